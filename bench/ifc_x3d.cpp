@@ -99,9 +99,9 @@ void CountNodes(TX3DNode *Node, std::unordered_set<TX3DNode *> &Seen)
     if (!N || !Seen.insert(N).second)
       continue;
     for (Integer I = 0; I < N->FieldsCount(); ++I)
-      if (auto *SF = dynamic_cast<TSFNode *>(N->Fields(I)))
+      if (auto *SF = dynamic_cast<TSFNode *>(N->FieldIfMade(I)))
         Stack.push_back(SF->Value());
-      else if (auto *MF = dynamic_cast<TMFNode *>(N->Fields(I)))
+      else if (auto *MF = dynamic_cast<TMFNode *>(N->FieldIfMade(I)))
         for (Integer J = 0; J < MF->Count(); ++J)
           Stack.push_back(MF->Items(J));
   }

@@ -44,7 +44,7 @@ void AddMaterialTextures(TGeneratedTextureList &List, TX3DNode *Material, TShape
   if (Material == nullptr)
     return;
   for (Integer I = 0; I < Material->FieldsCount(); ++I)
-    if (auto *Field = dynamic_cast<TSFNode *>(Material->Fields(I)))
+    if (auto *Field = dynamic_cast<TSFNode *>(Material->FieldIfMade(I)))
       AddTexture(List, Field->Value(), Shape);
 }
 
@@ -55,9 +55,9 @@ void AddHeldTextures(TGeneratedTextureList &List, TX3DNode *Node, TShape *Shape)
   if (Node == nullptr)
     return;
   for (Integer I = 0; I < Node->FieldsCount(); ++I)
-    if (auto *Single = dynamic_cast<TSFNode *>(Node->Fields(I)))
+    if (auto *Single = dynamic_cast<TSFNode *>(Node->FieldIfMade(I)))
       AddTexture(List, Single->Value(), Shape);
-    else if (auto *Multiple = dynamic_cast<TMFNode *>(Node->Fields(I)))
+    else if (auto *Multiple = dynamic_cast<TMFNode *>(Node->FieldIfMade(I)))
       for (Integer J = 0; J < Multiple->Count(); ++J)
         AddTexture(List, Multiple->Items(J), Shape);
 }

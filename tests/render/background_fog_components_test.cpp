@@ -42,7 +42,8 @@ TEST(BackgroundComponent, NewComponentBlendsSkyAndGroundAtTheHorizon)
   ASSERT_EQ(N.FdGroundAngle->Count(), 2);
   EXPECT_FLOAT_EQ(N.FdGroundAngle->Items()[0], HalfPi - 0.0125f);
   EXPECT_FLOAT_EQ(N.FdGroundAngle->Items()[1], HalfPi + 0.0125f);
-  for (TMFString *Url : {N.FdBackUrl, N.FdFrontUrl, N.FdLeftUrl, N.FdRightUrl, N.FdBottomUrl, N.FdTopUrl})
+  for (TMFString *Url : {N.FdBackUrl.Get(), N.FdFrontUrl.Get(), N.FdLeftUrl.Get(), N.FdRightUrl.Get(),
+                         N.FdBottomUrl.Get(), N.FdTopUrl.Get()})
     EXPECT_EQ(Url->Count(), 0);
   EXPECT_TRUE(TVector4::PerfectlyEquals(B.Rotation(), TVector4(0, 1, 0, 0)));
 }

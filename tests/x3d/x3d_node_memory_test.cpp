@@ -508,22 +508,35 @@ TEST(X3DNodeMemory, FunctionalitiesInTheNodeBlock)
   Other->FreeIfUnused();
 }
 
-/* The fields of a node lie in the node's own allocation, just after the node; events
-   made on request and the values sent are allocated alone. The sanitizer build checks
-   that each is freed once, the right way. */
+/* The fields a node makes while it is created lie in the node's own allocation, just
+   after the node; fields and events made on request and the values sent are allocated
+   alone. The sanitizer build checks that each is freed once, the right way. */
 TEST(X3DNodeMemory, FieldsInTheNodeBlock)
 {
   TTransformNode::Create("Warm")->FreeIfUnused();
   TTransformNode *Node = TTransformNode::Create("T");
   const auto *Begin = reinterpret_cast<const char *>(Node);
-  for (Integer I = 0; I < Node->FieldsCount(); ++I) {
-    const auto *Field = reinterpret_cast<const char *>(Node->Fields(I));
-    EXPECT_GT(Field, Begin) << Node->Fields(I)->Name();
-    EXPECT_LT(Field, Begin + 4096) << Node->Fields(I)->Name();
-  }
+  Integer Made = 0;
+  for (Integer I = 0; I < Node->FieldsCount(); ++I)
+    if (const TX3DField *F = Node->FieldIfMade(I)) {
+      ++Made;
+      const auto *Field = reinterpret_cast<const char *>(F);
+      EXPECT_GT(Field, Begin) << F->Name();
+      EXPECT_LT(Field, Begin + 4096) << F->Name();
+    }
+  // Made with the node: the node fields (metadata, children) and "visible", which
+  // answers to another name too; the other values on request.
+  EXPECT_EQ(Made, 3);
+  EXPECT_FALSE(Node->FdTranslation.Made());
+  // Made on the heap, with the class's default.
+  TSFVec3f *Translation = Node->FdTranslation;
+  EXPECT_TRUE(Node->FdTranslation.Made());
+  EXPECT_TRUE(Translation->EqualsDefaultValue());
+  EXPECT_EQ(Node->FieldByName("translation"), Translation);
   // Events made on request and values sent through the field live on the heap.
   Node->FdTranslation->Send(TVector3(1, 2, 3));
   EXPECT_NE(Node->EventByName("set_center"), nullptr);
+  EXPECT_TRUE(Node->FdCenter.Made());
   EXPECT_TRUE(TVector3::PerfectlyEquals(Node->Translation(), TVector3(1, 2, 3)));
   Node->FreeIfUnused();
 }

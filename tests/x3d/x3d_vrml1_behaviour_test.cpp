@@ -295,7 +295,8 @@ TEST(X3DVRML1Behaviour, PointSetRanges)
         if (Coord->Items().Count() > 0) {
           EXPECT_EQ(Coord->Items()[0].X, Case->ExpectedFirst);
         }
-        auto *Points = static_cast<TCoordinate3Node_1 *>(Stack.Top().VRML1State().Coordinate3())->FdPoint;
+        auto *Points =
+            static_cast<TCoordinate3Node_1 *>(Stack.Top().VRML1State().Coordinate3())->FdPoint.Get();
         EXPECT_EQ(Coord == Points, Case->ExpectedCount == 10) << "the whole list is shared, a range copied";
         return nullptr;
       }

@@ -503,6 +503,7 @@ class CreationStatics:
     def __init__(self):
         self.names = []
         self.accepts = []
+        self.requests = []
 
     def name(self, text):
         if text not in self.names:
@@ -514,6 +515,10 @@ class CreationStatics:
             self.accepts.append(classes)
         return "Accepts[%d]" % self.accepts.index(classes)
 
+    def request(self, text):
+        self.requests.append(text)
+        return "Requests[%d]" % (len(self.requests) - 1)
+
     def lines(self):
         result = []
         if self.names:
@@ -521,7 +526,17 @@ class CreationStatics:
         if self.accepts:
             result.append("static const TX3DNodeClassesList *const Accepts[] = {%s};" % ", ".join(
                 "X3DSharedNodeClasses({%s})" % c for c in self.accepts))
+        if self.requests:
+            result.append("static const TX3DFieldOnRequest Requests[] = {")
+            result.extend("    " + r + "," for r in self.requests)
+            result.append("};")
         return result
+
+
+def on_request(fd):
+    """Whether the field is made on its first use: not node fields (their lists keep the
+    node's children), nor fields answering to other names."""
+    return (not fd.is_event and TYPES[fd.x3d_type][1] not in ("node", "mfnode") and not fd.alt_names)
 
 
 def creation_lines(node, fd, where, statics):
@@ -559,6 +574,18 @@ def creation_lines(node, fd, where, statics):
         items = multi_items(fd, where)
         ctor = 'new %s(this, %s, %s, std::initializer_list<%s>{%s})' % (
             fd.field_class, exposed, name, init_item_type(fd), ", ".join(items))
+    if on_request(fd):
+        body = ["auto *F = %s;" % ctor.replace("(this, ", "(&N, ", 1), "F->SetChangeKind(%s);" % fd.change]
+        if "nonnegative" in fd.flags:
+            body.append("F->SetMustBeNonnegative(true);")
+        if "angle" in fd.flags:
+            body.append("F->SetAngle(true);")
+        if "moveshapes" in fd.flags:
+            body.append("F->SetOnBeforeValueChange(TNodeChangeEvent::Method<"
+                        "&TX3DNode::MoveShapeAssociationsOnChange>(&N));")
+        body.append("return F;")
+        request = statics.request("{%s, [](TX3DNode &N) -> TX3DField * { %s }}" % (name, " ".join(body)))
+        return ["AddFieldOnRequest(%s, %s);" % (m, request)]
     lines = ["%s = AddField(%s, %s);" % (m, ctor, fd.change)]
     if "nonnegative" in fd.flags:
         lines.append("%s->SetMustBeNonnegative(true);" % m)
@@ -622,7 +649,10 @@ def generate(table, table_path):
         h.append("public:")
         for fd in node.fields:
             h.append("  /* %s */" % describe(fd))
-            h.append("  %s *%s = nullptr;" % (fd.field_class, fd.member))
+            if on_request(fd):
+                h.append("  TX3DFieldMember<%s> %s;" % (fd.field_class, fd.member))
+            else:
+                h.append("  %s *%s = nullptr;" % (fd.field_class, fd.member))
         for fd in node.fields:
             for line in accessor_decls(node, fd):
                 h.append("  " + line)

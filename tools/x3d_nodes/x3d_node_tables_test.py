@@ -60,13 +60,33 @@ class Options(unittest.TestCase):
                       "&TX3DNode::MoveShapeAssociationsOnChange>(this));", c)
 
 
+    def test_value_fields_are_made_on_request_node_fields_and_renamed_fields_at_once(self):
+        h, c = generate("node Sample TSampleNode : TAbstractNode\n"
+                        "  field size SFVec3f initializeOnly 2 2 2 chGeometry ; nonnegative\n"
+                        "  field coord SFNode inputOutput NULL chGeometry ; accepts=TAbstractCoordinateNode\n"
+                        "  field pts MFVec2f initializeOnly [ ] chNone ; altname=point:2\n")
+        self.assertIn("TX3DFieldMember<TSFVec3f> FdSize;", h)
+        self.assertIn("TSFNode *FdCoord = nullptr;", h)
+        self.assertIn("TMFVec2f *FdPts = nullptr;", h)
+        self.assertIn("static const TX3DFieldOnRequest Requests[] = {", c)
+        self.assertIn("{Names[0], [](TX3DNode &N) -> TX3DField * { auto *F = new TSFVec3f(&N, false, Names[0], "
+                      "TVector3(2, 2, 2)); F->SetChangeKind(chGeometry); F->SetMustBeNonnegative(true); "
+                      "return F; }},", c)
+        self.assertIn("AddFieldOnRequest(FdSize, Requests[0]);", c)
+        self.assertIn("FdCoord = AddField(new TSFNode(this, true, Names[1], Accepts[0]), chGeometry);", c)
+        # The order of the fields is the table's, whichever way each is made.
+        body = c[c.index("void TSampleNode::CreateFieldsAndEvents"):]
+        self.assertLess(body.index("AddFieldOnRequest(FdSize"), body.index("FdCoord = AddField"))
+        self.assertLess(body.index("FdCoord = AddField"), body.index("FdPts = AddField"))
+
+
 class FieldTypes(unittest.TestCase):
     def field(self, line):
         return generate("node Sample TSampleNode : TAbstractNode\n  field " + line + "\n")
 
     def test_matrices(self):
         h, c = self.field("m SFMatrix3f inputOutput 1 0 0 0 1 0 0 0 1 chNone")
-        self.assertIn('new TSFMatrix3f(this, true, Names[0], TMatrix3::Identity())', c)
+        self.assertIn('new TSFMatrix3f(&N, true, Names[0], TMatrix3::Identity())', c)
         self.assertIn("TMatrix3 M() const;", h)
         self.assertIn("void SetM(const TMatrix3 &Value);", h)
         _, c = self.field("m SFMatrix4d initializeOnly 2 0 0 0 0 2 0 0 0 0 2 0 1 2 3 1 chNone")
@@ -83,14 +103,14 @@ class FieldTypes(unittest.TestCase):
 
     def test_image_has_no_accessors(self):
         h, c = self.field("image SFImage inputOutput 0 0 0 chNone")
-        self.assertIn('new TSFImage(this, true, Names[0])', c)
+        self.assertIn('new TSFImage(&N, true, Names[0])', c)
         self.assertNotIn("Image()", h)
         self.assertIn('#include "engine/x3d/fields/x3d_fields_image.h"', c)
 
     def test_vrml1_types(self):
         h, c = self.field("justification SFEnum inputOutput LEFT chNone ; words=LEFT,CENTER,RIGHT")
         self.assertIn('const char *const TSampleNode_justificationWords[] = {"LEFT", "CENTER", "RIGHT"};', c)
-        self.assertIn('new TSFEnum(this, true, Names[0], TSampleNode_justificationWords, 0)', c)
+        self.assertIn('new TSFEnum(&N, true, Names[0], TSampleNode_justificationWords, 0)', c)
         _, c = self.field("justification SFEnum inputOutput RIGHT chNone ; words=LEFT,CENTER,RIGHT")
         self.assertIn("TSampleNode_justificationWords, 2)", c)
         for default, flags in (("ALL", "true, true, true"), ("NONE", "false, false, false"),
@@ -100,11 +120,11 @@ class FieldTypes(unittest.TestCase):
             self.assertIn("const bool TSampleNode_partsWordsDefault[] = {%s};" % flags, c)
             self.assertIn('Names[0], TSampleNode_partsWords, "NONE", "ALL", TSampleNode_partsWordsDefault)', c)
         h, c = self.field("n SFLong inputOutput -1 chNone")
-        self.assertIn('new TSFLong(this, true, Names[0], -1)', c)
+        self.assertIn('new TSFLong(&N, true, Names[0], -1)', c)
         h2, c = self.field("n MFLong inputOutput [1, 2] chNone")
-        self.assertIn('new TMFLong(this, true, Names[0], std::initializer_list<std::int32_t>{1, 2})', c)
+        self.assertIn('new TMFLong(&N, true, Names[0], std::initializer_list<std::int32_t>{1, 2})', c)
         h3, c = self.field("matrix SFMatrix inputOutput 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 chNone")
-        self.assertIn('new TSFMatrix(this, true, Names[0], TMatrix4::Identity())', c)
+        self.assertIn('new TSFMatrix(&N, true, Names[0], TMatrix4::Identity())', c)
         for header in (h, h2, h3):
             self.assertNotIn("SetN(", header)
             self.assertNotIn("SetMatrix(", header)

@@ -562,6 +562,16 @@ void TNodeFunctionality::operator delete(TNodeFunctionality *Object, std::destro
 }
 
 namespace {
+/* A field list entry of a field not made yet: its member's address with the lowest bit set. */
+bool IsFieldOnRequest(const void *Entry)
+{
+  return (reinterpret_cast<std::uintptr_t>(Entry) & 1) != 0;
+}
+const TX3DFieldMemberBase *FieldMemberOnRequest(const void *Entry)
+{
+  return reinterpret_cast<const TX3DFieldMemberBase *>(reinterpret_cast<std::uintptr_t>(Entry) &
+                                                       ~std::uintptr_t(1));
+}
 bool IsEventOnRequest(const TX3DEvent *E)
 {
   return (reinterpret_cast<std::uintptr_t>(E) & 1) != 0;
@@ -720,9 +730,11 @@ template <class TItem> void DeleteOwnedItems(TX3DNodeLists &Lists, TX3DNodeLists
   Lists.Clear(Kind);
   for (size_t I = 0; I < Copy.Count; ++I) {
     TItem *Item = Copy.Items[I];
-    if constexpr (std::is_same_v<TItem, TX3DEvent>)
+    if constexpr (std::is_same_v<TItem, TX3DEvent>) {
       if (IsEventOnRequest(Item))
         continue;
+    } else if (IsFieldOnRequest(Item))
+      continue;
     if (!Item->InterfaceDeclaration())
       delete Item;
   }
@@ -1037,7 +1049,7 @@ void *TX3DNode::EnumerateAllChildren(const TEnumerateChildrenFunction &Func, boo
     for (Integer I = 0; I < N->VRML1ChildrenCount(); ++I)
       Children.push_back(N->VRML1ChildrenList()->Items(I));
     for (Integer I = 0; I < N->FieldsCount(); ++I) {
-      TX3DField *F = N->Fields(I);
+      TX3DField *F = N->FieldIfMade(I);
       if (auto *SF = dynamic_cast<TSFNode *>(F)) {
         if (SF->Value() && !SF->WeakLink())
           Children.push_back(SF->Value());
@@ -1343,8 +1355,9 @@ void FreeClassDefaultNodes()
 
 const TX3DField *TX3DNode::ClassDefaultField(const TX3DField &Field) const
 {
+  // The field is made: a field not made is no entry's field.
   Integer Index = 0;
-  while (Index < FieldsCount() && Fields(Index) != &Field)
+  while (Index < FieldsCount() && FLists.Get<TX3DField>(TX3DNodeLists::lkFields, size_t(Index)) != &Field)
     ++Index;
   if (Index == FieldsCount())
     return nullptr;
@@ -1455,14 +1468,84 @@ TX3DField *TX3DNode::Fields(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsCount())
     throw std::out_of_range("TX3DNode::Fields");
-  return FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
+  void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
+  if (IsFieldOnRequest(Entry))
+    return FieldMemberOnRequest(Entry)->MakeOnRequest();
+  return static_cast<TX3DField *>(Entry);
+}
+
+TX3DField *TX3DNode::FieldIfMade(Integer Index) const
+{
+  if (Index < 0 || Index >= FieldsCount())
+    throw std::out_of_range("TX3DNode::FieldIfMade");
+  void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
+  return IsFieldOnRequest(Entry) ? nullptr : static_cast<TX3DField *>(Entry);
+}
+
+void TX3DNode::AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request)
+{
+  const std::ptrdiff_t Offset = reinterpret_cast<char *>(&Member) - reinterpret_cast<char *>(this);
+  if (Request.MemberOffset != static_cast<std::uint32_t>(Offset)) {
+    // The member lies at the same place in every node that adds this description.
+    if (Request.MemberOffset != 0 || Offset <= 0 || Offset > INT32_MAX)
+      throw EInternalError("AddFieldOnRequest: the member of \"" + Request.Name.Text() +
+                           "\" is not where the description says");
+    Request.MemberOffset = static_cast<std::uint32_t>(Offset);
+  }
+  Member.FValue = reinterpret_cast<std::uintptr_t>(&Request) | 1;
+  FLists.PushBack(TX3DNodeLists::lkFields,
+                  reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1));
+}
+
+TX3DField *TX3DFieldMemberBase::MakeOnRequest() const
+{
+  const auto &Request = *reinterpret_cast<const TX3DFieldOnRequest *>(FValue & ~std::uintptr_t(1));
+  auto *Node = reinterpret_cast<TX3DNode *>(reinterpret_cast<std::uintptr_t>(this) - Request.MemberOffset);
+  return Node->MakeFieldOnRequest(*this, Request);
+}
+
+TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request)
+{
+  const std::size_t Count = FLists.Size(TX3DNodeLists::lkFields);
+  void *const Entry = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1);
+  std::size_t I = 0;
+  while (I < Count && FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry)
+    ++I;
+  if (I == Count)
+    throw EInternalError("MakeFieldOnRequest: \"" + Request.Name.Text() + "\" is not a field of " +
+                         DescriptiveName());
+  // In the node's block while its own fields are made there, else on the heap. Made as
+  // while the node is created, so that it shares its class's default.
+  const bool Creating = X3DNodeBeingCreated() == this;
+  TX3DFieldBlock *FormerBlock = Creating ? nullptr : SetCurrentX3DFieldBlock(nullptr);
+  const TX3DFileItem *FormerNode = SetX3DNodeBeingCreated(this);
+  TX3DField *Field;
+  try {
+    Field = Request.Make(*this);
+  } catch (...) {
+    SetX3DNodeBeingCreated(FormerNode);
+    if (!Creating)
+      SetCurrentX3DFieldBlock(FormerBlock);
+    throw;
+  }
+  SetX3DNodeBeingCreated(FormerNode);
+  if (!Creating)
+    SetCurrentX3DFieldBlock(FormerBlock);
+  Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
+  FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
+  return Field;
 }
 
 Integer TX3DNode::IndexOfField(std::string_view Name) const
 {
-  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
-    if (FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I)->IsName(Name))
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
+    const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
+    if (IsFieldOnRequest(Entry) ? Name == reinterpret_cast<const TX3DFieldOnRequest *>(
+                                              FieldMemberOnRequest(Entry)->FValue & ~std::uintptr_t(1))
+                                              ->Name.Text()
+                                : static_cast<const TX3DField *>(Entry)->IsName(Name))
       return static_cast<Integer>(I);
+  }
   return -1;
 }
 
@@ -1470,7 +1553,7 @@ TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const
 {
   const Integer I = IndexOfField(Name);
   if (I >= 0)
-    return FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<std::size_t>(I));
+    return Fields(I);
   if (RaiseOnError)
     throw EX3DNotFound(FormatWithDot("Cannot find field \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
   return nullptr;
@@ -1482,7 +1565,7 @@ TX3DEvent *TX3DNode::EventByName(const std::string &Name, bool RaiseOnError) con
   if (const std::string_view FieldName = ExposedEventFieldName(Name, InEvent); !FieldName.empty()) {
     const Integer F = IndexOfField(FieldName);
     if (F >= 0) {
-      const TX3DField *Field = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<std::size_t>(F));
+      const TX3DField *Field = Fields(F);
       if (Field->Exposed())
         return Field->ExposedEvents(InEvent);
     }
@@ -1511,7 +1594,7 @@ TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
     if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
-        F->EventInIfMade() == Event && Event)
+        !IsFieldOnRequest(F) && F->EventInIfMade() == Event && Event)
       return F;
   return nullptr;
 }
@@ -1520,7 +1603,7 @@ TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
     if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
-        F->EventOutIfMade() == Event && Event)
+        !IsFieldOnRequest(F) && F->EventOutIfMade() == Event && Event)
       return F;
   return nullptr;
 }
@@ -1663,9 +1746,10 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
       Result->AddPrototype(Prototypes(I)->DeepCopy(CopyState).release());
     if (Result->FieldsCount() != FieldsCount() || Result->EventsCount() != EventsCount())
       throw EInternalError("DeepCopy: the copy of " + DescriptiveName() + " has other fields or events");
+    // A field not made yet in the source is the same as a new one in the copy.
     for (Integer I = 0; I < FieldsCount(); ++I) {
-      TX3DField *Source = Fields(I);
-      if (Source->InterfaceDeclaration())
+      TX3DField *Source = FieldIfMade(I);
+      if (!Source || Source->InterfaceDeclaration())
         continue;
       TX3DField *Dest = Result->Fields(I);
       Dest->AssignDeepCopy(Source, &CopyState);

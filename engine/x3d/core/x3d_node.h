@@ -282,6 +282,94 @@ struct TX3DEventOnRequest {
   TX3DEvent *(*Make)(TX3DNode &Node);
 };
 
+// Fields made on request ---------------------------------------------------------------------
+
+/* A field that a node class makes on its first use only (TX3DNode::AddFieldOnRequest):
+   one static description per class and field. Until then the field has its class's
+   default value, no IS clause, no route and no receiver, and costs its node two
+   pointers. */
+struct TX3DFieldOnRequest {
+  const TX3DName &Name;
+  /* Makes the field of Node, with its change kind and settings (owned by the node from
+     then on). */
+  TX3DField *(*Make)(TX3DNode &Node);
+  /* Where the node holds the field's member, from the node's start (set by the first
+     node that adds it). */
+  mutable std::uint32_t MemberOffset = 0;
+};
+
+/* In a CreateFieldsAndEvents: adds the field of Member, named Text, made on request by
+   the expression Make, which sees the node (N) and the interned name (Name):
+     ZELMAR_X3D_FIELD_ON_REQUEST(FdSize, "size",
+         X3DFieldWithChange(new TSFVec3f(&N, false, Name, TVector3(2, 2, 2)), chGeometry)); */
+#define ZELMAR_X3D_FIELD_ON_REQUEST(Member, Text, Make)                                                      \
+  do {                                                                                                       \
+    static const ::zelmar::TX3DFieldOnRequest Request{                                                       \
+        ZELMAR_X3D_NAME(Text), [](::zelmar::TX3DNode &N) -> ::zelmar::TX3DField * {                          \
+          [[maybe_unused]] const ::zelmar::TX3DName &Name = Request.Name;                                    \
+          return Make;                                                                                       \
+        }};                                                                                                  \
+    AddFieldOnRequest(Member, Request);                                                                      \
+  } while (false)
+
+/* Field with its change kind: for the makers of fields made on request. */
+template <class T> T *X3DFieldWithChange(T *Field, TX3DChange Change)
+{
+  Field->SetChangeKind(Change);
+  return Field;
+}
+template <class T> T *X3DNonnegativeField(T *Field)
+{
+  Field->SetMustBeNonnegative(true);
+  return Field;
+}
+template <class T> T *X3DAngleField(T *Field)
+{
+  Field->SetAngle(true);
+  return Field;
+}
+
+/* A node's member for a field made on request: used as a pointer to the field, which it
+   makes on the first use. Compared with a field pointer, it makes nothing. */
+class TX3DFieldMemberBase {
+public:
+  TX3DFieldMemberBase() = default;
+  TX3DFieldMemberBase(const TX3DFieldMemberBase &) = delete;
+  TX3DFieldMemberBase &operator=(const TX3DFieldMemberBase &) = delete;
+  bool Made() const { return (FValue & 1) == 0; }
+  template <class U> bool operator==(const U *Field) const
+  {
+    return FValue == reinterpret_cast<std::uintptr_t>(Field);
+  }
+
+protected:
+  TX3DField *MakeOnRequest() const;
+  // The field (its class derives from TX3DField alone, so the addresses agree), or
+  // the field's TX3DFieldOnRequest with the lowest bit set.
+  mutable std::uintptr_t FValue = 0;
+
+private:
+  friend class TX3DNode;
+};
+
+template <class T> class TX3DFieldMember : public TX3DFieldMemberBase {
+public:
+  T *Get() const { return reinterpret_cast<T *>(Made() ? FValue : Make()); }
+  /* The field when made, else null. */
+  T *IfMade() const { return Made() ? reinterpret_cast<T *>(FValue) : nullptr; }
+  T *operator->() const { return Get(); }
+  T &operator*() const { return *Get(); }
+  operator T *() const { return Get(); }
+  TX3DFieldMember &operator=(T *Field)
+  {
+    FValue = reinterpret_cast<std::uintptr_t>(Field);
+    return *this;
+  }
+
+private:
+  std::uintptr_t Make() const { return reinterpret_cast<std::uintptr_t>(MakeOnRequest()); }
+};
+
 // Destruction notifications ------------------------------------------------------------------
 
 /* Told that Node is being destroyed (the whole node is still intact). */
@@ -755,9 +843,19 @@ public:
   // Fields and events ---------------------------------------------------------------------
 
   Integer FieldsCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkFields)); }
+  /* The field at Index, made now when it is one made on request. */
   TX3DField *Fields(Integer Index) const;
+  /* The field at Index when already made, else null: for walks that must not make
+     them (writing, copying, looking for children). A field not made has its class's
+     default value, no IS clause, no route and no receiver. */
+  TX3DField *FieldIfMade(Integer Index) const;
   /* Takes ownership of Field and appends it (also to the SFNode or MFNode list). */
   void AddField(TX3DField *Field);
+  /* Appends a field made only on its first use (through Member, Fields or a lookup by
+     name): most nodes of a file set a few of their fields. Request is the class's
+     static description; Member lies in this node. Not for node fields, nor for fields
+     with alternative names. */
+  void AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
   /* AddField for a field just made (owned from now on), with its change kind;
      answers the field:  FdTitle = AddField(new TSFString(this, false, "title", ""), chNone); */
   template <class T> T *AddField(T *Field, TX3DChange Change)
@@ -903,6 +1001,9 @@ private:
   friend class TSFNode;
   friend class TMFNode;
   friend void NodeRelease(TX3DNode *&Node);
+  friend class TX3DFieldMemberBase;
+  /* Makes the field of Member (a member of this node, not made yet). */
+  TX3DField *MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
   void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts);
   static const std::string &EmptyText();
   Integer ExtrasVRML1ChildrenCount() const;

@@ -754,7 +754,8 @@ public:
   {
     Node.SetNeedsInstantiateIsClause(false);
     for (Integer I = 0; I < Node.FieldsCount(); ++I)
-      ExpandField(*Node.Fields(I));
+      if (TX3DField *F = Node.FieldIfMade(I)) // one not made has no IS clause
+        ExpandField(*F);
     for (Integer I = 0; I < Node.EventsCount(); ++I)
       if (TX3DEvent *E = Node.EventIfMade(I)) // one not made has no IS clause
         ExpandEvent(*E);

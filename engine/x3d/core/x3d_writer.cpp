@@ -480,9 +480,10 @@ std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()
     }
   for (Integer I = 0; I < PrototypesCount(); ++I)
     Result->Add(Prototypes(I));
+  // A field not made yet has its default value: nothing to write.
   for (Integer I = 0; I < FieldsCount(); ++I) {
-    TX3DField *F = Fields(I);
-    if (F->InterfaceDeclaration())
+    TX3DField *F = FieldIfMade(I);
+    if (!F || F->InterfaceDeclaration())
       continue;
     Result->Add(F);
     // Exposed events not made yet have nothing to write.
@@ -512,8 +513,8 @@ void TX3DNode::GetIsClauses(const TX3DWriter &Writer, TZelmarStringList &Names,
   const Integer Major = Writer.Version().Major;
   const bool Classic = Writer.Encoding() == xeClassic;
   for (Integer I = 0; I < FieldsCount(); ++I) {
-    const TX3DField *F = Fields(I);
-    if (Classic && F->InterfaceDeclaration())
+    const TX3DField *F = FieldIfMade(I);
+    if (!F || (Classic && F->InterfaceDeclaration()))
       continue;
     AddIsPairs(*F, Major, Names, IsNames);
     if (const TX3DEvent *E = F->EventInIfMade())

@@ -347,20 +347,23 @@ void TAbstractBackgroundNode::ListUsedExtensions(TZelmarStringList &List) const
 void TAbstract3DBackgroundNode::CreateFieldsAndEvents()
 {
   TAbstractBackgroundNode::CreateFieldsAndEvents();
-  FdGroundAngle =
-      AddField(new TMFFloat(this, true, ZELMAR_X3D_NAME("groundAngle"), std::initializer_list<Single>{}),
-               chBackground);
-  FdGroundAngle->SetAngle(true);
-  FdGroundColor =
-      AddField(new TMFColor(this, true, ZELMAR_X3D_NAME("groundColor"), std::initializer_list<TVector3>{}),
-               chBackground);
-  FdSkyAngle = AddField(
-      new TMFFloat(this, true, ZELMAR_X3D_NAME("skyAngle"), std::initializer_list<Single>{}), chBackground);
-  FdSkyAngle->SetAngle(true);
-  FdSkyColor =
-      AddField(new TMFColor(this, true, ZELMAR_X3D_NAME("skyColor"), {TVector3(0, 0, 0)}), chBackground);
-  FdTransparency = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("transparency"), 0), chBackground);
-  FdTransparency->SetMustBeNonnegative(true);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdGroundAngle, "groundAngle",
+      X3DAngleField(
+          X3DFieldWithChange(new TMFFloat(&N, true, Name, std::initializer_list<Single>{}), chBackground)));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdGroundColor, "groundColor",
+      X3DFieldWithChange(new TMFColor(&N, true, Name, std::initializer_list<TVector3>{}), chBackground));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdSkyAngle, "skyAngle",
+      X3DAngleField(
+          X3DFieldWithChange(new TMFFloat(&N, true, Name, std::initializer_list<Single>{}), chBackground)));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdSkyColor, "skyColor",
+      X3DFieldWithChange(new TMFColor(&N, true, Name, {TVector3(0, 0, 0)}), chBackground));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdTransparency, "transparency",
+      X3DNonnegativeField(X3DFieldWithChange(new TSFFloat(&N, true, Name, 0), chBackground)));
 }
 
 void TAbstract3DBackgroundNode::SetGroundAngle(std::span<const Single> Value)
@@ -498,13 +501,15 @@ void TAbstractGroupingNode::CreateFieldsAndEvents()
                                     ZELMAR_X3D_NODE_CLASSES(TAbstractChildNode::StaticClass(),
                                                             TAbstractGeometryNode_1::StaticClass())),
                         chGroupChildren);
-  FdBboxCenter = AddField(new TSFVec3f(this, false, ZELMAR_X3D_NAME("bboxCenter"), TVector3(0, 0, 0)),
-                          chVisibleNonGeometry);
-  FdBboxSize = AddField(new TSFVec3f(this, false, ZELMAR_X3D_NAME("bboxSize"), TVector3(-1, -1, -1)),
-                        chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdBboxCenter, "bboxCenter",
+      X3DFieldWithChange(new TSFVec3f(&N, false, Name, TVector3(0, 0, 0)), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdBboxSize, "bboxSize",
+      X3DFieldWithChange(new TSFVec3f(&N, false, Name, TVector3(-1, -1, -1)), chVisibleNonGeometry));
   FdVisible = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("visible"), true), chShapeTreeVisible);
-  FdBboxDisplay =
-      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("bboxDisplay"), false), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdBboxDisplay, "bboxDisplay",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chVisibleNonGeometry));
 }
 
 void TAbstractGroupingNode::AfterCreate()
@@ -693,9 +698,12 @@ void TAbstractInterpolatorNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
   EventSet_fraction = AddEvent(new TSFFloatEvent(this, ZELMAR_X3D_NAME("set_fraction"), true));
-  FdKey = AddField(new TMFFloat(this, true, ZELMAR_X3D_NAME("key"), std::initializer_list<Single>{}), chNone);
-  FdInterpolation = AddField(
-      new TSFStringEnum(this, true, ZELMAR_X3D_NAME("interpolation"), InterpolationNames, 0), chNone);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdKey, "key",
+      X3DFieldWithChange(new TMFFloat(&N, true, Name, std::initializer_list<Single>{}), chNone));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdInterpolation, "interpolation",
+      X3DFieldWithChange(new TSFStringEnum(&N, true, Name, InterpolationNames, 0), chNone));
 }
 
 void TAbstractInterpolatorNode::SetKey(std::span<const Single> Value)
@@ -721,9 +729,10 @@ void TAbstractInterpolatorNode::SetInterpolation(TInterpolation Value)
 void TAbstractCubicBezierInterpolatorNode::CreateFieldsAndEvents()
 {
   TAbstractInterpolatorNode::CreateFieldsAndEvents();
-  FdControlPoints =
-      AddField(new TMFVec4f(this, true, ZELMAR_X3D_NAME("controlPoints"), std::initializer_list<TVector4>{}),
-               chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdControlPoints, "controlPoints",
+      X3DFieldWithChange(new TMFVec4f(&N, true, Name, std::initializer_list<TVector4>{}),
+                         chVisibleNonGeometry));
 }
 
 void TAbstractCubicBezierInterpolatorNode::SetControlPoints(std::span<const TVector4> Value)
@@ -739,7 +748,7 @@ void TAbstractCubicBezierInterpolatorNode::SetControlPoints(const TVector4List &
 void TAbstractProductStructureChildNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdName = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("name"), ""), chNone);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdName, "name", X3DFieldWithChange(new TSFString(&N, true, Name, ""), chNone));
   SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
 
@@ -756,9 +765,10 @@ void TAbstractProductStructureChildNode::SetName(const std::string &Value)
 void TAbstractScriptNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdUrl =
-      AddField(new TMFString(this, true, ZELMAR_X3D_NAME("url"), std::initializer_list<std::string_view>{}),
-               chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdUrl, "url",
+      X3DFieldWithChange(new TMFString(&N, true, Name, std::initializer_list<std::string_view>{}),
+                         chVisibleNonGeometry));
 }
 
 void TAbstractScriptNode::SetUrl(std::span<const std::string> Value)
@@ -774,9 +784,11 @@ void TAbstractScriptNode::SetUrl(const TStringList &Value)
 void TAbstractSensorNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdEnabled = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("enabled"), true), chNone);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdEnabled, "enabled",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, true), chNone));
   EventIsActive = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isActive"), false));
-  FdDescription = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chNone);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdDescription, "description",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chNone));
 }
 
 bool TAbstractSensorNode::Enabled() const
@@ -802,10 +814,12 @@ void TAbstractSensorNode::SetDescription(const std::string &Value)
 void TAbstractEnvironmentalSensorNode::CreateFieldsAndEvents()
 {
   TAbstractSensorNode::CreateFieldsAndEvents();
-  FdCenter = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("center"), TVector3(0, 0, 0)),
-                      chEnvironmentalSensorBounds);
-  FdSize = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("size"), TVector3(0, 0, 0)),
-                    chEnvironmentalSensorBounds);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdCenter, "center",
+      X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chEnvironmentalSensorBounds));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdSize, "size",
+      X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chEnvironmentalSensorBounds));
   EventEnterTime = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("enterTime"), false));
   EventExitTime = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("exitTime"), false));
 }
@@ -861,7 +875,8 @@ void TAbstractPointingDeviceSensorNode::Deactivate(const TX3DTime &Time)
 void TAbstractDragSensorNode::CreateFieldsAndEvents()
 {
   TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents();
-  FdAutoOffset = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("autoOffset"), true), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdAutoOffset, "autoOffset",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, true), chVisibleNonGeometry));
   EventTrackPoint_changed = AddEvent(new TSFVec3fEvent(this, ZELMAR_X3D_NAME("trackPoint_changed"), false));
 }
 
@@ -895,10 +910,12 @@ void TAbstractSequencerNode::CreateFieldsAndEvents()
   EventNext = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("next"), true));
   EventPrevious = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("previous"), true));
   EventSet_fraction = AddEvent(new TSFFloatEvent(this, ZELMAR_X3D_NAME("set_fraction"), true));
-  FdKey = AddField(new TMFFloat(this, true, ZELMAR_X3D_NAME("key"), std::initializer_list<Single>{}),
-                   chVisibleNonGeometry);
-  FdForceContinuousValue_changed = AddField(
-      new TSFBool(this, true, ZELMAR_X3D_NAME("forceContinuousValue_changed"), false), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdKey, "key",
+      X3DFieldWithChange(new TMFFloat(&N, true, Name, std::initializer_list<Single>{}),
+                         chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdForceContinuousValue_changed, "forceContinuousValue_changed",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chVisibleNonGeometry));
 }
 
 void TAbstractSequencerNode::SetKey(std::span<const Single> Value)
@@ -943,15 +960,17 @@ void TAbstractShapeNode::CreateFieldsAndEvents()
   FdGeometry = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("geometry"),
                                     ZELMAR_X3D_NODE_CLASSES(TAbstractGeometryNode::StaticClass())),
                         chVisibleNonGeometry);
-  FdBboxCenter = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("bboxCenter"), TVector3(0, 0, 0)),
-                          chVisibleNonGeometry);
-  FdBboxSize = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("bboxSize"), TVector3(-1, -1, -1)),
-                        chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdBboxCenter, "bboxCenter",
+                              X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chBBox));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdBboxSize, "bboxSize",
+                              X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(-1, -1, -1)), chBBox));
   FdVisible = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("visible"), true), chVisibleNonGeometry);
-  FdShading = AddField(new TSFStringEnum(this, true, ZELMAR_X3D_NAME("shading"), ShadingNames, 0),
-                       chVisibleNonGeometry);
-  FdCollision = AddField(new TSFStringEnum(this, false, ZELMAR_X3D_NAME("collision"), ShapeCollisionNames, 0),
-                         chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdShading, "shading",
+      X3DFieldWithChange(new TSFStringEnum(&N, true, Name, ShadingNames, 0), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdCollision, "collision",
+      X3DFieldWithChange(new TSFStringEnum(&N, false, Name, ShapeCollisionNames, 0), chVisibleNonGeometry));
 }
 
 void TAbstractShapeNode::AfterCreate()
@@ -959,8 +978,6 @@ void TAbstractShapeNode::AfterCreate()
   TAbstractChildNode::AfterCreate();
   FdAppearance->SetChangeKind(chEverything);
   FdGeometry->SetChangeKind(chEverything);
-  FdBboxCenter->SetChangeKind(chBBox);
-  FdBboxSize->SetChangeKind(chBBox);
   FdVisible->AddAlternativeName(ZELMAR_X3D_NAME("render"), 0);
 }
 
@@ -1142,9 +1159,10 @@ bool TAbstractShapeNode::RenderedInLastFrame() const
 void TAbstractSoundNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdDescription =
-      AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chVisibleNonGeometry);
-  FdEnabled = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("enabled"), true), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdDescription, "description",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdEnabled, "enabled",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, true), chVisibleNonGeometry));
   SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
 
@@ -1171,12 +1189,18 @@ void TAbstractSoundNode::SetEnabled(bool Value)
 void TAbstractTimeDependentNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdDescription = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chNone);
-  FdLoop = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("loop"), false), chVisibleNonGeometry);
-  FdPauseTime = AddField(new TSFTime(this, true, ZELMAR_X3D_NAME("pauseTime"), 0), chTimeStopStart);
-  FdResumeTime = AddField(new TSFTime(this, true, ZELMAR_X3D_NAME("resumeTime"), 0), chTimeStopStart);
-  FdStartTime = AddField(new TSFTime(this, true, ZELMAR_X3D_NAME("startTime"), 0), chTimeStopStart);
-  FdStopTime = AddField(new TSFTime(this, true, ZELMAR_X3D_NAME("stopTime"), 0), chTimeStopStart);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdDescription, "description",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chNone));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdLoop, "loop",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdPauseTime, "pauseTime",
+                              X3DFieldWithChange(new TSFTime(&N, true, Name, 0), chTimeStopStart));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdResumeTime, "resumeTime",
+                              X3DFieldWithChange(new TSFTime(&N, true, Name, 0), chTimeStopStart));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdStartTime, "startTime",
+                              X3DFieldWithChange(new TSFTime(&N, true, Name, 0), chTimeStopStart));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdStopTime, "stopTime",
+                              X3DFieldWithChange(new TSFTime(&N, true, Name, 0), chTimeStopStart));
   EventElapsedTime = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("elapsedTime"), false));
   EventIsActive = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isActive"), false));
   EventIsPaused = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isPaused"), false));
@@ -1245,10 +1269,13 @@ void TAbstractTimeDependentNode::SetStopTime(Double Value)
 void TAbstractSoundSourceNode::CreateFieldsAndEvents()
 {
   TAbstractTimeDependentNode::CreateFieldsAndEvents();
-  FdEnabled = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("enabled"), true), chVisibleNonGeometry);
-  FdGain = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("gain"), 1), chVisibleNonGeometry);
-  FdPitch = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("pitch"), 1), chVisibleNonGeometry);
-  FdPitch->SetMustBeNonnegative(true);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdEnabled, "enabled",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, true), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdGain, "gain",
+                              X3DFieldWithChange(new TSFFloat(&N, true, Name, 1), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdPitch, "pitch",
+      X3DNonnegativeField(X3DFieldWithChange(new TSFFloat(&N, true, Name, 1), chVisibleNonGeometry)));
   EventDuration_changed = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("duration_changed"), false));
   SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
@@ -1286,8 +1313,9 @@ void TAbstractSoundSourceNode::SetPitch(Single Value)
 void TAbstractMetadataNode::CreateFieldsAndEvents()
 {
   TAbstractNode::CreateFieldsAndEvents();
-  FdName = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("name"), ""), chNone);
-  FdReference = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("reference"), ""), chNone);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdName, "name", X3DFieldWithChange(new TSFString(&N, true, Name, ""), chNone));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdReference, "reference",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chNone));
   SetDefaultContainerField(ZELMAR_X3D_NAME("metadata"));
 }
 

@@ -195,15 +195,15 @@ class TAbstract3DBackgroundNode : public TAbstractBackgroundNode {
   ZELMAR_X3D_NODE_CLASS(TAbstract3DBackgroundNode, TAbstractBackgroundNode)
 public:
   /* groundAngle: MFFloat, inputOutput, [ ], chBackground; angle. */
-  TMFFloat *FdGroundAngle = nullptr;
+  TX3DFieldMember<TMFFloat> FdGroundAngle;
   /* groundColor: MFColor, inputOutput, [ ], chBackground. */
-  TMFColor *FdGroundColor = nullptr;
+  TX3DFieldMember<TMFColor> FdGroundColor;
   /* skyAngle: MFFloat, inputOutput, [ ], chBackground; angle. */
-  TMFFloat *FdSkyAngle = nullptr;
+  TX3DFieldMember<TMFFloat> FdSkyAngle;
   /* skyColor: MFColor, inputOutput, [ 0 0 0 ], chBackground. */
-  TMFColor *FdSkyColor = nullptr;
+  TX3DFieldMember<TMFColor> FdSkyColor;
   /* transparency: SFFloat, inputOutput, 0, chBackground; non-negative. */
-  TSFFloat *FdTransparency = nullptr;
+  TX3DFieldMember<TSFFloat> FdTransparency;
   void SetGroundAngle(std::span<const Single> Value);
   void SetGroundAngle(const TSingleList &Value);
   void SetGroundColor(std::span<const TVector3> Value);
@@ -258,13 +258,13 @@ public:
    */
   TMFNode *FdChildren = nullptr;
   /* bboxCenter: SFVec3f, initializeOnly, 0 0 0, chVisibleNonGeometry. */
-  TSFVec3f *FdBboxCenter = nullptr;
+  TX3DFieldMember<TSFVec3f> FdBboxCenter;
   /* bboxSize: SFVec3f, initializeOnly, -1 -1 -1, chVisibleNonGeometry. */
-  TSFVec3f *FdBboxSize = nullptr;
+  TX3DFieldMember<TSFVec3f> FdBboxSize;
   /* visible: SFBool, inputOutput, TRUE, chShapeTreeVisible; also read as "render". */
   TSFBool *FdVisible = nullptr;
   /* bboxDisplay: SFBool, inputOutput, FALSE, chVisibleNonGeometry. */
-  TSFBool *FdBboxDisplay = nullptr;
+  TX3DFieldMember<TSFBool> FdBboxDisplay;
   void SetChildren(std::span<TX3DNode *const> Value);
   void SetChildren(std::initializer_list<TX3DNode *> Value)
   {
@@ -314,9 +314,9 @@ public:
   /* event set_fraction: SFFloat, inputOnly. */
   TSFFloatEvent *EventSet_fraction = nullptr;
   /* key: MFFloat, inputOutput, [ ], chNone. */
-  TMFFloat *FdKey = nullptr;
+  TX3DFieldMember<TMFFloat> FdKey;
   /* interpolation: SFString, inputOutput, "LINEAR", chNone. */
-  TSFStringEnum *FdInterpolation = nullptr;
+  TX3DFieldMember<TSFStringEnum> FdInterpolation;
   void SetKey(std::span<const Single> Value);
   void SetKey(const TSingleList &Value);
   TInterpolation Interpolation() const;
@@ -370,7 +370,7 @@ class TAbstractCubicBezierInterpolatorNode : public TAbstractInterpolatorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractCubicBezierInterpolatorNode, TAbstractInterpolatorNode)
 public:
   /* controlPoints: MFVec4f, inputOutput, [ ], chVisibleNonGeometry. */
-  TMFVec4f *FdControlPoints = nullptr;
+  TX3DFieldMember<TMFVec4f> FdControlPoints;
   void SetControlPoints(std::span<const TVector4> Value);
   void SetControlPoints(const TVector4List &Value);
   /* The sampled easing curves (x3d_nodes_cubic_bezier.cpp), null until
@@ -398,7 +398,7 @@ class TAbstractProductStructureChildNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractProductStructureChildNode, TAbstractChildNode)
 public:
   /* name: SFString, inputOutput, "", chNone. */
-  TSFString *FdName = nullptr;
+  TX3DFieldMember<TSFString> FdName;
   std::string Name() const;
   void SetName(const std::string &Value);
 
@@ -411,7 +411,7 @@ class TAbstractScriptNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractScriptNode, TAbstractChildNode)
 public:
   /* url: MFString, inputOutput, [ ], chVisibleNonGeometry. */
-  TMFString *FdUrl = nullptr;
+  TX3DFieldMember<TMFString> FdUrl;
   void SetUrl(std::span<const std::string> Value);
   void SetUrl(const TStringList &Value);
 
@@ -424,11 +424,11 @@ class TAbstractSensorNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractSensorNode, TAbstractChildNode)
 public:
   /* enabled: SFBool, inputOutput, TRUE, chNone. */
-  TSFBool *FdEnabled = nullptr;
+  TX3DFieldMember<TSFBool> FdEnabled;
   /* event isActive: SFBool, outputOnly. */
   TSFBoolEvent *EventIsActive = nullptr;
   /* description: SFString, inputOutput, "", chNone. */
-  TSFString *FdDescription = nullptr;
+  TX3DFieldMember<TSFString> FdDescription;
   bool Enabled() const;
   void SetEnabled(bool Value);
   std::string Description() const;
@@ -443,9 +443,9 @@ class TAbstractEnvironmentalSensorNode : public TAbstractSensorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractEnvironmentalSensorNode, TAbstractSensorNode)
 public:
   /* center: SFVec3f, inputOutput, 0 0 0, chEnvironmentalSensorBounds. */
-  TSFVec3f *FdCenter = nullptr;
+  TX3DFieldMember<TSFVec3f> FdCenter;
   /* size: SFVec3f, inputOutput, 0 0 0, chEnvironmentalSensorBounds. */
-  TSFVec3f *FdSize = nullptr;
+  TX3DFieldMember<TSFVec3f> FdSize;
   /* event enterTime: SFTime, outputOnly. */
   TSFTimeEvent *EventEnterTime = nullptr;
   /* event exitTime: SFTime, outputOnly. */
@@ -498,7 +498,7 @@ class TAbstractDragSensorNode : public TAbstractPointingDeviceSensorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractDragSensorNode, TAbstractPointingDeviceSensorNode)
 public:
   /* autoOffset: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
-  TSFBool *FdAutoOffset = nullptr;
+  TX3DFieldMember<TSFBool> FdAutoOffset;
   /* event trackPoint_changed: SFVec3f, outputOnly. */
   TSFVec3fEvent *EventTrackPoint_changed = nullptr;
   bool AutoOffset() const;
@@ -534,9 +534,9 @@ public:
   /* event set_fraction: SFFloat, inputOnly. */
   TSFFloatEvent *EventSet_fraction = nullptr;
   /* key: MFFloat, inputOutput, [ ], chVisibleNonGeometry. */
-  TMFFloat *FdKey = nullptr;
+  TX3DFieldMember<TMFFloat> FdKey;
   /* forceContinuousValue_changed: SFBool, inputOutput, FALSE, chVisibleNonGeometry; extension. */
-  TSFBool *FdForceContinuousValue_changed = nullptr;
+  TX3DFieldMember<TSFBool> FdForceContinuousValue_changed;
   void SetKey(std::span<const Single> Value);
   void SetKey(const TSingleList &Value);
   bool ForceContinuousValue_changed() const;
@@ -579,15 +579,15 @@ public:
   /* geometry: SFNode, inputOutput, NULL, chEverything; accepts TAbstractGeometryNode. */
   TSFNode *FdGeometry = nullptr;
   /* bboxCenter: SFVec3f, inputOutput, 0 0 0, chBBox. */
-  TSFVec3f *FdBboxCenter = nullptr;
+  TX3DFieldMember<TSFVec3f> FdBboxCenter;
   /* bboxSize: SFVec3f, inputOutput, -1 -1 -1, chBBox. */
-  TSFVec3f *FdBboxSize = nullptr;
+  TX3DFieldMember<TSFVec3f> FdBboxSize;
   /* visible: SFBool, inputOutput, TRUE, chVisibleNonGeometry; also read as "render". */
   TSFBool *FdVisible = nullptr;
   /* shading: SFString, inputOutput, "DEFAULT", chVisibleNonGeometry; extension. */
-  TSFStringEnum *FdShading = nullptr;
+  TX3DFieldMember<TSFStringEnum> FdShading;
   /* collision: SFString, initializeOnly, "DEFAULT", chVisibleNonGeometry; extension. */
-  TSFStringEnum *FdCollision = nullptr;
+  TX3DFieldMember<TSFStringEnum> FdCollision;
   TAppearanceNode *Appearance() const;
   void SetAppearance(TAppearanceNode *Value);
   TAbstractGeometryNode *Geometry() const;
@@ -637,9 +637,9 @@ class TAbstractSoundNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractSoundNode, TAbstractChildNode)
 public:
   /* description: SFString, inputOutput, "", chVisibleNonGeometry. */
-  TSFString *FdDescription = nullptr;
+  TX3DFieldMember<TSFString> FdDescription;
   /* enabled: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
-  TSFBool *FdEnabled = nullptr;
+  TX3DFieldMember<TSFBool> FdEnabled;
   std::string Description() const;
   void SetDescription(const std::string &Value);
   bool Enabled() const;
@@ -654,17 +654,17 @@ class TAbstractTimeDependentNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractTimeDependentNode, TAbstractChildNode)
 public:
   /* description: SFString, inputOutput, "", chNone. */
-  TSFString *FdDescription = nullptr;
+  TX3DFieldMember<TSFString> FdDescription;
   /* loop: SFBool, inputOutput, FALSE, chVisibleNonGeometry. */
-  TSFBool *FdLoop = nullptr;
+  TX3DFieldMember<TSFBool> FdLoop;
   /* pauseTime: SFTime, inputOutput, 0, chTimeStopStart. */
-  TSFTime *FdPauseTime = nullptr;
+  TX3DFieldMember<TSFTime> FdPauseTime;
   /* resumeTime: SFTime, inputOutput, 0, chTimeStopStart. */
-  TSFTime *FdResumeTime = nullptr;
+  TX3DFieldMember<TSFTime> FdResumeTime;
   /* startTime: SFTime, inputOutput, 0, chTimeStopStart. */
-  TSFTime *FdStartTime = nullptr;
+  TX3DFieldMember<TSFTime> FdStartTime;
   /* stopTime: SFTime, inputOutput, 0, chTimeStopStart. */
-  TSFTime *FdStopTime = nullptr;
+  TX3DFieldMember<TSFTime> FdStopTime;
   /* event elapsedTime: SFTime, outputOnly. */
   TSFTimeEvent *EventElapsedTime = nullptr;
   /* event isActive: SFBool, outputOnly. */
@@ -705,11 +705,11 @@ class TAbstractSoundSourceNode : public TAbstractTimeDependentNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractSoundSourceNode, TAbstractTimeDependentNode)
 public:
   /* enabled: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
-  TSFBool *FdEnabled = nullptr;
+  TX3DFieldMember<TSFBool> FdEnabled;
   /* gain: SFFloat, inputOutput, 1, chVisibleNonGeometry. */
-  TSFFloat *FdGain = nullptr;
+  TX3DFieldMember<TSFFloat> FdGain;
   /* pitch: SFFloat, inputOutput, 1, chVisibleNonGeometry; non-negative. */
-  TSFFloat *FdPitch = nullptr;
+  TX3DFieldMember<TSFFloat> FdPitch;
   /* event duration_changed: SFTime, outputOnly. */
   TSFTimeEvent *EventDuration_changed = nullptr;
   bool Enabled() const;
@@ -733,9 +733,9 @@ class TAbstractMetadataNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractMetadataNode, TAbstractNode)
 public:
   /* name: SFString, inputOutput, "", chNone. */
-  TSFString *FdName = nullptr;
+  TX3DFieldMember<TSFString> FdName;
   /* reference: SFString, inputOutput, "", chNone. */
-  TSFString *FdReference = nullptr;
+  TX3DFieldMember<TSFString> FdReference;
   std::string Name() const;
   void SetName(const std::string &Value);
   std::string Reference() const;

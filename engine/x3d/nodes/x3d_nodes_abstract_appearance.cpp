@@ -51,21 +51,23 @@ TMaterialInfo *TAbstractMaterialNode::MaterialInfo()
 void TAbstractOneSidedMaterialNode::CreateFieldsAndEvents()
 {
   TAbstractMaterialNode::CreateFieldsAndEvents();
-  FdEmissiveColor = AddField(new TSFColor(this, true, ZELMAR_X3D_NAME("emissiveColor"), TVector3(0, 0, 0)),
-                             chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdEmissiveColor, "emissiveColor",
+      X3DFieldWithChange(new TSFColor(&N, true, Name, TVector3(0, 0, 0)), chVisibleNonGeometry));
   FdEmissiveTexture =
       AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("emissiveTexture"),
                            ZELMAR_X3D_NODE_CLASSES(TAbstractSingleTextureNode::StaticClass())),
                chEverything);
-  FdEmissiveTextureMapping = AddField(
-      new TSFString(this, true, ZELMAR_X3D_NAME("emissiveTextureMapping"), ""), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdEmissiveTextureMapping, "emissiveTextureMapping",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chVisibleNonGeometry));
   FdNormalTexture = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("normalTexture"),
                                          ZELMAR_X3D_NODE_CLASSES(TAbstractTexture2DNode::StaticClass())),
                              chEverything);
-  FdNormalTextureMapping =
-      AddField(new TSFString(this, true, ZELMAR_X3D_NAME("normalTextureMapping"), ""), chVisibleNonGeometry);
-  FdNormalScale = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("normalScale"), 1), chEverything);
-  FdNormalScale->SetMustBeNonnegative(true);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdNormalTextureMapping, "normalTextureMapping",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdNormalScale, "normalScale",
+      X3DNonnegativeField(X3DFieldWithChange(new TSFFloat(&N, true, Name, 1), chEverything)));
   SetDefaultContainerField(ZELMAR_X3D_NAME("material"));
 }
 
@@ -135,8 +137,9 @@ void TAbstractShaderNode::CreateFieldsAndEvents()
   EventActivate = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("activate"), true));
   EventIsSelected = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isSelected"), false));
   EventIsValid = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isValid"), false));
-  FdLanguage = AddField(new TSFStringEnum(this, false, ZELMAR_X3D_NAME("language"), ShaderLanguageNames, 0),
-                        chEverything);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdLanguage, "language",
+      X3DFieldWithChange(new TSFStringEnum(&N, false, Name, ShaderLanguageNames, 0), chEverything));
   SetDefaultContainerField(ZELMAR_X3D_NAME("shaders"));
 }
 
@@ -174,13 +177,16 @@ TAlphaChannel TAbstractTextureNode::AlphaChannelFinal() const
 void TAbstractSingleTextureNode::CreateFieldsAndEvents()
 {
   TAbstractTextureNode::CreateFieldsAndEvents();
-  FdDescription = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chNone);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdDescription, "description",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chNone));
   FdEffects = AddField(new TMFNode(this, false, ZELMAR_X3D_NAME("effects"),
                                    ZELMAR_X3D_NODE_CLASSES(TEffectNode::StaticClass())),
                        chEverything);
-  FdCrossOrigin = AddField(new TSFString(this, false, ZELMAR_X3D_NAME("crossOrigin"), ""), chNone);
-  FdAlphaChannel = AddField(new TSFStringEnum(this, false, ZELMAR_X3D_NAME("alphaChannel"), AlphaToString, 0),
-                            chVisibleVRML1State);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdCrossOrigin, "crossOrigin",
+                              X3DFieldWithChange(new TSFString(&N, false, Name, ""), chNone));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdAlphaChannel, "alphaChannel",
+      X3DFieldWithChange(new TSFStringEnum(&N, false, Name, AlphaToString, 0), chVisibleVRML1State));
 }
 
 std::string TAbstractSingleTextureNode::Description() const
@@ -235,10 +241,12 @@ TAlphaChannel TAbstractSingleTextureNode::AlphaChannelFinal() const
 void TAbstractTexture2DNode::CreateFieldsAndEvents()
 {
   TAbstractSingleTextureNode::CreateFieldsAndEvents();
-  FdRepeatS =
-      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatS"), true), chTextureRendererProperties);
-  FdRepeatT =
-      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatT"), true), chTextureRendererProperties);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdRepeatS, "repeatS",
+      X3DFieldWithChange(new TSFBool(&N, false, Name, true), chTextureRendererProperties));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdRepeatT, "repeatT",
+      X3DFieldWithChange(new TSFBool(&N, false, Name, true), chTextureRendererProperties));
   FdTextureProperties = AddField(new TSFNode(this, false, ZELMAR_X3D_NAME("textureProperties"),
                                              ZELMAR_X3D_NODE_CLASSES(TTexturePropertiesNode::StaticClass())),
                                  chTextureRendererProperties);
@@ -396,12 +404,15 @@ bool TAbstractTexture2DNode::IsTextureVideo()
 void TAbstractTexture3DNode::CreateFieldsAndEvents()
 {
   TAbstractSingleTextureNode::CreateFieldsAndEvents();
-  FdRepeatS =
-      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatS"), false), chTextureRendererProperties);
-  FdRepeatT =
-      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatT"), false), chTextureRendererProperties);
-  FdRepeatR =
-      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatR"), false), chTextureRendererProperties);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdRepeatS, "repeatS",
+      X3DFieldWithChange(new TSFBool(&N, false, Name, false), chTextureRendererProperties));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdRepeatT, "repeatT",
+      X3DFieldWithChange(new TSFBool(&N, false, Name, false), chTextureRendererProperties));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdRepeatR, "repeatR",
+      X3DFieldWithChange(new TSFBool(&N, false, Name, false), chTextureRendererProperties));
   FdTextureProperties = AddField(new TSFNode(this, false, ZELMAR_X3D_NAME("textureProperties"),
                                              ZELMAR_X3D_NODE_CLASSES(TTexturePropertiesNode::StaticClass())),
                                  chTextureRendererProperties);
@@ -466,7 +477,8 @@ TMatrix4 TAbstractTextureTransformNode::TransformMatrix() const
 void TAbstractSingleTextureTransformNode::CreateFieldsAndEvents()
 {
   TAbstractTextureTransformNode::CreateFieldsAndEvents();
-  FdMapping = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("mapping"), ""), chTextureTransform);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdMapping, "mapping",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chTextureTransform));
 }
 
 std::string TAbstractSingleTextureTransformNode::Mapping() const

@@ -56,17 +56,17 @@ class TAbstractOneSidedMaterialNode : public TAbstractMaterialNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractOneSidedMaterialNode, TAbstractMaterialNode)
 public:
   /* emissiveColor: SFColor, inputOutput, 0 0 0, chVisibleNonGeometry. */
-  TSFColor *FdEmissiveColor = nullptr;
+  TX3DFieldMember<TSFColor> FdEmissiveColor;
   /* emissiveTexture: SFNode, inputOutput, NULL, chEverything; accepts TAbstractSingleTextureNode. */
   TSFNode *FdEmissiveTexture = nullptr;
   /* emissiveTextureMapping: SFString, inputOutput, "", chVisibleNonGeometry. */
-  TSFString *FdEmissiveTextureMapping = nullptr;
+  TX3DFieldMember<TSFString> FdEmissiveTextureMapping;
   /* normalTexture: SFNode, inputOutput, NULL, chEverything; accepts TAbstractTexture2DNode. */
   TSFNode *FdNormalTexture = nullptr;
   /* normalTextureMapping: SFString, inputOutput, "", chVisibleNonGeometry. */
-  TSFString *FdNormalTextureMapping = nullptr;
+  TX3DFieldMember<TSFString> FdNormalTextureMapping;
   /* normalScale: SFFloat, inputOutput, 1, chEverything; non-negative. */
-  TSFFloat *FdNormalScale = nullptr;
+  TX3DFieldMember<TSFFloat> FdNormalScale;
   TVector3 EmissiveColor() const;
   void SetEmissiveColor(const TVector3 &Value);
   TAbstractSingleTextureNode *EmissiveTexture() const;
@@ -95,7 +95,7 @@ public:
   /* event isValid: SFBool, outputOnly. */
   TSFBoolEvent *EventIsValid = nullptr;
   /* language: SFString, initializeOnly, the empty string, chEverything. */
-  TSFStringEnum *FdLanguage = nullptr;
+  TX3DFieldMember<TSFStringEnum> FdLanguage;
   TShaderLanguage Language() const;
   void SetLanguage(TShaderLanguage Value);
 
@@ -158,13 +158,13 @@ class TAbstractSingleTextureNode : public TAbstractTextureNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractSingleTextureNode, TAbstractTextureNode)
 public:
   /* description: SFString, inputOutput, "", chNone. */
-  TSFString *FdDescription = nullptr;
+  TX3DFieldMember<TSFString> FdDescription;
   /* effects: MFNode, initializeOnly, [ ], chEverything; accepts TEffectNode; extension. */
   TMFNode *FdEffects = nullptr;
   /* crossOrigin: SFString, initializeOnly, "", chNone; extension. */
-  TSFString *FdCrossOrigin = nullptr;
+  TX3DFieldMember<TSFString> FdCrossOrigin;
   /* alphaChannel: SFString, initializeOnly, "AUTO", chVisibleVRML1State; extension. */
-  TSFStringEnum *FdAlphaChannel = nullptr;
+  TX3DFieldMember<TSFStringEnum> FdAlphaChannel;
   std::string Description() const;
   void SetDescription(const std::string &Value);
   void SetEffects(std::span<TX3DNode *const> Value);
@@ -194,9 +194,9 @@ class TAbstractTexture2DNode : public TAbstractSingleTextureNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractTexture2DNode, TAbstractSingleTextureNode)
 public:
   /* repeatS: SFBool, initializeOnly, TRUE, chTextureRendererProperties. */
-  TSFBool *FdRepeatS = nullptr;
+  TX3DFieldMember<TSFBool> FdRepeatS;
   /* repeatT: SFBool, initializeOnly, TRUE, chTextureRendererProperties. */
-  TSFBool *FdRepeatT = nullptr;
+  TX3DFieldMember<TSFBool> FdRepeatT;
   /* textureProperties: SFNode, initializeOnly, NULL, chTextureRendererProperties; accepts
    * TTexturePropertiesNode. */
   TSFNode *FdTextureProperties = nullptr;
@@ -263,11 +263,11 @@ class TAbstractTexture3DNode : public TAbstractSingleTextureNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractTexture3DNode, TAbstractSingleTextureNode)
 public:
   /* repeatS: SFBool, initializeOnly, FALSE, chTextureRendererProperties. */
-  TSFBool *FdRepeatS = nullptr;
+  TX3DFieldMember<TSFBool> FdRepeatS;
   /* repeatT: SFBool, initializeOnly, FALSE, chTextureRendererProperties. */
-  TSFBool *FdRepeatT = nullptr;
+  TX3DFieldMember<TSFBool> FdRepeatT;
   /* repeatR: SFBool, initializeOnly, FALSE, chTextureRendererProperties. */
-  TSFBool *FdRepeatR = nullptr;
+  TX3DFieldMember<TSFBool> FdRepeatR;
   /* textureProperties: SFNode, initializeOnly, NULL, chTextureRendererProperties; accepts
    * TTexturePropertiesNode. */
   TSFNode *FdTextureProperties = nullptr;
@@ -334,7 +334,7 @@ class TAbstractSingleTextureTransformNode : public TAbstractTextureTransformNode
   ZELMAR_X3D_NODE_CLASS(TAbstractSingleTextureTransformNode, TAbstractTextureTransformNode)
 public:
   /* mapping: SFString, inputOutput, "", chTextureTransform. */
-  TSFString *FdMapping = nullptr;
+  TX3DFieldMember<TSFString> FdMapping;
   std::string Mapping() const;
   void SetMapping(const std::string &Value);
 

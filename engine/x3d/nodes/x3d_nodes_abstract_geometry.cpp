@@ -55,8 +55,9 @@ void TAbstractFontStyleNode::CreateFieldsAndEvents()
 void TAbstractColorNode::CreateFieldsAndEvents()
 {
   TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
-  FdMode = AddField(new TSFStringEnum(this, false, ZELMAR_X3D_NAME("mode"), ColorModeNames, 0),
-                    chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdMode, "mode",
+      X3DFieldWithChange(new TSFStringEnum(&N, false, Name, ColorModeNames, 0), chVisibleNonGeometry));
   SetDefaultContainerField(ZELMAR_X3D_NAME("color"));
 }
 
@@ -96,7 +97,8 @@ void TAbstractTextureCoordinateNode::CreateFieldsAndEvents()
 void TAbstractSingleTextureCoordinateNode::CreateFieldsAndEvents()
 {
   TAbstractTextureCoordinateNode::CreateFieldsAndEvents();
-  FdMapping = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("mapping"), ""), chTextureCoordinate);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdMapping, "mapping",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chTextureCoordinate));
 }
 
 std::string TAbstractSingleTextureCoordinateNode::Mapping() const
@@ -112,7 +114,8 @@ void TAbstractSingleTextureCoordinateNode::SetMapping(const std::string &Value)
 void TAbstractVertexAttributeNode::CreateFieldsAndEvents()
 {
   TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
-  FdName = AddField(new TSFString(this, false, ZELMAR_X3D_NAME("name"), ""), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdName, "name",
+                              X3DFieldWithChange(new TSFString(&N, false, Name, ""), chVisibleNonGeometry));
   SetDefaultContainerField(ZELMAR_X3D_NAME("attrib"));
 }
 
@@ -469,27 +472,27 @@ TAbstractColorNode *TAbstractGeometryNode::ColorNode() const
 TMFColor *TAbstractGeometryNode::Color() const
 {
   auto *Node = dynamic_cast<TColorNode *>(ColorNode());
-  return Node != nullptr ? Node->FdColor : nullptr;
+  return Node != nullptr ? Node->FdColor.Get() : nullptr;
 }
 
 TMFColorRGBA *TAbstractGeometryNode::ColorRGBA() const
 {
   auto *Node = dynamic_cast<TColorRGBANode *>(ColorNode());
-  return Node != nullptr ? Node->FdColor : nullptr;
+  return Node != nullptr ? Node->FdColor.Get() : nullptr;
 }
 
 TMFVec3f *TAbstractGeometryNode::NormalList() const
 {
   TSFNode *Field = NormalField();
   auto *Node = Field != nullptr ? dynamic_cast<TNormalNode *>(Field->Value()) : nullptr;
-  return Node != nullptr ? Node->FdVector : nullptr;
+  return Node != nullptr ? Node->FdVector.Get() : nullptr;
 }
 
 TMFVec4f *TAbstractGeometryNode::TangentList() const
 {
   TSFNode *Field = TangentField();
   auto *Node = Field != nullptr ? dynamic_cast<TTangentNode *>(Field->Value()) : nullptr;
-  return Node != nullptr ? Node->FdVector : nullptr;
+  return Node != nullptr ? Node->FdVector.Get() : nullptr;
 }
 
 void TAbstractGeometryNode::InternalMakeCoordRanges(TX3DGraphTraverseState &State,
@@ -660,20 +663,23 @@ void TAbstractComposedGeometryNode::CreateFieldsAndEvents()
                         chGeometry);
   FdTexCoord->SetOnBeforeValueChange(
       TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdCcw = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("ccw"), true), chGeometry);
-  FdColorPerVertex = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("colorPerVertex"), true), chGeometry);
-  FdNormalPerVertex =
-      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("normalPerVertex"), true), chGeometry);
-  FdSolid = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("solid"), true), chGeometry);
-  FdRadianceTransfer = AddField(
-      new TMFVec3f(this, true, ZELMAR_X3D_NAME("radianceTransfer"), std::initializer_list<TVector3>{}),
-      chGeometry);
-  FdSkinWeights0 =
-      AddField(new TMFVec4f(this, true, ZELMAR_X3D_NAME("skinWeights0"), std::initializer_list<TVector4>{}),
-               chGeometry);
-  FdSkinJoints0 = AddField(
-      new TMFInt32(this, true, ZELMAR_X3D_NAME("skinJoints0"), std::initializer_list<std::int32_t>{}),
-      chGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdCcw, "ccw",
+                              X3DFieldWithChange(new TSFBool(&N, false, Name, true), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdColorPerVertex, "colorPerVertex",
+                              X3DFieldWithChange(new TSFBool(&N, false, Name, true), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdNormalPerVertex, "normalPerVertex",
+                              X3DFieldWithChange(new TSFBool(&N, false, Name, true), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdSolid, "solid",
+                              X3DFieldWithChange(new TSFBool(&N, false, Name, true), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdRadianceTransfer, "radianceTransfer",
+      X3DFieldWithChange(new TMFVec3f(&N, true, Name, std::initializer_list<TVector3>{}), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdSkinWeights0, "skinWeights0",
+      X3DFieldWithChange(new TMFVec4f(&N, true, Name, std::initializer_list<TVector4>{}), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdSkinJoints0, "skinJoints0",
+      X3DFieldWithChange(new TMFInt32(&N, true, Name, std::initializer_list<std::int32_t>{}), chGeometry));
 }
 
 void TAbstractComposedGeometryNode::SetAttrib(std::span<TX3DNode *const> Value)
@@ -794,13 +800,13 @@ void TAbstractComposedGeometryNode::SetSkinJoints0(const TInt32List &Value)
 TMFVec3f *CoordinatePointsOf(const TSFNode *Field)
 {
   auto *Node = Field != nullptr ? dynamic_cast<TCoordinateNode *>(Field->Value()) : nullptr;
-  return Node != nullptr ? Node->FdPoint : nullptr;
+  return Node != nullptr ? Node->FdPoint.Get() : nullptr;
 }
 
 TMFFloat *FogCoordinateDepthsOf(const TSFNode *Field)
 {
   auto *Node = Field != nullptr ? dynamic_cast<TFogCoordinateNode *>(Field->Value()) : nullptr;
-  return Node != nullptr ? Node->FdDepth : nullptr;
+  return Node != nullptr ? Node->FdDepth.Get() : nullptr;
 }
 
 void *EnumerateGeometryChildren(TX3DNode *Parent, const TMFNode *Attrib,
@@ -896,23 +902,35 @@ void TAbstractNurbsSurfaceGeometryNode::CreateFieldsAndEvents()
                                     ZELMAR_X3D_NODE_CLASSES(TAbstractTextureCoordinateNode::StaticClass(),
                                                             TNurbsTextureCoordinateNode::StaticClass())),
                         chGeometry);
-  FdUTessellation = AddField(new TSFInt32(this, true, ZELMAR_X3D_NAME("uTessellation"), 0), chGeometry);
-  FdVTessellation = AddField(new TSFInt32(this, true, ZELMAR_X3D_NAME("vTessellation"), 0), chGeometry);
-  FdWeight = AddField(new TMFDouble(this, true, ZELMAR_X3D_NAME("weight"), std::initializer_list<Double>{}),
-                      chGeometry);
-  FdSolid = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("solid"), true), chGeometry);
-  FdUClosed = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("uClosed"), false), chGeometry);
-  FdUDimension = AddField(new TSFInt32(this, false, ZELMAR_X3D_NAME("uDimension"), 0), chGeometry);
-  FdUDimension->SetMustBeNonnegative(true);
-  FdUKnot = AddField(new TMFDouble(this, false, ZELMAR_X3D_NAME("uKnot"), std::initializer_list<Double>{}),
-                     chGeometry);
-  FdUOrder = AddField(new TSFInt32(this, false, ZELMAR_X3D_NAME("uOrder"), 3), chGeometry);
-  FdVClosed = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("vClosed"), false), chGeometry);
-  FdVDimension = AddField(new TSFInt32(this, false, ZELMAR_X3D_NAME("vDimension"), 0), chGeometry);
-  FdVDimension->SetMustBeNonnegative(true);
-  FdVKnot = AddField(new TMFDouble(this, false, ZELMAR_X3D_NAME("vKnot"), std::initializer_list<Double>{}),
-                     chGeometry);
-  FdVOrder = AddField(new TSFInt32(this, false, ZELMAR_X3D_NAME("vOrder"), 3), chGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdUTessellation, "uTessellation",
+                              X3DFieldWithChange(new TSFInt32(&N, true, Name, 0), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdVTessellation, "vTessellation",
+                              X3DFieldWithChange(new TSFInt32(&N, true, Name, 0), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdWeight, "weight",
+      X3DFieldWithChange(new TMFDouble(&N, true, Name, std::initializer_list<Double>{}), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdSolid, "solid",
+                              X3DFieldWithChange(new TSFBool(&N, false, Name, true), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdUClosed, "uClosed",
+                              X3DFieldWithChange(new TSFBool(&N, false, Name, false), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdUDimension, "uDimension",
+      X3DNonnegativeField(X3DFieldWithChange(new TSFInt32(&N, false, Name, 0), chGeometry)));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdUKnot, "uKnot",
+      X3DFieldWithChange(new TMFDouble(&N, false, Name, std::initializer_list<Double>{}), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdUOrder, "uOrder",
+                              X3DFieldWithChange(new TSFInt32(&N, false, Name, 3), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdVClosed, "vClosed",
+                              X3DFieldWithChange(new TSFBool(&N, false, Name, false), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdVDimension, "vDimension",
+      X3DNonnegativeField(X3DFieldWithChange(new TSFInt32(&N, false, Name, 0), chGeometry)));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdVKnot, "vKnot",
+      X3DFieldWithChange(new TMFDouble(&N, false, Name, std::initializer_list<Double>{}), chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdVOrder, "vOrder",
+                              X3DFieldWithChange(new TSFInt32(&N, false, Name, 3), chGeometry));
 }
 
 TAbstractCoordinateNode *TAbstractNurbsSurfaceGeometryNode::ControlPoint() const
@@ -1048,9 +1066,10 @@ void TAbstractNurbsSurfaceGeometryNode::SetVOrder(Integer Value)
 void TAbstractNurbsControlCurveNode::CreateFieldsAndEvents()
 {
   TAbstractNode::CreateFieldsAndEvents();
-  FdControlPoint = AddField(
-      new TMFVec2d(this, true, ZELMAR_X3D_NAME("controlPoint"), std::initializer_list<TVector2Double>{}),
-      chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdControlPoint, "controlPoint",
+      X3DFieldWithChange(new TMFVec2d(&N, true, Name, std::initializer_list<TVector2Double>{}),
+                         chVisibleNonGeometry));
   SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
 

@@ -91,7 +91,7 @@ class TAbstractColorNode : public TAbstractGeometricPropertyNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractColorNode, TAbstractGeometricPropertyNode)
 public:
   /* mode: SFString, initializeOnly, "REPLACE", chVisibleNonGeometry. */
-  TSFStringEnum *FdMode = nullptr;
+  TX3DFieldMember<TSFStringEnum> FdMode;
   TColorMode Mode() const;
   void SetMode(TColorMode Value);
 
@@ -131,7 +131,7 @@ class TAbstractSingleTextureCoordinateNode : public TAbstractTextureCoordinateNo
   ZELMAR_X3D_NODE_CLASS(TAbstractSingleTextureCoordinateNode, TAbstractTextureCoordinateNode)
 public:
   /* mapping: SFString, inputOutput, "", chTextureCoordinate. */
-  TSFString *FdMapping = nullptr;
+  TX3DFieldMember<TSFString> FdMapping;
   std::string Mapping() const;
   void SetMapping(const std::string &Value);
 
@@ -144,7 +144,7 @@ class TAbstractVertexAttributeNode : public TAbstractGeometricPropertyNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractVertexAttributeNode, TAbstractGeometricPropertyNode)
 public:
   /* name: SFString, initializeOnly, "", chVisibleNonGeometry. */
-  TSFString *FdName = nullptr;
+  TX3DFieldMember<TSFString> FdName;
   std::string Name() const;
   void SetName(const std::string &Value);
 
@@ -319,19 +319,19 @@ public:
    * TAbstractTextureCoordinateNode. */
   TSFNode *FdTexCoord = nullptr;
   /* ccw: SFBool, initializeOnly, TRUE, chGeometry. */
-  TSFBool *FdCcw = nullptr;
+  TX3DFieldMember<TSFBool> FdCcw;
   /* colorPerVertex: SFBool, initializeOnly, TRUE, chGeometry. */
-  TSFBool *FdColorPerVertex = nullptr;
+  TX3DFieldMember<TSFBool> FdColorPerVertex;
   /* normalPerVertex: SFBool, initializeOnly, TRUE, chGeometry. */
-  TSFBool *FdNormalPerVertex = nullptr;
+  TX3DFieldMember<TSFBool> FdNormalPerVertex;
   /* solid: SFBool, initializeOnly, TRUE, chGeometry. */
-  TSFBool *FdSolid = nullptr;
+  TX3DFieldMember<TSFBool> FdSolid;
   /* radianceTransfer: MFVec3f, inputOutput, [ ], chGeometry; extension. */
-  TMFVec3f *FdRadianceTransfer = nullptr;
+  TX3DFieldMember<TMFVec3f> FdRadianceTransfer;
   /* skinWeights0: MFVec4f, inputOutput, [ ], chGeometry; extension. */
-  TMFVec4f *FdSkinWeights0 = nullptr;
+  TX3DFieldMember<TMFVec4f> FdSkinWeights0;
   /* skinJoints0: MFInt32, inputOutput, [ ], chGeometry; extension. */
-  TMFInt32 *FdSkinJoints0 = nullptr;
+  TX3DFieldMember<TMFInt32> FdSkinJoints0;
   void SetAttrib(std::span<TX3DNode *const> Value);
   void SetAttrib(std::initializer_list<TX3DNode *> Value)
   {
@@ -402,29 +402,29 @@ public:
    * TNurbsTextureCoordinateNode. */
   TSFNode *FdTexCoord = nullptr;
   /* uTessellation: SFInt32, inputOutput, 0, chGeometry. */
-  TSFInt32 *FdUTessellation = nullptr;
+  TX3DFieldMember<TSFInt32> FdUTessellation;
   /* vTessellation: SFInt32, inputOutput, 0, chGeometry. */
-  TSFInt32 *FdVTessellation = nullptr;
+  TX3DFieldMember<TSFInt32> FdVTessellation;
   /* weight: MFDouble, inputOutput, [ ], chGeometry. */
-  TMFDouble *FdWeight = nullptr;
+  TX3DFieldMember<TMFDouble> FdWeight;
   /* solid: SFBool, initializeOnly, TRUE, chGeometry. */
-  TSFBool *FdSolid = nullptr;
+  TX3DFieldMember<TSFBool> FdSolid;
   /* uClosed: SFBool, initializeOnly, FALSE, chGeometry. */
-  TSFBool *FdUClosed = nullptr;
+  TX3DFieldMember<TSFBool> FdUClosed;
   /* uDimension: SFInt32, initializeOnly, 0, chGeometry; non-negative. */
-  TSFInt32 *FdUDimension = nullptr;
+  TX3DFieldMember<TSFInt32> FdUDimension;
   /* uKnot: MFDouble, initializeOnly, [ ], chGeometry. */
-  TMFDouble *FdUKnot = nullptr;
+  TX3DFieldMember<TMFDouble> FdUKnot;
   /* uOrder: SFInt32, initializeOnly, 3, chGeometry. */
-  TSFInt32 *FdUOrder = nullptr;
+  TX3DFieldMember<TSFInt32> FdUOrder;
   /* vClosed: SFBool, initializeOnly, FALSE, chGeometry. */
-  TSFBool *FdVClosed = nullptr;
+  TX3DFieldMember<TSFBool> FdVClosed;
   /* vDimension: SFInt32, initializeOnly, 0, chGeometry; non-negative. */
-  TSFInt32 *FdVDimension = nullptr;
+  TX3DFieldMember<TSFInt32> FdVDimension;
   /* vKnot: MFDouble, initializeOnly, [ ], chGeometry. */
-  TMFDouble *FdVKnot = nullptr;
+  TX3DFieldMember<TMFDouble> FdVKnot;
   /* vOrder: SFInt32, initializeOnly, 3, chGeometry. */
-  TSFInt32 *FdVOrder = nullptr;
+  TX3DFieldMember<TSFInt32> FdVOrder;
   TAbstractCoordinateNode *ControlPoint() const;
   void SetControlPoint(TAbstractCoordinateNode *Value);
   TX3DNode *TexCoord() const;
@@ -461,7 +461,7 @@ class TAbstractNurbsControlCurveNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractNurbsControlCurveNode, TAbstractNode)
 public:
   /* controlPoint: MFVec2d, inputOutput, [ ], chVisibleNonGeometry. */
-  TMFVec2d *FdControlPoint = nullptr;
+  TX3DFieldMember<TMFVec2d> FdControlPoint;
   void SetControlPoint(std::span<const TVector2Double> Value);
   void SetControlPoint(const TVector2DoubleList &Value);
 

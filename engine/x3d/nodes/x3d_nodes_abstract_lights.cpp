@@ -28,24 +28,30 @@ ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractPointLightNode, TAbstractPositional
 void TAbstractLightNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdAmbientIntensity =
-      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("ambientIntensity"), 0), chVisibleNonGeometry);
-  FdAmbientIntensity->SetMustBeNonnegative(true);
-  FdColor =
-      AddField(new TSFColor(this, true, ZELMAR_X3D_NAME("color"), TVector3(1, 1, 1)), chVisibleNonGeometry);
-  FdGlobal = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("global"), false), chEverything);
-  FdIntensity = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("intensity"), 1), chVisibleNonGeometry);
-  FdIntensity->SetMustBeNonnegative(true);
-  FdOn = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("on"), true), chVisibleNonGeometry);
-  FdShadows = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("shadows"), false), chShadowMaps);
-  FdShadowIntensity =
-      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("shadowIntensity"), 1), chVisibleNonGeometry);
-  FdShadowIntensity->SetMustBeNonnegative(true);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdAmbientIntensity, "ambientIntensity",
+      X3DNonnegativeField(X3DFieldWithChange(new TSFFloat(&N, true, Name, 0), chVisibleNonGeometry)));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdColor, "color",
+      X3DFieldWithChange(new TSFColor(&N, true, Name, TVector3(1, 1, 1)), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdGlobal, "global",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chEverything));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdIntensity, "intensity",
+      X3DNonnegativeField(X3DFieldWithChange(new TSFFloat(&N, true, Name, 1), chVisibleNonGeometry)));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdOn, "on",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, true), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdShadows, "shadows",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chShadowMaps));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdShadowIntensity, "shadowIntensity",
+      X3DNonnegativeField(X3DFieldWithChange(new TSFFloat(&N, true, Name, 1), chVisibleNonGeometry)));
   FdEffects = AddField(new TMFNode(this, false, ZELMAR_X3D_NAME("effects"),
                                    ZELMAR_X3D_NODE_CLASSES(TEffectNode::StaticClass())),
                        chEverything);
-  FdShadowVolumes =
-      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("shadowVolumes"), false), chLightForShadowVolumes);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdShadowVolumes, "shadowVolumes",
+      X3DFieldWithChange(new TSFBool(&N, true, Name, false), chLightForShadowVolumes));
 }
 
 Single TAbstractLightNode::AmbientIntensity() const
@@ -195,15 +201,17 @@ TLightScope TAbstractLightNode::Scope() const
 void TAbstractPunctualLightNode::CreateFieldsAndEvents()
 {
   TAbstractLightNode::CreateFieldsAndEvents();
-  FdShadowVolumesMain =
-      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("shadowVolumesMain"), false), chLightForShadowVolumes);
-  FdShowProxyGeometry =
-      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("showProxyGeometry"), false), chVisibleNonGeometry);
-  FdProjectionNear =
-      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("projectionNear"), 0), chVisibleGeometry);
-  FdProjectionFar =
-      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("projectionFar"), 0), chVisibleGeometry);
-  FdUp = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("up"), TVector3(0, 0, 0)), chVisibleGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdShadowVolumesMain, "shadowVolumesMain",
+      X3DFieldWithChange(new TSFBool(&N, true, Name, false), chLightForShadowVolumes));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdShowProxyGeometry, "showProxyGeometry",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdProjectionNear, "projectionNear",
+                              X3DFieldWithChange(new TSFFloat(&N, true, Name, 0), chVisibleGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdProjectionFar, "projectionFar",
+                              X3DFieldWithChange(new TSFFloat(&N, true, Name, 0), chVisibleGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdUp, "up", X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chVisibleGeometry));
   FdDefaultShadowMap = AddField(new TSFNode(this, false, ZELMAR_X3D_NAME("defaultShadowMap"),
                                             ZELMAR_X3D_NODE_CLASSES(TGeneratedShadowMapNode::StaticClass())),
                                 chEverything);
@@ -429,13 +437,15 @@ void TAbstractPunctualLightNode::ProjectionNearFar(Single &Near, Single &Far) co
 void TAbstractDirectionalLightNode::CreateFieldsAndEvents()
 {
   TAbstractPunctualLightNode::CreateFieldsAndEvents();
-  FdDirection = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("direction"), TVector3(0, 0, -1)),
-                         chLightLocationDirection);
-  FdProjectionRectangle =
-      AddField(new TSFVec4f(this, true, ZELMAR_X3D_NAME("projectionRectangle"), TVector4(0, 0, 0, 0)),
-               chVisibleGeometry);
-  FdProjectionLocation = AddField(
-      new TSFVec3f(this, true, ZELMAR_X3D_NAME("projectionLocation"), TVector3(0, 0, 0)), chVisibleGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdDirection, "direction",
+      X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, -1)), chLightLocationDirection));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdProjectionRectangle, "projectionRectangle",
+      X3DFieldWithChange(new TSFVec4f(&N, true, Name, TVector4(0, 0, 0, 0)), chVisibleGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdProjectionLocation, "projectionLocation",
+      X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chVisibleGeometry));
 }
 
 TVector3 TAbstractDirectionalLightNode::Direction() const
@@ -537,11 +547,14 @@ TVector4 TAbstractDirectionalLightNode::HomogeneousPosition() const
 void TAbstractPositionalLightNode::CreateFieldsAndEvents()
 {
   TAbstractPunctualLightNode::CreateFieldsAndEvents();
-  FdAttenuation = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("attenuation"), TVector3(1, 0, 0)),
-                           chVisibleNonGeometry);
-  FdLocation = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("location"), TVector3(0, 0, 0)),
-                        chLightLocationDirection);
-  FdRadius = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("radius"), 100), chLightInstanceProperty);
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdAttenuation, "attenuation",
+      X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(1, 0, 0)), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdLocation, "location",
+      X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chLightLocationDirection));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdRadius, "radius",
+                              X3DFieldWithChange(new TSFFloat(&N, true, Name, 100), chLightInstanceProperty));
 }
 
 TVector3 TAbstractPositionalLightNode::Attenuation() const

@@ -35,23 +35,23 @@ class TAbstractLightNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractLightNode, TAbstractChildNode)
 public:
   /* ambientIntensity: SFFloat, inputOutput, 0, chVisibleNonGeometry; non-negative. */
-  TSFFloat *FdAmbientIntensity = nullptr;
+  TX3DFieldMember<TSFFloat> FdAmbientIntensity;
   /* color: SFColor, inputOutput, 1 1 1, chVisibleNonGeometry. */
-  TSFColor *FdColor = nullptr;
+  TX3DFieldMember<TSFColor> FdColor;
   /* global: SFBool, inputOutput, FALSE, chEverything. */
-  TSFBool *FdGlobal = nullptr;
+  TX3DFieldMember<TSFBool> FdGlobal;
   /* intensity: SFFloat, inputOutput, 1, chVisibleNonGeometry; non-negative. */
-  TSFFloat *FdIntensity = nullptr;
+  TX3DFieldMember<TSFFloat> FdIntensity;
   /* on: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
-  TSFBool *FdOn = nullptr;
+  TX3DFieldMember<TSFBool> FdOn;
   /* shadows: SFBool, inputOutput, FALSE, chShadowMaps. */
-  TSFBool *FdShadows = nullptr;
+  TX3DFieldMember<TSFBool> FdShadows;
   /* shadowIntensity: SFFloat, inputOutput, 1, chVisibleNonGeometry; non-negative. */
-  TSFFloat *FdShadowIntensity = nullptr;
+  TX3DFieldMember<TSFFloat> FdShadowIntensity;
   /* effects: MFNode, initializeOnly, [ ], chEverything; accepts TEffectNode; extension. */
   TMFNode *FdEffects = nullptr;
   /* shadowVolumes: SFBool, inputOutput, FALSE, chLightForShadowVolumes; extension. */
-  TSFBool *FdShadowVolumes = nullptr;
+  TX3DFieldMember<TSFBool> FdShadowVolumes;
   Single AmbientIntensity() const;
   void SetAmbientIntensity(Single Value);
   TVector3 Color() const;
@@ -102,15 +102,15 @@ class TAbstractPunctualLightNode : public TAbstractLightNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractPunctualLightNode, TAbstractLightNode)
 public:
   /* shadowVolumesMain: SFBool, inputOutput, FALSE, chLightForShadowVolumes; extension. */
-  TSFBool *FdShadowVolumesMain = nullptr;
+  TX3DFieldMember<TSFBool> FdShadowVolumesMain;
   /* showProxyGeometry: SFBool, inputOutput, FALSE, chVisibleNonGeometry; extension. */
-  TSFBool *FdShowProxyGeometry = nullptr;
+  TX3DFieldMember<TSFBool> FdShowProxyGeometry;
   /* projectionNear: SFFloat, inputOutput, 0, chVisibleGeometry; extension. */
-  TSFFloat *FdProjectionNear = nullptr;
+  TX3DFieldMember<TSFFloat> FdProjectionNear;
   /* projectionFar: SFFloat, inputOutput, 0, chVisibleGeometry; extension. */
-  TSFFloat *FdProjectionFar = nullptr;
+  TX3DFieldMember<TSFFloat> FdProjectionFar;
   /* up: SFVec3f, inputOutput, 0 0 0, chVisibleGeometry; extension. */
-  TSFVec3f *FdUp = nullptr;
+  TX3DFieldMember<TSFVec3f> FdUp;
   /* defaultShadowMap: SFNode, initializeOnly, NULL, chEverything; accepts TGeneratedShadowMapNode; extension.
    */
   TSFNode *FdDefaultShadowMap = nullptr;
@@ -178,11 +178,11 @@ class TAbstractDirectionalLightNode : public TAbstractPunctualLightNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractDirectionalLightNode, TAbstractPunctualLightNode)
 public:
   /* direction: SFVec3f, inputOutput, 0 0 -1, chLightLocationDirection. */
-  TSFVec3f *FdDirection = nullptr;
+  TX3DFieldMember<TSFVec3f> FdDirection;
   /* projectionRectangle: SFVec4f, inputOutput, 0 0 0 0, chVisibleGeometry; extension. */
-  TSFVec4f *FdProjectionRectangle = nullptr;
+  TX3DFieldMember<TSFVec4f> FdProjectionRectangle;
   /* projectionLocation: SFVec3f, inputOutput, 0 0 0, chVisibleGeometry; extension. */
-  TSFVec3f *FdProjectionLocation = nullptr;
+  TX3DFieldMember<TSFVec3f> FdProjectionLocation;
   TVector3 Direction() const;
   void SetDirection(const TVector3 &Value);
   TVector4 ProjectionRectangle() const;
@@ -213,11 +213,11 @@ class TAbstractPositionalLightNode : public TAbstractPunctualLightNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractPositionalLightNode, TAbstractPunctualLightNode)
 public:
   /* attenuation: SFVec3f, inputOutput, 1 0 0, chVisibleNonGeometry. */
-  TSFVec3f *FdAttenuation = nullptr;
+  TX3DFieldMember<TSFVec3f> FdAttenuation;
   /* location: SFVec3f, inputOutput, 0 0 0, chLightLocationDirection. */
-  TSFVec3f *FdLocation = nullptr;
+  TX3DFieldMember<TSFVec3f> FdLocation;
   /* radius: SFFloat, inputOutput, 100, chLightInstanceProperty. */
-  TSFFloat *FdRadius = nullptr;
+  TX3DFieldMember<TSFFloat> FdRadius;
   TVector3 Attenuation() const;
   void SetAttenuation(const TVector3 &Value);
   TVector3 Location() const;

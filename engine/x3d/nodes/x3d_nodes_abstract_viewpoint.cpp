@@ -18,20 +18,24 @@ ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractViewpointNode, TAbstractBindableNod
 void TAbstractViewpointNode::CreateFieldsAndEvents()
 {
   TAbstractBindableNode::CreateFieldsAndEvents();
-  FdAutoCenterOfRotation =
-      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("autoCenterOfRotation"), false), chVisibleNonGeometry);
-  FdCenterOfRotation = AddField(
-      new TSFVec3f(this, true, ZELMAR_X3D_NAME("centerOfRotation"), TVector3(0, 0, 0)), chVisibleNonGeometry);
-  FdDescription = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chNone);
-  FdJump = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("jump"), true), chVisibleNonGeometry);
-  FdOrientation = AddField(new TSFRotation(this, true, ZELMAR_X3D_NAME("orientation"), TVector3(0, 0, 1), 0),
-                           chVisibleNonGeometry);
-  FdRetainUserOffsets =
-      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("retainUserOffsets"), false), chVisibleNonGeometry);
-  FdNearDistance =
-      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("nearDistance"), -1), chVisibleNonGeometry);
-  FdFarDistance =
-      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("farDistance"), -1), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdAutoCenterOfRotation, "autoCenterOfRotation",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdCenterOfRotation, "centerOfRotation",
+      X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdDescription, "description",
+                              X3DFieldWithChange(new TSFString(&N, true, Name, ""), chNone));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdJump, "jump",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, true), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdOrientation, "orientation",
+      X3DFieldWithChange(new TSFRotation(&N, true, Name, TVector3(0, 0, 1), 0), chViewpointVectors));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdRetainUserOffsets, "retainUserOffsets",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdNearDistance, "nearDistance",
+                              X3DFieldWithChange(new TSFFloat(&N, true, Name, -1), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdFarDistance, "farDistance",
+                              X3DFieldWithChange(new TSFFloat(&N, true, Name, -1), chVisibleNonGeometry));
   FdNavigationInfo = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("navigationInfo"),
                                           ZELMAR_X3D_NODE_CLASSES(TNavigationInfoNode::StaticClass())),
                               chVisibleNonGeometry);
@@ -42,27 +46,27 @@ void TAbstractViewpointNode::CreateFieldsAndEvents()
       AddEvent(new TSFMatrix3fEvent(this, ZELMAR_X3D_NAME("cameraRotationMatrix"), false));
   EventCameraRotationInverseMatrix =
       AddEvent(new TSFMatrix3fEvent(this, ZELMAR_X3D_NAME("cameraRotationInverseMatrix"), false));
-  FdCameraMatrixSendAlsoOnOffscreenRendering =
-      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("cameraMatrixSendAlsoOnOffscreenRendering"), false),
-               chVisibleNonGeometry);
-  FdDirection =
-      AddField(new TMFVec3f(this, true, ZELMAR_X3D_NAME("direction"), std::initializer_list<TVector3>{}),
-               chVisibleNonGeometry);
-  FdUp = AddField(new TMFVec3f(this, true, ZELMAR_X3D_NAME("up"), std::initializer_list<TVector3>{}),
-                  chVisibleNonGeometry);
-  FdGravityUp = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("gravityUp"), TVector3(0, 1, 0)),
-                         chVisibleNonGeometry);
-  FdGravityTransform =
-      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("gravityTransform"), true), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdCameraMatrixSendAlsoOnOffscreenRendering,
+                              "cameraMatrixSendAlsoOnOffscreenRendering",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, false), chVisibleNonGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdDirection, "direction",
+      X3DFieldWithChange(new TMFVec3f(&N, true, Name, std::initializer_list<TVector3>{}),
+                         chViewpointVectors));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdUp, "up",
+      X3DFieldWithChange(new TMFVec3f(&N, true, Name, std::initializer_list<TVector3>{}),
+                         chViewpointVectors));
+  ZELMAR_X3D_FIELD_ON_REQUEST(
+      FdGravityUp, "gravityUp",
+      X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 1, 0)), chViewpointVectors));
+  ZELMAR_X3D_FIELD_ON_REQUEST(FdGravityTransform, "gravityTransform",
+                              X3DFieldWithChange(new TSFBool(&N, true, Name, true), chVisibleNonGeometry));
 }
 
 void TAbstractViewpointNode::AfterCreate()
 {
   TAbstractBindableNode::AfterCreate();
-  FdOrientation->SetChangeKind(chViewpointVectors);
-  FdDirection->SetChangeKind(chViewpointVectors);
-  FdUp->SetChangeKind(chViewpointVectors);
-  FdGravityUp->SetChangeKind(chViewpointVectors);
   EventSet_bind->AddNotification(TX3DEventReceive::Method<&TAbstractViewpointNode::ReceiveSetBind>(this));
 }
 

@@ -36,21 +36,21 @@ class TAbstractViewpointNode : public TAbstractBindableNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractViewpointNode, TAbstractBindableNode)
 public:
   /* autoCenterOfRotation: SFBool, inputOutput, FALSE, chVisibleNonGeometry; extension. */
-  TSFBool *FdAutoCenterOfRotation = nullptr;
+  TX3DFieldMember<TSFBool> FdAutoCenterOfRotation;
   /* centerOfRotation: SFVec3f, inputOutput, 0 0 0, chVisibleNonGeometry. */
-  TSFVec3f *FdCenterOfRotation = nullptr;
+  TX3DFieldMember<TSFVec3f> FdCenterOfRotation;
   /* description: SFString, inputOutput, "", chNone. */
-  TSFString *FdDescription = nullptr;
+  TX3DFieldMember<TSFString> FdDescription;
   /* jump: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
-  TSFBool *FdJump = nullptr;
+  TX3DFieldMember<TSFBool> FdJump;
   /* orientation: SFRotation, inputOutput, 0 0 1 0, chViewpointVectors. */
-  TSFRotation *FdOrientation = nullptr;
+  TX3DFieldMember<TSFRotation> FdOrientation;
   /* retainUserOffsets: SFBool, inputOutput, FALSE, chVisibleNonGeometry. */
-  TSFBool *FdRetainUserOffsets = nullptr;
+  TX3DFieldMember<TSFBool> FdRetainUserOffsets;
   /* nearDistance: SFFloat, inputOutput, -1, chVisibleNonGeometry. */
-  TSFFloat *FdNearDistance = nullptr;
+  TX3DFieldMember<TSFFloat> FdNearDistance;
   /* farDistance: SFFloat, inputOutput, -1, chVisibleNonGeometry. */
-  TSFFloat *FdFarDistance = nullptr;
+  TX3DFieldMember<TSFFloat> FdFarDistance;
   /* navigationInfo: SFNode, inputOutput, NULL, chVisibleNonGeometry; accepts TNavigationInfoNode. */
   TSFNode *FdNavigationInfo = nullptr;
   /* event cameraMatrix: SFMatrix4f, outputOnly. */
@@ -62,15 +62,15 @@ public:
   /* event cameraRotationInverseMatrix: SFMatrix3f, outputOnly. */
   TSFMatrix3fEvent *EventCameraRotationInverseMatrix = nullptr;
   /* cameraMatrixSendAlsoOnOffscreenRendering: SFBool, inputOutput, FALSE, chVisibleNonGeometry; extension. */
-  TSFBool *FdCameraMatrixSendAlsoOnOffscreenRendering = nullptr;
+  TX3DFieldMember<TSFBool> FdCameraMatrixSendAlsoOnOffscreenRendering;
   /* direction: MFVec3f, inputOutput, [ ], chViewpointVectors; extension. */
-  TMFVec3f *FdDirection = nullptr;
+  TX3DFieldMember<TMFVec3f> FdDirection;
   /* up: MFVec3f, inputOutput, [ ], chViewpointVectors; extension. */
-  TMFVec3f *FdUp = nullptr;
+  TX3DFieldMember<TMFVec3f> FdUp;
   /* gravityUp: SFVec3f, inputOutput, 0 1 0, chViewpointVectors; extension. */
-  TSFVec3f *FdGravityUp = nullptr;
+  TX3DFieldMember<TSFVec3f> FdGravityUp;
   /* gravityTransform: SFBool, inputOutput, TRUE, chVisibleNonGeometry; extension. */
-  TSFBool *FdGravityTransform = nullptr;
+  TX3DFieldMember<TSFBool> FdGravityTransform;
   bool AutoCenterOfRotation() const;
   void SetAutoCenterOfRotation(bool Value);
   TVector3 CenterOfRotation() const;

@@ -185,7 +185,7 @@ void TBrennInlineNode::ReplaceBelow(TX3DNode *Node, std::vector<TX3DNode *> &Vis
       Node->VRML1ChildRemove(I);
   }
   for (Integer F = 0; F < Node->FieldsCount(); ++F) {
-    TX3DField *Field = Node->Fields(F);
+    TX3DField *Field = Node->FieldIfMade(F);
     if (auto *SF = dynamic_cast<TSFNode *>(Field)) {
       TX3DNode *Child = SF->Value();
       const Integer R = Child ? ReplacementIndex(Child->X3DName()) : -1;

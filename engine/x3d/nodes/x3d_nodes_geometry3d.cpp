@@ -1085,7 +1085,7 @@ void TIndexedFaceSetNode::AfterCreate()
   EventSet_texCoordIndex->AddNotification(
       TX3DEventReceive::Method<&TIndexedFaceSetNode::ReceiveSetTexCoordIndex>(this));
   // Each face saved on its own line.
-  for (TMFInt32 *Field : {FdColorIndex, FdCoordIndex, FdNormalIndex, FdTexCoordIndex})
+  for (TMFInt32 *Field : {FdColorIndex.Get(), FdCoordIndex.Get(), FdNormalIndex.Get(), FdTexCoordIndex.Get()})
     Field->SetBreakLineAfterNegative(true);
 }
 

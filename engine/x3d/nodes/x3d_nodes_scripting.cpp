@@ -143,9 +143,10 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
   FEventHandlers.clear();
   FProgram.reset();
   FValueList = std::make_unique<TZelScriptX3DValueList>();
+  // Declared fields are made when declared.
   for (Integer I = 0; I < FieldsCount(); ++I)
-    if (Fields(I)->InterfaceDeclaration() != nullptr)
-      FValueList->Add(Fields(I));
+    if (TX3DField *F = FieldIfMade(I); F && F->InterfaceDeclaration() != nullptr)
+      FValueList->Add(F);
   for (Integer I = 0; I < EventsCount(); ++I)
     if (Events(I)->InterfaceDeclaration() != nullptr && !Events(I)->InEvent())
       FValueList->Add(Events(I));
@@ -375,8 +376,8 @@ void TValueTriggerNode::ReceiveTrigger(TX3DEvent &, const TX3DField &Value, cons
     if (TX3DField *F = InterfaceDeclarations(I)->Field())
       Declared.insert(F);
   for (Integer I = 0; I < FieldsCount(); ++I) {
-    TX3DField *F = Fields(I);
-    if (Declared.count(F) != 0 && F->EventOut() != nullptr)
+    TX3DField *F = FieldIfMade(I);
+    if (F && Declared.count(F) != 0 && F->EventOut() != nullptr)
       F->EventOut()->Send(*F, Time);
   }
 }
