@@ -524,9 +524,9 @@ TEST(X3DNodeMemory, FieldsInTheNodeBlock)
       EXPECT_GT(Field, Begin) << F->Name();
       EXPECT_LT(Field, Begin + 4096) << F->Name();
     }
-  // Made with the node: the node fields (metadata, children) and "visible", which
-  // answers to another name too; the other values on request.
-  EXPECT_EQ(Made, 3);
+  // Made with the node: only "visible", which answers to another name too; the other
+  // fields on request.
+  EXPECT_EQ(Made, 1);
   EXPECT_FALSE(Node->FdTranslation.Made());
   // Made on the heap, with the class's default.
   TSFVec3f *Translation = Node->FdTranslation;
@@ -560,13 +560,20 @@ TEST(X3DNodeMemory, NodeListsGrowBeyondTheirRoom)
   EXPECT_EQ(Node->EventsCount(), Events + 3);
   EXPECT_EQ(Node->FieldsSFNodeCount(), SFNodes + 3);
   EXPECT_EQ(Node->FieldsMFNodeCount(), MFNodes + 3);
-  // The fields made with the node are still found, beside the new ones.
+  // The fields of the node's class are still found, beside the new ones; a node field
+  // made on request after them takes its place in field order, before them.
+  EXPECT_FALSE(Node->FdChildren.Made());
   EXPECT_EQ(Node->FieldByName("children"), Node->FdChildren);
+  EXPECT_EQ(Node->FieldsMFNodeCount(), MFNodes + 4);
   EXPECT_EQ(Node->FieldsMFNode(0), Node->FdChildren);
+  EXPECT_EQ(Node->FieldsMFNode(1)->Name(), "many0");
+  EXPECT_EQ(Node->FdMetadata->Value(), nullptr);
+  EXPECT_EQ(Node->FieldsSFNode(0), Node->FdMetadata);
+  EXPECT_EQ(Node->FieldsSFNode(3)->Name(), "one2");
   EXPECT_FALSE(static_cast<TSFBool *>(Node->FieldByName("flag1"))->Value());
   EXPECT_EQ(Node->EventByName("ping2"), Node->Events(Events + 2));
   TGroupNode *Child = TGroupNode::Create("C");
   static_cast<TMFNode *>(Node->FieldByName("many2"))->Add(Child);
-  EXPECT_EQ(Node->FieldsMFNode(MFNodes + 2)->Count(), 1);
+  EXPECT_EQ(Node->FieldsMFNode(MFNodes + 3)->Count(), 1);
   Node->FreeIfUnused(); // the child with it; the sanitizer build checks the frees
 }

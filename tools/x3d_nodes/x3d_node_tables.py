@@ -534,9 +534,9 @@ class CreationStatics:
 
 
 def on_request(fd):
-    """Whether the field is made on its first use: not node fields (their lists keep the
-    node's children), nor fields answering to other names."""
-    return (not fd.is_event and TYPES[fd.x3d_type][1] not in ("node", "mfnode") and not fd.alt_names)
+    """Whether the field is made on its first use: every field but those answering to
+    other names."""
+    return not fd.is_event and not fd.alt_names
 
 
 def creation_lines(node, fd, where, statics):
@@ -575,16 +575,23 @@ def creation_lines(node, fd, where, statics):
         ctor = 'new %s(this, %s, %s, std::initializer_list<%s>{%s})' % (
             fd.field_class, exposed, name, init_item_type(fd), ", ".join(items))
     if on_request(fd):
-        body = ["auto *F = %s;" % ctor.replace("(this, ", "(&N, ", 1), "F->SetChangeKind(%s);" % fd.change]
+        made = ctor.replace("(this, ", "(&N, ", 1)
+        if fd.functionality:
+            made += ".release()"
+        body = ["auto *F = %s;" % made, "F->SetChangeKind(%s);" % fd.change]
         if "nonnegative" in fd.flags:
             body.append("F->SetMustBeNonnegative(true);")
         if "angle" in fd.flags:
             body.append("F->SetAngle(true);")
+        if "weak" in fd.flags:
+            body.append("F->SetWeakLink(true);")
         if "moveshapes" in fd.flags:
             body.append("F->SetOnBeforeValueChange(TNodeChangeEvent::Method<"
                         "&TX3DNode::MoveShapeAssociationsOnChange>(&N));")
         body.append("return F;")
-        request = statics.request("{%s, [](TX3DNode &N) -> TX3DField * { %s }}" % (name, " ".join(body)))
+        field_kind = {"node": ", TX3DFieldOnRequest::fkSFNode", "mfnode": ", TX3DFieldOnRequest::fkMFNode"}
+        request = statics.request("{%s, [](TX3DNode &N) -> TX3DField * { %s }%s}" % (
+            name, " ".join(body), field_kind.get(kind, "")))
         return ["AddFieldOnRequest(%s, %s);" % (m, request)]
     lines = ["%s = AddField(%s, %s);" % (m, ctor, fd.change)]
     if "nonnegative" in fd.flags:

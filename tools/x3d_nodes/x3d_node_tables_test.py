@@ -56,28 +56,29 @@ class Options(unittest.TestCase):
     def test_moves_shape_associations(self):
         _, c = generate("node Sample TSampleNode : TAbstractNode\n"
                         "  field coord SFNode inputOutput NULL chNone ; moveshapes accepts=TAbstractCoordinateNode\n")
-        self.assertIn("FdCoord->SetOnBeforeValueChange(TNodeChangeEvent::Method<"
-                      "&TX3DNode::MoveShapeAssociationsOnChange>(this));", c)
+        self.assertIn("F->SetOnBeforeValueChange(TNodeChangeEvent::Method<"
+                      "&TX3DNode::MoveShapeAssociationsOnChange>(&N));", c)
 
 
-    def test_value_fields_are_made_on_request_node_fields_and_renamed_fields_at_once(self):
+    def test_fields_are_made_on_request_but_renamed_ones(self):
         h, c = generate("node Sample TSampleNode : TAbstractNode\n"
                         "  field size SFVec3f initializeOnly 2 2 2 chGeometry ; nonnegative\n"
                         "  field coord SFNode inputOutput NULL chGeometry ; accepts=TAbstractCoordinateNode\n"
                         "  field pts MFVec2f initializeOnly [ ] chNone ; altname=point:2\n")
         self.assertIn("TX3DFieldMember<TSFVec3f> FdSize;", h)
-        self.assertIn("TSFNode *FdCoord = nullptr;", h)
+        self.assertIn("TX3DFieldMember<TSFNode> FdCoord;", h)
         self.assertIn("TMFVec2f *FdPts = nullptr;", h)
         self.assertIn("static const TX3DFieldOnRequest Requests[] = {", c)
         self.assertIn("{Names[0], [](TX3DNode &N) -> TX3DField * { auto *F = new TSFVec3f(&N, false, Names[0], "
                       "TVector3(2, 2, 2)); F->SetChangeKind(chGeometry); F->SetMustBeNonnegative(true); "
                       "return F; }},", c)
         self.assertIn("AddFieldOnRequest(FdSize, Requests[0]);", c)
-        self.assertIn("FdCoord = AddField(new TSFNode(this, true, Names[1], Accepts[0]), chGeometry);", c)
+        self.assertIn("{Names[1], [](TX3DNode &N) -> TX3DField * { auto *F = new TSFNode(&N, true, Names[1], "
+                      "Accepts[0]); F->SetChangeKind(chGeometry); return F; }, TX3DFieldOnRequest::fkSFNode},", c)
         # The order of the fields is the table's, whichever way each is made.
         body = c[c.index("void TSampleNode::CreateFieldsAndEvents"):]
-        self.assertLess(body.index("AddFieldOnRequest(FdSize"), body.index("FdCoord = AddField"))
-        self.assertLess(body.index("FdCoord = AddField"), body.index("FdPts = AddField"))
+        self.assertLess(body.index("AddFieldOnRequest(FdSize"), body.index("AddFieldOnRequest(FdCoord"))
+        self.assertLess(body.index("AddFieldOnRequest(FdCoord"), body.index("FdPts = AddField"))
 
 
 class FieldTypes(unittest.TestCase):

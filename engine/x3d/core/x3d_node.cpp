@@ -660,8 +660,16 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
-  Counts.SFNodeFields = FieldsSFNodeCount();
-  Counts.MFNodeFields = FieldsMFNodeCount();
+  // Room for the node fields not made yet too: making one must not move the lists.
+  Integer SFNodeFields = FieldsSFNodeCount(), MFNodeFields = FieldsMFNodeCount();
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
+    if (const void *E = FLists.Get<void>(TX3DNodeLists::lkFields, I); IsFieldOnRequest(E)) {
+      const TX3DFieldOnRequest::TKind Kind = FieldMemberOnRequest(E)->Request().Kind;
+      SFNodeFields += Kind == TX3DFieldOnRequest::fkSFNode;
+      MFNodeFields += Kind == TX3DFieldOnRequest::fkMFNode;
+    }
+  Counts.SFNodeFields = SFNodeFields;
+  Counts.MFNodeFields = MFNodeFields;
   Counts.Functionalities = FunctionalitiesCount();
 }
 
@@ -1499,7 +1507,7 @@ void TX3DNode::AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnR
 
 TX3DField *TX3DFieldMemberBase::MakeOnRequest() const
 {
-  const auto &Request = *reinterpret_cast<const TX3DFieldOnRequest *>(FValue & ~std::uintptr_t(1));
+  const TX3DFieldOnRequest &Request = this->Request();
   auto *Node = reinterpret_cast<TX3DNode *>(reinterpret_cast<std::uintptr_t>(this) - Request.MemberOffset);
   return Node->MakeFieldOnRequest(*this, Request);
 }
@@ -1533,6 +1541,16 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
     SetCurrentX3DFieldBlock(FormerBlock);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
   FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
+  if (Field->IsSFNodeField() || Field->IsMFNodeField()) {
+    // Into its list at its place in field order, after the node fields made before it.
+    const bool Single = Field->IsSFNodeField();
+    std::size_t Place = 0;
+    for (std::size_t J = 0; J < I; ++J)
+      if (const void *E = FLists.Get<void>(TX3DNodeLists::lkFields, J); !IsFieldOnRequest(E))
+        Place += Single ? static_cast<const TX3DField *>(E)->IsSFNodeField()
+                        : static_cast<const TX3DField *>(E)->IsMFNodeField();
+    FLists.Insert(Single ? TX3DNodeLists::lkSFNode : TX3DNodeLists::lkMFNode, Place, Field);
+  }
   return Field;
 }
 
@@ -1540,9 +1558,7 @@ Integer TX3DNode::IndexOfField(std::string_view Name) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
     const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
-    if (IsFieldOnRequest(Entry) ? Name == reinterpret_cast<const TX3DFieldOnRequest *>(
-                                              FieldMemberOnRequest(Entry)->FValue & ~std::uintptr_t(1))
-                                              ->Name.Text()
+    if (IsFieldOnRequest(Entry) ? Name == FieldMemberOnRequest(Entry)->Request().Name.Text()
                                 : static_cast<const TX3DField *>(Entry)->IsName(Name))
       return static_cast<Integer>(I);
   }

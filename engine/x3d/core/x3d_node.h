@@ -289,10 +289,12 @@ struct TX3DEventOnRequest {
    default value, no IS clause, no route and no receiver, and costs its node two
    pointers. */
 struct TX3DFieldOnRequest {
+  enum TKind : std::uint8_t { fkValue, fkSFNode, fkMFNode };
   const TX3DName &Name;
   /* Makes the field of Node, with its change kind and settings (owned by the node from
      then on). */
   TX3DField *(*Make)(TX3DNode &Node);
+  TKind Kind = fkValue;
   /* Where the node holds the field's member, from the node's start (set by the first
      node that adds it). */
   mutable std::uint32_t MemberOffset = 0;
@@ -303,12 +305,17 @@ struct TX3DFieldOnRequest {
      ZELMAR_X3D_FIELD_ON_REQUEST(FdSize, "size",
          X3DFieldWithChange(new TSFVec3f(&N, false, Name, TVector3(2, 2, 2)), chGeometry)); */
 #define ZELMAR_X3D_FIELD_ON_REQUEST(Member, Text, Make)                                                      \
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(Member, Text, ::zelmar::TX3DFieldOnRequest::fkValue, Make)
+/* The same for a field of a kind of TX3DFieldOnRequest::TKind. */
+#define ZELMAR_X3D_FIELD_ON_REQUEST_OF(Member, Text, Kind, Make)                                             \
   do {                                                                                                       \
-    static const ::zelmar::TX3DFieldOnRequest Request{                                                       \
-        ZELMAR_X3D_NAME(Text), [](::zelmar::TX3DNode &N) -> ::zelmar::TX3DField * {                          \
-          [[maybe_unused]] const ::zelmar::TX3DName &Name = Request.Name;                                    \
-          return Make;                                                                                       \
-        }};                                                                                                  \
+    static const ::zelmar::TX3DFieldOnRequest Request{ZELMAR_X3D_NAME(Text),                                 \
+                                                      [](::zelmar::TX3DNode &N) -> ::zelmar::TX3DField * {   \
+                                                        [[maybe_unused]] const ::zelmar::TX3DName &Name =    \
+                                                            Request.Name;                                    \
+                                                        return Make;                                         \
+                                                      },                                                     \
+                                                      Kind};                                                 \
     AddFieldOnRequest(Member, Request);                                                                      \
   } while (false)
 
@@ -337,13 +344,18 @@ public:
   TX3DFieldMemberBase(const TX3DFieldMemberBase &) = delete;
   TX3DFieldMemberBase &operator=(const TX3DFieldMemberBase &) = delete;
   bool Made() const { return (FValue & 1) == 0; }
-  template <class U> bool operator==(const U *Field) const
+  template <class U> bool operator==(U *Field) const
   {
     return FValue == reinterpret_cast<std::uintptr_t>(Field);
   }
 
 protected:
   TX3DField *MakeOnRequest() const;
+  /* The description, while not made. */
+  const TX3DFieldOnRequest &Request() const
+  {
+    return *reinterpret_cast<const TX3DFieldOnRequest *>(FValue & ~std::uintptr_t(1));
+  }
   // The field (its class derives from TX3DField alone, so the addresses agree), or
   // the field's TX3DFieldOnRequest with the lowest bit set.
   mutable std::uintptr_t FValue = 0;
@@ -519,6 +531,16 @@ public:
     if (FCount[Kind] == FCapacity[Kind])
       Grow(Kind);
     Data()[Start(Kind) + FCount[Kind]++] = Item;
+  }
+  void Insert(TKind Kind, std::size_t Index, void *Item)
+  {
+    if (FCount[Kind] == FCapacity[Kind])
+      Grow(Kind);
+    void **Items = Data() + Start(Kind);
+    for (std::size_t I = FCount[Kind]; I > Index; --I)
+      Items[I] = Items[I - 1];
+    Items[Index] = Item;
+    ++FCount[Kind];
   }
   void PopBack(TKind Kind) { --FCount[Kind]; }
   /* Empties one list; its room stays. */
@@ -853,8 +875,8 @@ public:
   void AddField(TX3DField *Field);
   /* Appends a field made only on its first use (through Member, Fields or a lookup by
      name): most nodes of a file set a few of their fields. Request is the class's
-     static description; Member lies in this node. Not for node fields, nor for fields
-     with alternative names. */
+     static description; Member lies in this node. Not for fields with alternative
+     names. A node field joins the SFNode or MFNode list when made. */
   void AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
   /* AddField for a field just made (owned from now on), with its change kind;
      answers the field:  FdTitle = AddField(new TSFString(this, false, "title", ""), chNone); */
@@ -902,7 +924,8 @@ public:
   virtual TX3DField *FieldSetByEvent(const TX3DEvent *Event) const;
   /* The field whose exposed output event is Event, or null. */
   virtual TX3DField *FieldSendingEvent(const TX3DEvent *Event) const;
-  /* Only the SFNode and MFNode fields, in field order (empty lists when none). */
+  /* Only the SFNode and MFNode fields made, in field order (empty lists when none): a
+     node field not made holds no node. */
   Integer FieldsSFNodeCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkSFNode)); }
   TSFNode *FieldsSFNode(Integer Index) const;
   Integer FieldsMFNodeCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkMFNode)); }

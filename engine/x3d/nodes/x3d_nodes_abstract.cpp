@@ -89,9 +89,11 @@ TX3DNode *AppearanceMaterial(TX3DNode *Node)
 void TAbstractNode::CreateFieldsAndEvents()
 {
   TX3DNode::CreateFieldsAndEvents();
-  FdMetadata = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("metadata"),
-                                    ZELMAR_X3D_NODE_CLASSES(TAbstractMetadataNode::StaticClass())),
-                        chNone);
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdMetadata, "metadata", TX3DFieldOnRequest::fkSFNode,
+      X3DFieldWithChange(
+          new TSFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TAbstractMetadataNode::StaticClass())),
+          chNone));
 }
 
 TAbstractMetadataNode *TAbstractNode::Metadata() const
@@ -497,10 +499,12 @@ void TAbstractGroupingNode::CreateFieldsAndEvents()
   TAbstractInternalGroupingNode::CreateFieldsAndEvents();
   AddEventOnRequest(AddChildrenRequest);
   AddEventOnRequest(RemoveChildrenRequest);
-  FdChildren = AddField(new TMFNode(this, true, ZELMAR_X3D_NAME("children"),
-                                    ZELMAR_X3D_NODE_CLASSES(TAbstractChildNode::StaticClass(),
-                                                            TAbstractGeometryNode_1::StaticClass())),
-                        chGroupChildren);
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdChildren, "children", TX3DFieldOnRequest::fkMFNode,
+      X3DFieldWithChange(new TMFNode(&N, true, Name,
+                                     ZELMAR_X3D_NODE_CLASSES(TAbstractChildNode::StaticClass(),
+                                                             TAbstractGeometryNode_1::StaticClass())),
+                         chGroupChildren));
   ZELMAR_X3D_FIELD_ON_REQUEST(
       FdBboxCenter, "bboxCenter",
       X3DFieldWithChange(new TSFVec3f(&N, false, Name, TVector3(0, 0, 0)), chVisibleNonGeometry));

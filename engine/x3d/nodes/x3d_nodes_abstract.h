@@ -71,7 +71,7 @@ class TAbstractNode : public TX3DNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractNode, TX3DNode)
 public:
   /* metadata: SFNode, inputOutput, NULL, chNone; accepts TAbstractMetadataNode. */
-  TSFNode *FdMetadata = nullptr;
+  TX3DFieldMember<TSFNode> FdMetadata;
   TAbstractMetadataNode *Metadata() const;
   void SetMetadata(TAbstractMetadataNode *Value);
 
@@ -256,7 +256,7 @@ public:
   TMFNodeEvent *EventRemoveChildren() const;
   /* children: MFNode, inputOutput, [ ], chGroupChildren; accepts TAbstractChildNode, TAbstractGeometryNode_1.
    */
-  TMFNode *FdChildren = nullptr;
+  TX3DFieldMember<TMFNode> FdChildren;
   /* bboxCenter: SFVec3f, initializeOnly, 0 0 0, chVisibleNonGeometry. */
   TX3DFieldMember<TSFVec3f> FdBboxCenter;
   /* bboxSize: SFVec3f, initializeOnly, -1 -1 -1, chVisibleNonGeometry. */

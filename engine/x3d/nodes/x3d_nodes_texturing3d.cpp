@@ -299,7 +299,8 @@ void TComposedCubeMapTextureNode::AfterCreate()
 bool TComposedCubeMapTextureNode::LoadSides()
 {
   FAlphaChannelSides = acNone;
-  for (TSFNode *Field : {FdBack, FdBottom, FdFront, FdLeft, FdRight, FdTop}) {
+  for (TSFNode *Field :
+       {FdBack.Get(), FdBottom.Get(), FdFront.Get(), FdLeft.Get(), FdRight.Get(), FdTop.Get()}) {
     auto *Side = dynamic_cast<TAbstractTexture2DNode *>(Field->Value());
     if (!Side)
       return false;
