@@ -524,9 +524,13 @@ TEST(X3DNodeMemory, FieldsInTheNodeBlock)
       EXPECT_GT(Field, Begin) << F->Name();
       EXPECT_LT(Field, Begin + 4096) << F->Name();
     }
-  // Made with the node: only "visible", which answers to another name too; the other
-  // fields on request.
-  EXPECT_EQ(Made, 1);
+  // Every field is made on request.
+  EXPECT_EQ(Made, 0);
+  // Found by its other name too, and made with it.
+  EXPECT_FALSE(Node->FdVisible.Made());
+  EXPECT_EQ(Node->FieldByName("render"), Node->FdVisible);
+  EXPECT_TRUE(Node->FdVisible->IsName("render"));
+  EXPECT_EQ(Node->EventByName("set_render"), Node->FdVisible->EventIn());
   EXPECT_FALSE(Node->FdTranslation.Made());
   // Made on the heap, with the class's default.
   TSFVec3f *Translation = Node->FdTranslation;

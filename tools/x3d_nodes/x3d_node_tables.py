@@ -535,8 +535,8 @@ class CreationStatics:
 
 def on_request(fd):
     """Whether the field is made on its first use: every field but those answering to
-    other names."""
-    return not fd.is_event and not fd.alt_names
+    more than one other name."""
+    return not fd.is_event and len(fd.alt_names) <= 1
 
 
 def creation_lines(node, fd, where, statics):
@@ -589,9 +589,16 @@ def creation_lines(node, fd, where, statics):
             body.append("F->SetOnBeforeValueChange(TNodeChangeEvent::Method<"
                         "&TX3DNode::MoveShapeAssociationsOnChange>(&N));")
         body.append("return F;")
-        field_kind = {"node": ", TX3DFieldOnRequest::fkSFNode", "mfnode": ", TX3DFieldOnRequest::fkMFNode"}
+        field_kind = {"node": "TX3DFieldOnRequest::fkSFNode", "mfnode": "TX3DFieldOnRequest::fkMFNode"}
+        tail = ""
+        if fd.alt_names:
+            also, version = fd.alt_names[0]
+            tail = ", %s, &%s, %d" % (field_kind.get(kind, "TX3DFieldOnRequest::fkValue"), statics.name(also),
+                                     version)
+        elif kind in field_kind:
+            tail = ", " + field_kind[kind]
         request = statics.request("{%s, [](TX3DNode &N) -> TX3DField * { %s }%s}" % (
-            name, " ".join(body), field_kind.get(kind, "")))
+            name, " ".join(body), tail))
         return ["AddFieldOnRequest(%s, %s);" % (m, request)]
     lines = ["%s = AddField(%s, %s);" % (m, ctor, fd.change)]
     if "nonnegative" in fd.flags:

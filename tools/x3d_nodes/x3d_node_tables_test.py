@@ -67,7 +67,7 @@ class Options(unittest.TestCase):
                         "  field pts MFVec2f initializeOnly [ ] chNone ; altname=point:2\n")
         self.assertIn("TX3DFieldMember<TSFVec3f> FdSize;", h)
         self.assertIn("TX3DFieldMember<TSFNode> FdCoord;", h)
-        self.assertIn("TMFVec2f *FdPts = nullptr;", h)
+        self.assertIn("TX3DFieldMember<TMFVec2f> FdPts;", h)
         self.assertIn("static const TX3DFieldOnRequest Requests[] = {", c)
         self.assertIn("{Names[0], [](TX3DNode &N) -> TX3DField * { auto *F = new TSFVec3f(&N, false, Names[0], "
                       "TVector3(2, 2, 2)); F->SetChangeKind(chGeometry); F->SetMustBeNonnegative(true); "
@@ -78,7 +78,9 @@ class Options(unittest.TestCase):
         # The order of the fields is the table's, whichever way each is made.
         body = c[c.index("void TSampleNode::CreateFieldsAndEvents"):]
         self.assertLess(body.index("AddFieldOnRequest(FdSize"), body.index("AddFieldOnRequest(FdCoord"))
-        self.assertLess(body.index("AddFieldOnRequest(FdCoord"), body.index("FdPts = AddField"))
+        self.assertLess(body.index("AddFieldOnRequest(FdCoord"), body.index("AddFieldOnRequest(FdPts"))
+        # One other name goes with the description; more make the field at once.
+        self.assertIn("return F; }, TX3DFieldOnRequest::fkValue, &Names[3], 2},", c)
 
 
 class FieldTypes(unittest.TestCase):

@@ -1539,6 +1539,8 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
   SetX3DNodeBeingCreated(FormerNode);
   if (!Creating)
     SetCurrentX3DFieldBlock(FormerBlock);
+  if (Request.AlsoName)
+    Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
   FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
   if (Field->IsSFNodeField() || Field->IsMFNodeField()) {
@@ -1558,7 +1560,7 @@ Integer TX3DNode::IndexOfField(std::string_view Name) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
     const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
-    if (IsFieldOnRequest(Entry) ? Name == FieldMemberOnRequest(Entry)->Request().Name.Text()
+    if (IsFieldOnRequest(Entry) ? FieldMemberOnRequest(Entry)->Request().IsName(Name)
                                 : static_cast<const TX3DField *>(Entry)->IsName(Name))
       return static_cast<Integer>(I);
   }

@@ -295,6 +295,14 @@ struct TX3DFieldOnRequest {
      then on). */
   TX3DField *(*Make)(TX3DNode &Node);
   TKind Kind = fkValue;
+  /* One other name the field answers to (AddAlternativeName), or null. */
+  const TX3DName *AlsoName = nullptr;
+  std::uint8_t AlsoNameVersion = 0;
+  /* As TX3DFieldOrEvent::IsName of the field made. */
+  bool IsName(std::string_view S) const
+  {
+    return !S.empty() && (S == Name.Text() || (AlsoName && S == AlsoName->Text()));
+  }
   /* Where the node holds the field's member, from the node's start (set by the first
      node that adds it). */
   mutable std::uint32_t MemberOffset = 0;
@@ -308,6 +316,13 @@ struct TX3DFieldOnRequest {
   ZELMAR_X3D_FIELD_ON_REQUEST_OF(Member, Text, ::zelmar::TX3DFieldOnRequest::fkValue, Make)
 /* The same for a field of a kind of TX3DFieldOnRequest::TKind. */
 #define ZELMAR_X3D_FIELD_ON_REQUEST_OF(Member, Text, Kind, Make)                                             \
+  ZELMAR_X3D_FIELD_ON_REQUEST_FULL(Member, Text, Kind, nullptr, 0, Make)
+/* The same for a value field that also answers to the name Also (of X3D major version
+   AlsoVersion, 0 for every version). */
+#define ZELMAR_X3D_FIELD_ON_REQUEST_ALSO(Member, Text, Also, AlsoVersion, Make)                              \
+  ZELMAR_X3D_FIELD_ON_REQUEST_FULL(Member, Text, ::zelmar::TX3DFieldOnRequest::fkValue,                      \
+                                   &ZELMAR_X3D_NAME(Also), AlsoVersion, Make)
+#define ZELMAR_X3D_FIELD_ON_REQUEST_FULL(Member, Text, Kind, AlsoName, AlsoVersion, Make)                    \
   do {                                                                                                       \
     static const ::zelmar::TX3DFieldOnRequest Request{ZELMAR_X3D_NAME(Text),                                 \
                                                       [](::zelmar::TX3DNode &N) -> ::zelmar::TX3DField * {   \
@@ -315,7 +330,7 @@ struct TX3DFieldOnRequest {
                                                             Request.Name;                                    \
                                                         return Make;                                         \
                                                       },                                                     \
-                                                      Kind};                                                 \
+                                                      Kind, AlsoName, AlsoVersion};                          \
     AddFieldOnRequest(Member, Request);                                                                      \
   } while (false)
 
@@ -875,8 +890,9 @@ public:
   void AddField(TX3DField *Field);
   /* Appends a field made only on its first use (through Member, Fields or a lookup by
      name): most nodes of a file set a few of their fields. Request is the class's
-     static description; Member lies in this node. Not for fields with alternative
-     names. A node field joins the SFNode or MFNode list when made. */
+     static description; Member lies in this node. A field with alternative names other
+     than the description's must be made at once. A node field joins the SFNode or
+     MFNode list when made. */
   void AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
   /* AddField for a field just made (owned from now on), with its change kind;
      answers the field:  FdTitle = AddField(new TSFString(this, false, "title", ""), chNone); */

@@ -511,7 +511,8 @@ void TAbstractGroupingNode::CreateFieldsAndEvents()
   ZELMAR_X3D_FIELD_ON_REQUEST(
       FdBboxSize, "bboxSize",
       X3DFieldWithChange(new TSFVec3f(&N, false, Name, TVector3(-1, -1, -1)), chVisibleNonGeometry));
-  FdVisible = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("visible"), true), chShapeTreeVisible);
+  ZELMAR_X3D_FIELD_ON_REQUEST_ALSO(FdVisible, "visible", "render", 0,
+                                   X3DFieldWithChange(new TSFBool(&N, true, Name, true), chShapeTreeVisible));
   ZELMAR_X3D_FIELD_ON_REQUEST(FdBboxDisplay, "bboxDisplay",
                               X3DFieldWithChange(new TSFBool(&N, true, Name, false), chVisibleNonGeometry));
 }
@@ -519,7 +520,6 @@ void TAbstractGroupingNode::CreateFieldsAndEvents()
 void TAbstractGroupingNode::AfterCreate()
 {
   TAbstractInternalGroupingNode::AfterCreate();
-  FdVisible->AddAlternativeName(ZELMAR_X3D_NAME("render"), 0);
   AddFunctionality(std::make_unique<TAbstractGroupingNodeBoundedFunctionality>(this));
 }
 
@@ -968,7 +968,9 @@ void TAbstractShapeNode::CreateFieldsAndEvents()
                               X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chBBox));
   ZELMAR_X3D_FIELD_ON_REQUEST(FdBboxSize, "bboxSize",
                               X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(-1, -1, -1)), chBBox));
-  FdVisible = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("visible"), true), chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST_ALSO(
+      FdVisible, "visible", "render", 0,
+      X3DFieldWithChange(new TSFBool(&N, true, Name, true), chVisibleNonGeometry));
   ZELMAR_X3D_FIELD_ON_REQUEST(
       FdShading, "shading",
       X3DFieldWithChange(new TSFStringEnum(&N, true, Name, ShadingNames, 0), chVisibleNonGeometry));
@@ -982,7 +984,6 @@ void TAbstractShapeNode::AfterCreate()
   TAbstractChildNode::AfterCreate();
   FdAppearance->SetChangeKind(chEverything);
   FdGeometry->SetChangeKind(chEverything);
-  FdVisible->AddAlternativeName(ZELMAR_X3D_NAME("render"), 0);
 }
 
 TAppearanceNode *TAbstractShapeNode::Appearance() const

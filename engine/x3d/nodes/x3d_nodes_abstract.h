@@ -262,7 +262,7 @@ public:
   /* bboxSize: SFVec3f, initializeOnly, -1 -1 -1, chVisibleNonGeometry. */
   TX3DFieldMember<TSFVec3f> FdBboxSize;
   /* visible: SFBool, inputOutput, TRUE, chShapeTreeVisible; also read as "render". */
-  TSFBool *FdVisible = nullptr;
+  TX3DFieldMember<TSFBool> FdVisible;
   /* bboxDisplay: SFBool, inputOutput, FALSE, chVisibleNonGeometry. */
   TX3DFieldMember<TSFBool> FdBboxDisplay;
   void SetChildren(std::span<TX3DNode *const> Value);
@@ -583,7 +583,7 @@ public:
   /* bboxSize: SFVec3f, inputOutput, -1 -1 -1, chBBox. */
   TX3DFieldMember<TSFVec3f> FdBboxSize;
   /* visible: SFBool, inputOutput, TRUE, chVisibleNonGeometry; also read as "render". */
-  TSFBool *FdVisible = nullptr;
+  TX3DFieldMember<TSFBool> FdVisible;
   /* shading: SFString, inputOutput, "DEFAULT", chVisibleNonGeometry; extension. */
   TX3DFieldMember<TSFStringEnum> FdShading;
   /* collision: SFString, initializeOnly, "DEFAULT", chVisibleNonGeometry; extension. */
