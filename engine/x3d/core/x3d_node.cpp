@@ -332,16 +332,19 @@ void TX3DNodeLists::Lend(void **Memory, const std::uint32_t (&Capacities)[lkCoun
     if (FCount[K] || FCapacity[K])
       throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
   FData = reinterpret_cast<std::uintptr_t>(Memory);
-  std::copy(std::begin(Capacities), std::end(Capacities), FCapacity);
+  for (unsigned K = 0; K < lkCount; ++K)
+    FCapacity[K] = static_cast<std::uint16_t>(std::min<std::uint32_t>(Capacities[K], MaxSize));
 }
 
 void TX3DNodeLists::Grow(TKind Kind)
 {
-  if (FCapacity[Kind] > UINT32_MAX / 2)
-    throw std::length_error("TX3DNodeLists: too many entries");
+  if (FCapacity[Kind] >= MaxSize)
+    throw EX3DError(FormatWithDot("An X3D node holds at most %d fields, events, node fields or "
+                                  "functionalities of each kind",
+                                  {Integer(MaxSize)}));
   std::uint32_t Capacity[lkCount];
   std::copy(std::begin(FCapacity), std::end(FCapacity), Capacity);
-  Capacity[Kind] = std::max<std::uint32_t>(4, FCapacity[Kind] * 2);
+  Capacity[Kind] = std::clamp<std::uint32_t>(FCapacity[Kind] * 2, 4, MaxSize);
   std::size_t Total = 0;
   for (std::uint32_t C : Capacity)
     Total += C;
@@ -354,7 +357,8 @@ void TX3DNodeLists::Grow(TKind Kind)
   if (Owned())
     ::operator delete(Old);
   FData = reinterpret_cast<std::uintptr_t>(Data) | 1;
-  std::copy(std::begin(Capacity), std::end(Capacity), FCapacity);
+  for (unsigned K = 0; K < lkCount; ++K)
+    FCapacity[K] = static_cast<std::uint16_t>(Capacity[K]);
 }
 
 // TX3DNode ---------------------------------------------------------------------------------------
@@ -378,6 +382,7 @@ struct TX3DNode::TExtras {
   std::unique_ptr<TX3DInterfaceDeclarationList> InterfaceDeclarations;
   std::unique_ptr<TX3DOwnedFileItemList> Imports;
   std::unique_ptr<TX3DOwnedFileItemList> Exports;
+  TObject *SceneShape = nullptr; // InternalSceneShape
 };
 
 namespace {
@@ -461,6 +466,18 @@ TX3DNode::TExtras &TX3DNode::Extras() const
   if (!FExtras)
     FExtras = std::make_unique<TExtras>();
   return *FExtras;
+}
+
+// In the extras: a node with shape associations has a destruction notification there too.
+TObject *TX3DNode::InternalSceneShape() const
+{
+  return FExtras ? FExtras->SceneShape : nullptr;
+}
+
+void TX3DNode::SetInternalSceneShape(TObject *Value)
+{
+  if (Value || FExtras)
+    Extras().SceneShape = Value;
 }
 
 TMFString *TX3DNode::CDataField() const
@@ -1719,7 +1736,7 @@ void TX3DNode::UnsetSceneInSubtree()
 void TX3DNode::MoveShapeAssociationsOnChange(TSFNode &Sender, TX3DNode *NewNode)
 {
   if (FScene)
-    FScene->MoveShapeAssociations(Sender.Value(), NewNode, FInternalSceneShape);
+    FScene->MoveShapeAssociations(Sender.Value(), NewNode, InternalSceneShape());
 }
 
 // Deep copy --------------------------------------------------------------------------------------

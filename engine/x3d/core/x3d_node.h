@@ -573,9 +573,11 @@ private:
   }
   void Grow(TKind Kind);
 
+  // More entries in one list raise EX3DError.
+  static constexpr std::uint32_t MaxSize = UINT16_MAX;
   std::uintptr_t FData = 0; // the storage; the lowest bit set when it is the lists' own
-  std::uint32_t FCount[lkCount] = {};
-  std::uint32_t FCapacity[lkCount] = {};
+  std::uint16_t FCount[lkCount] = {};
+  std::uint16_t FCapacity[lkCount] = {};
 };
 
 class TX3DNode : public TX3DFileItem {
@@ -987,8 +989,8 @@ public:
      fields and VRML 1.0 children (each node once). */
   void UnsetSceneInSubtree();
   /* The scene core's shape associations of this node (opaque here). */
-  TObject *InternalSceneShape() const { return FInternalSceneShape; }
-  void SetInternalSceneShape(TObject *Value) { FInternalSceneShape = Value; }
+  TObject *InternalSceneShape() const;
+  void SetInternalSceneShape(TObject *Value);
   /* A handler of SFNode fields: the scene moves its shape associations from the
      field's current node to NewNode. */
   void MoveShapeAssociationsOnChange(TSFNode &Sender, TX3DNode *NewNode);
@@ -1103,7 +1105,6 @@ private:
   TX3DNodeLists FLists;
   const std::string *FDefaultContainerField; // interned
   TX3DEventsEngine *FScene = nullptr;
-  TObject *FInternalSceneShape = nullptr;
   // The members that most nodes never use (VRML 1.0 children and parents, the CDATA
   // field, destruction notifications, statements, interface declarations, the parts
   // of a prototype instance), made on first use.
