@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/limits.h"
+#include "engine/script/script_control.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_events.h"
@@ -369,6 +370,49 @@ function set_n(value, time) y := value + 0.25
   SendFloat("S", "set_x", 1);
   EXPECT_EQ(Y.Last, 2);
   EXPECT_EQ(Y.Count, 5);
+}
+
+// A handler's run fills and binds only the parameters its body reads; between runs
+// none is bound, also after a run that failed.
+TEST_F(ScriptTest, HandlersGetThePartsOfTheEventTheyRead)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_t
+  inputOnly SFFloat set_c
+  inputOnly SFFloat set_bad
+  outputOnly SFFloat y
+  url "zelmarscript:
+function set_x(value, time) y := value * 2
+function set_t(value, time) y := time + 1
+function set_c(value, time) y := 7
+function set_bad(value, time) y := value / 0
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 6);
+  Scene.Seconds = 10;
+  SendFloat("S", "set_t", 3);
+  EXPECT_EQ(Y.Last, 11);
+  SendFloat("S", "set_c", 3);
+  EXPECT_EQ(Y.Last, 7);
+  SendFloat("S", "set_x", 4);
+  EXPECT_EQ(Y.Last, 8);
+  Scene.Seconds = 20;
+  SendFloat("S", "set_t", 4);
+  EXPECT_EQ(Y.Last, 21);
+  SendFloat("S", "set_bad", 1);
+  EXPECT_EQ(Y.Count, 5);
+  EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript: Floating point error"), 1)
+      << Log.WarningText();
+  for (const auto &Function : S.Program()->Functions)
+    for (TZelScriptValue *Parameter : Function->Parameters.Items())
+      EXPECT_EQ(static_cast<TZelScriptParameterValue *>(Parameter)->Value(), nullptr)
+          << Function->Name << " " << Parameter->Name();
 }
 
 TEST_F(ScriptTest, AssignedValuesReachFieldsAndEvents)

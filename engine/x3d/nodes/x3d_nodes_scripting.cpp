@@ -1,5 +1,6 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <unordered_set>
 #include <utility>
@@ -181,20 +182,25 @@ std::size_t TScriptNode::ReceivedSlotOf(TX3DFieldClass Class, const TX3DField &V
   return *Entry.Value;
 }
 
+void TScriptNode::FindReceivedValue(const TX3DField &Value, TEventHandler &Handler)
+{
+  const TReceivedValue &Entry = FReceivedValues[ReceivedSlotOf(Value.ClassType(), Value)];
+  Handler.Received = Entry.Value.get();
+  Handler.ReceivedFrom = Entry.From;
+  Handler.ReceivedType = &typeid(Value);
+}
+
 // Inlined into the event receiver.
 [[gnu::always_inline]] inline TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value,
                                                                                 TEventHandler &Handler)
 {
-  // Values of one class have one slot: known by their type after the first.
-  const std::type_info &Type = typeid(Value);
-  if (Handler.ReceivedType != &Type) [[unlikely]] {
-    Handler.ReceivedSlot = ReceivedSlotOf(Value.ClassType(), Value);
-    Handler.ReceivedType = &Type;
-  }
-  const TReceivedValue &Entry = FReceivedValues[Handler.ReceivedSlot];
-  Entry.From(*Entry.Value, Value);
-  Entry.Value->SetValueAssigned(false);
-  return *Entry.Value;
+  // Values of one class have one script value: known by their type after the first.
+  if (Handler.ReceivedType != &typeid(Value)) [[unlikely]]
+    FindReceivedValue(Value, Handler);
+  TZelScriptValue &Received = *Handler.Received;
+  Handler.ReceivedFrom(Received, Value);
+  Received.SetValueAssigned(false);
+  return Received;
 }
 
 namespace {
@@ -212,10 +218,26 @@ const std::string &FunctionNameOf(const TX3DEvent &Event)
 std::unique_ptr<TScriptNode::THandlerPlan> TScriptNode::MakePlan(const std::string &FunctionName)
 {
   auto Plan = std::make_unique<THandlerPlan>();
-  Plan->Function = FProgram->FindFunction(FunctionName);
+  TZelScriptUserFunction *Function = FProgram->FindFunction(FunctionName);
+  Plan->Function = Function;
   Plan->FunctionName = &FunctionName;
-  if (Plan->Function != nullptr && Plan->Function->Body != nullptr)
-    Plan->Referenced = FValueList->ReferencedBindings(*Plan->Function->Body);
+  if (Function != nullptr && Function->Body != nullptr) {
+    Plan->Referenced = FValueList->ReferencedBindings(*Function->Body);
+    // Another parameter count goes the general way, which reports it.
+    if (Function->Parameters.Count() == 2) {
+      const std::vector<const TZelScriptValue *> Leaves = ScriptExpressionLeaves(*Function->Body);
+      const auto Read = [&Leaves](TZelScriptValue *Parameter) {
+        return std::binary_search(Leaves.begin(), Leaves.end(), Parameter)
+                   ? static_cast<TZelScriptParameterValue *>(Parameter)
+                   : nullptr;
+      };
+      Plan->Planned = true;
+      Plan->ValueParameter = Read(Function->Parameters[0]);
+      Plan->TimeParameter = Read(Function->Parameters[1]);
+      if (!FTimeValue)
+        FTimeValue = std::make_unique<TZelScriptFloat>(true);
+    }
+  }
   return Plan;
 }
 
@@ -230,7 +252,7 @@ void TScriptNode::RetirePlan(std::unique_ptr<THandlerPlan> Plan)
 
 TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
 {
-  FEventHandlers.push_back({&Event, MakePlan(FunctionNameOf(Event)), NoReceivedSlot, nullptr});
+  FEventHandlers.push_back({&Event, MakePlan(FunctionNameOf(Event)), nullptr, nullptr, nullptr});
   return FEventHandlers.back();
 }
 
@@ -289,6 +311,54 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
   EndRun();
 }
 
+[[gnu::always_inline]] inline void TScriptNode::UnbindParameters(const THandlerPlan &Plan)
+{
+  if (Plan.ValueParameter != nullptr)
+    Plan.ValueParameter->SetValue(nullptr);
+  if (Plan.TimeParameter != nullptr)
+    Plan.TimeParameter->SetValue(nullptr);
+}
+
+[[gnu::always_inline]] inline void TScriptNode::RunPlanned(TX3DEventsEngine &S, TEventHandler &Handler,
+                                                           const TX3DField &Value, const TX3DTime &Time)
+{
+  // RunZelmarScript with the parameters bound here, only those the body reads (no
+  // count check, no time read for a body that does not read it).
+  const THandlerPlan &Plan = *Handler.Plan;
+  ++FRunDepth;
+  TZelScriptX3DValueList &Values = *FValueList;
+  try {
+    if (Plan.ValueParameter != nullptr)
+      Plan.ValueParameter->SetValue(&ReceivedScriptValue(Value, Handler));
+    if (Plan.TimeParameter != nullptr) {
+      FTimeValue->SetValue(S.GetTime());
+      Plan.TimeParameter->SetValue(FTimeValue.get());
+    }
+    Values.BeforeExecute();
+    bool Failed = false;
+    try {
+      TZelScriptSceneBudgetScope Budget;
+      Plan.Function->Body->Execute();
+    } catch (const EZelScriptError &E) {
+      Failed = true;
+      UnbindParameters(Plan);
+      WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
+    }
+    if (!Failed) {
+      UnbindParameters(Plan);
+      Values.AfterExecute(Time, Plan.Referenced);
+    } else if (!Values.InsideAfterExecute())
+      Values.ForgetAssigned();
+  } catch (...) {
+    UnbindParameters(Plan);
+    if (!Values.InsideAfterExecute())
+      Values.ForgetAssigned();
+    EndRun();
+    throw;
+  }
+  EndRun();
+}
+
 void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
   TX3DEventsEngine *S = TX3DNode::Scene();
@@ -308,6 +378,10 @@ void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const 
       RetirePlan(std::exchange(Handler->Plan, MakePlan(FunctionNameOf(Event))));
     }
     const THandlerPlan &Plan = *Handler->Plan;
+    if (Plan.Planned) [[likely]] {
+      RunPlanned(*S, *Handler, Value, Time);
+      return;
+    }
     if (Plan.Function == nullptr)
       return; // a missing function is no error
     TZelScriptValue &Received = ReceivedScriptValue(Value, *Handler);

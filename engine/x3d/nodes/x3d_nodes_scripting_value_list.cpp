@@ -289,7 +289,7 @@ void TZelScriptX3DValueList::ForgetAssigned()
     Binding.Value->SetValueAssigned(false);
 }
 
-std::vector<std::uint32_t> TZelScriptX3DValueList::ReferencedBindings(const TZelScriptExpression &Body) const
+std::vector<const TZelScriptValue *> ScriptExpressionLeaves(const TZelScriptExpression &Body)
 {
   // The values in the tree are its leaves (a user function calls no other one).
   std::vector<const TZelScriptValue *> Leaves;
@@ -305,6 +305,12 @@ std::vector<std::uint32_t> TZelScriptX3DValueList::ReferencedBindings(const TZel
       Leaves.push_back(Value);
   }
   std::sort(Leaves.begin(), Leaves.end());
+  return Leaves;
+}
+
+std::vector<std::uint32_t> TZelScriptX3DValueList::ReferencedBindings(const TZelScriptExpression &Body) const
+{
+  const std::vector<const TZelScriptValue *> Leaves = ScriptExpressionLeaves(Body);
   std::vector<std::uint32_t> Result;
   for (std::size_t I = 0; I < FBindings.size(); ++I)
     if (std::binary_search(Leaves.begin(), Leaves.end(), FBindings[I].Value))

@@ -49,6 +49,10 @@ void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field, const 
    for an unsupported class. */
 bool ScriptValueToField(TZelScriptValue &Value, TX3DField &Field);
 
+/* The values among the leaves of Body (the body of a user function, which calls no
+   other one), ascending by address. */
+std::vector<const TZelScriptValue *> ScriptExpressionLeaves(const TZelScriptExpression &Body);
+
 /* The script values bound to the fields and events of a Script node; owns its values. */
 class TZelScriptX3DValueList : public TZelScriptValueList {
 public:
