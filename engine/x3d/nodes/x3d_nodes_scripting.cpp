@@ -87,6 +87,7 @@ void TScriptNode::SetInitialized(bool Value)
   if (!Value) {
     ExecuteScript("shutdown", nullptr, SceneEventTime());
     FInitialized = false;
+    ForgetEventHandlers();
     return;
   }
   for (const std::string &Item : FdUrl->Items()) {
@@ -118,6 +119,7 @@ bool TScriptNode::LoadScriptUrl(const std::string &Url)
       return true;
     }
     if (MimeType == "text/x-zelmar-compiled") {
+      ForgetEventHandlers();
       FCompiledScriptHandlers = std::make_unique<TZelmarStringList>();
       FCompiledScriptHandlers->SetText(ReadStreamToString(*Stream));
       FScriptType = TScriptType::stCompiled;
@@ -139,9 +141,7 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
     FRetiredValueLists.push_back(std::move(FValueList));
     FRetired = true;
   }
-  for (TEventHandler &Handler : FEventHandlers)
-    RetirePlan(std::move(Handler.Plan));
-  FEventHandlers.clear();
+  ForgetEventHandlers();
   FProgram.reset();
   FValueList = std::make_unique<TZelScriptX3DValueList>();
   for (Integer I = 0; I < FieldsCount(); ++I)
@@ -248,6 +248,13 @@ void TScriptNode::RetirePlan(std::unique_ptr<THandlerPlan> Plan)
     FRetiredPlans.push_back(std::move(Plan));
     FRetired = true;
   }
+}
+
+void TScriptNode::ForgetEventHandlers()
+{
+  for (TEventHandler &Handler : FEventHandlers)
+    RetirePlan(std::move(Handler.Plan));
+  FEventHandlers.clear();
 }
 
 TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
@@ -362,33 +369,37 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
 void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
   TX3DEventsEngine *S = TX3DNode::Scene();
-  if (FInitialized && S != nullptr && FScriptType == TScriptType::stZelmarScript && FProgram && FValueList) {
-    // The plan of the event's function and the received value's slot are made at the
-    // first event.
-    TEventHandler *Handler = nullptr;
-    for (TEventHandler &H : FEventHandlers)
-      if (H.Event == &Event) {
-        Handler = &H;
-        break;
-      }
-    if (Handler == nullptr) [[unlikely]]
-      Handler = &AddEventHandler(Event);
-    else if (Handler->Plan->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
-      // Renamed since (names are interned: the same name is the same string).
-      RetirePlan(std::exchange(Handler->Plan, MakePlan(FunctionNameOf(Event))));
+  // The plan of the event's function and the received value's slot are made at the
+  // first event. Handlers exist only while a ZelmarScript program runs (initialised,
+  // with its values): they go with it (ForgetEventHandlers).
+  TEventHandler *Handler = nullptr;
+  for (TEventHandler &H : FEventHandlers)
+    if (H.Event == &Event) {
+      Handler = &H;
+      break;
     }
-    const THandlerPlan &Plan = *Handler->Plan;
-    if (Plan.Planned) [[likely]] {
-      RunPlanned(*S, *Handler, Value, Time);
+  if (Handler == nullptr) [[unlikely]] {
+    if (!FInitialized || S == nullptr || FScriptType != TScriptType::stZelmarScript || !FProgram ||
+        !FValueList) {
+      ExecuteScript(FunctionNameOf(Event), &Value, Time);
       return;
     }
-    if (Plan.Function == nullptr)
-      return; // a missing function is no error
-    TZelScriptValue &Received = ReceivedScriptValue(Value, *Handler);
-    RunZelmarScript(*S, *Plan.Function, *Plan.FunctionName, &Received, Time, &Plan);
+    Handler = &AddEventHandler(Event);
+  } else if (S == nullptr) [[unlikely]]
+    return; // nothing runs outside a scene
+  else if (Handler->Plan->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
+    // Renamed since (names are interned: the same name is the same string).
+    RetirePlan(std::exchange(Handler->Plan, MakePlan(FunctionNameOf(Event))));
+  }
+  const THandlerPlan &Plan = *Handler->Plan;
+  if (Plan.Planned) [[likely]] {
+    RunPlanned(*S, *Handler, Value, Time);
     return;
   }
-  ExecuteScript(FunctionNameOf(Event), &Value, Time);
+  if (Plan.Function == nullptr)
+    return; // a missing function is no error
+  TZelScriptValue &Received = ReceivedScriptValue(Value, *Handler);
+  RunZelmarScript(*S, *Plan.Function, *Plan.FunctionName, &Received, Time, &Plan);
 }
 
 void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField *ReceivedValue,

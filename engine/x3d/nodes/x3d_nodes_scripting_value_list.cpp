@@ -330,6 +330,7 @@ void TZelScriptX3DValueList::PlanCopies(const TZelScriptProgram &Program)
     if (Read[I] && FBindings[I].Field != nullptr)
       FCopied.push_back(static_cast<std::uint32_t>(I));
   FCopiesPlanned = true;
+  FCopies = !FCopied.empty();
 }
 
 namespace {

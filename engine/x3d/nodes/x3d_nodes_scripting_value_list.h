@@ -72,7 +72,7 @@ public:
   {
     if (FInsideAfterExecute)
       FRunInside = true;
-    else if (!FCopiesPlanned || !FCopied.empty())
+    else if (FCopies)
       CopyFromX3D();
   }
   /* Sends, pass after pass until none is assigned, every value the script assigned:
@@ -153,6 +153,8 @@ private:
   /* After PlanCopies: the bindings of fields that BeforeExecute copies. */
   std::vector<std::uint32_t> FCopied;
   bool FCopiesPlanned = false;
+  /* Whether BeforeExecute copies anything: until PlanCopies, or FCopied not empty. */
+  bool FCopies = true;
   bool FInsideAfterExecute = false;
   /* Whether the script ran during the current write-back pass (only such a run can
      assign values again). */
