@@ -66,6 +66,18 @@ public:
    what the float routines' guards check. */
 enum class TZelScriptNumberKind : std::uint8_t { nkNone, nkFloat, nkInteger };
 
+/* A float result narrowed to the two field precisions while still in a register: a
+   caller that stores it right away into a single or double field reads it from here
+   rather than reloading the stored 80-bit value (a store and reload of that size
+   waits for the store to complete, several nanoseconds). */
+struct TZelScriptNarrowedResult {
+  /* The result whose number the other members hold; null (and they unset) when the
+     float routine did not compute it. */
+  const TZelScriptValue *Value = nullptr;
+  Single AsSingle;
+  Double AsDouble;
+};
+
 /* A class reference to a TZelScriptValue descendant (TClassInfo::Create gives a
    new, not writeable value holding the kind's zero value). */
 using TZelScriptValueClass = const TClassInfo *;
@@ -91,6 +103,9 @@ public:
      EZelScriptAnyMathError "Integer error %s: %s"; a NaN or infinite float
      result raises EZelScriptAnyMathError "Floating point error". */
   TZelScriptValue *Execute();
+  /* Execute; when the float routine computed the result, Narrowed holds it and its
+     number narrowed to single and to double precision (else Narrowed.Value is null). */
+  TZelScriptValue *Execute(TZelScriptNarrowedResult &Narrowed);
   /* Execute, but null for EZelScriptAnyMathError. */
   TZelScriptValue *TryExecute();
 

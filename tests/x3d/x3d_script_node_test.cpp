@@ -271,6 +271,15 @@ struct TFloatRecorder {
   }
 };
 
+/* Keeps the last value an SFDouble event sends. */
+struct TTestDoubleReceiver {
+  Double *Last;
+  void Receive(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+  {
+    *Last = static_cast<const TSFDouble &>(Value).Value();
+  }
+};
+
 TEST_F(ScriptTest, EventsCallTheFunctionsOfTheCurrentProgram)
 {
   TLogCapture Log;
@@ -413,6 +422,44 @@ function set_bad(value, time) y := value / 0
     for (TZelScriptValue *Parameter : Function->Parameters.Items())
       EXPECT_EQ(static_cast<TZelScriptParameterValue *>(Parameter)->Value(), nullptr)
           << Function->Name << " " << Parameter->Name();
+}
+
+// A float result goes out narrowed once from the extended number the run computed: to
+// single precision for an SFFloat, to double precision for an SFDouble, as from the
+// variable itself when the run is no single float routine.
+TEST_F(ScriptTest, FloatResultsReachSingleAndDoubleOutputsExactly)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_d
+  inputOnly SFFloat set_both
+  outputOnly SFFloat y
+  outputOnly SFDouble d
+  url "zelmarscript:
+function set_x(value, time) y := value / 3
+function set_d(value, time) d := value / 3
+function set_both(value, time) y := value / 7; d := y
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  Double D = 0;
+  TTestDoubleReceiver DReceiver{&D};
+  S.EventByName("d")->AddNotification(TX3DEventReceive::Method<&TTestDoubleReceiver::Receive>(&DReceiver));
+  for (const Single X : {1.0f, 2.0f, 1e-3f}) {
+    const long double Third = static_cast<long double>(X) / 3;
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, static_cast<Single>(Third)) << X;
+    SendFloat("S", "set_d", X);
+    EXPECT_EQ(D, static_cast<Double>(Third)) << X;
+    ASSERT_NE(static_cast<Double>(static_cast<Single>(Third)), static_cast<Double>(Third));
+  }
+  const long double Seventh = 1.0L / 7;
+  SendFloat("S", "set_both", 1);
+  EXPECT_EQ(Y.Last, static_cast<Single>(Seventh));
+  EXPECT_EQ(D, static_cast<Double>(Seventh));
+  EXPECT_EQ(Y.Count, 4);
 }
 
 TEST_F(ScriptTest, AssignedValuesReachFieldsAndEvents)

@@ -303,7 +303,7 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
     }
     if (!Failed) {
       if (Plan != nullptr)
-        Values.AfterExecute(Time, Plan->Referenced);
+        Values.AfterExecute(Time, Plan->Referenced, TZelScriptNarrowedResult{});
       else
         Values.AfterExecute(Time);
     } else if (!Values.InsideAfterExecute())
@@ -343,9 +343,11 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
     }
     Values.BeforeExecute();
     bool Failed = false;
+    // A float result (y := ...) is written back from its narrowed number.
+    TZelScriptNarrowedResult Narrowed;
     try {
       TZelScriptSceneBudgetScope Budget;
-      Plan.Function->Body->Execute();
+      Plan.Function->Body->Execute(Narrowed);
     } catch (const EZelScriptError &E) {
       Failed = true;
       UnbindParameters(Plan);
@@ -353,7 +355,7 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
     }
     if (!Failed) {
       UnbindParameters(Plan);
-      Values.AfterExecute(Time, Plan.Referenced);
+      Values.AfterExecute(Time, Plan.Referenced, Narrowed);
     } else if (!Values.InsideAfterExecute())
       Values.ForgetAssigned();
   } catch (...) {

@@ -91,14 +91,16 @@ public:
   }
   /* AfterExecute after a run of a function that refers only to the bindings
      Referenced (ReferencedBindings): those are the ones it can have assigned. The
-     values are sent in the same order as by AfterExecute. */
-  void AfterExecute(const TX3DTime &Time, std::span<const std::uint32_t> Referenced)
+     values are sent in the same order as by AfterExecute. A single or double field
+     bound to Narrowed.Value (the run's float result) takes the number from Narrowed. */
+  void AfterExecute(const TX3DTime &Time, std::span<const std::uint32_t> Referenced,
+                    const TZelScriptNarrowedResult &Narrowed)
   {
     if (FInsideAfterExecute)
       return;
     for (std::size_t P = 0; P < Referenced.size(); ++P)
       if (FBindings[Referenced[P]].Value->ValueAssigned()) [[likely]] {
-        SendAssignedReferenced(Time, Referenced, P);
+        SendAssignedReferenced(Time, Referenced, P, Narrowed);
         return;
       }
   }
@@ -138,7 +140,7 @@ private:
   /* The same when only the bindings Referenced can be assigned; Referenced[First] is
      the first assigned one. */
   void SendAssignedReferenced(const TX3DTime &Time, std::span<const std::uint32_t> Referenced,
-                              std::size_t First);
+                              std::size_t First, const TZelScriptNarrowedResult &Narrowed);
   /* The passes after a first one in which the script ran again. */
   void SendAssignedAgain(const TX3DTime &Time);
   /* The part of a pass from binding Start on. */
@@ -146,8 +148,9 @@ private:
   /* The carrier of Binding's sends, of Class (none for an abstract class); kept out
      of the write-back loop. */
   [[gnu::cold, gnu::noinline]] void MakeCarrier(TBinding &Binding, TX3DFieldClass Class);
-  /* Sends the value of Binding, which the script assigned. */
-  void ValueToX3D(TBinding &Binding, const TX3DTime &Time);
+  /* Sends the value of Binding, which the script assigned; its number taken from
+     Narrowed when not null (a float value the run has just computed). */
+  void ValueToX3D(TBinding &Binding, const TX3DTime &Time, const TZelScriptNarrowedResult *Narrowed);
 
   std::vector<TBinding> FBindings;
   /* After PlanCopies: the bindings of fields that BeforeExecute copies. */
