@@ -325,6 +325,40 @@ ROUTE S.newUrl TO S.set_url)");
   EXPECT_EQ(static_cast<int>(Log.Warnings().size()), 2) << Log.WarningText();
 }
 
+// What an event calls follows the script loaded now: a ZelmarScript function, then a
+// compiled handler, nothing while stopped, then the function of a new program.
+TEST_F(ScriptTest, EventsFollowTheKindOfScriptLoadedNow)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value + 1"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  const auto SetUrl = [&](const std::string &Url) {
+    TMFString NewUrl(&S, false, "url", {Url});
+    S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
+  };
+  SendFloat("S", "set_x", 1);
+  EXPECT_EQ(Y.Last, 2);
+  SetUrl("compiled:\nset_x=onX");
+  SendFloat("S", "set_x", 1);
+  EXPECT_EQ(Scene.CompiledCalls, std::vector<std::string>{"onX:value"});
+  EXPECT_EQ(Y.Count, 1);
+  SetUrl("zelmarscript: function set_x(value, time) y := value * 10");
+  SendFloat("S", "set_x", 2);
+  EXPECT_EQ(Y.Last, 20);
+  S.SetInitialized(false);
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Count, 2);
+  S.SetInitialized(true);
+  SendFloat("S", "set_x", 4);
+  EXPECT_EQ(Y.Last, 40);
+  EXPECT_EQ(Scene.CompiledCalls.size(), 1u);
+}
+
 TEST_F(ScriptTest, RenamedFieldCallsTheFunctionOfItsNewName)
 {
   Load(R"(DEF S Script {
