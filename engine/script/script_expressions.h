@@ -62,6 +62,22 @@ public:
   bool AllowUrlAccess = true;
 };
 
+/* The exact class of a value among the two number kinds (both final), or neither:
+   what the float routines' guards check. */
+enum class TZelScriptNumberKind : std::uint8_t { nkNone, nkFloat, nkInteger };
+
+/* A float result narrowed to the two field precisions while still in a register: a
+   caller that stores it right away into a single or double field reads it from here
+   rather than reloading the stored 80-bit value (a store and reload of that size
+   waits for the store to complete, several nanoseconds). */
+struct TZelScriptNarrowedResult {
+  /* The result whose number the other members hold; null (and they unset) when the
+     float routine did not compute it. */
+  const TZelScriptValue *Value = nullptr;
+  Single AsSingle;
+  Double AsDouble;
+};
+
 /* A class reference to a TZelScriptValue descendant (TClassInfo::Create gives a
    new, not writeable value holding the kind's zero value). */
 using TZelScriptValueClass = const TClassInfo *;
@@ -87,6 +103,9 @@ public:
      EZelScriptAnyMathError "Integer error %s: %s"; a NaN or infinite float
      result raises EZelScriptAnyMathError "Floating point error". */
   TZelScriptValue *Execute();
+  /* Execute; when the float routine computed the result, Narrowed holds it and its
+     number narrowed to single and to double precision (else Narrowed.Value is null). */
+  TZelScriptValue *Execute(TZelScriptNarrowedResult &Narrowed);
   /* Execute, but null for EZelScriptAnyMathError. */
   TZelScriptValue *TryExecute();
 
@@ -111,7 +130,7 @@ protected:
      its handlers). */
   struct TFloatGuard {
     const TZelScriptParameterValue *Parameter;
-    const TClassInfo *BoundClass;
+    TZelScriptNumberKind BoundKind;
   };
   /* FFloatGuardsCount guards, all of which must hold (none: always applies). */
   const TFloatGuard *FFloatGuards = nullptr;
@@ -160,13 +179,15 @@ public:
      EZelScriptAssignError "Assignment from %s to %s not possible". */
   virtual void AssignValue(TZelScriptValue &Source) = 0;
 
-  /* Whether this is a TZelScriptFloat or a descendant (no virtual call). */
-  bool IsFloatValue() const { return FIsFloatValue; }
+  /* Whether this is a TZelScriptFloat (no virtual call). */
+  bool IsFloatValue() const { return FNumberKind == TZelScriptNumberKind::nkFloat; }
+  /* Whether this is a TZelScriptFloat, a TZelScriptInteger or neither (no virtual call). */
+  TZelScriptNumberKind NumberKind() const { return FNumberKind; }
 
 protected:
   [[noreturn]] void RaiseAssignError(const TZelScriptValue &Source) const;
-  /* Set by TZelScriptFloat's constructor. */
-  bool FIsFloatValue = false;
+  /* Set by the constructors of TZelScriptFloat and TZelScriptInteger. */
+  TZelScriptNumberKind FNumberKind = TZelScriptNumberKind::nkNone;
 
 private:
   bool FOwnedByParent = true;
@@ -205,19 +226,20 @@ inline bool TZelScriptExpression::FloatCodeApplies() const
     return false;
   for (std::uint32_t i = 0; i < FFloatGuardsCount; i++) {
     const TZelScriptValue *Bound = FFloatGuards[i].Parameter->Value();
-    if (!Bound || &Bound->ClassInfo() != FFloatGuards[i].BoundClass)
+    if (!Bound || Bound->NumberKind() != FFloatGuards[i].BoundKind)
       return false;
   }
   return true;
 }
 
-class TZelScriptInteger : public TZelScriptValue {
+class TZelScriptInteger final : public TZelScriptValue {
 public:
   static const TClassInfo &StaticClassInfo() { return detail::ZelScriptIntegerClass; }
   const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
   explicit TZelScriptInteger(bool Writeable = false, Int64 Value = 0)
       : TZelScriptValue(Writeable), FValue(Value)
   {
+    FNumberKind = TZelScriptNumberKind::nkInteger;
   }
   ~TZelScriptInteger() override;
 
@@ -237,14 +259,14 @@ private:
   TZelScriptFloat *FPromotedFloat = nullptr;
 };
 
-class TZelScriptFloat : public TZelScriptValue {
+class TZelScriptFloat final : public TZelScriptValue {
 public:
   static const TClassInfo &StaticClassInfo() { return detail::ZelScriptFloatClass; }
   const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
   explicit TZelScriptFloat(bool Writeable = false, Extended Value = 0.0L)
       : TZelScriptValue(Writeable), FValue(Value)
   {
-    FIsFloatValue = true;
+    FNumberKind = TZelScriptNumberKind::nkFloat;
   }
 
   /* By reference, so that the number can be read in place (see SinExtended). */

@@ -567,7 +567,8 @@ bool TZelScriptFunction::FloatOperandOf(TZelScriptExpression &Argument, TFloatOp
       return false;
     Operand.Parameter = &P;
     Operand.ParameterIsFloat = BoundClass == &FloatClass;
-    AddFloatGuard({&P, BoundClass});
+    AddFloatGuard(
+        {&P, Operand.ParameterIsFloat ? TZelScriptNumberKind::nkFloat : TZelScriptNumberKind::nkInteger});
   } else if (auto *F = dynamic_cast<TZelScriptFunction *>(&Argument);
              F && F->FFloatCode && F->FFloatKernel->Operation != TZelScriptFloatKernel::foAssign) {
     // An assignment has an effect: it is never computed in place.

@@ -221,6 +221,46 @@ TEST(X3DEvents, ChangesDuringDeliveryToOneReceiver)
   EXPECT_EQ(L, (Log{"Thrower"}));
 }
 
+// The one receiver of an event is called without a pass over the list: whatever
+// changed the list (a removal during a delivery, observers, removing and adding),
+// each delivery still reaches exactly the receivers the list holds.
+TEST(X3DEvents, OneReceiverAfterChangesOfTheList)
+{
+  Log L;
+  TSFInt32Event E(nullptr, "e", false);
+  TTestReceiver A("A", &L), B("B", &L), Observer("Observer", &L);
+  B.Action = [&](TX3DEvent &, const TX3DField &, const TX3DTime &) { E.RemoveNotification(A.Receiver()); };
+  E.AddNotification(A.Receiver());
+  E.AddNotification(B.Receiver());
+  const auto Deliveries = [&](Integer Value) {
+    L.clear();
+    E.Send(Value, T0);
+    return L;
+  };
+  EXPECT_EQ(Deliveries(1), (Log{"A", "B"}));
+  // B is left alone once the delivery that removed A ended.
+  EXPECT_EQ(Deliveries(2), (Log{"B"}));
+  EXPECT_EQ(Deliveries(3), (Log{"B"}));
+  B.Action = nullptr;
+  E.AddObserver(Observer.Receiver());
+  EXPECT_EQ(Deliveries(4), (Log{"Observer", "B"}));
+  E.RemoveObserver(Observer.Receiver());
+  EXPECT_EQ(Deliveries(5), (Log{"B"}));
+  E.RemoveNotification(B.Receiver());
+  EXPECT_FALSE(E.SendNeeded());
+  EXPECT_EQ(Deliveries(6), Log{});
+  E.AddNotification(A.Receiver());
+  EXPECT_EQ(Deliveries(7), (Log{"A"}));
+  // Removed and added again by itself during its own delivery: still the only one.
+  A.Action = [&](TX3DEvent &, const TX3DField &, const TX3DTime &) {
+    E.RemoveNotification(A.Receiver());
+    E.AddNotification(A.Receiver());
+  };
+  EXPECT_EQ(Deliveries(8), (Log{"A"}));
+  A.Action = nullptr;
+  EXPECT_EQ(Deliveries(9), (Log{"A"}));
+}
+
 TEST(X3DEvents, ExceptionsStopTheDelivery)
 {
   Log L;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/limits.h"
+#include "engine/script/script_control.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_events.h"
@@ -270,6 +271,15 @@ struct TFloatRecorder {
   }
 };
 
+/* Keeps the last value an SFDouble event sends. */
+struct TTestDoubleReceiver {
+  Double *Last;
+  void Receive(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+  {
+    *Last = static_cast<const TSFDouble &>(Value).Value();
+  }
+};
+
 TEST_F(ScriptTest, EventsCallTheFunctionsOfTheCurrentProgram)
 {
   TLogCapture Log;
@@ -313,6 +323,40 @@ ROUTE S.newUrl TO S.set_url)");
   EXPECT_EQ(Y.Last, 300);
   EXPECT_EQ(Y.Count, 4);
   EXPECT_EQ(static_cast<int>(Log.Warnings().size()), 2) << Log.WarningText();
+}
+
+// What an event calls follows the script loaded now: a ZelmarScript function, then a
+// compiled handler, nothing while stopped, then the function of a new program.
+TEST_F(ScriptTest, EventsFollowTheKindOfScriptLoadedNow)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value + 1"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  const auto SetUrl = [&](const std::string &Url) {
+    TMFString NewUrl(&S, false, "url", {Url});
+    S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
+  };
+  SendFloat("S", "set_x", 1);
+  EXPECT_EQ(Y.Last, 2);
+  SetUrl("compiled:\nset_x=onX");
+  SendFloat("S", "set_x", 1);
+  EXPECT_EQ(Scene.CompiledCalls, std::vector<std::string>{"onX:value"});
+  EXPECT_EQ(Y.Count, 1);
+  SetUrl("zelmarscript: function set_x(value, time) y := value * 10");
+  SendFloat("S", "set_x", 2);
+  EXPECT_EQ(Y.Last, 20);
+  S.SetInitialized(false);
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Count, 2);
+  S.SetInitialized(true);
+  SendFloat("S", "set_x", 4);
+  EXPECT_EQ(Y.Last, 40);
+  EXPECT_EQ(Scene.CompiledCalls.size(), 1u);
 }
 
 TEST_F(ScriptTest, RenamedFieldCallsTheFunctionOfItsNewName)
@@ -369,6 +413,87 @@ function set_n(value, time) y := value + 0.25
   SendFloat("S", "set_x", 1);
   EXPECT_EQ(Y.Last, 2);
   EXPECT_EQ(Y.Count, 5);
+}
+
+// A handler's run fills and binds only the parameters its body reads; between runs
+// none is bound, also after a run that failed.
+TEST_F(ScriptTest, HandlersGetThePartsOfTheEventTheyRead)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_t
+  inputOnly SFFloat set_c
+  inputOnly SFFloat set_bad
+  outputOnly SFFloat y
+  url "zelmarscript:
+function set_x(value, time) y := value * 2
+function set_t(value, time) y := time + 1
+function set_c(value, time) y := 7
+function set_bad(value, time) y := value / 0
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 6);
+  Scene.Seconds = 10;
+  SendFloat("S", "set_t", 3);
+  EXPECT_EQ(Y.Last, 11);
+  SendFloat("S", "set_c", 3);
+  EXPECT_EQ(Y.Last, 7);
+  SendFloat("S", "set_x", 4);
+  EXPECT_EQ(Y.Last, 8);
+  Scene.Seconds = 20;
+  SendFloat("S", "set_t", 4);
+  EXPECT_EQ(Y.Last, 21);
+  SendFloat("S", "set_bad", 1);
+  EXPECT_EQ(Y.Count, 5);
+  EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript: Floating point error"), 1)
+      << Log.WarningText();
+  for (const auto &Function : S.Program()->Functions)
+    for (TZelScriptValue *Parameter : Function->Parameters.Items())
+      EXPECT_EQ(static_cast<TZelScriptParameterValue *>(Parameter)->Value(), nullptr)
+          << Function->Name << " " << Parameter->Name();
+}
+
+// A float result goes out narrowed once from the extended number the run computed: to
+// single precision for an SFFloat, to double precision for an SFDouble, as from the
+// variable itself when the run is no single float routine.
+TEST_F(ScriptTest, FloatResultsReachSingleAndDoubleOutputsExactly)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_d
+  inputOnly SFFloat set_both
+  outputOnly SFFloat y
+  outputOnly SFDouble d
+  url "zelmarscript:
+function set_x(value, time) y := value / 3
+function set_d(value, time) d := value / 3
+function set_both(value, time) y := value / 7; d := y
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  Double D = 0;
+  TTestDoubleReceiver DReceiver{&D};
+  S.EventByName("d")->AddNotification(TX3DEventReceive::Method<&TTestDoubleReceiver::Receive>(&DReceiver));
+  for (const Single X : {1.0f, 2.0f, 1e-3f}) {
+    const long double Third = static_cast<long double>(X) / 3;
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, static_cast<Single>(Third)) << X;
+    SendFloat("S", "set_d", X);
+    EXPECT_EQ(D, static_cast<Double>(Third)) << X;
+    ASSERT_NE(static_cast<Double>(static_cast<Single>(Third)), static_cast<Double>(Third));
+  }
+  const long double Seventh = 1.0L / 7;
+  SendFloat("S", "set_both", 1);
+  EXPECT_EQ(Y.Last, static_cast<Single>(Seventh));
+  EXPECT_EQ(D, static_cast<Double>(Seventh));
+  EXPECT_EQ(Y.Count, 4);
 }
 
 TEST_F(ScriptTest, AssignedValuesReachFieldsAndEvents)

@@ -43,6 +43,7 @@ void TX3DEvent::AddNotification(const TX3DEventReceive &Receiver)
     FFirstPlaceTaken = true;
   } else
     FReceivers.Add(Receiver);
+  ReceiversChanged();
 }
 
 void TX3DEvent::RemoveNotification(const TX3DEventReceive &Receiver)
@@ -53,6 +54,7 @@ void TX3DEvent::RemoveNotification(const TX3DEventReceive &Receiver)
   // it from then on and lets it go when the outermost delivery ends.
   if (FReceivers.Remove(Receiver) == FObservers && FFirstPlaceTaken)
     FFirstPlaceTaken = false;
+  ReceiversChanged();
 }
 
 void TX3DEvent::AddObserver(const TX3DEventReceive &Receiver)
@@ -63,16 +65,25 @@ void TX3DEvent::AddObserver(const TX3DEventReceive &Receiver)
     throw EInternalError("Too many observers of event " + DescriptiveName());
   FReceivers.Insert(0, Receiver);
   ++FObservers;
+  ReceiversChanged();
 }
 
 void TX3DEvent::RemoveObserver(const TX3DEventReceive &Receiver)
 {
-  if (Receiver && FReceivers.Remove(Receiver) >= 0)
+  if (Receiver && FReceivers.Remove(Receiver) >= 0) {
     --FObservers;
+    ReceiversChanged();
+  }
 }
 
 void TX3DEvent::SendToEvery(const TX3DField &Value, const TX3DTime &Time)
 {
+  // One receiver again (removed entries compacted after a delivery): as Send does.
+  if (const TX3DEventReceive *Receiver = FReceivers.Sole()) {
+    FSole = Receiver;
+    (*Receiver)(*this, Value, Time);
+    return;
+  }
   // No receiver: a pass would call nothing (and there is nothing to compact).
   if (FReceivers.Empty())
     return;

@@ -88,7 +88,7 @@ public:
     // One receiver: called directly, without the bookkeeping of a pass over the list.
     // Nothing of the event is read after the call (the receiver may have freed it), so
     // the rules for changes during a delivery hold as they are.
-    if (const TX3DEventReceive *Receiver = FReceivers.Sole()) [[likely]] {
+    if (const TX3DEventReceive *Receiver = FSole) [[likely]] {
       (*Receiver)(*this, Value, Time);
       return;
     }
@@ -137,9 +137,12 @@ protected:
   TX3DEventsEngine *ParentScene() const;
 
 private:
-  /* Send to no receiver or to more than one; out of line, so that Send stays small
-     enough to be inlined everywhere. */
+  /* Send when FSole is null: to no receiver, to more than one, or to one the list
+     has again since a delivery (FSole set again); out of line, so that Send stays
+     small enough to be inlined everywhere. */
   [[gnu::noinline]] void SendToEvery(const TX3DField &Value, const TX3DTime &Time);
+  /* FSole after a change of FReceivers. */
+  void ReceiversChanged() { FSole = FReceivers.Sole(); }
 
   /* One running typed send, on the sender's stack. The destructor of the event marks
      them, and gives a carrier in use to the typed send that holds it. */
@@ -162,6 +165,11 @@ private:
   TX3DField *FParentExposedField = nullptr;
   std::unique_ptr<TX3DField> FTemp;
   TTypedSend *FTypedSends = nullptr;
+  /* FReceivers.Sole() as of the last change of FReceivers, or null: the entry stays
+     where it is until the list changes (every change sets this again), while a
+     delivery's compaction of removed entries only follows a change that left this
+     null. */
+  const TX3DEventReceive *FSole = nullptr;
 };
 
 /* Events (not owned), found by name. */

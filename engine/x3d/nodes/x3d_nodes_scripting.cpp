@@ -1,5 +1,6 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <unordered_set>
 #include <utility>
@@ -86,6 +87,7 @@ void TScriptNode::SetInitialized(bool Value)
   if (!Value) {
     ExecuteScript("shutdown", nullptr, SceneEventTime());
     FInitialized = false;
+    ForgetEventHandlers();
     return;
   }
   for (const std::string &Item : FdUrl->Items()) {
@@ -117,6 +119,7 @@ bool TScriptNode::LoadScriptUrl(const std::string &Url)
       return true;
     }
     if (MimeType == "text/x-zelmar-compiled") {
+      ForgetEventHandlers();
       FCompiledScriptHandlers = std::make_unique<TZelmarStringList>();
       FCompiledScriptHandlers->SetText(ReadStreamToString(*Stream));
       FScriptType = TScriptType::stCompiled;
@@ -138,9 +141,7 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
     FRetiredValueLists.push_back(std::move(FValueList));
     FRetired = true;
   }
-  for (TEventHandler &Handler : FEventHandlers)
-    RetirePlan(std::move(Handler.Plan));
-  FEventHandlers.clear();
+  ForgetEventHandlers();
   FProgram.reset();
   FValueList = std::make_unique<TZelScriptX3DValueList>();
   // Declared fields are made when declared.
@@ -182,20 +183,25 @@ std::size_t TScriptNode::ReceivedSlotOf(TX3DFieldClass Class, const TX3DField &V
   return *Entry.Value;
 }
 
+void TScriptNode::FindReceivedValue(const TX3DField &Value, TEventHandler &Handler)
+{
+  const TReceivedValue &Entry = FReceivedValues[ReceivedSlotOf(Value.ClassType(), Value)];
+  Handler.Received = Entry.Value.get();
+  Handler.ReceivedFrom = Entry.From;
+  Handler.ReceivedType = &typeid(Value);
+}
+
 // Inlined into the event receiver.
 [[gnu::always_inline]] inline TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value,
                                                                                 TEventHandler &Handler)
 {
-  // Values of one class have one slot: known by their type after the first.
-  const std::type_info &Type = typeid(Value);
-  if (Handler.ReceivedType != &Type) [[unlikely]] {
-    Handler.ReceivedSlot = ReceivedSlotOf(Value.ClassType(), Value);
-    Handler.ReceivedType = &Type;
-  }
-  const TReceivedValue &Entry = FReceivedValues[Handler.ReceivedSlot];
-  Entry.From(*Entry.Value, Value);
-  Entry.Value->SetValueAssigned(false);
-  return *Entry.Value;
+  // Values of one class have one script value: known by their type after the first.
+  if (Handler.ReceivedType != &typeid(Value)) [[unlikely]]
+    FindReceivedValue(Value, Handler);
+  TZelScriptValue &Received = *Handler.Received;
+  Handler.ReceivedFrom(Received, Value);
+  Received.SetValueAssigned(false);
+  return Received;
 }
 
 namespace {
@@ -213,10 +219,26 @@ const std::string &FunctionNameOf(const TX3DEvent &Event)
 std::unique_ptr<TScriptNode::THandlerPlan> TScriptNode::MakePlan(const std::string &FunctionName)
 {
   auto Plan = std::make_unique<THandlerPlan>();
-  Plan->Function = FProgram->FindFunction(FunctionName);
+  TZelScriptUserFunction *Function = FProgram->FindFunction(FunctionName);
+  Plan->Function = Function;
   Plan->FunctionName = &FunctionName;
-  if (Plan->Function != nullptr && Plan->Function->Body != nullptr)
-    Plan->Referenced = FValueList->ReferencedBindings(*Plan->Function->Body);
+  if (Function != nullptr && Function->Body != nullptr) {
+    Plan->Referenced = FValueList->ReferencedBindings(*Function->Body);
+    // Another parameter count goes the general way, which reports it.
+    if (Function->Parameters.Count() == 2) {
+      const std::vector<const TZelScriptValue *> Leaves = ScriptExpressionLeaves(*Function->Body);
+      const auto Read = [&Leaves](TZelScriptValue *Parameter) {
+        return std::binary_search(Leaves.begin(), Leaves.end(), Parameter)
+                   ? static_cast<TZelScriptParameterValue *>(Parameter)
+                   : nullptr;
+      };
+      Plan->Planned = true;
+      Plan->ValueParameter = Read(Function->Parameters[0]);
+      Plan->TimeParameter = Read(Function->Parameters[1]);
+      if (!FTimeValue)
+        FTimeValue = std::make_unique<TZelScriptFloat>(true);
+    }
+  }
   return Plan;
 }
 
@@ -229,9 +251,16 @@ void TScriptNode::RetirePlan(std::unique_ptr<THandlerPlan> Plan)
   }
 }
 
+void TScriptNode::ForgetEventHandlers()
+{
+  for (TEventHandler &Handler : FEventHandlers)
+    RetirePlan(std::move(Handler.Plan));
+  FEventHandlers.clear();
+}
+
 TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
 {
-  FEventHandlers.push_back({&Event, MakePlan(FunctionNameOf(Event)), NoReceivedSlot, nullptr});
+  FEventHandlers.push_back({&Event, MakePlan(FunctionNameOf(Event)), nullptr, nullptr, nullptr});
   return FEventHandlers.back();
 }
 
@@ -275,7 +304,7 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
     }
     if (!Failed) {
       if (Plan != nullptr)
-        Values.AfterExecute(Time, Plan->Referenced);
+        Values.AfterExecute(Time, Plan->Referenced, TZelScriptNarrowedResult{});
       else
         Values.AfterExecute(Time);
     } else if (!Values.InsideAfterExecute())
@@ -290,32 +319,90 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
   EndRun();
 }
 
+[[gnu::always_inline]] inline void TScriptNode::UnbindParameters(const THandlerPlan &Plan)
+{
+  if (Plan.ValueParameter != nullptr)
+    Plan.ValueParameter->SetValue(nullptr);
+  if (Plan.TimeParameter != nullptr)
+    Plan.TimeParameter->SetValue(nullptr);
+}
+
+[[gnu::always_inline]] inline void TScriptNode::RunPlanned(TX3DEventsEngine &S, TEventHandler &Handler,
+                                                           const TX3DField &Value, const TX3DTime &Time)
+{
+  // RunZelmarScript with the parameters bound here, only those the body reads (no
+  // count check, no time read for a body that does not read it).
+  const THandlerPlan &Plan = *Handler.Plan;
+  ++FRunDepth;
+  TZelScriptX3DValueList &Values = *FValueList;
+  try {
+    if (Plan.ValueParameter != nullptr)
+      Plan.ValueParameter->SetValue(&ReceivedScriptValue(Value, Handler));
+    if (Plan.TimeParameter != nullptr) {
+      FTimeValue->SetValue(S.GetTime());
+      Plan.TimeParameter->SetValue(FTimeValue.get());
+    }
+    Values.BeforeExecute();
+    bool Failed = false;
+    // A float result (y := ...) is written back from its narrowed number.
+    TZelScriptNarrowedResult Narrowed;
+    try {
+      TZelScriptSceneBudgetScope Budget;
+      Plan.Function->Body->Execute(Narrowed);
+    } catch (const EZelScriptError &E) {
+      Failed = true;
+      UnbindParameters(Plan);
+      WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
+    }
+    if (!Failed) {
+      UnbindParameters(Plan);
+      Values.AfterExecute(Time, Plan.Referenced, Narrowed);
+    } else if (!Values.InsideAfterExecute())
+      Values.ForgetAssigned();
+  } catch (...) {
+    UnbindParameters(Plan);
+    if (!Values.InsideAfterExecute())
+      Values.ForgetAssigned();
+    EndRun();
+    throw;
+  }
+  EndRun();
+}
+
 void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
   TX3DEventsEngine *S = TX3DNode::Scene();
-  if (FInitialized && S != nullptr && FScriptType == TScriptType::stZelmarScript && FProgram && FValueList) {
-    // The plan of the event's function and the received value's slot are made at the
-    // first event.
-    TEventHandler *Handler = nullptr;
-    for (TEventHandler &H : FEventHandlers)
-      if (H.Event == &Event) {
-        Handler = &H;
-        break;
-      }
-    if (Handler == nullptr) [[unlikely]]
-      Handler = &AddEventHandler(Event);
-    else if (Handler->Plan->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
-      // Renamed since (names are interned: the same name is the same string).
-      RetirePlan(std::exchange(Handler->Plan, MakePlan(FunctionNameOf(Event))));
+  // The plan of the event's function and the received value's slot are made at the
+  // first event. Handlers exist only while a ZelmarScript program runs (initialised,
+  // with its values): they go with it (ForgetEventHandlers).
+  TEventHandler *Handler = nullptr;
+  for (TEventHandler &H : FEventHandlers)
+    if (H.Event == &Event) {
+      Handler = &H;
+      break;
     }
-    const THandlerPlan &Plan = *Handler->Plan;
-    if (Plan.Function == nullptr)
-      return; // a missing function is no error
-    TZelScriptValue &Received = ReceivedScriptValue(Value, *Handler);
-    RunZelmarScript(*S, *Plan.Function, *Plan.FunctionName, &Received, Time, &Plan);
+  if (Handler == nullptr) [[unlikely]] {
+    if (!FInitialized || S == nullptr || FScriptType != TScriptType::stZelmarScript || !FProgram ||
+        !FValueList) {
+      ExecuteScript(FunctionNameOf(Event), &Value, Time);
+      return;
+    }
+    Handler = &AddEventHandler(Event);
+  } else if (S == nullptr) [[unlikely]]
+    return; // nothing runs outside a scene
+  else if (Handler->Plan->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
+    // Renamed since (names are interned: the same name is the same string).
+    RetirePlan(std::exchange(Handler->Plan, MakePlan(FunctionNameOf(Event))));
+  }
+  const THandlerPlan &Plan = *Handler->Plan;
+  if (Plan.Planned) [[likely]] {
+    RunPlanned(*S, *Handler, Value, Time);
     return;
   }
-  ExecuteScript(FunctionNameOf(Event), &Value, Time);
+  if (Plan.Function == nullptr)
+    return; // a missing function is no error
+  TZelScriptValue &Received = ReceivedScriptValue(Value, *Handler);
+  RunZelmarScript(*S, *Plan.Function, *Plan.FunctionName, &Received, Time, &Plan);
 }
 
 void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField *ReceivedValue,

@@ -24,6 +24,7 @@ namespace zelmar {
 
 using TFromField = void (*)(TZelScriptValue &Value, const TX3DField &Field);
 using TToField = void (*)(TZelScriptValue &Value, TX3DField &Field);
+using TNarrowedToField = void (*)(const TZelScriptNarrowedResult &Narrowed, TX3DField &Field);
 
 /* One kind of field: the first row whose field class the field's class is or descends
    from decides. */
@@ -32,6 +33,8 @@ struct TScriptFieldKind {
   const TClassInfo &(*ScriptClass)();
   TFromField From;
   TToField To;
+  /* To for a float value whose number the run left narrowed (null: read the value). */
+  TNarrowedToField NarrowedTo;
 };
 
 namespace {
@@ -82,6 +85,14 @@ void FloatTo(TZelScriptValue &V, TX3DField &F)
 {
   static_cast<TSFFloat &>(F).SetValue(static_cast<Single>(static_cast<TZelScriptFloat &>(V).Value()));
 }
+void NarrowedToFloat(const TZelScriptNarrowedResult &Narrowed, TX3DField &F)
+{
+  static_cast<TSFFloat &>(F).SetValue(Narrowed.AsSingle);
+}
+void NarrowedToDouble(const TZelScriptNarrowedResult &Narrowed, TX3DField &F)
+{
+  static_cast<TSFDouble &>(F).SetValue(Narrowed.AsDouble);
+}
 void DoubleFrom(TZelScriptValue &V, const TX3DField &F)
 {
   static_cast<TZelScriptFloat &>(V).SetValue(static_cast<const TSFDouble &>(F).Value());
@@ -126,19 +137,19 @@ template <class T> const TClassInfo &ScriptClassOf()
 
 #define ZELMAR_SAME_KIND(F, S)                                                                               \
   {                                                                                                          \
-    &FieldClassOf<F>, &ScriptClassOf<S>, &SameFrom<F, S>, &SameTo<F, S>                                      \
+    &FieldClassOf<F>, &ScriptClassOf<S>, &SameFrom<F, S>, &SameTo<F, S>, nullptr                             \
   }
 #define ZELMAR_ITEMS_KIND(F, S)                                                                              \
   {                                                                                                          \
-    &FieldClassOf<F>, &ScriptClassOf<S>, &ItemsFrom<F, S>, &ItemsTo<F, S>                                    \
+    &FieldClassOf<F>, &ScriptClassOf<S>, &ItemsFrom<F, S>, &ItemsTo<F, S>, nullptr                           \
   }
 
 const TScriptFieldKind ScriptFieldKinds[] = {
-    {&FieldClassOf<TSFEnum>, &ScriptClassOf<TZelScriptInteger>, &EnumFrom, &EnumTo},
-    {&FieldClassOf<TSFLong>, &ScriptClassOf<TZelScriptInteger>, &LongFrom, &LongTo},
+    {&FieldClassOf<TSFEnum>, &ScriptClassOf<TZelScriptInteger>, &EnumFrom, &EnumTo, nullptr},
+    {&FieldClassOf<TSFLong>, &ScriptClassOf<TZelScriptInteger>, &LongFrom, &LongTo, nullptr},
     ZELMAR_ITEMS_KIND(TMFLong, TZelScriptInt32Array),
-    {&FieldClassOf<TSFFloat>, &ScriptClassOf<TZelScriptFloat>, &FloatFrom, &FloatTo},
-    {&FieldClassOf<TSFDouble>, &ScriptClassOf<TZelScriptFloat>, &DoubleFrom, &DoubleTo},
+    {&FieldClassOf<TSFFloat>, &ScriptClassOf<TZelScriptFloat>, &FloatFrom, &FloatTo, &NarrowedToFloat},
+    {&FieldClassOf<TSFDouble>, &ScriptClassOf<TZelScriptFloat>, &DoubleFrom, &DoubleTo, &NarrowedToDouble},
     ZELMAR_ITEMS_KIND(TMFFloat, TZelScriptSingleArray),
     ZELMAR_ITEMS_KIND(TMFDouble, TZelScriptDoubleArray),
     ZELMAR_SAME_KIND(TSFBool, TZelScriptBoolean),
@@ -157,7 +168,7 @@ const TScriptFieldKind ScriptFieldKinds[] = {
     ZELMAR_ITEMS_KIND(TMFVec3d, TZelScriptVec3dArray),
     ZELMAR_SAME_KIND(TSFVec4d, TZelScriptVec4d),
     ZELMAR_ITEMS_KIND(TMFVec4d, TZelScriptVec4dArray),
-    {&FieldClassOf<TSFRotation>, &ScriptClassOf<TZelScriptVec4f>, &RotationFrom, &RotationTo},
+    {&FieldClassOf<TSFRotation>, &ScriptClassOf<TZelScriptVec4f>, &RotationFrom, &RotationTo, nullptr},
     ZELMAR_ITEMS_KIND(TMFRotation, TZelScriptVec4fArray),
     ZELMAR_SAME_KIND(TSFMatrix3f, TZelScriptMatrix3f),
     ZELMAR_ITEMS_KIND(TMFMatrix3f, TZelScriptMatrix3fArray),
@@ -167,7 +178,7 @@ const TScriptFieldKind ScriptFieldKinds[] = {
     ZELMAR_ITEMS_KIND(TMFMatrix3d, TZelScriptMatrix3dArray),
     ZELMAR_SAME_KIND(TSFMatrix4d, TZelScriptMatrix4d),
     ZELMAR_ITEMS_KIND(TMFMatrix4d, TZelScriptMatrix4dArray),
-    {&FieldClassOf<TSFImage>, &ScriptClassOf<TZelScriptImage>, &ImageFrom, &ImageTo},
+    {&FieldClassOf<TSFImage>, &ScriptClassOf<TZelScriptImage>, &ImageFrom, &ImageTo, nullptr},
 };
 
 #undef ZELMAR_SAME_KIND
@@ -289,7 +300,7 @@ void TZelScriptX3DValueList::ForgetAssigned()
     Binding.Value->SetValueAssigned(false);
 }
 
-std::vector<std::uint32_t> TZelScriptX3DValueList::ReferencedBindings(const TZelScriptExpression &Body) const
+std::vector<const TZelScriptValue *> ScriptExpressionLeaves(const TZelScriptExpression &Body)
 {
   // The values in the tree are its leaves (a user function calls no other one).
   std::vector<const TZelScriptValue *> Leaves;
@@ -305,6 +316,12 @@ std::vector<std::uint32_t> TZelScriptX3DValueList::ReferencedBindings(const TZel
       Leaves.push_back(Value);
   }
   std::sort(Leaves.begin(), Leaves.end());
+  return Leaves;
+}
+
+std::vector<std::uint32_t> TZelScriptX3DValueList::ReferencedBindings(const TZelScriptExpression &Body) const
+{
+  const std::vector<const TZelScriptValue *> Leaves = ScriptExpressionLeaves(Body);
   std::vector<std::uint32_t> Result;
   for (std::size_t I = 0; I < FBindings.size(); ++I)
     if (std::binary_search(Leaves.begin(), Leaves.end(), FBindings[I].Value))
@@ -324,6 +341,7 @@ void TZelScriptX3DValueList::PlanCopies(const TZelScriptProgram &Program)
     if (Read[I] && FBindings[I].Field != nullptr)
       FCopied.push_back(static_cast<std::uint32_t>(I));
   FCopiesPlanned = true;
+  FCopies = !FCopied.empty();
 }
 
 namespace {
@@ -347,7 +365,9 @@ void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class
         CreateUndefinedField(Class, Binding.FieldOrEvent->ParentNode(), false, Binding.FieldOrEvent->Name());
 }
 
-[[gnu::always_inline]] inline void TZelScriptX3DValueList::ValueToX3D(TBinding &Binding, const TX3DTime &Time)
+[[gnu::always_inline]] inline void
+TZelScriptX3DValueList::ValueToX3D(TBinding &Binding, const TX3DTime &Time,
+                                   const TZelScriptNarrowedResult *Narrowed)
 {
   TZelScriptValue &Value = *Binding.Value;
   TX3DField *Field = Binding.Field;
@@ -362,7 +382,10 @@ void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class
   }
   const TScriptFieldKind *Kind = Binding.Kind;
   if (Target != nullptr && Kind != nullptr) {
-    Kind->To(Value, *Target);
+    if (Narrowed != nullptr && Kind->NarrowedTo != nullptr)
+      Kind->NarrowedTo(*Narrowed, *Target);
+    else
+      Kind->To(Value, *Target);
     if (Event == nullptr) {
       Target->Changed();
     } else if (Time > Binding.LastEventTime) {
@@ -381,7 +404,7 @@ bool TZelScriptX3DValueList::SendAssignedFrom(const TX3DTime &Time, std::size_t 
     TBinding &Binding = FBindings[I];
     if (Binding.Value->ValueAssigned()) {
       Changed = true;
-      ValueToX3D(Binding, Time);
+      ValueToX3D(Binding, Time, nullptr);
     }
   }
   return Changed;
@@ -417,7 +440,8 @@ void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time, std::size_t Firs
 
 void TZelScriptX3DValueList::SendAssignedReferenced(const TX3DTime &Time,
                                                     std::span<const std::uint32_t> Referenced,
-                                                    std::size_t First)
+                                                    std::size_t First,
+                                                    const TZelScriptNarrowedResult &Narrowed)
 {
   FInsideAfterExecute = true;
   try {
@@ -428,7 +452,8 @@ void TZelScriptX3DValueList::SendAssignedReferenced(const TX3DTime &Time,
     for (std::size_t P = First; P < Referenced.size(); ++P) {
       TBinding &Binding = FBindings[Referenced[P]];
       if (Binding.Value->ValueAssigned()) {
-        ValueToX3D(Binding, Time);
+        // Until a run inside (which ends this loop), Narrowed.Value holds that number.
+        ValueToX3D(Binding, Time, Binding.Value == Narrowed.Value ? &Narrowed : nullptr);
         if (FRunInside) [[unlikely]] {
           SendAssignedFrom(Time, Referenced[P] + std::size_t(1));
           SendAssignedAgain(Time);

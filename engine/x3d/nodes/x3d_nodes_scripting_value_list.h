@@ -49,6 +49,10 @@ void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field, const 
    for an unsupported class. */
 bool ScriptValueToField(TZelScriptValue &Value, TX3DField &Field);
 
+/* The values among the leaves of Body (the body of a user function, which calls no
+   other one), ascending by address. */
+std::vector<const TZelScriptValue *> ScriptExpressionLeaves(const TZelScriptExpression &Body);
+
 /* The script values bound to the fields and events of a Script node; owns its values. */
 class TZelScriptX3DValueList : public TZelScriptValueList {
 public:
@@ -68,7 +72,7 @@ public:
   {
     if (FInsideAfterExecute)
       FRunInside = true;
-    else if (!FCopiesPlanned || !FCopied.empty())
+    else if (FCopies)
       CopyFromX3D();
   }
   /* Sends, pass after pass until none is assigned, every value the script assigned:
@@ -87,14 +91,16 @@ public:
   }
   /* AfterExecute after a run of a function that refers only to the bindings
      Referenced (ReferencedBindings): those are the ones it can have assigned. The
-     values are sent in the same order as by AfterExecute. */
-  void AfterExecute(const TX3DTime &Time, std::span<const std::uint32_t> Referenced)
+     values are sent in the same order as by AfterExecute. A single or double field
+     bound to Narrowed.Value (the run's float result) takes the number from Narrowed. */
+  void AfterExecute(const TX3DTime &Time, std::span<const std::uint32_t> Referenced,
+                    const TZelScriptNarrowedResult &Narrowed)
   {
     if (FInsideAfterExecute)
       return;
     for (std::size_t P = 0; P < Referenced.size(); ++P)
       if (FBindings[Referenced[P]].Value->ValueAssigned()) [[likely]] {
-        SendAssignedReferenced(Time, Referenced, P);
+        SendAssignedReferenced(Time, Referenced, P, Narrowed);
         return;
       }
   }
@@ -134,7 +140,7 @@ private:
   /* The same when only the bindings Referenced can be assigned; Referenced[First] is
      the first assigned one. */
   void SendAssignedReferenced(const TX3DTime &Time, std::span<const std::uint32_t> Referenced,
-                              std::size_t First);
+                              std::size_t First, const TZelScriptNarrowedResult &Narrowed);
   /* The passes after a first one in which the script ran again. */
   void SendAssignedAgain(const TX3DTime &Time);
   /* The part of a pass from binding Start on. */
@@ -142,13 +148,16 @@ private:
   /* The carrier of Binding's sends, of Class (none for an abstract class); kept out
      of the write-back loop. */
   [[gnu::cold, gnu::noinline]] void MakeCarrier(TBinding &Binding, TX3DFieldClass Class);
-  /* Sends the value of Binding, which the script assigned. */
-  void ValueToX3D(TBinding &Binding, const TX3DTime &Time);
+  /* Sends the value of Binding, which the script assigned; its number taken from
+     Narrowed when not null (a float value the run has just computed). */
+  void ValueToX3D(TBinding &Binding, const TX3DTime &Time, const TZelScriptNarrowedResult *Narrowed);
 
   std::vector<TBinding> FBindings;
   /* After PlanCopies: the bindings of fields that BeforeExecute copies. */
   std::vector<std::uint32_t> FCopied;
   bool FCopiesPlanned = false;
+  /* Whether BeforeExecute copies anything: until PlanCopies, or FCopied not empty. */
+  bool FCopies = true;
   bool FInsideAfterExecute = false;
   /* Whether the script ran during the current write-back pass (only such a run can
      assign values again). */
