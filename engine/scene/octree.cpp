@@ -52,6 +52,7 @@ TOctreeNode::~TOctreeNode() = default;
 
 void TOctreeNode::CreateTreeSubNodes()
 {
+  FSubNodes = std::make_unique<TSubNodes>();
   for (Integer X = 0; X < 2; ++X)
     for (Integer Y = 0; Y < 2; ++Y)
       for (Integer Z = 0; Z < 2; ++Z) {
@@ -59,7 +60,7 @@ void TOctreeNode::CreateTreeSubNodes()
         const Integer Upper[3] = {X, Y, Z};
         for (Integer Axis = 0; Axis < 3; ++Axis)
           ChildBox.Data[Upper[Axis] ? 0 : 1][Axis] = FMiddlePoint[Axis];
-        FSubNodes[4 * X + 2 * Y + Z] =
+        FSubNodes->Child[4 * X + 2 * Y + Z] =
             FParentTree->FOctreeNodeFinalClass(ChildBox, FParentTree, this, FDepth + 1, true);
       }
 }
@@ -244,7 +245,7 @@ void TOctreeNode::EnumerateCollidingOctreeItems(const TFrustum &Frustum,
       for (const std::int32_t Item : FItemsIndices)
         Func(Item, false);
     else
-      for (const auto &Child : FSubNodes)
+      for (const auto &Child : FSubNodes->Child)
         Child->EnumerateCollidingOctreeItems(Frustum, Func);
     return;
   case fcInsideFrustum:
@@ -260,8 +261,8 @@ void TOctreeNode::EnumerateAllItems(const TEnumerateOctreeItemsFunc &Func)
   if (FHasItems) {
     for (const std::int32_t Item : FItemsIndices)
       Func(Item, true);
-  } else
-    for (const auto &Child : FSubNodes)
+  } else if (FSubNodes)
+    for (const auto &Child : FSubNodes->Child)
       Child->EnumerateAllItems(Func);
 }
 
@@ -293,8 +294,8 @@ void TOctreeNode::PushChildrenBackToFront(std::vector<TOctreeNode *> &List, cons
 
 void TOctreeNode::PushChildren(std::vector<TOctreeNode *> &List) const
 {
-  for (const auto &Child : FSubNodes)
-    List.push_back(Child.get());
+  for (Integer I = 0; I < 8; ++I)
+    List.push_back(TreeSubNodesFlat(I));
 }
 
 void TOctreeNode::CollectStatistics(std::vector<Int64> &Leaves, std::vector<Int64> &ItemsInLeaves,
@@ -308,7 +309,7 @@ void TOctreeNode::CollectStatistics(std::vector<Int64> &Leaves, std::vector<Int6
     ItemsInLeaves[D] += ItemsCount();
   } else {
     ++NonLeaves[D];
-    for (const auto &Child : FSubNodes)
+    for (const auto &Child : FSubNodes->Child)
       Child->CollectStatistics(Leaves, ItemsInLeaves, NonLeaves);
   }
 }

@@ -101,9 +101,12 @@ public:
      and raises. Setting the current value does nothing. */
   void SetIsLeaf(bool Value);
   /* nullptr in a leaf. */
-  TOctreeNode *TreeSubNodes(const TOctreeSubnodeIndex &Index) const { return FSubNodes[Index.Flat()].get(); }
-  TOctreeNode *TreeSubNodes(bool X, bool Y, bool Z) const { return FSubNodes[4 * X + 2 * Y + Z].get(); }
-  TOctreeNode *TreeSubNodesFlat(Integer Index) const { return FSubNodes[Index].get(); }
+  TOctreeNode *TreeSubNodes(const TOctreeSubnodeIndex &Index) const { return TreeSubNodesFlat(Index.Flat()); }
+  TOctreeNode *TreeSubNodes(bool X, bool Y, bool Z) const { return TreeSubNodesFlat(4 * X + 2 * Y + Z); }
+  TOctreeNode *TreeSubNodesFlat(Integer Index) const
+  {
+    return FSubNodes ? FSubNodes->Child[Index].get() : nullptr;
+  }
 
   // For a descendant that builds a tree top down (the same tree as adding its items one
   // by one, made in bulk). The tree's figures follow each step; none checks the
@@ -165,7 +168,12 @@ private:
   bool FIsLeaf;
   bool FCounted = false;
   bool FSubdivisionFutile = false;
-  std::unique_ptr<TOctreeNode> FSubNodes[8];
+  /* The children of a non-leaf node (a leaf, most nodes of a tree, has none and keeps
+     no room for them). */
+  struct TSubNodes {
+    std::unique_ptr<TOctreeNode> Child[8];
+  };
+  std::unique_ptr<TSubNodes> FSubNodes;
 };
 
 class TOctree : public TObject {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -175,8 +176,15 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
 #endif
-  // Where an edge crosses a middle plane of the box.
-  for (Integer K = 0; K < 3; ++K) {
+  // Where an edge crosses a middle plane of the box, the plane across the box's thinnest
+  // axis first (of a thin box, as deep nodes of a flat model are, the other planes' points
+  // are seldom inside it). Which point is found does not change the answer.
+  Integer Order[3] = {0, 1, 2};
+  if (H[Order[1]] < H[Order[0]])
+    std::swap(Order[0], Order[1]);
+  if (H[Order[2]] < H[Order[0]])
+    std::swap(Order[0], Order[2]);
+  for (const Integer K : Order) {
     const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
     const bool Below[3] = {V[0][K] < 0, V[1][K] < 0, V[2][K] < 0};
     if (!(Above[0] || Above[1] || Above[2]) || !(Below[0] || Below[1] || Below[2]))

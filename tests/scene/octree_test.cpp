@@ -72,6 +72,12 @@ void Walk(const TOctreeNode *Node, TWalk &W)
   if (Node->IsLeaf()) {
     ++W.Leaves;
     W.ItemsInLeaves += Node->ItemsCount();
+    // A leaf has no children, also when its list of children is asked for.
+    std::vector<TOctreeNode *> Children;
+    Node->PushChildren(Children);
+    EXPECT_EQ(std::vector<TOctreeNode *>(8, nullptr), Children);
+    for (Integer I = 0; I < 8; ++I)
+      EXPECT_EQ(nullptr, Node->TreeSubNodesFlat(I));
     return;
   }
   ++W.NonLeaves;
