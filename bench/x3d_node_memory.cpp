@@ -21,12 +21,13 @@ using namespace zelmar;
 
 namespace {
 
-template <class TNode> void NodeMemory(benchmark::State &State)
+/* A node made alone, with the name "N" (as DEF N), or without one (as in "Group { }"). */
+template <class TNode, bool Named = true> void NodeMemory(benchmark::State &State)
 {
   long Bytes = 0, Count = 0;
   for (auto _ : State) {
     const long Before = HeapBytes(), BeforeCount = HeapAllocations();
-    TX3DNode *Node = TNode::Create("N");
+    TX3DNode *Node = TNode::Create(Named ? "N" : "");
     Bytes = HeapBytes() - Before;
     Count = HeapAllocations() - BeforeCount;
     Node->FreeIfUnused();
@@ -37,6 +38,8 @@ template <class TNode> void NodeMemory(benchmark::State &State)
 }
 BENCHMARK(NodeMemory<TGroupNode>)->Name("BM_NodeMemory/Group");
 BENCHMARK(NodeMemory<TTransformNode>)->Name("BM_NodeMemory/Transform");
+BENCHMARK(NodeMemory<TGroupNode, false>)->Name("BM_NodeMemory/GroupUnnamed");
+BENCHMARK(NodeMemory<TTransformNode, false>)->Name("BM_NodeMemory/TransformUnnamed");
 
 /* Creating and then freeing many Transform nodes, as a reader does for a large scene. */
 void BM_CreateTransforms(benchmark::State &State)
