@@ -1457,13 +1457,9 @@ public:
     if (Old->FieldsCount() != New->FieldsCount())
       return false;
     for (Integer I = 0; I < Old->FieldsCount(); ++I) {
-      TX3DField *OldField = Old->FieldIfMade(I), *NewField = New->FieldIfMade(I);
-      if (!OldField && !NewField)
-        continue; // both have their class's default
-      if (!OldField)
-        OldField = Old->Fields(I);
-      if (!NewField)
-        NewField = New->Fields(I);
+      TX3DField *OldField, *NewField;
+      if (!Old->FieldsToCompare(*New, I, OldField, NewField))
+        continue;
       if (OldField->ClassType() != NewField->ClassType())
         return false;
       if (auto *OldSF = dynamic_cast<TSFNode *>(OldField)) {

@@ -38,13 +38,9 @@ bool NodesLookEqualAt(const TX3DNode *A, const TX3DNode *B, int Depth)
       A->FieldsCount() != B->FieldsCount())
     return false;
   for (Integer i = 0; i < A->FieldsCount(); ++i) {
-    const TX3DField *FA = A->FieldIfMade(i), *FB = B->FieldIfMade(i);
-    if (!FA && !FB)
-      continue; // both have their class's default
-    if (!FA)
-      FA = A->Fields(i);
-    if (!FB)
-      FB = B->Fields(i);
+    TX3DField *FA, *FB;
+    if (!A->FieldsToCompare(*B, i, FA, FB))
+      continue;
     if (const auto *SA = dynamic_cast<const TSFNode *>(FA)) {
       const auto *SB = dynamic_cast<const TSFNode *>(FB);
       if (SB == nullptr || !NodesLookEqualAt(SA->Value(), SB->Value(), Depth + 1))

@@ -54,6 +54,12 @@ protected:
       SetScriptsInitialized(true);
   }
   void Attach(TX3DNode *Node) { Node->SetScene(&Scene); }
+  /* Sends Url to the url field of S, as a route would. */
+  void SetUrl(TScriptNode &S, const std::string &Url)
+  {
+    TMFString NewUrl(&S, false, "url", {Url});
+    S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
+  }
   void SetScriptsInitialized(bool Value)
   {
     for (TScriptNode *S : Scripts())
@@ -293,30 +299,26 @@ ROUTE S.newUrl TO S.set_url)");
   auto &S = Script("S");
   TFloatRecorder Y;
   Y.Listen(S, "y");
-  const auto SetUrl = [&](const std::string &Url) {
-    TMFString NewUrl(&S, false, "url", {Url});
-    S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
-  };
   SendFloat("S", "set_x", 3);
   EXPECT_EQ(Y.Last, 4);
   // Function names ignore case.
-  SetUrl("zelmarscript: function SET_X(value, time) y := value * 10");
+  SetUrl(S, "zelmarscript: function SET_X(value, time) y := value * 10");
   SendFloat("S", "set_x", 3);
   EXPECT_EQ(Y.Last, 30);
   // A program without the function: nothing runs, nothing is sent, no warning.
-  SetUrl("zelmarscript: function other(value, time) y := 0");
+  SetUrl(S, "zelmarscript: function other(value, time) y := 0");
   SendFloat("S", "set_x", 3);
   EXPECT_EQ(Y.Count, 2);
   // A wrong parameter count is reported at every event.
-  SetUrl("zelmarscript: function set_x(value) y := value");
+  SetUrl(S, "zelmarscript: function set_x(value) y := value");
   SendFloat("S", "set_x", 3);
   SendFloat("S", "set_x", 3);
   EXPECT_EQ(
       Log.CountWarnings("ZelmarScript function \"set_x\" requires 1 parameters, but passed 2 parameters"), 2)
       << Log.WarningText();
   // The script replaces its own program while it runs: the next event runs the new one.
-  SetUrl("zelmarscript: function set_x(value, time) y := value - 1; "
-         "newUrl := array('zelmarscript: function set_x(value, time) y := value * 100')");
+  SetUrl(S, "zelmarscript: function set_x(value, time) y := value - 1; "
+            "newUrl := array('zelmarscript: function set_x(value, time) y := value * 100')");
   SendFloat("S", "set_x", 3);
   EXPECT_EQ(Y.Last, 2);
   SendFloat("S", "set_x", 3);
@@ -337,17 +339,13 @@ TEST_F(ScriptTest, EventsFollowTheKindOfScriptLoadedNow)
   auto &S = Script("S");
   TFloatRecorder Y;
   Y.Listen(S, "y");
-  const auto SetUrl = [&](const std::string &Url) {
-    TMFString NewUrl(&S, false, "url", {Url});
-    S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
-  };
   SendFloat("S", "set_x", 1);
   EXPECT_EQ(Y.Last, 2);
-  SetUrl("compiled:\nset_x=onX");
+  SetUrl(S, "compiled:\nset_x=onX");
   SendFloat("S", "set_x", 1);
   EXPECT_EQ(Scene.CompiledCalls, std::vector<std::string>{"onX:value"});
   EXPECT_EQ(Y.Count, 1);
-  SetUrl("zelmarscript: function set_x(value, time) y := value * 10");
+  SetUrl(S, "zelmarscript: function set_x(value, time) y := value * 10");
   SendFloat("S", "set_x", 2);
   EXPECT_EQ(Y.Last, 20);
   S.SetInitialized(false);

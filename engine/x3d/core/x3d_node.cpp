@@ -1507,6 +1507,20 @@ TX3DField *TX3DNode::FieldIfMade(Integer Index) const
   return IsFieldOnRequest(Entry) ? nullptr : static_cast<TX3DField *>(Entry);
 }
 
+bool TX3DNode::FieldsToCompare(const TX3DNode &Other, Integer Index, TX3DField *&Mine,
+                               TX3DField *&Others) const
+{
+  Mine = FieldIfMade(Index);
+  Others = Other.FieldIfMade(Index);
+  if (!Mine && !Others)
+    return false;
+  if (!Mine)
+    Mine = Fields(Index);
+  if (!Others)
+    Others = Other.Fields(Index);
+  return true;
+}
+
 void TX3DNode::AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request)
 {
   const std::ptrdiff_t Offset = reinterpret_cast<char *>(&Member) - reinterpret_cast<char *>(this);

@@ -888,6 +888,10 @@ public:
      them (writing, copying, looking for children). A field not made has its class's
      default value, no IS clause, no route and no receiver. */
   TX3DField *FieldIfMade(Integer Index) const;
+  /* The fields at Index of this node and Other (of the same fields) to compare: false
+     when neither is made (both have their class's default), else both, made now when
+     one is not. */
+  bool FieldsToCompare(const TX3DNode &Other, Integer Index, TX3DField *&Mine, TX3DField *&Others) const;
   /* Takes ownership of Field and appends it (also to the SFNode or MFNode list). */
   void AddField(TX3DField *Field);
   /* Appends a field made only on its first use (through Member, Fields or a lookup by
