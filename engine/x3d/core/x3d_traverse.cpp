@@ -90,17 +90,19 @@ class TTraverseEnumerator {
 public:
   TTraverseEnumerator(TX3DGraphTraverseStateStack &StateStack, TX3DNodeClass NodeClass,
                       const TTraversingFunc &Func, TTraversingInfo *ParentInfo)
-      : FStateStack(StateStack), FNodeClass(NodeClass), FFunc(Func), FParentInfo(ParentInfo)
+      : FStateStack(StateStack), FNodeClass(NodeClass), FEveryClass(NodeClass == TX3DNode::StaticClass()),
+        FFunc(Func), FParentInfo(ParentInfo)
   {
   }
 
   void *Visit(TX3DNode *, TX3DNode *Node)
   {
     Node->BeforeTraverse(FStateStack);
+    const TX3DNodeClass Class = Node->ClassType();
     void *Result = nullptr;
     try {
       bool TraverseIntoChildren = true;
-      if (Node->ClassType()->InheritsFrom(FNodeClass))
+      if (FEveryClass || Class->InheritsFrom(FNodeClass))
         Result = FFunc(Node, FStateStack, FParentInfo, TraverseIntoChildren);
       if (!Result) {
         Node->DuringTraverse(FStateStack);
@@ -113,7 +115,7 @@ public:
     }
     Node->AfterTraverse(FStateStack);
     if (!Result)
-      if (const auto Kind = VRML1StateNodeKind(Node->ClassType()))
+      if (const auto Kind = VRML1StateNodeKind(Class))
         FStateStack.Top().VRML1State().SetNode(*Kind, Node);
     return Result;
   }
@@ -135,6 +137,7 @@ public:
 private:
   TX3DGraphTraverseStateStack &FStateStack;
   TX3DNodeClass FNodeClass;
+  bool FEveryClass; // FNodeClass is the root class: no class test
   const TTraversingFunc &FFunc;
   TTraversingInfo *FParentInfo;
 };

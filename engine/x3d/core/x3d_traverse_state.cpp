@@ -1,6 +1,8 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/global_owner.h"
@@ -49,19 +51,42 @@ TX3DNodeClass VRML1StateNodeClass(TVRML1StateNode Kind)
   throw EInternalError("VRML1StateNodeClass: invalid kind");
 }
 
-std::optional<TVRML1StateNode> VRML1StateNodeKind(TX3DNodeClass NodeClass)
+namespace {
+/* The answers of VRML1StateNodeKind by class, direct-mapped: asked for every visited
+   node. Main thread only, as the traversal. */
+struct TRecentKind {
+  TX3DNodeClass Class = nullptr;
+  std::int8_t Kind = -1; // -1: none
+};
+TRecentKind RecentKinds[64];
+
+[[gnu::noinline]] std::int8_t FindVRML1StateNodeKind(TX3DNodeClass NodeClass, TRecentKind &Slot)
 {
-  // Asked for every visited node: the classes are looked up once.
   static const std::array<TX3DNodeClass, VRML1StateNodeCount> Classes = [] {
     std::array<TX3DNodeClass, VRML1StateNodeCount> Result{};
     for (Integer I = 0; I < VRML1StateNodeCount; ++I)
       Result[static_cast<size_t>(I)] = VRML1StateNodeClass(static_cast<TVRML1StateNode>(I));
     return Result;
   }();
+  Slot.Class = NodeClass;
+  Slot.Kind = -1;
   for (Integer I = 0; I < VRML1StateNodeCount; ++I)
     if (Classes[static_cast<size_t>(I)] == NodeClass)
-      return static_cast<TVRML1StateNode>(I);
-  return std::nullopt;
+      Slot.Kind = static_cast<std::int8_t>(I);
+  return Slot.Kind;
+}
+} // namespace
+
+std::optional<TVRML1StateNode> VRML1StateNodeKind(TX3DNodeClass NodeClass)
+{
+  // Multiplicative hashing: class records lie close together, and the classes of a
+  // graph alternate (Material, Cube, ...).
+  const auto Address = reinterpret_cast<std::uintptr_t>(NodeClass);
+  TRecentKind &Slot = RecentKinds[(Address * 0x9E3779B97F4A7C15u) >> 58];
+  const std::int8_t Kind = Slot.Class == NodeClass ? Slot.Kind : FindVRML1StateNodeKind(NodeClass, Slot);
+  if (Kind < 0)
+    return std::nullopt;
+  return static_cast<TVRML1StateNode>(Kind);
 }
 
 TVRML1State::~TVRML1State()
