@@ -255,7 +255,7 @@ void TViewPlay::RenderScreens()
   const bool HudDrawn = S.Menu == mmNone || S.Menu == mmPause;
   RenderBackground(HudDrawn);
   RenderPlayfield();
-  if (HudDrawn) {
+  if (HudDrawn && !LeftOutLayers.Contains(plHud)) {
     RenderHud();
     RenderOverlays();
   }
@@ -441,6 +441,30 @@ void TViewPlay::UpdateTurnedAtlases()
   ShotTurnedAtlas = MakeTurnedSpriteAtlas(ShotImages, ShotSizes, 1, CanvasMaxTextureSize());
 }
 
+void TViewPlay::RenderTinCatShop()
+{
+  const TGameModel &Game = Model();
+  const TVector2 Tin = TinCenter(Game.Map);
+  if (Game.TinShake > 0)
+    FillRect(Tin.X - 70, Tin.Y - 70, 140, 140, TVector4(0.95f, 0.2f, 0.2f, 0.5f));
+  DrawSprite(TinImage, Tin.X, Tin.Y, 128, 128, 0);
+
+  const TVector2 Cat = CatCenter(Game.Map);
+  const Single Bob = std::sin(2 * Game.GameTime) * 1.5f;
+  if (Game.SwatAnim > 0)
+    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X - 14, Cat.Y - 4 + Bob, 122, 0.18f);
+  else
+    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X, Cat.Y - 4 + Bob, 118, 0);
+
+  DrawSprite(ShopImage, 1216, 136, 128, 128, 0);
+  const std::string Tokens = FormatWithDot("%d", {SaveData.Tokens});
+  DrawTextCentered(Tokens, 1233, 116, FitTextSize(Tokens, 60, 20, 10), TVector4(0.42f, 0.22f, 0.04f, 1));
+  if (TGameScreens::AnythingAffordable()) {
+    FillCircle(1166, 186, std::sin(6 * Game.GameTime + 1) * 1.5f + 13, ColorGold);
+    DrawTextCentered("!", 1166, 179, 22, TVector4(0.45f, 0.1f, 0.1f, 1));
+  }
+}
+
 Single TViewPlay::WeaponDrawSize(Integer Kind)
 {
   return Kind == wkTrap ? 50 : 58;
@@ -465,15 +489,16 @@ void TViewPlay::RenderPlayfield()
   // the blocks that show; so are the path's cells under them. The pixels are the same.
   std::vector<TTurnedPart> MouseParts(Game.Mice.size());
   TSpriteCover Cover;
+  const bool ShotsDrawn = !LeftOutLayers.Contains(plShots), MiceDrawn = !LeftOutLayers.Contains(plMice);
   if (MouseTurnedAtlas) {
     const TVector2Integer Viewport = CanvasViewportSize();
     Cover.Reset(Viewport.X, Viewport.Y);
-    for (auto Shot = Game.Shots.rbegin(); Shot != Game.Shots.rend(); ++Shot)
+    for (auto Shot = Game.Shots.rbegin(); ShotsDrawn && Shot != Game.Shots.rend(); ++Shot)
       if (const Integer Ball = ShotBall(**Shot); Ball >= 0 && TurnedSpriteLoaded(ShotTurnedAtlas, Ball)) {
         const TVector2 P = CanvasToWindow((*Shot)->X, (*Shot)->Y);
         TurnedAtlasImageCover(ShotTurnedAtlas, Ball, P.X, P.Y, 0, TVector4(1, 1, 1, 1), Cover);
       }
-    for (std::size_t i = Game.Mice.size(); i-- > 0;) {
+    for (std::size_t i = MiceDrawn ? Game.Mice.size() : 0; i-- > 0;) {
       const TMouseObj &M = *Game.Mice[i];
       if (!M.Alive || !TurnedSpriteLoaded(MouseTurnedAtlas, M.Kind))
         continue;
@@ -482,27 +507,10 @@ void TViewPlay::RenderPlayfield()
           TurnedAtlasImageCover(MouseTurnedAtlas, M.Kind, P.X, P.Y, MouseRotation(M), MouseTint(M), Cover);
     }
   }
-  RenderFloorLayer(MouseTurnedAtlas ? &Cover : nullptr);
-
-  const TVector2 Tin = TinCenter(Game.Map);
-  if (Game.TinShake > 0)
-    FillRect(Tin.X - 70, Tin.Y - 70, 140, 140, TVector4(0.95f, 0.2f, 0.2f, 0.5f));
-  DrawSprite(TinImage, Tin.X, Tin.Y, 128, 128, 0);
-
-  const TVector2 Cat = CatCenter(Game.Map);
-  const Single Bob = std::sin(2 * Game.GameTime) * 1.5f;
-  if (Game.SwatAnim > 0)
-    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X - 14, Cat.Y - 4 + Bob, 122, 0.18f);
-  else
-    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X, Cat.Y - 4 + Bob, 118, 0);
-
-  DrawSprite(ShopImage, 1216, 136, 128, 128, 0);
-  const std::string Tokens = FormatWithDot("%d", {SaveData.Tokens});
-  DrawTextCentered(Tokens, 1233, 116, FitTextSize(Tokens, 60, 20, 10), TVector4(0.42f, 0.22f, 0.04f, 1));
-  if (TGameScreens::AnythingAffordable()) {
-    FillCircle(1166, 186, std::sin(6 * Game.GameTime + 1) * 1.5f + 13, ColorGold);
-    DrawTextCentered("!", 1166, 179, 22, TVector4(0.45f, 0.1f, 0.1f, 1));
-  }
+  if (!LeftOutLayers.Contains(plFloor))
+    RenderFloorLayer(MouseTurnedAtlas ? &Cover : nullptr);
+  if (!LeftOutLayers.Contains(plTinCatShop))
+    RenderTinCatShop();
 
   const TVector2 Pointer = PointerOnCanvas();
   const char *HoverShop = std::getenv("ADML_HOVERSHOP");
@@ -534,6 +542,8 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &T : Game.Towers) {
+    if (LeftOutLayers.Contains(plWeapons))
+      break;
     if (T.get() == Game.SelectedTower && (Game.State == gsBuild || Game.State == gsWave)) {
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
       OutlineRect(T->X - 32, T->Y - 32, 64, 64, ColorGold, 3);
@@ -567,6 +577,8 @@ void TViewPlay::RenderPlayfield()
   // The auras of captains and medics first, under every mouse: interleaved with the
   // sprites, each switch between a sprite and a primitive ended a batch.
   for (const auto &M : Game.Mice) {
+    if (LeftOutLayers.Contains(plAuras))
+      break;
     if (!M->Alive)
       continue;
     if (M->Kind == mkCaptain)
@@ -574,7 +586,7 @@ void TViewPlay::RenderPlayfield()
     else if (M->Kind == mkMedic)
       OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * Game.GameTime) * 0.1f + 0.25f), 2);
   }
-  for (std::size_t i = 0; i < Game.Mice.size(); ++i) {
+  for (std::size_t i = 0; MiceDrawn && i < Game.Mice.size(); ++i) {
     const auto &M = Game.Mice[i];
     if (!M->Alive)
       continue;
@@ -605,6 +617,8 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &Shot : Game.Shots) {
+    if (!ShotsDrawn)
+      break;
     // Small sprites: two triangles each, where a circle and its rim take a hundred;
     // made beforehand at their drawn size, they draw unscaled and with nearest reads.
     const TVector4 White(1, 1, 1, 1);
@@ -622,6 +636,8 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &Fx : Game.Effects) {
+    if (LeftOutLayers.Contains(plEffects))
+      break;
     const Single F = Fx->LifeSpan > 0 ? Fx->Life / Fx->LifeSpan : 0;
     TVector4 Color = Fx->Color;
     switch (Fx->Kind) {

@@ -192,6 +192,61 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   FinalizeGameSound();
 }
 
+// Each layer the benchmark may leave out changes the picture of a wave in full swing
+// exactly when it has something to draw, and nothing else: with none left out the
+// frame is the game's.
+TEST_F(ScreensGL, LeftOutLayersDrawTheRest)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  zelmar::test::TScopedEnv Seed("ADML_SEED", "1"), Auto("ADML_AUTOPLAY", "4"), Map("ADML_MAP", "0");
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->Start();
+  V->SetContainerSize(W, H);
+  bool Handled = false;
+  const TGameModel &M = V->Model();
+  for (int i = 0; i < 2000 && !(M.State == gsWave && M.Mice.size() >= 6 && !M.Shots.empty()); ++i)
+    V->Update(0.1f, Handled);
+  ASSERT_EQ(M.State, gsWave);
+  ASSERT_FALSE(M.Towers.empty());
+  V->Screens().Menu = mmNone;
+  const auto Draw = [&](TEnumSet<TPlayLayer> LeftOut) {
+    V->LeftOutLayers = LeftOut;
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    V->LeftOutLayers = {};
+    return ReadScreen();
+  };
+  const auto Same = [](const TRGBImage &A, const TRGBImage &B) {
+    return std::memcmp(A.Pixels(), B.Pixels(), std::size_t(W) * std::size_t(H) * 3) == 0;
+  };
+  const bool Auras = std::any_of(M.Mice.begin(), M.Mice.end(), [](const auto &Mouse) {
+    return Mouse->Alive && (Mouse->Kind == mkCaptain || Mouse->Kind == mkMedic);
+  });
+  const struct {
+    TPlayLayer Layer;
+    bool Drawn;
+  } Cases[] = {{plFloor, true},
+               {plTinCatShop, true},
+               {plWeapons, true},
+               {plAuras, Auras},
+               {plMice, true},
+               {plShots, true},
+               {plEffects, !M.Effects.empty()},
+               {plHud, true}};
+  const std::unique_ptr<TRGBImage> Whole = Draw({});
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(int(C.Layer));
+    EXPECT_EQ(!Same(*Draw({C.Layer}), *Whole), C.Drawn);
+  }
+  EXPECT_TRUE(Same(*Draw({}), *Whole));
+  V->Stop();
+  FinalizeGameSound();
+}
+
 // The floor, the path and the props are drawn once into a layer and copied from it
 // each frame: the same pixels as drawn on the window every frame, on whole and on
 // fractional canvas fits, and after the level changes under it (the layer is made
