@@ -205,6 +205,10 @@ public:
      first colour when FloorByClear (RenderBackground cleared to it). */
   /* Cover (may be null): what later sprites hide, of the path's cells, is left out. */
   void RenderFloor(bool FloorByClear, const TSpriteCover *Cover = nullptr);
+  /* The path cells' edges: each cell's outline, or (opaque edges only: those two cells
+     share are drawn twice) InRuns, a run of cells' collinear edges as one line, the same
+     pixels in fewer lines. */
+  void RenderPathEdges(bool InRuns);
   /* Under the playfield: the window cleared, to the panel colour or (floor layer off)
      to the floor's first colour with the panel colour around the board, or around
      the canvas when HudDrawn (the HUD's bars are the rest). */

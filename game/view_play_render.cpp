@@ -365,10 +365,7 @@ void TViewPlay::RenderFloor(bool FloorByClear, const TSpriteCover *Cover)
       } else
         FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Color);
     }
-  for (Integer Column = 0; Column < BoardColumns; ++Column)
-    for (Integer Row = 0; Row < BoardRows; ++Row)
-      if (Game.PathCells[Column][Row])
-        OutlineRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Info.Color4, 1);
+  RenderPathEdges(Info.Color4.W >= 1);
 
   for (const TObstacle &Prop : Game.Obstacles)
     DrawSprite(PropImage(Prop), (Prop.X + Prop.W / 2.0f) * 64, (9 - Prop.Y - Prop.H / 2.0f) * 64 + 72,
@@ -377,6 +374,55 @@ void TViewPlay::RenderFloor(bool FloorByClear, const TSpriteCover *Cover)
   for (const auto &Path : Game.Paths)
     if (!Path.empty())
       DrawText("MOUSE HOLE", 6, Path.front().Y - 8, 16, TVector4(0.3f, 0.2f, 0.1f, 1));
+}
+
+void TViewPlay::RenderPathEdges(bool InRuns)
+{
+  const TGameModel &Game = Model();
+  const TVector4 &Edge = MapInfoOf(Game.Map).Color4;
+  if (!InRuns) {
+    for (Integer Column = 0; Column < BoardColumns; ++Column)
+      for (Integer Row = 0; Row < BoardRows; ++Row)
+        if (Game.PathCells[Column][Row])
+          OutlineRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Edge, 1);
+    return;
+  }
+  // Each edge in the direction the cell's outline draws it (bottom and top along a row,
+  // right and left along a column): a run's collinear edges light the pixels of its
+  // cells' edges.
+  const auto Line = [&](Single X1, Single Y1, Single X2, Single Y2) {
+    CanvasLine(CanvasToWindow(X1, Y1), CanvasToWindow(X2, Y2), Edge, 1);
+  };
+  for (Integer Row = 0; Row < BoardRows; ++Row)
+    for (Integer Column = 0; Column < BoardColumns;) {
+      if (!Game.PathCells[Column][Row]) {
+        ++Column;
+        continue;
+      }
+      Integer End = Column;
+      while (End < BoardColumns && Game.PathCells[End][Row])
+        ++End;
+      const Single Bottom = 72 + 64.0f * (8 - Row), Left = 64.0f * Column, Right = 64.0f * End;
+      Line(Left, Bottom, Right, Bottom);
+      Line(Right, Bottom + 64, Left, Bottom + 64);
+      Column = End;
+    }
+  // Rows count downwards on the canvas.
+  for (Integer Column = 0; Column < BoardColumns; ++Column)
+    for (Integer Row = 0; Row < BoardRows;) {
+      if (!Game.PathCells[Column][Row]) {
+        ++Row;
+        continue;
+      }
+      Integer End = Row;
+      while (End < BoardRows && Game.PathCells[Column][End])
+        ++End;
+      const Single Top = 72 + 64.0f * (9 - Row), Bottom = 72 + 64.0f * (9 - End);
+      const Single Left = 64.0f * Column, Right = Left + 64;
+      Line(Right, Bottom, Right, Top);
+      Line(Left, Top, Left, Bottom);
+      Row = End;
+    }
 }
 
 void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)

@@ -247,6 +247,46 @@ TEST_F(ScreensGL, LeftOutLayersDrawTheRest)
   FinalizeGameSound();
 }
 
+// The path's edges drawn in runs of cells light the pixels of every cell's outline, on
+// whole and fractional canvas fits and on levels whose paths turn differently.
+TEST_F(ScreensGL, PathEdgesInRunsDrawAsEachCellsOutline)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->Screens().Menu = mmNone;
+  TGameModel &M = V->Model();
+  const auto Draw = [&](bool InRuns) {
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    TDrawableImage::BatchingBegin();
+    V->RenderPathEdges(InRuns);
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const struct {
+    Integer Map;
+    Single Width, Height;
+  } Cases[] = {{0, W, H}, {3, W, H}, {5, W, H}, {0, 1000, 701}, {3, 1000, 701}, {6, 1111, 617}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(testing::Message() << "level " << C.Map << " at " << C.Width << " x " << C.Height);
+    M.Map = C.Map;
+    M.BuildLevel();
+    M.ResetGame();
+    V->SetContainerSize(C.Width, C.Height);
+    V->UpdateViewFit();
+    const std::unique_ptr<TRGBImage> Runs = Draw(true), Outlines = Draw(false);
+    Integer Differ = 0, Edges = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        Differ += PixelAt(*Runs, X, Y) != PixelAt(*Outlines, X, Y);
+        Edges += PixelAt(*Outlines, X, Y) != 0xff00ffu;
+      }
+    EXPECT_EQ(Differ, 0);
+    EXPECT_GT(Edges, 1000);
+  }
+}
+
 // The floor, the path and the props are drawn once into a layer and copied from it
 // each frame: the same pixels as drawn on the window every frame, on whole and on
 // fractional canvas fits, and after the level changes under it (the layer is made
