@@ -13,15 +13,20 @@
 // Under valgrind --tool=callgrind the frames' instructions (every thread's) are dumped
 // apart, "frames N" for N frames: a measure that does not change with the load.
 // BENCH_GAME_SCREENSHOT=file.png saves the batched frame; BENCH_GAME_DAMAGED=1 wounds
-// the mice, so that their health bars are drawn too.
+// the mice, so that their health bars are drawn too; BENCH_GAME_LEAVE_OUT=mice,hud (any
+// of floor, tincatshop, weapons, auras, mice, shots, effects, hud) draws the frame
+// without those layers, to measure what each costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -182,6 +187,35 @@ std::unique_ptr<TViewPlay> DrawnBusyView(benchmark::State &State, int MouseCount
   return BusyView(MouseCount, WeaponCount, ShotCount);
 }
 
+/* The layers BENCH_GAME_LEAVE_OUT names (comma-separated); an unknown name is reported
+   and ignored. */
+TEnumSet<TPlayLayer> LeftOutLayers()
+{
+  static constexpr std::array<std::pair<std::string_view, TPlayLayer>, 8> Names = {
+      {{"floor", plFloor},
+       {"tincatshop", plTinCatShop},
+       {"weapons", plWeapons},
+       {"auras", plAuras},
+       {"mice", plMice},
+       {"shots", plShots},
+       {"effects", plEffects},
+       {"hud", plHud}}};
+  TEnumSet<TPlayLayer> Result;
+  const char *Text = std::getenv("BENCH_GAME_LEAVE_OUT");
+  for (std::string_view Rest = Text ? Text : ""; !Rest.empty();) {
+    const std::size_t Comma = std::min(Rest.find(','), Rest.size());
+    const std::string_view Name = Rest.substr(0, Comma);
+    Rest.remove_prefix(std::min(Comma + 1, Rest.size()));
+    const auto Found =
+        std::find_if(Names.begin(), Names.end(), [&](const auto &N) { return N.first == Name; });
+    if (Found != Names.end())
+      Result.Include(Found->second);
+    else if (!Name.empty())
+      std::fprintf(stderr, "BENCH_GAME_LEAVE_OUT: no layer \"%.*s\"\n", int(Name.size()), Name.data());
+  }
+  return Result;
+}
+
 } // namespace
 
 static void BM_PlayfieldFrame(benchmark::State &State)
@@ -211,6 +245,7 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   // As the container renders the game: images and primitives batched.
   const bool Batching = State.range(0) != 0;
   V->FloorLayerEnabled = State.range(1) != 0;
+  V->LeftOutLayers = LeftOutLayers();
   const bool WasBatching = Primitive2DBatching();
   SetPrimitive2DBatching(Batching);
   // Frames first, untimed, as the timed ones: what the first frames make once (the mice

@@ -35,6 +35,10 @@ struct TPropImage {
 
 /* A key or button press as the game reads it; Position is in canvas units. */
 enum TGameMouseButton : Integer { gmbNone, gmbLeft, gmbRight };
+/* What the play view draws, in its order: the floor (cells, path, props, hole labels),
+   the tin, cat and shop, the weapons, the mice's auras, the mice, the shots, the
+   effects and the HUD's bars. */
+enum TPlayLayer : Integer { plFloor, plTinCatShop, plWeapons, plAuras, plMice, plShots, plEffects, plHud };
 enum TGameKey : Integer {
   gkNone,
   gk1,
@@ -141,6 +145,9 @@ public:
      texture read per pixel) costs about 1.5 ms more per frame at 1280 x 720 than the
      flat, opaque cells and few props it stands for (bench_game, floor_layer:0/1). */
   bool FloorLayerEnabled = false;
+  /* Layers not drawn, to measure what each one costs (bench_game's
+     BENCH_GAME_LEAVE_OUT); none in the game. */
+  TEnumSet<TPlayLayer> LeftOutLayers;
   Integer FramesRendered = 0;
   /* The game's pictures that could not be read ("gfx/tin.png"), in the order they
      failed; each is drawn as a neutral box, logged once and named on screen. */
@@ -198,6 +205,10 @@ public:
      first colour when FloorByClear (RenderBackground cleared to it). */
   /* Cover (may be null): what later sprites hide, of the path's cells, is left out. */
   void RenderFloor(bool FloorByClear, const TSpriteCover *Cover = nullptr);
+  /* The path cells' edges: each cell's outline, or (opaque edges only: those two cells
+     share are drawn twice) InRuns, a run of cells' collinear edges as one line, the same
+     pixels in fewer lines. */
+  void RenderPathEdges(bool InRuns);
   /* Under the playfield: the window cleared, to the panel colour or (floor layer off)
      to the floor's first colour with the panel colour around the board, or around
      the canvas when HudDrawn (the HUD's bars are the rest). */
@@ -205,6 +216,8 @@ public:
   /* FloorLayer drawn (made again first when what it shows changed); RenderFloor
      where no image can be drawn into. */
   void RenderFloorLayer(const TSpriteCover *Cover = nullptr);
+  /* The tin, the cat and the shop (with its tokens and the mark of something affordable). */
+  void RenderTinCatShop();
   /* The top bar's score and tin: the score text and its size, where "Tin:" and the
      first pip go and the pips' spacing. */
   struct TTopBarLayout {

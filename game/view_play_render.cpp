@@ -255,7 +255,7 @@ void TViewPlay::RenderScreens()
   const bool HudDrawn = S.Menu == mmNone || S.Menu == mmPause;
   RenderBackground(HudDrawn);
   RenderPlayfield();
-  if (HudDrawn) {
+  if (HudDrawn && !LeftOutLayers.Contains(plHud)) {
     RenderHud();
     RenderOverlays();
   }
@@ -365,10 +365,7 @@ void TViewPlay::RenderFloor(bool FloorByClear, const TSpriteCover *Cover)
       } else
         FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Color);
     }
-  for (Integer Column = 0; Column < BoardColumns; ++Column)
-    for (Integer Row = 0; Row < BoardRows; ++Row)
-      if (Game.PathCells[Column][Row])
-        OutlineRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Info.Color4, 1);
+  RenderPathEdges(Info.Color4.W >= 1);
 
   for (const TObstacle &Prop : Game.Obstacles)
     DrawSprite(PropImage(Prop), (Prop.X + Prop.W / 2.0f) * 64, (9 - Prop.Y - Prop.H / 2.0f) * 64 + 72,
@@ -377,6 +374,55 @@ void TViewPlay::RenderFloor(bool FloorByClear, const TSpriteCover *Cover)
   for (const auto &Path : Game.Paths)
     if (!Path.empty())
       DrawText("MOUSE HOLE", 6, Path.front().Y - 8, 16, TVector4(0.3f, 0.2f, 0.1f, 1));
+}
+
+void TViewPlay::RenderPathEdges(bool InRuns)
+{
+  const TGameModel &Game = Model();
+  const TVector4 &Edge = MapInfoOf(Game.Map).Color4;
+  if (!InRuns) {
+    for (Integer Column = 0; Column < BoardColumns; ++Column)
+      for (Integer Row = 0; Row < BoardRows; ++Row)
+        if (Game.PathCells[Column][Row])
+          OutlineRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Edge, 1);
+    return;
+  }
+  // Each edge in the direction the cell's outline draws it (bottom and top along a row,
+  // right and left along a column): a run's collinear edges light the pixels of its
+  // cells' edges.
+  const auto Line = [&](Single X1, Single Y1, Single X2, Single Y2) {
+    CanvasLine(CanvasToWindow(X1, Y1), CanvasToWindow(X2, Y2), Edge, 1);
+  };
+  for (Integer Row = 0; Row < BoardRows; ++Row)
+    for (Integer Column = 0; Column < BoardColumns;) {
+      if (!Game.PathCells[Column][Row]) {
+        ++Column;
+        continue;
+      }
+      Integer End = Column;
+      while (End < BoardColumns && Game.PathCells[End][Row])
+        ++End;
+      const Single Bottom = 72 + 64.0f * (8 - Row), Left = 64.0f * Column, Right = 64.0f * End;
+      Line(Left, Bottom, Right, Bottom);
+      Line(Right, Bottom + 64, Left, Bottom + 64);
+      Column = End;
+    }
+  // Rows count downwards on the canvas.
+  for (Integer Column = 0; Column < BoardColumns; ++Column)
+    for (Integer Row = 0; Row < BoardRows;) {
+      if (!Game.PathCells[Column][Row]) {
+        ++Row;
+        continue;
+      }
+      Integer End = Row;
+      while (End < BoardRows && Game.PathCells[Column][End])
+        ++End;
+      const Single Top = 72 + 64.0f * (9 - Row), Bottom = 72 + 64.0f * (9 - End);
+      const Single Left = 64.0f * Column, Right = Left + 64;
+      Line(Right, Bottom, Right, Top);
+      Line(Left, Top, Left, Bottom);
+      Row = End;
+    }
 }
 
 void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)
@@ -441,6 +487,30 @@ void TViewPlay::UpdateTurnedAtlases()
   ShotTurnedAtlas = MakeTurnedSpriteAtlas(ShotImages, ShotSizes, 1, CanvasMaxTextureSize());
 }
 
+void TViewPlay::RenderTinCatShop()
+{
+  const TGameModel &Game = Model();
+  const TVector2 Tin = TinCenter(Game.Map);
+  if (Game.TinShake > 0)
+    FillRect(Tin.X - 70, Tin.Y - 70, 140, 140, TVector4(0.95f, 0.2f, 0.2f, 0.5f));
+  DrawSprite(TinImage, Tin.X, Tin.Y, 128, 128, 0);
+
+  const TVector2 Cat = CatCenter(Game.Map);
+  const Single Bob = std::sin(2 * Game.GameTime) * 1.5f;
+  if (Game.SwatAnim > 0)
+    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X - 14, Cat.Y - 4 + Bob, 122, 0.18f);
+  else
+    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X, Cat.Y - 4 + Bob, 118, 0);
+
+  DrawSprite(ShopImage, 1216, 136, 128, 128, 0);
+  const std::string Tokens = FormatWithDot("%d", {SaveData.Tokens});
+  DrawTextCentered(Tokens, 1233, 116, FitTextSize(Tokens, 60, 20, 10), TVector4(0.42f, 0.22f, 0.04f, 1));
+  if (TGameScreens::AnythingAffordable()) {
+    FillCircle(1166, 186, std::sin(6 * Game.GameTime + 1) * 1.5f + 13, ColorGold);
+    DrawTextCentered("!", 1166, 179, 22, TVector4(0.45f, 0.1f, 0.1f, 1));
+  }
+}
+
 Single TViewPlay::WeaponDrawSize(Integer Kind)
 {
   return Kind == wkTrap ? 50 : 58;
@@ -465,15 +535,16 @@ void TViewPlay::RenderPlayfield()
   // the blocks that show; so are the path's cells under them. The pixels are the same.
   std::vector<TTurnedPart> MouseParts(Game.Mice.size());
   TSpriteCover Cover;
+  const bool ShotsDrawn = !LeftOutLayers.Contains(plShots), MiceDrawn = !LeftOutLayers.Contains(plMice);
   if (MouseTurnedAtlas) {
     const TVector2Integer Viewport = CanvasViewportSize();
     Cover.Reset(Viewport.X, Viewport.Y);
-    for (auto Shot = Game.Shots.rbegin(); Shot != Game.Shots.rend(); ++Shot)
+    for (auto Shot = Game.Shots.rbegin(); ShotsDrawn && Shot != Game.Shots.rend(); ++Shot)
       if (const Integer Ball = ShotBall(**Shot); Ball >= 0 && TurnedSpriteLoaded(ShotTurnedAtlas, Ball)) {
         const TVector2 P = CanvasToWindow((*Shot)->X, (*Shot)->Y);
         TurnedAtlasImageCover(ShotTurnedAtlas, Ball, P.X, P.Y, 0, TVector4(1, 1, 1, 1), Cover);
       }
-    for (std::size_t i = Game.Mice.size(); i-- > 0;) {
+    for (std::size_t i = MiceDrawn ? Game.Mice.size() : 0; i-- > 0;) {
       const TMouseObj &M = *Game.Mice[i];
       if (!M.Alive || !TurnedSpriteLoaded(MouseTurnedAtlas, M.Kind))
         continue;
@@ -482,27 +553,10 @@ void TViewPlay::RenderPlayfield()
           TurnedAtlasImageCover(MouseTurnedAtlas, M.Kind, P.X, P.Y, MouseRotation(M), MouseTint(M), Cover);
     }
   }
-  RenderFloorLayer(MouseTurnedAtlas ? &Cover : nullptr);
-
-  const TVector2 Tin = TinCenter(Game.Map);
-  if (Game.TinShake > 0)
-    FillRect(Tin.X - 70, Tin.Y - 70, 140, 140, TVector4(0.95f, 0.2f, 0.2f, 0.5f));
-  DrawSprite(TinImage, Tin.X, Tin.Y, 128, 128, 0);
-
-  const TVector2 Cat = CatCenter(Game.Map);
-  const Single Bob = std::sin(2 * Game.GameTime) * 1.5f;
-  if (Game.SwatAnim > 0)
-    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X - 14, Cat.Y - 4 + Bob, 122, 0.18f);
-  else
-    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X, Cat.Y - 4 + Bob, 118, 0);
-
-  DrawSprite(ShopImage, 1216, 136, 128, 128, 0);
-  const std::string Tokens = FormatWithDot("%d", {SaveData.Tokens});
-  DrawTextCentered(Tokens, 1233, 116, FitTextSize(Tokens, 60, 20, 10), TVector4(0.42f, 0.22f, 0.04f, 1));
-  if (TGameScreens::AnythingAffordable()) {
-    FillCircle(1166, 186, std::sin(6 * Game.GameTime + 1) * 1.5f + 13, ColorGold);
-    DrawTextCentered("!", 1166, 179, 22, TVector4(0.45f, 0.1f, 0.1f, 1));
-  }
+  if (!LeftOutLayers.Contains(plFloor))
+    RenderFloorLayer(MouseTurnedAtlas ? &Cover : nullptr);
+  if (!LeftOutLayers.Contains(plTinCatShop))
+    RenderTinCatShop();
 
   const TVector2 Pointer = PointerOnCanvas();
   const char *HoverShop = std::getenv("ADML_HOVERSHOP");
@@ -534,6 +588,8 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &T : Game.Towers) {
+    if (LeftOutLayers.Contains(plWeapons))
+      break;
     if (T.get() == Game.SelectedTower && (Game.State == gsBuild || Game.State == gsWave)) {
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
       OutlineRect(T->X - 32, T->Y - 32, 64, 64, ColorGold, 3);
@@ -567,6 +623,8 @@ void TViewPlay::RenderPlayfield()
   // The auras of captains and medics first, under every mouse: interleaved with the
   // sprites, each switch between a sprite and a primitive ended a batch.
   for (const auto &M : Game.Mice) {
+    if (LeftOutLayers.Contains(plAuras))
+      break;
     if (!M->Alive)
       continue;
     if (M->Kind == mkCaptain)
@@ -574,7 +632,7 @@ void TViewPlay::RenderPlayfield()
     else if (M->Kind == mkMedic)
       OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * Game.GameTime) * 0.1f + 0.25f), 2);
   }
-  for (std::size_t i = 0; i < Game.Mice.size(); ++i) {
+  for (std::size_t i = 0; MiceDrawn && i < Game.Mice.size(); ++i) {
     const auto &M = Game.Mice[i];
     if (!M->Alive)
       continue;
@@ -605,6 +663,8 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &Shot : Game.Shots) {
+    if (!ShotsDrawn)
+      break;
     // Small sprites: two triangles each, where a circle and its rim take a hundred;
     // made beforehand at their drawn size, they draw unscaled and with nearest reads.
     const TVector4 White(1, 1, 1, 1);
@@ -622,6 +682,8 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &Fx : Game.Effects) {
+    if (LeftOutLayers.Contains(plEffects))
+      break;
     const Single F = Fx->LifeSpan > 0 ? Fx->Life / Fx->LifeSpan : 0;
     TVector4 Color = Fx->Color;
     switch (Fx->Kind) {

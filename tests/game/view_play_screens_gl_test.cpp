@@ -192,6 +192,101 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   FinalizeGameSound();
 }
 
+// Each layer the benchmark may leave out changes the picture of a wave in full swing
+// exactly when it has something to draw, and nothing else: with none left out the
+// frame is the game's.
+TEST_F(ScreensGL, LeftOutLayersDrawTheRest)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  zelmar::test::TScopedEnv Seed("ADML_SEED", "1"), Auto("ADML_AUTOPLAY", "4"), Map("ADML_MAP", "0");
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->Start();
+  V->SetContainerSize(W, H);
+  bool Handled = false;
+  const TGameModel &M = V->Model();
+  for (int i = 0; i < 2000 && !(M.State == gsWave && M.Mice.size() >= 6 && !M.Shots.empty()); ++i)
+    V->Update(0.1f, Handled);
+  ASSERT_EQ(M.State, gsWave);
+  ASSERT_FALSE(M.Towers.empty());
+  V->Screens().Menu = mmNone;
+  const auto Draw = [&](TEnumSet<TPlayLayer> LeftOut) {
+    V->LeftOutLayers = LeftOut;
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    V->LeftOutLayers = {};
+    return ReadScreen();
+  };
+  const auto Same = [](const TRGBImage &A, const TRGBImage &B) {
+    return std::memcmp(A.Pixels(), B.Pixels(), std::size_t(W) * std::size_t(H) * 3) == 0;
+  };
+  const bool Auras = std::any_of(M.Mice.begin(), M.Mice.end(), [](const auto &Mouse) {
+    return Mouse->Alive && (Mouse->Kind == mkCaptain || Mouse->Kind == mkMedic);
+  });
+  const struct {
+    TPlayLayer Layer;
+    bool Drawn;
+  } Cases[] = {{plFloor, true},
+               {plTinCatShop, true},
+               {plWeapons, true},
+               {plAuras, Auras},
+               {plMice, true},
+               {plShots, true},
+               {plEffects, !M.Effects.empty()},
+               {plHud, true}};
+  const std::unique_ptr<TRGBImage> Whole = Draw({});
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(int(C.Layer));
+    EXPECT_EQ(!Same(*Draw({C.Layer}), *Whole), C.Drawn);
+  }
+  EXPECT_TRUE(Same(*Draw({}), *Whole));
+  V->Stop();
+  FinalizeGameSound();
+}
+
+// The path's edges drawn in runs of cells light the pixels of every cell's outline, on
+// whole and fractional canvas fits and on levels whose paths turn differently.
+TEST_F(ScreensGL, PathEdgesInRunsDrawAsEachCellsOutline)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->Screens().Menu = mmNone;
+  TGameModel &M = V->Model();
+  const auto Draw = [&](bool InRuns) {
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    TDrawableImage::BatchingBegin();
+    V->RenderPathEdges(InRuns);
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const struct {
+    Integer Map;
+    Single Width, Height;
+  } Cases[] = {{0, W, H}, {3, W, H}, {5, W, H}, {0, 1000, 701}, {3, 1000, 701}, {6, 1111, 617}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(testing::Message() << "level " << C.Map << " at " << C.Width << " x " << C.Height);
+    M.Map = C.Map;
+    M.BuildLevel();
+    M.ResetGame();
+    V->SetContainerSize(C.Width, C.Height);
+    V->UpdateViewFit();
+    const std::unique_ptr<TRGBImage> Runs = Draw(true), Outlines = Draw(false);
+    Integer Differ = 0, Edges = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        Differ += PixelAt(*Runs, X, Y) != PixelAt(*Outlines, X, Y);
+        Edges += PixelAt(*Outlines, X, Y) != 0xff00ffu;
+      }
+    EXPECT_EQ(Differ, 0);
+    EXPECT_GT(Edges, 1000);
+  }
+}
+
 // The floor, the path and the props are drawn once into a layer and copied from it
 // each frame: the same pixels as drawn on the window every frame, on whole and on
 // fractional canvas fits, and after the level changes under it (the layer is made
