@@ -475,14 +475,14 @@ TEST(X3DNodeMemory, FunctionalitiesInTheNodeBlock)
   TTransformNode::Create("Warm")->FreeIfUnused();
   TTransformNode *Node = TTransformNode::Create("T");
   const auto *Begin = reinterpret_cast<const char *>(Node);
-  const auto *Last = reinterpret_cast<const char *>(Node->Fields(Node->FieldsCount() - 1));
+  const auto *Last = Begin + sizeof(TTransformNode) - 1;
   ASSERT_EQ(Node->FunctionalitiesCount(), 2);
   for (const TNodeFunctionality *F :
        {static_cast<const TNodeFunctionality *>(Node->TransformFunctionality()),
         static_cast<const TNodeFunctionality *>(Node->BoundedFunctionality())}) {
     ASSERT_NE(F, nullptr);
     EXPECT_EQ(F->Parent(), Node);
-    // After the fields, within the node's allocation.
+    // After the node object, within the node's allocation.
     EXPECT_GT(reinterpret_cast<const char *>(F), Last);
     EXPECT_LT(reinterpret_cast<const char *>(F), Begin + 4096);
   }
@@ -542,6 +542,20 @@ TEST(X3DNodeMemory, FieldsInTheNodeBlock)
   EXPECT_NE(Node->EventByName("set_center"), nullptr);
   EXPECT_TRUE(Node->FdCenter.Made());
   EXPECT_TRUE(TVector3::PerfectlyEquals(Node->Translation(), TVector3(1, 2, 3)));
+  // The next node of the class has room in its allocation for the fields the last one
+  // made later (translation, center); a third field goes to the heap.
+  TTransformNode *Next = TTransformNode::Create("T2");
+  const auto *NextBegin = reinterpret_cast<const char *>(Next);
+  const auto InNext = [&](const TX3DField *F) {
+    const auto *P = reinterpret_cast<const char *>(F);
+    return P > NextBegin && P < NextBegin + 4096;
+  };
+  EXPECT_TRUE(InNext(Next->FdTranslation));
+  EXPECT_TRUE(InNext(Next->FdCenter));
+  EXPECT_FALSE(InNext(Next->FdScale));
+  Next->FdScale->Send(TVector3(2, 2, 2));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Next->Scale(), TVector3(2, 2, 2)));
+  Next->FreeIfUnused();
   Node->FreeIfUnused();
 }
 

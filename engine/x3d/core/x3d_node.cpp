@@ -600,10 +600,46 @@ const TX3DEventOnRequest *EventOnRequest(const TX3DEvent *E)
 }
 } // namespace
 
-void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, void **NameRoom)
+namespace {
+/* What the last node of a class that made fields on request after its creation made
+   so, by class (direct-mapped): its next nodes get that room in their allocation.
+   Main thread only, as the nodes. */
+struct TLateFields {
+  TX3DNodeClass Class = nullptr;
+  const TX3DNode *Node = nullptr; // the last node that made some (compared only)
+  std::uint32_t Bytes = 0;
+};
+TLateFields LateFieldsByClass[256];
+
+TLateFields &LateFieldsOf(TX3DNodeClass Class)
 {
-  // The name goes last, after the lists' room.
-  const std::size_t Extra = Counts.FieldBytes + ListBytes(Counts);
+  const auto Address = reinterpret_cast<std::uintptr_t>(Class);
+  TLateFields &Slot = LateFieldsByClass[(Address * 0x9E3779B97F4A7C15u) >> 56];
+  if (Slot.Class != Class)
+    Slot = TLateFields{Class, nullptr, 0};
+  return Slot;
+}
+
+// The late room's bounds are kept in 16 bits from the node's start.
+constexpr std::size_t MaxLateRoomEnd = UINT16_MAX;
+// Set while the node that holds a class's defaults makes a field: it makes them all,
+// which says nothing of what the class's other nodes make.
+bool MakingClassDefaults = false;
+} // namespace
+
+std::size_t TX3DNode::LateFieldBytes(TX3DNodeClass Class)
+{
+  return LateFieldsOf(Class).Bytes;
+}
+
+void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
+                             void **NameRoom)
+{
+  // The late fields' room follows the fields' block, the name goes last, after the
+  // lists' room.
+  if (FieldBlockOffset(ObjectSize) + Counts.FieldBytes + LateBytes > MaxLateRoomEnd)
+    LateBytes = 0;
+  const std::size_t Extra = Counts.FieldBytes + LateBytes + ListBytes(Counts);
   const std::size_t NameBytes = NameRoom ? X3DFieldBlockRoom(sizeof(std::string)) : 0;
   const std::size_t Size = Extra || NameBytes ? FieldBlockOffset(ObjectSize) + Extra + NameBytes : ObjectSize;
   // Plain operator new: an aligned allocation makes malloc split off and keep a spare
@@ -626,23 +662,31 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
   FreeNodeMemory(Object);
 }
 
-void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts)
+void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts,
+                              std::size_t LateBytes)
 {
   TX3DFieldBlock Block;
-  if (Counts.FieldBytes || ListBytes(Counts)) {
+  if (FieldBlockOffset(ObjectSize) + Counts.FieldBytes + LateBytes > MaxLateRoomEnd)
+    LateBytes = 0; // as AllocateNode
+  if (Counts.FieldBytes || LateBytes || ListBytes(Counts)) {
     Block.Start = static_cast<char *>(Memory) + FieldBlockOffset(ObjectSize);
     Block.Next = Block.Start;
     Block.End = Block.Next + Counts.FieldBytes;
-    // The lists start in the room after the fields' block (AllocateNode).
+    if (LateBytes) {
+      FLateRoomNext = static_cast<std::uint16_t>(Block.End - static_cast<char *>(Memory));
+      FLateRoomEnd = static_cast<std::uint16_t>(FLateRoomNext + LateBytes);
+    }
+    // The lists start in the room after the fields' blocks (AllocateNode).
     std::uint32_t Capacities[TX3DNodeLists::lkCount];
     Capacities[TX3DNodeLists::lkFunctionalities] = static_cast<std::uint32_t>(Counts.Functionalities);
     Capacities[TX3DNodeLists::lkSFNode] = static_cast<std::uint32_t>(Counts.SFNodeFields);
     Capacities[TX3DNodeLists::lkMFNode] = static_cast<std::uint32_t>(Counts.MFNodeFields);
     Capacities[TX3DNodeLists::lkFields] = static_cast<std::uint32_t>(Counts.Fields);
     Capacities[TX3DNodeLists::lkEvents] = static_cast<std::uint32_t>(Counts.Events);
-    FLists.Lend(reinterpret_cast<void **>(Block.End), Capacities);
-    if (const std::size_t Lists = ListBytes(Counts))
-      FParentFields.Lend(reinterpret_cast<TX3DField **>(Block.End + Lists - sizeof(void *)), 1);
+    char *const Lists = Block.End + LateBytes;
+    FLists.Lend(reinterpret_cast<void **>(Lists), Capacities);
+    if (const std::size_t ListRoom = ListBytes(Counts))
+      FParentFields.Lend(reinterpret_cast<TX3DField **>(Lists + ListRoom - sizeof(void *)), 1);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
   // may be handed on; but the functionalities it adds stay the node's, so they go
@@ -656,6 +700,16 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     CurrentFunctionalityNode = FormerFunctionalitiesNode;
   };
   const TX3DFileItem *FormerBeingCreated = SetX3DNodeBeingCreated(this);
+  // The node fields added on request by this node (a node made meanwhile counts its own).
+  const Integer FormerNodeFields[2] = {GNodeFieldsOnRequest[0], GNodeFieldsOnRequest[1]};
+  GNodeFieldsOnRequest[0] = GNodeFieldsOnRequest[1] = 0;
+  const auto TakeNodeFields = [&](Integer(&Result)[2]) {
+    for (int K = 0; K < 2; ++K) {
+      Result[K] = GNodeFieldsOnRequest[K];
+      GNodeFieldsOnRequest[K] = FormerNodeFields[K];
+    }
+  };
+  Integer NodeFieldsOnRequest[2];
   try {
     CurrentFunctionalityBlock = nullptr;
     CreateFieldsAndEvents();
@@ -669,24 +723,19 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   } catch (...) {
     Restore();
     SetX3DNodeBeingCreated(FormerBeingCreated);
+    TakeNodeFields(NodeFieldsOnRequest);
     DestroyNow();
     throw;
   }
   Restore();
   SetX3DNodeBeingCreated(FormerBeingCreated);
+  TakeNodeFields(NodeFieldsOnRequest);
   Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
   // Room for the node fields not made yet too: making one must not move the lists.
-  Integer SFNodeFields = FieldsSFNodeCount(), MFNodeFields = FieldsMFNodeCount();
-  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
-    if (const void *E = FLists.Get<void>(TX3DNodeLists::lkFields, I); IsFieldOnRequest(E)) {
-      const TX3DFieldOnRequest::TKind Kind = FieldMemberOnRequest(E)->Request().Kind;
-      SFNodeFields += Kind == TX3DFieldOnRequest::fkSFNode;
-      MFNodeFields += Kind == TX3DFieldOnRequest::fkMFNode;
-    }
-  Counts.SFNodeFields = SFNodeFields;
-  Counts.MFNodeFields = MFNodeFields;
+  Counts.SFNodeFields = FieldsSFNodeCount() + NodeFieldsOnRequest[0];
+  Counts.MFNodeFields = FieldsMFNodeCount() + NodeFieldsOnRequest[1];
   Counts.Functionalities = FunctionalitiesCount();
 }
 
@@ -1407,7 +1456,15 @@ const TX3DField *TX3DNode::ClassDefaultField(const TX3DField &Field) const
     return nullptr;
   // The same place holds a field of the same class and name, unless fields were added
   // or removed after creation.
-  const TX3DField *Result = D.Node->Fields(Index);
+  MakingClassDefaults = true;
+  const TX3DField *Result;
+  try {
+    Result = D.Node->Fields(Index);
+  } catch (...) {
+    MakingClassDefaults = false;
+    throw;
+  }
+  MakingClassDefaults = false;
   return Result->ClassType() == Field.ClassType() && &Result->Name() == &Field.Name() ? Result : nullptr;
 }
 
@@ -1521,19 +1578,15 @@ bool TX3DNode::FieldsToCompare(const TX3DNode &Other, Integer Index, TX3DField *
   return true;
 }
 
-void TX3DNode::AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request)
+void TX3DNode::SetMemberOffset(const TX3DFieldOnRequest &Request, const TX3DFieldMemberBase &Member) const
 {
-  const std::ptrdiff_t Offset = reinterpret_cast<char *>(&Member) - reinterpret_cast<char *>(this);
-  if (Request.MemberOffset != static_cast<std::uint32_t>(Offset)) {
-    // The member lies at the same place in every node that adds this description.
-    if (Request.MemberOffset != 0 || Offset <= 0 || Offset > INT32_MAX)
-      throw EInternalError("AddFieldOnRequest: the member of \"" + Request.Name.Text() +
-                           "\" is not where the description says");
-    Request.MemberOffset = static_cast<std::uint32_t>(Offset);
-  }
-  Member.FValue = reinterpret_cast<std::uintptr_t>(&Request) | 1;
-  FLists.PushBack(TX3DNodeLists::lkFields,
-                  reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1));
+  // The member lies at the same place in every node that adds this description.
+  const std::ptrdiff_t Offset =
+      reinterpret_cast<const char *>(&Member) - reinterpret_cast<const char *>(this);
+  if (Request.MemberOffset != 0 || Offset <= 0 || Offset > INT32_MAX)
+    throw EInternalError("AddFieldOnRequest: the member of \"" + Request.Name.Text() +
+                         "\" is not where the description says");
+  Request.MemberOffset = static_cast<std::uint32_t>(Offset);
 }
 
 TX3DField *TX3DFieldMemberBase::MakeOnRequest() const
@@ -1547,16 +1600,26 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
 {
   const std::size_t Count = FLists.Size(TX3DNodeLists::lkFields);
   void *const Entry = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1);
-  std::size_t I = 0;
-  while (I < Count && FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry)
-    ++I;
+  // Most nodes of the classes that share a description hold the field at one place.
+  std::size_t I = Request.IndexHint;
+  if (I >= Count || FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry) {
+    I = 0;
+    while (I < Count && FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry)
+      ++I;
+    Request.IndexHint = static_cast<std::uint16_t>(std::min<std::size_t>(I, UINT16_MAX));
+  }
   if (I == Count)
     throw EInternalError("MakeFieldOnRequest: \"" + Request.Name.Text() + "\" is not a field of " +
                          DescriptiveName());
-  // In the node's block while its own fields are made there, else on the heap. Made as
-  // while the node is created, so that it shares its class's default.
+  // In the node's block while its own fields are made there, else in its room for late
+  // fields while it has some (then on the heap). Made as while the node is created, so
+  // that it shares its class's default.
   const bool Creating = X3DNodeBeingCreated() == this;
-  TX3DFieldBlock *FormerBlock = Creating ? nullptr : SetCurrentX3DFieldBlock(nullptr);
+  char *const Base = reinterpret_cast<char *>(this);
+  TX3DFieldBlock Late;
+  Late.Start = Late.Next = Base + FLateRoomNext;
+  Late.End = Base + FLateRoomEnd;
+  TX3DFieldBlock *FormerBlock = Creating ? nullptr : SetCurrentX3DFieldBlock(&Late);
   const TX3DFileItem *FormerNode = SetX3DNodeBeingCreated(this);
   TX3DField *Field;
   try {
@@ -1568,8 +1631,18 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
     throw;
   }
   SetX3DNodeBeingCreated(FormerNode);
-  if (!Creating)
+  if (!Creating) {
     SetCurrentX3DFieldBlock(FormerBlock);
+    FLateRoomNext = static_cast<std::uint16_t>(Late.Next - Base);
+    // What this node made so sizes the room of the next nodes of its class.
+    if (!MakingClassDefaults) {
+      TLateFields &Made = LateFieldsOf(ClassType());
+      if (Made.Node != this)
+        Made = TLateFields{ClassType(), this, 0};
+      Made.Bytes =
+          static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Late.Wanted, MaxLateRoomEnd));
+    }
+  }
   if (Request.AlsoName)
     Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);

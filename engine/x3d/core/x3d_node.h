@@ -306,6 +306,8 @@ struct TX3DFieldOnRequest {
   /* Where the node holds the field's member, from the node's start (set by the first
      node that adds it). */
   mutable std::uint32_t MemberOffset = 0;
+  /* The field's place among the fields of the last node that made it. */
+  mutable std::uint16_t IndexHint = 0;
 };
 
 /* In a CreateFieldsAndEvents: adds the field of Member, named Text, made on request by
@@ -602,8 +604,12 @@ protected:
     Integer Functionalities = 0;
   };
   /* The memory of a node of ObjectSize bytes with room for the fields and lists of
-     Counts, and for its name when NameRoom is not null (set to that room). */
-  static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, void **NameRoom);
+     Counts and LateBytes of fields made later, and for its name when NameRoom is not
+     null (set to that room). */
+  static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
+                            void **NameRoom);
+  /* The bytes of fields that the last node of Class made on request after its creation. */
+  static std::size_t LateFieldBytes(TX3DNodeClass Class);
   static void FreeNodeMemory(void *Memory) noexcept;
 
 public:
@@ -619,7 +625,8 @@ public:
   {
     static TCreationCounts Counts; // of this class
     void *NameRoom = nullptr;
-    void *Memory = AllocateNode(sizeof(T), Counts, X3DName.empty() ? nullptr : &NameRoom);
+    const std::size_t LateBytes = LateFieldBytes(T::StaticClass());
+    void *Memory = AllocateNode(sizeof(T), Counts, LateBytes, X3DName.empty() ? nullptr : &NameRoom);
     T *Node;
     try {
       Node = ::new (Memory) T(TCreateKey(NameRoom), X3DName, BaseUrl);
@@ -627,7 +634,7 @@ public:
       FreeNodeMemory(Memory);
       throw;
     }
-    Node->FinishCreation(Memory, sizeof(T), Counts);
+    Node->FinishCreation(Memory, sizeof(T), Counts, LateBytes);
     return Node;
   }
   /* Runs the destructors, then frees the node's memory (its fields' block with it). */
@@ -899,7 +906,18 @@ public:
      static description; Member lies in this node. A field with alternative names other
      than the description's must be made at once. A node field joins the SFNode or
      MFNode list when made. */
-  void AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
+  void AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request)
+  {
+    const auto Offset = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&Member) -
+                                                   reinterpret_cast<std::uintptr_t>(this));
+    if (Request.MemberOffset != Offset) [[unlikely]]
+      SetMemberOffset(Request, Member);
+    Member.FValue = reinterpret_cast<std::uintptr_t>(&Request) | 1;
+    FLists.PushBack(TX3DNodeLists::lkFields,
+                    reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1));
+    if (Request.Kind != TX3DFieldOnRequest::fkValue)
+      ++GNodeFieldsOnRequest[Request.Kind - 1];
+  }
   /* AddField for a field just made (owned from now on), with its change kind;
      answers the field:  FdTitle = AddField(new TSFString(this, false, "title", ""), chNone); */
   template <class T> T *AddField(T *Field, TX3DChange Change)
@@ -1047,9 +1065,14 @@ private:
   friend class TMFNode;
   friend void NodeRelease(TX3DNode *&Node);
   friend class TX3DFieldMemberBase;
+  /* The first node to add Request tells where its member lies; raises when Member is
+     elsewhere. */
+  void SetMemberOffset(const TX3DFieldOnRequest &Request, const TX3DFieldMemberBase &Member) const;
+  /* The SFNode and MFNode fields added on request while a node's fields are made. */
+  inline static Integer GNodeFieldsOnRequest[2] = {};
   /* Makes the field of Member (a member of this node, not made yet). */
   TX3DField *MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
-  void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts);
+  void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts, std::size_t LateBytes);
   static const std::string &EmptyText();
   Integer ExtrasVRML1ChildrenCount() const;
   /* The VRML 1.0 children's list; null while none was ever added. */
@@ -1071,6 +1094,7 @@ private:
 
   // The layout keeps a node small (a large scene has millions): what most nodes never
   // use lies in TExtras, the flags share one word with the keep-alive count.
+  Integer FKeepAliveCount = 0; // first: fills the 4 bytes after the file item's position
   // The name (null: empty), owned; in the node's allocation when FNameInBlock.
   std::string *FX3DName = nullptr;
   // A base URL shared by the nodes made from one file (reference-counted; null: empty).
@@ -1082,7 +1106,6 @@ private:
   /* The shared copy of Url (one more reference; null for ""), and the release. */
   static TSharedUrl *ShareUrl(const std::string &Url);
   static void ReleaseUrl(TSharedUrl *Url) noexcept;
-  Integer FKeepAliveCount = 0;
   bool FWaitsForRelease : 1 = false;
   bool FDestroying : 1 = false;
   bool FDestructionNotificationsRunning : 1 = false;
@@ -1102,6 +1125,10 @@ private:
   std::uint16_t FTimeIndex : 4 = 0;
   std::uint16_t FGenTexIndex : 4 = 0;
   std::uint16_t FBoundedIndex : 4 = 0;
+  // The room in the node's allocation for fields made on request after the creation
+  // (from this node's start; sized from what the last node of the class made so).
+  std::uint16_t FLateRoomNext = 0;
+  std::uint16_t FLateRoomEnd = 0;
   TX3DPointerArray<TX3DField> FParentFields;
   // The fields, events (one made on request is, until made, a pointer to its
   // TX3DEventOnRequest with the lowest bit set), SFNode and MFNode fields (held in the
