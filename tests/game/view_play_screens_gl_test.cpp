@@ -97,6 +97,21 @@ protected:
     ZELMAR_REQUIRE_DISPLAY();
     TGameTest::SetUp();
   }
+  /* A started play view of map 0 (seed 1, autoplay), played on until a wave with six
+     mice or more and a shot in flight. */
+  std::unique_ptr<TViewPlay> StartWaveInFullSwing()
+  {
+    zelmar::test::TScopedEnv Seed("ADML_SEED", "1"), Auto("ADML_AUTOPLAY", "4"), Map("ADML_MAP", "0");
+    FreshConfig();
+    auto V = std::make_unique<TViewPlay>(nullptr);
+    V->Start();
+    V->SetContainerSize(W, H);
+    bool Handled = false;
+    const TGameModel &M = V->Model();
+    for (int i = 0; i < 2000 && !(M.State == gsWave && M.Mice.size() >= 6 && !M.Shots.empty()); ++i)
+      V->Update(0.1f, Handled);
+    return V;
+  }
 };
 
 TEST_F(ScreensGL, EachSwitchOpensItsScreen)
@@ -154,15 +169,8 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   TRenderContext &R = Window.R;
   std::filesystem::create_directories("artifacts");
 
-  zelmar::test::TScopedEnv Seed("ADML_SEED", "1"), Auto("ADML_AUTOPLAY", "4"), Map("ADML_MAP", "0");
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->Start();
-  V->SetContainerSize(W, H);
-  bool Handled = false;
+  const auto V = StartWaveInFullSwing();
   const TGameModel &M = V->Model();
-  for (int i = 0; i < 2000 && !(M.State == gsWave && M.Mice.size() >= 6 && !M.Shots.empty()); ++i)
-    V->Update(0.1f, Handled);
   ASSERT_EQ(M.State, gsWave);
   ASSERT_FALSE(M.Shots.empty());
 
@@ -199,15 +207,8 @@ TEST_F(ScreensGL, LeftOutLayersDrawTheRest)
 {
   const TGameWindow Window;
   TRenderContext &R = Window.R;
-  zelmar::test::TScopedEnv Seed("ADML_SEED", "1"), Auto("ADML_AUTOPLAY", "4"), Map("ADML_MAP", "0");
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->Start();
-  V->SetContainerSize(W, H);
-  bool Handled = false;
+  const auto V = StartWaveInFullSwing();
   const TGameModel &M = V->Model();
-  for (int i = 0; i < 2000 && !(M.State == gsWave && M.Mice.size() >= 6 && !M.Shots.empty()); ++i)
-    V->Update(0.1f, Handled);
   ASSERT_EQ(M.State, gsWave);
   ASSERT_FALSE(M.Towers.empty());
   V->Screens().Menu = mmNone;
