@@ -677,7 +677,12 @@ TEST_F(ViewportInputGL, MouseLookTurnsBySensitivityPerPixel)
     }
     X = X0 + Dx;
     Y = Y0 + Dy;
-    ProcessUntil([&] { return Window->Container().MousePosition().X == Single(X); });
+    // Both coordinates: a glide that moves along one axis only is not over when the
+    // other one already holds its end.
+    ProcessUntil([&] {
+      const TVector2 M = Window->Container().MousePosition();
+      return M.X == Single(X) && M.Y == Single(WindowHeight - Y);
+    });
   };
   Glide(40, 20);
   TVector3 P, D, U;
