@@ -274,43 +274,34 @@ TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
   }
 }
 
-[[gnu::always_inline]] inline void
-TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Function,
-                             const std::string &FunctionName, TZelScriptValue *Received, const TX3DTime &Time,
-                             const THandlerPlan *Plan)
+template <class TBind, class TExecute, class TUnbind, class TWriteBack>
+[[gnu::always_inline]] inline void TScriptNode::RunGuarded(TBind &&Bind, TExecute &&Execute, TUnbind &&Unbind,
+                                                           TWriteBack &&WriteBack)
 {
   // The program and its values stay alive during the run even when a sent event
   // changes url (which compiles a new program): they are freed by EndRun.
   ++FRunDepth;
   TZelScriptX3DValueList &Values = *FValueList;
   try {
-    TZelScriptValue *Parameters[2];
-    std::size_t Count = 0;
-    if (Received != nullptr)
-      Parameters[Count++] = Received;
-    if (!FTimeValue) [[unlikely]]
-      FTimeValue = std::make_unique<TZelScriptFloat>(true);
-    FTimeValue->SetValue(S.GetTime());
-    Parameters[Count++] = FTimeValue.get();
+    Bind();
     Values.BeforeExecute();
     bool Failed = false;
     try {
       TZelScriptSceneBudgetScope Budget;
-      TZelScriptProgram::ExecuteFunction(Function, FunctionName,
-                                         std::span<TZelScriptValue *const>(Parameters, Count));
+      Execute();
     } catch (const EZelScriptError &E) {
-      WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
       Failed = true;
+      Unbind();
+      WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
     }
     if (!Failed) {
-      if (Plan != nullptr)
-        Values.AfterExecute(Time, Plan->Referenced, TZelScriptNarrowedResult{});
-      else
-        Values.AfterExecute(Time);
+      Unbind();
+      WriteBack(Values);
     } else if (!Values.InsideAfterExecute())
       Values.ForgetAssigned();
   } catch (...) {
     // What the runs assigned is not sent (a run inside a write-back: by the one outside).
+    Unbind();
     if (!Values.InsideAfterExecute())
       Values.ForgetAssigned();
     EndRun();
@@ -319,12 +310,33 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
   EndRun();
 }
 
-[[gnu::always_inline]] inline void TScriptNode::UnbindParameters(const THandlerPlan &Plan)
+[[gnu::always_inline]] inline void
+TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Function,
+                             const std::string &FunctionName, TZelScriptValue *Received, const TX3DTime &Time,
+                             const THandlerPlan *Plan)
 {
-  if (Plan.ValueParameter != nullptr)
-    Plan.ValueParameter->SetValue(nullptr);
-  if (Plan.TimeParameter != nullptr)
-    Plan.TimeParameter->SetValue(nullptr);
+  TZelScriptValue *Parameters[2];
+  std::size_t Count = 0;
+  RunGuarded(
+      [&] {
+        if (Received != nullptr)
+          Parameters[Count++] = Received;
+        if (!FTimeValue) [[unlikely]]
+          FTimeValue = std::make_unique<TZelScriptFloat>(true);
+        FTimeValue->SetValue(S.GetTime());
+        Parameters[Count++] = FTimeValue.get();
+      },
+      [&] {
+        TZelScriptProgram::ExecuteFunction(Function, FunctionName,
+                                           std::span<TZelScriptValue *const>(Parameters, Count));
+      },
+      [] {},
+      [&](TZelScriptX3DValueList &Values) {
+        if (Plan != nullptr)
+          Values.AfterExecute(Time, Plan->Referenced, TZelScriptNarrowedResult{});
+        else
+          Values.AfterExecute(Time);
+      });
 }
 
 [[gnu::always_inline]] inline void TScriptNode::RunPlanned(TX3DEventsEngine &S, TEventHandler &Handler,
@@ -333,40 +345,25 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
   // RunZelmarScript with the parameters bound here, only those the body reads (no
   // count check, no time read for a body that does not read it).
   const THandlerPlan &Plan = *Handler.Plan;
-  ++FRunDepth;
-  TZelScriptX3DValueList &Values = *FValueList;
-  try {
-    if (Plan.ValueParameter != nullptr)
-      Plan.ValueParameter->SetValue(&ReceivedScriptValue(Value, Handler));
-    if (Plan.TimeParameter != nullptr) {
-      FTimeValue->SetValue(S.GetTime());
-      Plan.TimeParameter->SetValue(FTimeValue.get());
-    }
-    Values.BeforeExecute();
-    bool Failed = false;
-    // A float result (y := ...) is written back from its narrowed number.
-    TZelScriptNarrowedResult Narrowed;
-    try {
-      TZelScriptSceneBudgetScope Budget;
-      Plan.Function->Body->Execute(Narrowed);
-    } catch (const EZelScriptError &E) {
-      Failed = true;
-      UnbindParameters(Plan);
-      WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
-    }
-    if (!Failed) {
-      UnbindParameters(Plan);
-      Values.AfterExecute(Time, Plan.Referenced, Narrowed);
-    } else if (!Values.InsideAfterExecute())
-      Values.ForgetAssigned();
-  } catch (...) {
-    UnbindParameters(Plan);
-    if (!Values.InsideAfterExecute())
-      Values.ForgetAssigned();
-    EndRun();
-    throw;
-  }
-  EndRun();
+  // A float result (y := ...) is written back from its narrowed number.
+  TZelScriptNarrowedResult Narrowed;
+  RunGuarded(
+      [&] {
+        if (Plan.ValueParameter != nullptr)
+          Plan.ValueParameter->SetValue(&ReceivedScriptValue(Value, Handler));
+        if (Plan.TimeParameter != nullptr) {
+          FTimeValue->SetValue(S.GetTime());
+          Plan.TimeParameter->SetValue(FTimeValue.get());
+        }
+      },
+      [&] { Plan.Function->Body->Execute(Narrowed); },
+      [&] {
+        if (Plan.ValueParameter != nullptr)
+          Plan.ValueParameter->SetValue(nullptr);
+        if (Plan.TimeParameter != nullptr)
+          Plan.TimeParameter->SetValue(nullptr);
+      },
+      [&](TZelScriptX3DValueList &Values) { Values.AfterExecute(Time, Plan.Referenced, Narrowed); });
 }
 
 void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
