@@ -613,8 +613,7 @@ TLateFields LateFieldsByClass[256];
 
 TLateFields &LateFieldsOf(TX3DNodeClass Class)
 {
-  const auto Address = reinterpret_cast<std::uintptr_t>(Class);
-  TLateFields &Slot = LateFieldsByClass[(Address * 0x9E3779B97F4A7C15u) >> 56];
+  TLateFields &Slot = LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
   if (Slot.Class != Class)
     Slot = TLateFields{Class, nullptr, 0};
   return Slot;
@@ -1744,8 +1743,7 @@ std::uint8_t FunctionalityFamilies(const TClassInfo *Class)
     std::uint8_t Families = 0;
   };
   static TRecent Recent[64];
-  const auto Address = reinterpret_cast<std::uintptr_t>(Class);
-  TRecent &Slot = Recent[(Address >> 4 ^ Address >> 10) % std::size(Recent)];
+  TRecent &Slot = Recent[X3DClassCacheSlot<6>(Class)];
   if (Slot.Class != Class) {
     // Class references compared by pointer: a dynamic_cast per family cost a tenth of
     // reading a file of plain groups.

@@ -1144,6 +1144,16 @@ private:
   mutable std::unique_ptr<TExtras> FExtras;
 };
 
+/* The slot of Class (a class reference) in a direct-mapped cache of 2^Bits entries.
+   Multiplicative hashing: class records lie close together, and the classes asked for
+   in turn (a graph's Material, Cube, ...) must not share a slot. */
+template <unsigned Bits> std::size_t X3DClassCacheSlot(const void *Class)
+{
+  static_assert(Bits > 0 && Bits < 16);
+  return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(Class) * 0x9E3779B97F4A7C15u) >>
+                                  (64 - Bits));
+}
+
 /* Node as a T (a node class) when it is one, else null (also for a null Node). The
    class references are compared by pointer: cheaper than a dynamic_cast through the
    deep node class tree. */

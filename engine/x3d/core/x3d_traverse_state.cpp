@@ -79,10 +79,7 @@ TRecentKind RecentKinds[64];
 
 std::optional<TVRML1StateNode> VRML1StateNodeKind(TX3DNodeClass NodeClass)
 {
-  // Multiplicative hashing: class records lie close together, and the classes of a
-  // graph alternate (Material, Cube, ...).
-  const auto Address = reinterpret_cast<std::uintptr_t>(NodeClass);
-  TRecentKind &Slot = RecentKinds[(Address * 0x9E3779B97F4A7C15u) >> 58];
+  TRecentKind &Slot = RecentKinds[X3DClassCacheSlot<6>(NodeClass)];
   const std::int8_t Kind = Slot.Class == NodeClass ? Slot.Kind : FindVRML1StateNodeKind(NodeClass, Slot);
   if (Kind < 0)
     return std::nullopt;
