@@ -19,6 +19,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_writer.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
@@ -557,6 +558,42 @@ TEST(X3DNodeMemory, FieldsInTheNodeBlock)
   EXPECT_TRUE(TVector3::PerfectlyEquals(Next->Scale(), TVector3(2, 2, 2)));
   Next->FreeIfUnused();
   Node->FreeIfUnused();
+}
+
+/* The geometry nodes' input events that set a field are made on their first use, with
+   their receivers; the index fields are still written one face a line. */
+TEST(X3DNodeMemory, InputEventsWithReceiversAreMadeOnFirstUse)
+{
+  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
+PROFILE Interchange
+Shape { geometry DEF F IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] } } }
+Shape { geometry DEF G ElevationGrid { xDimension 2 zDimension 2 } }
+Shape { geometry DEF E Extrusion { } }
+)",
+                                                            "file:///events.x3dv"));
+  // Carriers named as the fields, for Equals.
+  TMFInt32 Faces(nullptr, false, "coordIndex", {0, 1, 2, -1, 0, 2, 3, -1});
+  TMFFloat Heights(nullptr, false, "height", {1, 2, 3, 4});
+  TMFVec3f Spine(nullptr, false, "spine", {TVector3(0, 0, 0), TVector3(0, 2, 0)});
+  const struct {
+    const char *Node, *Event, *Field;
+    const TX3DField &Value;
+  } Cases[] = {{"F", "set_coordIndex", "coordIndex", Faces},
+               {"G", "set_height", "height", Heights},
+               {"E", "set_spine", "spine", Spine}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Event);
+    TX3DNode *Node = Root->FindNodeByName(TX3DNode::StaticClass(), C.Node, false);
+    ASSERT_NE(Node, nullptr);
+    const Integer Index = Node->IndexOfEvent(C.Event);
+    ASSERT_GE(Index, 0);
+    EXPECT_EQ(Node->EventIfMade(Index), nullptr);
+    Node->EventByName(C.Event)->Send(C.Value, TX3DTime{1, 0});
+    EXPECT_NE(Node->EventIfMade(Index), nullptr);
+    EXPECT_TRUE(Node->FieldByName(C.Field)->Equals(C.Value)) << C.Field;
+  }
+  const std::string Saved = SavedClassic(*Root);
+  EXPECT_NE(Saved.find("coordIndex [\n\t\t\t0, 1, 2, -1,\n\t\t\t0, 2, 3, -1,\n"), std::string::npos) << Saved;
 }
 
 /* The lists of a node start in room after its fields; what is added later (fields of

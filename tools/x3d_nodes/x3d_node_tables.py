@@ -93,7 +93,7 @@ VERSION_TESTS = {
     "version>=2": "X3DVersionAtLeast2",
     "version>=3": "X3DVersionAtLeast3",
 }
-FIELD_OPTIONS = ("nonnegative", "angle", "weak", "extension", "noaccessor", "moveshapes")
+FIELD_OPTIONS = ("nonnegative", "angle", "weak", "extension", "noaccessor", "moveshapes", "breaklines")
 NODE_FLAGS = ("members", "novrml1children", "abstract", "extensiontype")
 
 
@@ -114,6 +114,7 @@ class Field:
         self.all_word = ""  # SFBitMask
         self.alt_names = []  # (name, major version)
         self.flags = set()
+        self.receive = None  # an input event's receiving member function
         for opt in options:
             if opt.startswith("words=") or opt.startswith("flags="):
                 self.words = [w for w in opt[len("words="):].split(",") if w]
@@ -128,6 +129,10 @@ class Field:
                 self.alt_names.append((name, int(version)))
             elif opt.startswith("accepts="):
                 self.accepts = [c for c in opt[len("accepts="):].split(",") if c]
+            elif opt.startswith("receive=") and is_event:
+                self.receive = opt[len("receive="):]
+                if access != "inputOnly" or not re.match(r"^[A-Za-z_]\w*$", self.receive):
+                    raise TableError("line %d: receive=Method only for an inputOnly event" % line_no)
             elif opt.startswith("functionality="):
                 self.functionality = opt[len("functionality="):]
             elif opt.startswith("enum="):
@@ -224,6 +229,8 @@ def parse_table(path):
                 if len(tokens) != 3 or tokens[2] not in EVENT_ACCESS or tokens[1] not in EVENT_TYPES:
                     raise TableError("%s:%d: event name Type inputOnly|outputOnly" % (path, line_no))
                 fd = Field(line_no, True, tokens[0], tokens[1], tokens[2], None, None, options)
+                if fd.flags or fd.accepts or fd.alt_names or fd.enum or fd.words is not None or fd.functionality:
+                    raise TableError("%s:%d: an event takes only receive=Method" % (path, line_no))
             else:
                 if len(tokens) < 5:
                     raise TableError("%s:%d: field name Type access default change [; options]" % (path, line_no))
@@ -250,6 +257,8 @@ def parse_table(path):
                     raise TableError("%s:%d: words=/flags= only for SFEnum and SFBitMask" % (path, line_no))
                 if "moveshapes" in fd.flags and x3d_type != "SFNode":
                     raise TableError("%s:%d: moveshapes only for SFNode" % (path, line_no))
+                if "breaklines" in fd.flags and x3d_type not in ("MFInt32", "MFLong"):
+                    raise TableError("%s:%d: breaklines only for MFInt32 and MFLong" % (path, line_no))
             names = [f.name for f in node.fields]
             if fd.name in names:
                 raise TableError("%s:%d: %s declared twice in %s" % (path, line_no, fd.name, node.x3d_name))
@@ -488,7 +497,8 @@ def describe(fd):
         extra.append("flags " + ", ".join(fd.words) + "; none " + fd.none_word +
                      ("; all " + fd.all_word if fd.all_word else ""))
     for flag, words in (("nonnegative", "non-negative"), ("angle", "angle"), ("weak", "weak link"),
-                        ("moveshapes", "moves shape associations"), ("extension", "extension")):
+                        ("moveshapes", "moves shape associations"), ("breaklines", "written a face a line"),
+                        ("extension", "extension")):
         if flag in fd.flags:
             extra.append(words)
     for name, version in fd.alt_names:
@@ -504,6 +514,7 @@ class CreationStatics:
         self.names = []
         self.accepts = []
         self.requests = []
+        self.event_requests = []
 
     def name(self, text):
         if text not in self.names:
@@ -519,6 +530,10 @@ class CreationStatics:
         self.requests.append(text)
         return "Requests[%d]" % (len(self.requests) - 1)
 
+    def event_request(self, text):
+        self.event_requests.append(text)
+        return "EventRequests[%d]" % (len(self.event_requests) - 1)
+
     def lines(self):
         result = []
         if self.names:
@@ -529,6 +544,10 @@ class CreationStatics:
         if self.requests:
             result.append("static const TX3DFieldOnRequest Requests[] = {")
             result.extend("    " + r + "," for r in self.requests)
+            result.append("};")
+        if self.event_requests:
+            result.append("static const TX3DEventOnRequest EventRequests[] = {")
+            result.extend("    " + r + "," for r in self.event_requests)
             result.append("};")
         return result
 
@@ -545,6 +564,15 @@ def creation_lines(node, fd, where, statics):
     exposed = "true" if fd.access == "inputOutput" else "false"
     if fd.is_event:
         inp = "true" if fd.access == "inputOnly" else "false"
+        if fd.receive:
+            # Made on its first use, with the node's receiver.
+            request = statics.event_request(
+                '{"%s", [](TX3DNode &N) -> TX3DEvent * { auto &Self = static_cast<%s &>(N); '
+                'auto *E = new %s(&N, %s, %s); '
+                'E->AddNotification(TX3DEventReceive::Method<&%s::%s>(&Self)); %s = E; return E; }}' % (
+                    fd.name, node.cpp_class, fd.field_class, name, inp, node.cpp_class, fd.receive,
+                    "Self." + m))
+            return ["AddEventOnRequest(%s);" % request]
         return ['%s = AddEvent(new %s(this, %s, %s));' % (m, fd.field_class, name, inp)]
     kind = TYPES[fd.x3d_type][1]
     if fd.enum:
@@ -588,6 +616,8 @@ def creation_lines(node, fd, where, statics):
         if "moveshapes" in fd.flags:
             body.append("F->SetOnBeforeValueChange(TNodeChangeEvent::Method<"
                         "&TX3DNode::MoveShapeAssociationsOnChange>(&N));")
+        if "breaklines" in fd.flags:
+            body.append("F->SetBreakLineAfterNegative(true);")
         body.append("return F;")
         field_kind = {"node": "TX3DFieldOnRequest::fkSFNode", "mfnode": "TX3DFieldOnRequest::fkMFNode"}
         tail = ""
@@ -610,9 +640,41 @@ def creation_lines(node, fd, where, statics):
     if "moveshapes" in fd.flags:
         lines.append("%s->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>"
                      "(this));" % m)
+    if "breaklines" in fd.flags:
+        lines.append("%s->SetBreakLineAfterNegative(true);" % m)
     for name, version in fd.alt_names:
         lines.append('%s->AddAlternativeName(%s, %d);' % (m, statics.name(name), version))
     return lines
+
+
+REQUEST_LINE_RE = re.compile(r"^AddFieldOnRequest\((\w+), Requests\[(\d+)\]\);$")
+
+
+def grouped_requests(lines):
+    """Fields made on request added one after another go in one AddFieldsOnRequest."""
+    result = []
+    run = []
+
+    def flush():
+        if len(run) == 1:
+            result.append("AddFieldOnRequest(%s, Requests[%d]);" % run[0])
+        elif run:
+            result.append("AddFieldsOnRequest(Requests + %d, {%s});" % (
+                run[0][1], ", ".join("&" + member for member, _ in run)))
+        run.clear()
+
+    for line in lines:
+        m = REQUEST_LINE_RE.match(line)
+        if m and (not run or int(m.group(2)) == run[-1][1] + 1):
+            run.append((m.group(1), int(m.group(2))))
+            continue
+        flush()
+        if m:
+            run.append((m.group(1), int(m.group(2))))
+        else:
+            result.append(line)
+    flush()
+    return result
 
 
 def forward_classes(table):
@@ -701,7 +763,7 @@ def generate(table, table_path):
     used = {f.x3d_type for n in table.nodes for f in n.fields}
     if used & {"SFImage"}:
         c.append('#include "engine/x3d/fields/x3d_fields_image.h"')
-    if used & {"XFAny"}:
+    if used & {"XFAny"} or any(f.receive for n in table.nodes for f in n.fields):
         c.append('#include "engine/x3d/fields/x3d_events.h"')
     if used & {"SFEnum", "SFBitMask"}:
         c.append('#include "engine/x3d/fields/x3d_fields_vrml1.h"')
@@ -746,6 +808,7 @@ def generate(table, table_path):
         for fd in node.fields:
             where = "%s:%d" % (table_path, fd.line_no)
             lines.extend(creation_lines(node, fd, where, statics))
+        lines = grouped_requests(lines)
         if node.container:
             lines.append('SetDefaultContainerField(%s);' % statics.name(node.container))
         c.extend("  " + line for line in statics.lines())

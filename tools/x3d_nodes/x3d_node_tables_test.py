@@ -64,6 +64,7 @@ class Options(unittest.TestCase):
         h, c = generate("node Sample TSampleNode : TAbstractNode\n"
                         "  field size SFVec3f initializeOnly 2 2 2 chGeometry ; nonnegative\n"
                         "  field coord SFNode inputOutput NULL chGeometry ; accepts=TAbstractCoordinateNode\n"
+                        "  field two SFBool initializeOnly TRUE chNone ; altname=deux:0 altname=zwei:0\n"
                         "  field pts MFVec2f initializeOnly [ ] chNone ; altname=point:2\n")
         self.assertIn("TX3DFieldMember<TSFVec3f> FdSize;", h)
         self.assertIn("TX3DFieldMember<TSFNode> FdCoord;", h)
@@ -72,15 +73,36 @@ class Options(unittest.TestCase):
         self.assertIn("{Names[0], [](TX3DNode &N) -> TX3DField * { auto *F = new TSFVec3f(&N, false, Names[0], "
                       "TVector3(2, 2, 2)); F->SetChangeKind(chGeometry); F->SetMustBeNonnegative(true); "
                       "return F; }},", c)
-        self.assertIn("AddFieldOnRequest(FdSize, Requests[0]);", c)
+        # Fields added one after another on request go in one call.
+        self.assertIn("AddFieldsOnRequest(Requests + 0, {&FdSize, &FdCoord});", c)
         self.assertIn("{Names[1], [](TX3DNode &N) -> TX3DField * { auto *F = new TSFNode(&N, true, Names[1], "
                       "Accepts[0]); F->SetChangeKind(chGeometry); return F; }, TX3DFieldOnRequest::fkSFNode},", c)
         # The order of the fields is the table's, whichever way each is made.
         body = c[c.index("void TSampleNode::CreateFieldsAndEvents"):]
-        self.assertLess(body.index("AddFieldOnRequest(FdSize"), body.index("AddFieldOnRequest(FdCoord"))
-        self.assertLess(body.index("AddFieldOnRequest(FdCoord"), body.index("AddFieldOnRequest(FdPts"))
+        self.assertLess(body.index("{&FdSize, &FdCoord}"), body.index("FdTwo = AddField("))
+        self.assertLess(body.index("FdTwo = AddField("), body.index("AddFieldOnRequest(FdPts, Requests[2]);"))
         # One other name goes with the description; more make the field at once.
-        self.assertIn("return F; }, TX3DFieldOnRequest::fkValue, &Names[3], 2},", c)
+        self.assertIn("TSFBool *FdTwo = nullptr;", h)
+        self.assertIn("return F; }, TX3DFieldOnRequest::fkValue, &Names[6], 2},", c)
+
+    def test_faces_written_a_line_each(self):
+        h, c = generate("node Sample TSampleNode : TAbstractNode\n"
+                        "  field coordIndex MFInt32 initializeOnly [ ] chGeometry ; breaklines\n")
+        self.assertIn("F->SetChangeKind(chGeometry); F->SetBreakLineAfterNegative(true); return F; }},", c)
+
+    def test_input_events_with_receivers_are_made_on_request(self):
+        h, c = generate("node Sample TSampleNode : TAbstractNode members\n"
+                        "  event set_height MFFloat inputOnly ; receive=ReceiveSetHeight\n"
+                        "  event changed SFBool outputOnly\n")
+        self.assertIn("TMFFloatEvent *EventSet_height = nullptr;", h)
+        self.assertIn('static const TX3DEventOnRequest EventRequests[] = {', c)
+        self.assertIn('{"set_height", [](TX3DNode &N) -> TX3DEvent * { auto &Self = static_cast<TSampleNode &>(N); '
+                      'auto *E = new TMFFloatEvent(&N, Names[0], true); '
+                      'E->AddNotification(TX3DEventReceive::Method<&TSampleNode::ReceiveSetHeight>(&Self)); '
+                      'Self.EventSet_height = E; return E; }},', c)
+        self.assertIn("AddEventOnRequest(EventRequests[0]);", c)
+        self.assertIn("EventChanged = AddEvent(new TSFBoolEvent(this, Names[1], false));", c)
+        self.assertIn('#include "engine/x3d/fields/x3d_events.h"', c)
 
 
 class FieldTypes(unittest.TestCase):
@@ -159,6 +181,9 @@ class Errors(unittest.TestCase):
         self.fails(node + "  field p SFBitMask inputOutput ALL chNone ; flags=A,B\n", "none=WORD")
         self.fails(node + "  field p SFBitMask inputOutput (A|C) chNone ; flags=A,B none=NONE\n", "not a flag word")
         self.fails(node + "  field f SFFloat inputOutput 0 chNone ; moveshapes\n", "moveshapes only for SFNode")
+        self.fails(node + "  field f SFFloat inputOutput 0 chNone ; breaklines\n", "breaklines only for MFInt32")
+        self.fails(node + "  event e SFFloat outputOnly ; receive=ReceiveE\n", "receive=Method only for an inputOnly")
+        self.fails(node + "  event e SFFloat inputOnly ; nonnegative\n", "an event takes only receive=Method")
         self.fails(node + "  field f SFFloat inputOutput 0 chNone ; altname=x:3\n", "altname=")
         self.fails(node + "  field i SFImage inputOutput 1 1 1 0xFF chNone\n", "empty image")
         self.fails(node + "  field m SFMatrix3f inputOutput 1 0 0 chNone\n", "expected 9 numbers")

@@ -336,15 +336,16 @@ void TX3DNodeLists::Lend(void **Memory, const std::uint32_t (&Capacities)[lkCoun
     FCapacity[K] = static_cast<std::uint16_t>(std::min<std::uint32_t>(Capacities[K], MaxSize));
 }
 
-void TX3DNodeLists::Grow(TKind Kind)
+void TX3DNodeLists::Grow(TKind Kind, std::size_t Needed)
 {
-  if (FCapacity[Kind] >= MaxSize)
+  if (FCapacity[Kind] >= MaxSize || Needed > MaxSize)
     throw EX3DError(FormatWithDot("An X3D node holds at most %d fields, events, node fields or "
                                   "functionalities of each kind",
                                   {Integer(MaxSize)}));
   std::uint32_t Capacity[lkCount];
   std::copy(std::begin(FCapacity), std::end(FCapacity), Capacity);
-  Capacity[Kind] = std::clamp<std::uint32_t>(FCapacity[Kind] * 2, 4, MaxSize);
+  Capacity[Kind] = std::clamp<std::uint32_t>(
+      std::max<std::uint32_t>(FCapacity[Kind] * 2, static_cast<std::uint32_t>(Needed)), 4, MaxSize);
   std::size_t Total = 0;
   for (std::uint32_t C : Capacity)
     Total += C;
@@ -1575,6 +1576,24 @@ bool TX3DNode::FieldsToCompare(const TX3DNode &Other, Integer Index, TX3DField *
   if (!Others)
     Others = Other.Fields(Index);
   return true;
+}
+
+void TX3DNode::AddFieldsOnRequest(const TX3DFieldOnRequest *Requests,
+                                  std::initializer_list<TX3DFieldMemberBase *> Members)
+{
+  void **Slot = FLists.Append(TX3DNodeLists::lkFields, Members.size());
+  const TX3DFieldOnRequest *Request = Requests;
+  for (TX3DFieldMemberBase *Member : Members) {
+    const auto Offset = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(Member) -
+                                                   reinterpret_cast<std::uintptr_t>(this));
+    if (Request->MemberOffset != Offset) [[unlikely]]
+      SetMemberOffset(*Request, *Member);
+    Member->FValue = reinterpret_cast<std::uintptr_t>(Request) | 1;
+    *Slot++ = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(Member) | 1);
+    if (Request->Kind != TX3DFieldOnRequest::fkValue)
+      ++GNodeFieldsOnRequest[Request->Kind - 1];
+    ++Request;
+  }
 }
 
 void TX3DNode::SetMemberOffset(const TX3DFieldOnRequest &Request, const TX3DFieldMemberBase &Member) const

@@ -549,6 +549,15 @@ public:
       Grow(Kind);
     Data()[Start(Kind) + FCount[Kind]++] = Item;
   }
+  /* Appends Count entries, for the caller to fill: answers the first. */
+  void **Append(TKind Kind, std::size_t Count)
+  {
+    if (FCount[Kind] + Count > FCapacity[Kind])
+      Grow(Kind, FCount[Kind] + Count);
+    void **Result = Data() + Start(Kind) + FCount[Kind];
+    FCount[Kind] = static_cast<std::uint16_t>(FCount[Kind] + Count);
+    return Result;
+  }
   void Insert(TKind Kind, std::size_t Index, void *Item)
   {
     if (FCount[Kind] == FCapacity[Kind])
@@ -573,7 +582,8 @@ private:
       Result += FCapacity[K];
     return Result;
   }
-  void Grow(TKind Kind);
+  /* Room for at least Needed entries in the list of Kind (at least double its room). */
+  void Grow(TKind Kind, std::size_t Needed = 0);
 
   // More entries in one list raise EX3DError.
   static constexpr std::uint32_t MaxSize = UINT16_MAX;
@@ -906,6 +916,10 @@ public:
      static description; Member lies in this node. A field with alternative names other
      than the description's must be made at once. A node field joins the SFNode or
      MFNode list when made. */
+  /* AddFieldOnRequest for fields added one after another: Members[I] is the member of
+     Requests[I]. */
+  void AddFieldsOnRequest(const TX3DFieldOnRequest *Requests,
+                          std::initializer_list<TX3DFieldMemberBase *> Members);
   void AddFieldOnRequest(TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request)
   {
     const auto Offset = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&Member) -

@@ -953,17 +953,29 @@ void TAbstractSequencerNode::SendValueChanged(Integer, const TX3DTime &)
   RaiseAbstract("SendValueChanged");
 }
 
+namespace {
+/* The appearance field of Shape, whose change moves the shape associations of the
+   appearance and its material. */
+TSFNode *AppearanceField(TAbstractShapeNode &Shape, const TX3DName &Name)
+{
+  auto *F = new TSFNode(&Shape, true, Name, ZELMAR_X3D_NODE_CLASSES(TAppearanceNode::StaticClass()));
+  F->SetChangeKind(chEverything);
+  F->SetOnBeforeValueChange(
+      TNodeChangeEvent::Method<&TAbstractShapeNode::MoveShapeAssociationsOnAppearanceChange>(&Shape));
+  return F;
+}
+} // namespace
+
 void TAbstractShapeNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdAppearance = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("appearance"),
-                                      ZELMAR_X3D_NODE_CLASSES(TAppearanceNode::StaticClass())),
-                          chVisibleNonGeometry);
-  FdAppearance->SetOnBeforeValueChange(
-      TNodeChangeEvent::Method<&TAbstractShapeNode::MoveShapeAssociationsOnAppearanceChange>(this));
-  FdGeometry = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("geometry"),
-                                    ZELMAR_X3D_NODE_CLASSES(TAbstractGeometryNode::StaticClass())),
-                        chVisibleNonGeometry);
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(FdAppearance, "appearance", TX3DFieldOnRequest::fkSFNode,
+                                 AppearanceField(static_cast<TAbstractShapeNode &>(N), Name));
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdGeometry, "geometry", TX3DFieldOnRequest::fkSFNode,
+      X3DFieldWithChange(
+          new TSFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TAbstractGeometryNode::StaticClass())),
+          chEverything));
   ZELMAR_X3D_FIELD_ON_REQUEST(FdBboxCenter, "bboxCenter",
                               X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(0, 0, 0)), chBBox));
   ZELMAR_X3D_FIELD_ON_REQUEST(FdBboxSize, "bboxSize",
@@ -977,13 +989,6 @@ void TAbstractShapeNode::CreateFieldsAndEvents()
   ZELMAR_X3D_FIELD_ON_REQUEST(
       FdCollision, "collision",
       X3DFieldWithChange(new TSFStringEnum(&N, false, Name, ShapeCollisionNames, 0), chVisibleNonGeometry));
-}
-
-void TAbstractShapeNode::AfterCreate()
-{
-  TAbstractChildNode::AfterCreate();
-  FdAppearance->SetChangeKind(chEverything);
-  FdGeometry->SetChangeKind(chEverything);
 }
 
 TAppearanceNode *TAbstractShapeNode::Appearance() const

@@ -575,9 +575,9 @@ class TAbstractShapeNode : public TAbstractChildNode {
 public:
   /* appearance: SFNode, inputOutput, NULL, chEverything; moves shape associations, also of the material;
    * accepts TAppearanceNode. */
-  TSFNode *FdAppearance = nullptr;
+  TX3DFieldMember<TSFNode> FdAppearance;
   /* geometry: SFNode, inputOutput, NULL, chEverything; accepts TAbstractGeometryNode. */
-  TSFNode *FdGeometry = nullptr;
+  TX3DFieldMember<TSFNode> FdGeometry;
   /* bboxCenter: SFVec3f, inputOutput, 0 0 0, chBBox. */
   TX3DFieldMember<TSFVec3f> FdBboxCenter;
   /* bboxSize: SFVec3f, inputOutput, -1 -1 -1, chBBox. */
@@ -629,7 +629,6 @@ public:
 
 protected:
   void CreateFieldsAndEvents() override;
-  void AfterCreate() override;
 };
 
 /* "X3DSoundNode". */

@@ -54,15 +54,18 @@ void TAbstractOneSidedMaterialNode::CreateFieldsAndEvents()
   ZELMAR_X3D_FIELD_ON_REQUEST(
       FdEmissiveColor, "emissiveColor",
       X3DFieldWithChange(new TSFColor(&N, true, Name, TVector3(0, 0, 0)), chVisibleNonGeometry));
-  FdEmissiveTexture =
-      AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("emissiveTexture"),
-                           ZELMAR_X3D_NODE_CLASSES(TAbstractSingleTextureNode::StaticClass())),
-               chEverything);
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdEmissiveTexture, "emissiveTexture", TX3DFieldOnRequest::fkSFNode,
+      X3DFieldWithChange(
+          new TSFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TAbstractSingleTextureNode::StaticClass())),
+          chEverything));
   ZELMAR_X3D_FIELD_ON_REQUEST(FdEmissiveTextureMapping, "emissiveTextureMapping",
                               X3DFieldWithChange(new TSFString(&N, true, Name, ""), chVisibleNonGeometry));
-  FdNormalTexture = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("normalTexture"),
-                                         ZELMAR_X3D_NODE_CLASSES(TAbstractTexture2DNode::StaticClass())),
-                             chEverything);
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdNormalTexture, "normalTexture", TX3DFieldOnRequest::fkSFNode,
+      X3DFieldWithChange(
+          new TSFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TAbstractTexture2DNode::StaticClass())),
+          chEverything));
   ZELMAR_X3D_FIELD_ON_REQUEST(FdNormalTextureMapping, "normalTextureMapping",
                               X3DFieldWithChange(new TSFString(&N, true, Name, ""), chVisibleNonGeometry));
   ZELMAR_X3D_FIELD_ON_REQUEST(

@@ -58,11 +58,11 @@ public:
   /* emissiveColor: SFColor, inputOutput, 0 0 0, chVisibleNonGeometry. */
   TX3DFieldMember<TSFColor> FdEmissiveColor;
   /* emissiveTexture: SFNode, inputOutput, NULL, chEverything; accepts TAbstractSingleTextureNode. */
-  TSFNode *FdEmissiveTexture = nullptr;
+  TX3DFieldMember<TSFNode> FdEmissiveTexture;
   /* emissiveTextureMapping: SFString, inputOutput, "", chVisibleNonGeometry. */
   TX3DFieldMember<TSFString> FdEmissiveTextureMapping;
   /* normalTexture: SFNode, inputOutput, NULL, chEverything; accepts TAbstractTexture2DNode. */
-  TSFNode *FdNormalTexture = nullptr;
+  TX3DFieldMember<TSFNode> FdNormalTexture;
   /* normalTextureMapping: SFString, inputOutput, "", chVisibleNonGeometry. */
   TX3DFieldMember<TSFString> FdNormalTextureMapping;
   /* normalScale: SFFloat, inputOutput, 1, chEverything; non-negative. */

@@ -633,36 +633,62 @@ void TAbstractGeometryNode::InternalPutIntoNewTransform(TShapeNode *Shape, TTran
   Transform->FdChildren->Add(Shape);
 }
 
+namespace {
+/* A node field of a composed geometry whose change moves the scene's shape
+   associations from the old child node to the new one. */
+TSFNode *MovingShapes(TSFNode *Field, TX3DNode &Node)
+{
+  Field->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(&Node));
+  return Field;
+}
+} // namespace
+
 void TAbstractComposedGeometryNode::CreateFieldsAndEvents()
 {
   TAbstractGeometryNode::CreateFieldsAndEvents();
-  FdAttrib = AddField(new TMFNode(this, true, ZELMAR_X3D_NAME("attrib"),
-                                  ZELMAR_X3D_NODE_CLASSES(TAbstractVertexAttributeNode::StaticClass())),
-                      chGeometry);
-  FdColor = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("color"),
-                                 ZELMAR_X3D_NODE_CLASSES(TAbstractColorNode::StaticClass())),
-                     chGeometry);
-  FdColor->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdCoord = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("coord"),
-                                 ZELMAR_X3D_NODE_CLASSES(TAbstractCoordinateNode::StaticClass())),
-                     chGeometry);
-  FdCoord->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdFogCoord = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("fogCoord"),
-                                    ZELMAR_X3D_NODE_CLASSES(TFogCoordinateNode::StaticClass())),
-                        chGeometry);
-  FdNormal = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("normal"),
-                                  ZELMAR_X3D_NODE_CLASSES(TAbstractNormalNode::StaticClass())),
-                      chGeometry);
-  FdNormal->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdTangent = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("tangent"),
-                                   ZELMAR_X3D_NODE_CLASSES(TTangentNode::StaticClass())),
-                       chGeometry);
-  FdTangent->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdTexCoord = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("texCoord"),
-                                    ZELMAR_X3D_NODE_CLASSES(TAbstractTextureCoordinateNode::StaticClass())),
-                        chGeometry);
-  FdTexCoord->SetOnBeforeValueChange(
-      TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdAttrib, "attrib", TX3DFieldOnRequest::fkMFNode,
+      X3DFieldWithChange(
+          new TMFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TAbstractVertexAttributeNode::StaticClass())),
+          chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdColor, "color", TX3DFieldOnRequest::fkSFNode,
+      MovingShapes(X3DFieldWithChange(new TSFNode(&N, true, Name,
+                                                  ZELMAR_X3D_NODE_CLASSES(TAbstractColorNode::StaticClass())),
+                                      chGeometry),
+                   N));
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdCoord, "coord", TX3DFieldOnRequest::fkSFNode,
+      MovingShapes(
+          X3DFieldWithChange(
+              new TSFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TAbstractCoordinateNode::StaticClass())),
+              chGeometry),
+          N));
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdFogCoord, "fogCoord", TX3DFieldOnRequest::fkSFNode,
+      X3DFieldWithChange(
+          new TSFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TFogCoordinateNode::StaticClass())),
+          chGeometry));
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdNormal, "normal", TX3DFieldOnRequest::fkSFNode,
+      MovingShapes(
+          X3DFieldWithChange(
+              new TSFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TAbstractNormalNode::StaticClass())),
+              chGeometry),
+          N));
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdTangent, "tangent", TX3DFieldOnRequest::fkSFNode,
+      MovingShapes(
+          X3DFieldWithChange(
+              new TSFNode(&N, true, Name, ZELMAR_X3D_NODE_CLASSES(TTangentNode::StaticClass())), chGeometry),
+          N));
+  ZELMAR_X3D_FIELD_ON_REQUEST_OF(
+      FdTexCoord, "texCoord", TX3DFieldOnRequest::fkSFNode,
+      MovingShapes(X3DFieldWithChange(
+                       new TSFNode(&N, true, Name,
+                                   ZELMAR_X3D_NODE_CLASSES(TAbstractTextureCoordinateNode::StaticClass())),
+                       chGeometry),
+                   N));
   ZELMAR_X3D_FIELD_ON_REQUEST(FdCcw, "ccw",
                               X3DFieldWithChange(new TSFBool(&N, false, Name, true), chGeometry));
   ZELMAR_X3D_FIELD_ON_REQUEST(FdColorPerVertex, "colorPerVertex",

@@ -303,21 +303,21 @@ class TAbstractComposedGeometryNode : public TAbstractGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractComposedGeometryNode, TAbstractGeometryNode)
 public:
   /* attrib: MFNode, inputOutput, [ ], chGeometry; accepts TAbstractVertexAttributeNode. */
-  TMFNode *FdAttrib = nullptr;
+  TX3DFieldMember<TMFNode> FdAttrib;
   /* color: SFNode, inputOutput, NULL, chGeometry; moves shape associations; accepts TAbstractColorNode. */
-  TSFNode *FdColor = nullptr;
+  TX3DFieldMember<TSFNode> FdColor;
   /* coord: SFNode, inputOutput, NULL, chGeometry; moves shape associations; accepts TAbstractCoordinateNode.
    */
-  TSFNode *FdCoord = nullptr;
+  TX3DFieldMember<TSFNode> FdCoord;
   /* fogCoord: SFNode, inputOutput, NULL, chGeometry; accepts TFogCoordinateNode. */
-  TSFNode *FdFogCoord = nullptr;
+  TX3DFieldMember<TSFNode> FdFogCoord;
   /* normal: SFNode, inputOutput, NULL, chGeometry; moves shape associations; accepts TAbstractNormalNode. */
-  TSFNode *FdNormal = nullptr;
+  TX3DFieldMember<TSFNode> FdNormal;
   /* tangent: SFNode, inputOutput, NULL, chGeometry; moves shape associations; accepts TTangentNode. */
-  TSFNode *FdTangent = nullptr;
+  TX3DFieldMember<TSFNode> FdTangent;
   /* texCoord: SFNode, inputOutput, NULL, chGeometry; moves shape associations; accepts
    * TAbstractTextureCoordinateNode. */
-  TSFNode *FdTexCoord = nullptr;
+  TX3DFieldMember<TSFNode> FdTexCoord;
   /* ccw: SFBool, initializeOnly, TRUE, chGeometry. */
   TX3DFieldMember<TSFBool> FdCcw;
   /* colorPerVertex: SFBool, initializeOnly, TRUE, chGeometry. */

@@ -829,17 +829,6 @@ void AssignAndReport(TX3DField *Field, const TX3DField &Value)
 
 } // namespace
 
-void TExtrusionNode::AfterCreate()
-{
-  TAbstractGeometryNode::AfterCreate();
-  EventSet_crossSection->AddNotification(
-      TX3DEventReceive::Method<&TExtrusionNode::ReceiveSetCrossSection>(this));
-  EventSet_orientation->AddNotification(
-      TX3DEventReceive::Method<&TExtrusionNode::ReceiveSetOrientation>(this));
-  EventSet_scale->AddNotification(TX3DEventReceive::Method<&TExtrusionNode::ReceiveSetScale>(this));
-  EventSet_spine->AddNotification(TX3DEventReceive::Method<&TExtrusionNode::ReceiveSetSpine>(this));
-}
-
 void TExtrusionNode::ReceiveSetCrossSection(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
 {
   AssignAndReport(FdCrossSection, Value);
@@ -1055,12 +1044,6 @@ TAbstractGeometryNode *TExtrusionNode::Proxy(TX3DGraphTraverseState *&)
 
 // ElevationGrid and IndexedFaceSet input events -------------------------------------------------
 
-void TElevationGridNode::AfterCreate()
-{
-  TAbstractGeometryNode::AfterCreate();
-  EventSet_height->AddNotification(TX3DEventReceive::Method<&TElevationGridNode::ReceiveSetHeight>(this));
-}
-
 void TElevationGridNode::ReceiveSetHeight(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
 {
   FdHeight->Send(Value);
@@ -1071,22 +1054,6 @@ TX3DField *TElevationGridNode::FieldSetByEvent(const TX3DEvent *Event) const
   if (Event == EventSet_height)
     return FdHeight;
   return TAbstractGeometryNode::FieldSetByEvent(Event);
-}
-
-void TIndexedFaceSetNode::AfterCreate()
-{
-  TAbstractComposedGeometryNode::AfterCreate();
-  EventSet_colorIndex->AddNotification(
-      TX3DEventReceive::Method<&TIndexedFaceSetNode::ReceiveSetColorIndex>(this));
-  EventSet_coordIndex->AddNotification(
-      TX3DEventReceive::Method<&TIndexedFaceSetNode::ReceiveSetCoordIndex>(this));
-  EventSet_normalIndex->AddNotification(
-      TX3DEventReceive::Method<&TIndexedFaceSetNode::ReceiveSetNormalIndex>(this));
-  EventSet_texCoordIndex->AddNotification(
-      TX3DEventReceive::Method<&TIndexedFaceSetNode::ReceiveSetTexCoordIndex>(this));
-  // Each face saved on its own line.
-  for (TMFInt32 *Field : {FdColorIndex.Get(), FdCoordIndex.Get(), FdNormalIndex.Get(), FdTexCoordIndex.Get()})
-    Field->SetBreakLineAfterNegative(true);
 }
 
 void TIndexedFaceSetNode::ReceiveSetColorIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)

@@ -46,14 +46,6 @@ void AllowVRML1Children(TX3DNode &Node)
 
 } // namespace
 
-void TAbstractIndexedNode_1::AfterCreate()
-{
-  TAbstractGeometryNode_1::AfterCreate();
-  // One face or line per written line.
-  FdCoordIndex->SetBreakLineAfterNegative(true);
-  FdTextureCoordIndex->SetBreakLineAfterNegative(true);
-}
-
 void TPointLightNode_1::AfterCreate()
 {
   TAbstractPointLightNode::AfterCreate();
