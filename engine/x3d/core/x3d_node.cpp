@@ -328,9 +328,9 @@ void TX3DNodeDeepCopyState::FinishPending()
 
 void TX3DNodeLists::Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount])
 {
-  for (unsigned K = 0; K < lkCount; ++K)
-    if (FCount[K] || FCapacity[K])
-      throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
+  // Only Lend and Grow give the lists room, and both set the storage.
+  if (FData)
+    throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
   FData = reinterpret_cast<std::uintptr_t>(Memory);
   for (unsigned K = 0; K < lkCount; ++K)
     FCapacity[K] = static_cast<std::uint16_t>(std::min<std::uint32_t>(Capacities[K], MaxSize));

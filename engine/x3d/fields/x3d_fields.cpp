@@ -248,28 +248,13 @@ struct TX3DFieldOrEvent::TExtras {
 };
 
 namespace {
-thread_local TX3DFieldBlock *CurrentFieldBlock = nullptr;
 // The object operator new just placed in a block; its constructor marks it.
 thread_local const void *LastBlockObject = nullptr;
 } // namespace
 
-const TX3DFileItem *SetX3DNodeBeingCreated(const TX3DFileItem *Node)
-{
-  const TX3DFileItem *Former = detail::X3DNodeBeingCreatedNow;
-  detail::X3DNodeBeingCreatedNow = Node;
-  return Former;
-}
-
-TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block)
-{
-  TX3DFieldBlock *Former = CurrentFieldBlock;
-  CurrentFieldBlock = Block;
-  return Former;
-}
-
 void *TX3DFieldOrEvent::operator new(std::size_t Size)
 {
-  if (TX3DFieldBlock *Block = CurrentFieldBlock) {
+  if (TX3DFieldBlock *Block = detail::CurrentX3DFieldBlock) {
     const std::size_t Room = X3DFieldBlockRoom(Size);
     Block->Wanted += Room;
     if (static_cast<std::size_t>(Block->End - Block->Next) >= Room) {
@@ -285,7 +270,7 @@ void *TX3DFieldOrEvent::operator new(std::size_t Size)
 void TX3DFieldOrEvent::operator delete(void *Memory) noexcept
 {
   // Only after a raising constructor, which runs while its block is current.
-  const TX3DFieldBlock *Block = CurrentFieldBlock;
+  const TX3DFieldBlock *Block = detail::CurrentX3DFieldBlock;
   const char *P = static_cast<const char *>(Memory);
   if (Block && P >= Block->Start && P < Block->End)
     return;

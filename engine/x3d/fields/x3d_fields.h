@@ -196,13 +196,24 @@ struct TX3DFieldBlock {
   /* The bytes asked for while the block was current, fitting or not. */
   std::size_t Wanted = 0;
 };
+namespace detail {
+inline thread_local TX3DFieldBlock *CurrentX3DFieldBlock = nullptr;
+inline thread_local const TX3DFileItem *X3DNodeBeingCreatedNow = nullptr;
+} // namespace detail
 /* Makes Block (may be null) current; answers the former current block. */
-TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block);
+inline TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block)
+{
+  TX3DFieldBlock *Former = detail::CurrentX3DFieldBlock;
+  detail::CurrentX3DFieldBlock = Block;
+  return Former;
+}
 /* Marks Node (may be null) as the node whose fields are being made and whose creation
    runs (the node core); answers the former one. Main thread only. */
-const TX3DFileItem *SetX3DNodeBeingCreated(const TX3DFileItem *Node);
-namespace detail {
-inline thread_local const TX3DFileItem *X3DNodeBeingCreatedNow = nullptr;
+inline const TX3DFileItem *SetX3DNodeBeingCreated(const TX3DFileItem *Node)
+{
+  const TX3DFileItem *Former = detail::X3DNodeBeingCreatedNow;
+  detail::X3DNodeBeingCreatedNow = Node;
+  return Former;
 }
 inline const TX3DFileItem *X3DNodeBeingCreated()
 {
