@@ -245,6 +245,19 @@ TEST(X3DNodeTables, OnlyTheMarkedNodeFieldsMoveShapeAssociations)
   EXPECT_FALSE(L.FdFogCoord->OnBeforeValueChange());
   EXPECT_FALSE(static_cast<TElevationGridNode *>(Grid.Node)->FdColor->OnBeforeValueChange());
   EXPECT_TRUE(static_cast<TElevationGridNode *>(Grid.Node)->FdTexCoord->OnBeforeValueChange());
+  // The composed geometries' and the shapes' node fields, made on their first use.
+  TNodeHolder Faces{TIndexedFaceSetNode::Create()}, Shape{TShapeNode::Create()};
+  auto &F = *static_cast<TIndexedFaceSetNode *>(Faces.Node);
+  EXPECT_FALSE(F.FdCoord.Made());
+  for (TSFNode *Moving :
+       {F.FdCoord.Get(), F.FdColor.Get(), F.FdNormal.Get(), F.FdTangent.Get(), F.FdTexCoord.Get()})
+    EXPECT_TRUE(Moving->OnBeforeValueChange()) << Moving->Name();
+  EXPECT_FALSE(F.FdFogCoord->OnBeforeValueChange());
+  auto &S = *static_cast<TShapeNode *>(Shape.Node);
+  EXPECT_TRUE(S.FdAppearance->OnBeforeValueChange());
+  EXPECT_FALSE(S.FdGeometry->OnBeforeValueChange());
+  EXPECT_EQ(S.FdAppearance->ChangeKind(), chEverything);
+  EXPECT_EQ(S.FdGeometry->ChangeKind(), chEverything);
 }
 
 TEST(X3DNodeTables, EnumeratedFieldsAndExtensions)
