@@ -140,11 +140,12 @@ public:
      opaque image of the window pixels they cover, and again only when one of them
      or the canvas fit changes (RenderFloorLayer). */
   TDrawableImage *FloorLayer = nullptr;
-  /* Whether RenderFloorLayer draws from FloorLayer; off: the floor is drawn on the
-     window every frame. Off by default: on Mesa's llvmpipe, copying the layer (a
-     texture read per pixel) costs about 1.5 ms more per frame at 1280 x 720 than the
-     flat, opaque cells and few props it stands for (bench_game, floor_layer:0/1). */
-  bool FloorLayerEnabled = false;
+  /* Whether RenderFloorLayer copies the floor from FloorLayer; off: the floor is drawn
+     on the window every frame. The layer keeps the window's rows and pixel format, so
+     that on Mesa's llvmpipe its copy (glBlitFramebuffer) is a copy of memory, a tenth
+     of the instructions of the cells and props it stands for (drawn as a texture, it
+     cost more than they do: bench_game, floor_layer:0/1). */
+  bool FloorLayerEnabled = true;
   /* Layers not drawn, to measure what each one costs (bench_game's
      BENCH_GAME_LEAVE_OUT); none in the game. */
   TEnumSet<TPlayLayer> LeftOutLayers;

@@ -456,7 +456,10 @@ void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)
     CanvasEndDrawingInto(FloorLayer);
     FFloorLayerKey = std::move(Key);
   }
-  CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
+  // A plain copy of the pixels where the GL can (llvmpipe copies memory), else drawn.
+  const TRectangle Part = Rectangle(Integer(Left), Integer(Bottom), Cardinal(Width), Cardinal(Height));
+  if (!CanvasBlitImagePart(FloorLayer, Part))
+    CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
 }
 
 void TViewPlay::UpdateTurnedAtlases()

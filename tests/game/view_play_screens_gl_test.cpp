@@ -321,8 +321,10 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     Single Width, Height;
     Integer TiesAllowed;
     TMenuMode Menu = mmNone;
+    bool Built = false; // the same level played on, a weapon built on it
   } Cases[] = {{"whole fit", 0, W, H, 0},
                {"another level", 3, W, H, 0},
+               {"a weapon built", 3, W, H, 0, mmNone, true},
                {"fractional fit", 3, 1000, 701, 16},
                {"level changed under the layer", 5, 1000, 701, 16},
                // Without the HUD's bars: the panel colour around the board.
@@ -331,8 +333,18 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     SCOPED_TRACE(C.Name);
     V->Screens().Menu = C.Menu;
     M.Map = C.Map;
-    M.BuildLevel();
-    M.ResetGame();
+    if (C.Built) {
+      M.SelectedWeapon = wkYarn;
+      M.Coins = 1000;
+      for (Integer Column = 0; Column < BoardColumns && M.Towers.empty(); ++Column)
+        for (Integer Row = 0; Row < BoardRows && M.Towers.empty(); ++Row)
+          if (!M.Blocked[Column][Row])
+            M.BuildTower(Column, Row);
+      ASSERT_EQ(M.Towers.size(), 1u);
+    } else {
+      M.BuildLevel();
+      M.ResetGame();
+    }
     V->SetContainerSize(C.Width, C.Height);
     const std::unique_ptr<TRGBImage> Layered = Draw(true), Direct = Draw(false);
     SaveImage(*Layered, FilenameToUriSafe(std::filesystem::absolute(std::string("artifacts/floor_layer_") +
