@@ -146,6 +146,12 @@ public:
      of the instructions of the cells and props it stands for (drawn as a texture, it
      cost more than they do: bench_game, floor_layer:0/1). */
   bool FloorLayerEnabled = true;
+  /* The HUD's top and bottom bars (their fills opaque), drawn once into an image of the
+     window's pixels and again only when what they show changes (HudBarKey), copied
+     as the floor layer is; where the canvas fit puts their edges between pixels they are
+     drawn every frame. */
+  TDrawableImage *HudLayer = nullptr;
+  bool HudLayerEnabled = true;
   /* Layers not drawn, to measure what each one costs (bench_game's
      BENCH_GAME_LEAVE_OUT); none in the game. */
   TEnumSet<TPlayLayer> LeftOutLayers;
@@ -227,6 +233,13 @@ public:
   };
   TTopBarLayout TopBarLayout();
   void RenderHud();
+  /* The top and bottom bars with their texts, the weapon buttons and the wave button:
+     copied from HudLayer, or drawn (DrawTopBar, DrawBottomBar). */
+  void RenderHudBars();
+  void DrawTopBar();
+  void DrawBottomBar();
+  /* Everything the pixels of the top bar (Top) or of the bottom bar depend on, as one key. */
+  std::string HudBarKey(bool Top);
   void RenderOverlays();
   void RenderMenuScreen();
   /* The title's word about a damaged save file and the copy kept of it. */
@@ -305,6 +318,7 @@ private:
     bool operator==(const TFloorLayerKey &) const = default;
   };
   std::optional<TFloorLayerKey> FFloorLayerKey;
+  std::string FHudTopKey, FHudBottomKey; // what HudLayer's bars show (empty: nothing yet)
   /* Whether this frame's RenderBackground cleared to the floor's first colour. */
   bool FFloorByClear = false;
   /* The laid-out texts of earlier frames: FitTextSize's sizes and ShortenText's

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <memory>
@@ -369,6 +370,65 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
   ASSERT_NE(V->FloorLayer, nullptr);
   V->FreeImages();
   EXPECT_EQ(V->FloorLayer, nullptr);
+}
+
+// The HUD's bars are drawn once into a layer and copied from it each frame: the same
+// pixels as drawn every frame, after what they show changed (the treats, the tin, the
+// selected weapon, the wave's state), on a fractional fit (drawn then) and back on the
+// whole one. Mesa's llvmpipe draws some of its 64 x 64 tiles on a faster path that may
+// round a channel a step apart (the tiles hold other drawing in the window and in the
+// layer): no channel may differ more.
+TEST_F(ScreensGL, HudLayerDrawsAsTheBarsDrawnEachFrame)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  V->Screens().Menu = mmNone;
+  TGameModel &M = V->Model();
+  M.Map = 0;
+  M.BuildLevel();
+  M.ResetGame();
+  const auto Draw = [&](bool Layer) {
+    V->HudLayerEnabled = Layer;
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const struct {
+    const char *Name;
+    Single Width, Height;
+    std::function<void()> Change;
+  } Cases[] = {{"first frame", W, H, [] {}},
+               {"treats and tin changed", W, H,
+                [&] {
+                  M.Coins = 1234;
+                  M.Food = 3;
+                }},
+               {"a weapon selected", W, H, [&] { M.SelectedWeapon = wkLaser; }},
+               {"the wave started", W, H, [&] { M.State = gsWave; }},
+               {"fractional fit", 1000, 701, [&] { M.Coins = 40; }},
+               {"whole fit again", W, H, [] {}}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Change();
+    V->SetContainerSize(C.Width, C.Height);
+    const std::unique_ptr<TRGBImage> Layered = Draw(true), Direct = Draw(false);
+    Integer Apart = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        const unsigned A = PixelAt(*Layered, X, Y), B = PixelAt(*Direct, X, Y);
+        for (const unsigned Shift : {0u, 8u, 16u})
+          Apart += std::abs(Integer((A >> Shift) & 255) - Integer((B >> Shift) & 255)) > 1;
+      }
+    EXPECT_EQ(Apart, 0);
+  }
+  ASSERT_NE(V->HudLayer, nullptr);
+  V->FreeImages();
+  EXPECT_EQ(V->HudLayer, nullptr);
 }
 
 // The playfield draws weapons and mice from atlases: each sprite, turned, tinted
