@@ -318,7 +318,9 @@ private:
     bool operator==(const TFloorLayerKey &) const = default;
   };
   std::optional<TFloorLayerKey> FFloorLayerKey;
-  std::string FHudTopKey, FHudBottomKey; // what HudLayer's bars show (empty: nothing yet)
+  std::string FHudTopKey, FHudBottomKey;         // what HudLayer's bars show (empty: nothing yet)
+  TRectangle FFloorCopied = TRectangle::Empty(); // the window pixels copied from FloorLayer
+  bool FLayersCopied = false;                    // the frame's floor and bars copied onto the whole canvas
   /* Whether this frame's RenderBackground cleared to the floor's first colour. */
   bool FFloorByClear = false;
   /* The laid-out texts of earlier frames: FitTextSize's sizes and ShortenText's

@@ -127,7 +127,12 @@ void TViewPlay::RenderHudBars()
       !CanvasBlitImagePart(HudLayer, Rectangle(Integer(C.X), Integer(C.Y), Width, Cardinal(D.Y - C.Y)))) {
     DrawTopBar();
     DrawBottomBar();
+    return;
   }
+  // With the floor copied between them, the whole canvas came from the layers.
+  const TRectangle &F = FFloorCopied;
+  FLayersCopied = !F.IsEmpty() && F.Left == Integer(A.X) && F.Width == Width && F.Bottom == Integer(B.Y) &&
+                  F.Bottom + Integer(F.Height) == Integer(C.Y);
 }
 
 void TViewPlay::DrawTopBar()

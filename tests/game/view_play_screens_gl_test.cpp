@@ -377,7 +377,8 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
 // selected weapon, the wave's state), on a fractional fit (drawn then) and back on the
 // whole one. Mesa's llvmpipe draws some of its 64 x 64 tiles on a faster path that may
 // round a channel a step apart (the tiles hold other drawing in the window and in the
-// layer): no channel may differ more.
+// layer): no channel may differ more. A frame that follows one copied wholly from the
+// layers leaves the clear out.
 TEST_F(ScreensGL, HudLayerDrawsAsTheBarsDrawnEachFrame)
 {
   const TGameWindow Window;
@@ -390,8 +391,10 @@ TEST_F(ScreensGL, HudLayerDrawsAsTheBarsDrawnEachFrame)
   M.Map = 0;
   M.BuildLevel();
   M.ResetGame();
+  // Without the layers: the floor and the bars drawn, the window cleared.
   const auto Draw = [&](bool Layer) {
     V->HudLayerEnabled = Layer;
+    V->FloorLayerEnabled = Layer;
     R.Clear({cbColor}, TVector4(1, 0, 1, 1));
     TDrawableImage::BatchingBegin();
     V->RenderScreens();
@@ -416,6 +419,9 @@ TEST_F(ScreensGL, HudLayerDrawsAsTheBarsDrawnEachFrame)
     SCOPED_TRACE(C.Name);
     C.Change();
     V->SetContainerSize(C.Width, C.Height);
+    // Twice: after a frame copied from the layers the window is not cleared (what the
+    // test's clear leaves would show).
+    Draw(true);
     const std::unique_ptr<TRGBImage> Layered = Draw(true), Direct = Draw(false);
     Integer Apart = 0;
     for (Integer Y = 0; Y < H; ++Y)
