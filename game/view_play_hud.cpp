@@ -114,6 +114,8 @@ void TViewPlay::RenderHudBars()
   const bool BottomStale = FHudBottomKey.empty() || FHudBottomKey != BottomKey;
   if (TopStale || BottomStale) {
     CanvasBeginDrawingInto(HudLayer);
+    if (TopStale && BottomStale)
+      CanvasClear(ColorPanel); // a new image's pixels are undefined until drawn
     if (TopStale)
       DrawTopBar();
     if (BottomStale)
