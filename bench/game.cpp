@@ -5,8 +5,9 @@
 //   under $DISPLAY) without depth and stencil buffers, as the game's window, each
 //   frame finished by reading one pixel back and presented,
 //   batched as the window's container draws the game, once with the 2D primitives
-//   drawn one GL call each and once batched too, the batched frame also with the
-//   floor copied from its layer (floor_layer:1) instead of drawn; counters: frames per second and
+//   drawn one GL call each and once batched too, the batched frame drawn with the floor
+//   drawn each frame (floor_layer:0) and as the game draws it, copied from its layer
+//   (floor_layer:1); counters: frames per second and
 //   GL draw calls per frame (every glDrawArrays and glDrawElements) and the CPU
 //   time per frame of every thread (Mesa's rasteriser threads too), which does not
 //   change with the machine's load as the frame rate does.

@@ -140,11 +140,18 @@ public:
      opaque image of the window pixels they cover, and again only when one of them
      or the canvas fit changes (RenderFloorLayer). */
   TDrawableImage *FloorLayer = nullptr;
-  /* Whether RenderFloorLayer draws from FloorLayer; off: the floor is drawn on the
-     window every frame. Off by default: on Mesa's llvmpipe, copying the layer (a
-     texture read per pixel) costs about 1.5 ms more per frame at 1280 x 720 than the
-     flat, opaque cells and few props it stands for (bench_game, floor_layer:0/1). */
-  bool FloorLayerEnabled = false;
+  /* Whether RenderFloorLayer copies the floor from FloorLayer; off: the floor is drawn
+     on the window every frame. The layer keeps the window's rows and pixel format, so
+     that on Mesa's llvmpipe its copy (glBlitFramebuffer) is a copy of memory, a tenth
+     of the instructions of the cells and props it stands for (drawn as a texture, it
+     cost more than they do: bench_game, floor_layer:0/1). */
+  bool FloorLayerEnabled = true;
+  /* The HUD's top and bottom bars (their fills opaque), drawn once into an image of the
+     window's pixels and again only when what they show changes (HudBarKey), copied
+     as the floor layer is; where the canvas fit puts their edges between pixels they are
+     drawn every frame. */
+  TDrawableImage *HudLayer = nullptr;
+  bool HudLayerEnabled = true;
   /* Layers not drawn, to measure what each one costs (bench_game's
      BENCH_GAME_LEAVE_OUT); none in the game. */
   TEnumSet<TPlayLayer> LeftOutLayers;
@@ -226,6 +233,13 @@ public:
   };
   TTopBarLayout TopBarLayout();
   void RenderHud();
+  /* The top and bottom bars with their texts, the weapon buttons and the wave button:
+     copied from HudLayer, or drawn (DrawTopBar, DrawBottomBar). */
+  void RenderHudBars();
+  void DrawTopBar();
+  void DrawBottomBar();
+  /* Everything the pixels of the top bar (Top) or of the bottom bar depend on, as one key. */
+  std::string HudBarKey(bool Top);
   void RenderOverlays();
   void RenderMenuScreen();
   /* The title's word about a damaged save file and the copy kept of it. */
@@ -304,6 +318,9 @@ private:
     bool operator==(const TFloorLayerKey &) const = default;
   };
   std::optional<TFloorLayerKey> FFloorLayerKey;
+  std::string FHudTopKey, FHudBottomKey;         // what HudLayer's bars show (empty: nothing yet)
+  TRectangle FFloorCopied = TRectangle::Empty(); // the window pixels copied from FloorLayer
+  bool FLayersCopied = false;                    // the frame's floor and bars copied onto the whole canvas
   /* Whether this frame's RenderBackground cleared to the floor's first colour. */
   bool FFloorByClear = false;
   /* The laid-out texts of earlier frames: FitTextSize's sizes and ShortenText's

@@ -102,6 +102,7 @@ bool MakeLayerImage(TDrawableImage *&Image, Cardinal Width, Cardinal Height)
     return false;
   FreeGameImage(Image);
   Image = new TDrawableImage(Width, Height, TRGBImage::StaticClass(), false);
+  Image->SetWindowRows(true);
   return true;
 }
 
@@ -132,6 +133,11 @@ void CanvasImagePart(TDrawableImage *Image, const TFloatRectangle &Rect)
 {
   Image->SetRotation(0);
   Image->Draw(Rect, Rect);
+}
+
+bool CanvasBlitImagePart(TDrawableImage *Image, const TRectangle &Rect)
+{
+  return Image->BlitToBound(Rect);
 }
 
 Single CanvasMeasureText(const std::string &Text, Single Size)

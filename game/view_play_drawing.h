@@ -46,6 +46,10 @@ void CanvasBeginDrawingInto(TDrawableImage *Image);
 void CanvasEndDrawingInto(TDrawableImage *Image);
 /* The part Rect of Image (of CanvasViewportSize) on the window's pixels of Rect. */
 void CanvasImagePart(TDrawableImage *Image, const TFloatRectangle &Rect);
+/* The pixels Rect of Image (of CanvasViewportSize, drawn into) copied to the same pixels
+   of the window, as they are (no blending); false, copying nothing, where the GL cannot
+   (CanvasImagePart draws them then). */
+bool CanvasBlitImagePart(TDrawableImage *Image, const TRectangle &Rect);
 /* The default UI font at Size pixels. */
 Single CanvasMeasureText(const std::string &Text, Single Size);
 void CanvasPrintText(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);

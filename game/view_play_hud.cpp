@@ -2,6 +2,7 @@
 // the wave banner, the pause shade, the end-of-level screen and the list menus.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/application_properties.h"
@@ -9,6 +10,7 @@
 #include "game/game_switches.h"
 #include "game/game_numbers.h"
 #include "game/view_play.h"
+#include "game/view_play_drawing.h"
 
 namespace zelmar::game {
 
@@ -59,10 +61,85 @@ TViewPlay::TTopBarLayout TViewPlay::TopBarLayout()
   return L;
 }
 
-void TViewPlay::RenderHud()
+std::string TViewPlay::HudBarKey(bool Top)
+{
+  const TGameModel &M = Model();
+  const TVector2Integer Window = CanvasViewportSize();
+  // The canvas fit, bit for bit.
+  const Single Fit[] = {ViewScale, ViewOffsetX, ViewOffsetY, Single(Window.X), Single(Window.Y)};
+  std::string Key(reinterpret_cast<const char *>(Fit), sizeof(Fit));
+  if (Top) {
+    const TTopBarLayout L = TopBarLayout();
+    Key += FormatWithDot("%s|%d|%d|%d|%d|%d|%s|", {M.DiffInfo().Name, Integer(M.Twist), M.Wave, M.Coins,
+                                                   M.TinMax(), M.Food, L.ScoreText});
+    const Single Numbers[] = {L.ScoreSize, L.TinLabelX, L.PipX, L.Pip, M.GameSpeed, M.SpeedScoreFactor()};
+    Key.append(reinterpret_cast<const char *>(Numbers), sizeof(Numbers));
+    return Key;
+  }
+  Key += FormatWithDot("%d|%d|", {Integer(M.State), M.SelectedWeapon});
+  for (Integer I = 0; I < OwnedWeaponCount(); ++I) {
+    const TWeaponKind K = OwnedWeaponAt(I);
+    const TDrawableImage *Image = WeaponImages[K];
+    Key += char(K);
+    Key += char(M.Coins >= WeaponInfos[K].Cost);
+    Key.append(reinterpret_cast<const char *>(&Image), sizeof(Image));
+  }
+  return Key;
+}
+
+void TViewPlay::RenderHudBars()
+{
+  const TVector2Integer Window = CanvasViewportSize();
+  const TVector2 A = CanvasToWindow(0, 0), B = CanvasToWindow(1280, 72), C = CanvasToWindow(0, 648),
+                 D = CanvasToWindow(1280, 720);
+  const auto Whole = [](Single V) { return std::floor(V) == V; };
+  // Only where the bars cover whole pixels (so that every pixel of their rectangles is
+  // theirs alone: their fills are opaque) and the layer can be drawn.
+  if (!HudLayerEnabled || Window.X < 1 || Window.Y < 1 || Window.X > 8192 || Window.Y > 8192 ||
+      !(Whole(A.X) && Whole(A.Y) && Whole(B.X) && Whole(B.Y) && Whole(C.Y) && Whole(D.Y)) || A.X < 0 ||
+      A.Y < 0 || B.X > Single(Window.X) || D.Y > Single(Window.Y) || !(B.X > A.X && B.Y > A.Y && D.Y > C.Y) ||
+      !CanvasCanDrawIntoImage()) {
+    DrawTopBar();
+    DrawBottomBar();
+    return;
+  }
+  std::string TopKey = HudBarKey(true), BottomKey = HudBarKey(false);
+  if (MakeLayerImage(HudLayer, Cardinal(Window.X), Cardinal(Window.Y))) {
+    FHudTopKey.clear();
+    FHudBottomKey.clear();
+  }
+  // Each bar drawn again alone when what it shows changed (a kill changes the score,
+  // seldom the buttons).
+  const bool TopStale = FHudTopKey.empty() || FHudTopKey != TopKey;
+  const bool BottomStale = FHudBottomKey.empty() || FHudBottomKey != BottomKey;
+  if (TopStale || BottomStale) {
+    CanvasBeginDrawingInto(HudLayer);
+    if (TopStale && BottomStale)
+      CanvasClear(ColorPanel); // a new image's pixels are undefined until drawn
+    if (TopStale)
+      DrawTopBar();
+    if (BottomStale)
+      DrawBottomBar();
+    CanvasEndDrawingInto(HudLayer);
+    FHudTopKey = std::move(TopKey);
+    FHudBottomKey = std::move(BottomKey);
+  }
+  const Cardinal Width = Cardinal(B.X - A.X);
+  if (!CanvasBlitImagePart(HudLayer, Rectangle(Integer(A.X), Integer(A.Y), Width, Cardinal(B.Y - A.Y))) ||
+      !CanvasBlitImagePart(HudLayer, Rectangle(Integer(C.X), Integer(C.Y), Width, Cardinal(D.Y - C.Y)))) {
+    DrawTopBar();
+    DrawBottomBar();
+    return;
+  }
+  // With the floor copied between them, the whole canvas came from the layers.
+  const TRectangle &F = FFloorCopied;
+  FLayersCopied = !F.IsEmpty() && F.Left == Integer(A.X) && F.Width == Width && F.Bottom == Integer(B.Y) &&
+                  F.Bottom + Integer(F.Height) == Integer(C.Y);
+}
+
+void TViewPlay::DrawTopBar()
 {
   auto &M = Model();
-  // Top bar.
   FillRect(0, 648, 1280, 72, ColorPanel);
   DrawText("Admiral Fudge's Crumb Bastion", 14, 685, 26, ColorGold);
   std::string Line = M.DiffInfo().Name;
@@ -92,11 +169,14 @@ void TViewPlay::RenderHud()
              620, 656, 18, ColorGreen);
   DrawText("Click tower: upgrade | F speed | P pause | G guide | Esc menu", 840, 656, 14,
            TVector4(0.65f, 0.65f, 0.7f, 1));
+}
 
-  // Bottom bar and the weapon buttons. The buttons' opaque fills paint over most of the
-  // bar: it is drawn around them (a unit into each, so that no pixel between a strip and
-  // a button is missed), the same pixels.
-  const TVector2 Pointer = PointerOnCanvas();
+void TViewPlay::DrawBottomBar()
+{
+  auto &M = Model();
+  // The weapon buttons' opaque fills paint over most of the bar: it is drawn around them
+  // (a unit into each, so that no pixel between a strip and a button is missed), the
+  // same pixels.
   const Integer Count = OwnedWeaponCount();
   FillRect(0, 0, 1280, 7, ColorPanel);
   FillRect(0, 65, 1280, 7, ColorPanel);
@@ -109,7 +189,6 @@ void TViewPlay::RenderHud()
   }
   if (GapLeft < 1280)
     FillRect(GapLeft, 6, 1280 - GapLeft, 60, ColorPanel);
-  Integer Hovered = -1;
   for (Integer I = 0; I < Count; ++I) {
     const TFloatRectangle R = WeaponButtonRect(I);
     const TWeaponKind K = OwnedWeaponAt(I);
@@ -130,20 +209,6 @@ void TViewPlay::RenderHud()
       DrawText(FormatWithDot("%d", {I + 1}), R.Left + 56, R.Bottom + 36, 20, TextColor);
       DrawText(FormatWithDot("%d", {Info.Cost}), R.Left + 56, R.Bottom + 10, 16, PriceColor);
     }
-    if (InRect(R, Pointer))
-      Hovered = I;
-  }
-  if (const char *HoverBar = std::getenv("ADML_HOVERBAR"); HoverBar && Count > 0)
-    Hovered = std::min(Count - 1, std::max(ParseDecimalInteger(HoverBar).value_or(0), 0));
-  // The end-of-level screen covers the field: no tooltip, no weapon panel over it.
-  const bool Playing = M.State == gsBuild || M.State == gsWave;
-  if (Hovered >= 0 && Playing) {
-    const TWeaponInfo &Info = WeaponInfos[OwnedWeaponAt(Hovered)];
-    const Single X = std::clamp(WeaponButtonRect(Hovered).Left, 8.0f, 760.0f);
-    FillRect(X, 76, 510, 62, TVector4(0.06f, 0.06f, 0.1f, 0.96f));
-    OutlineRect(X, 76, 510, 62, ColorGold, 2);
-    DrawText(FormatWithDot("%s  -  %d treats", {Info.Name, Info.Cost}), X + 10, 112, 19, ColorGold);
-    DrawText(Info.Desc, X + 10, 86, 15, ColorText);
   }
 
   // Start-wave button.
@@ -158,6 +223,31 @@ void TViewPlay::RenderHud()
   }
   DrawButton(false, WaveButtonRect(), WaveFill);
   DrawTextCentered(WaveLabel, 1166, 28, 18, ColorText);
+}
+
+void TViewPlay::RenderHud()
+{
+  auto &M = Model();
+  // The bars: their pixels change only with what they show.
+  RenderHudBars();
+  const TVector2 Pointer = PointerOnCanvas();
+  const Integer Count = OwnedWeaponCount();
+  Integer Hovered = -1;
+  for (Integer I = 0; I < Count; ++I)
+    if (InRect(WeaponButtonRect(I), Pointer))
+      Hovered = I;
+  if (const char *HoverBar = std::getenv("ADML_HOVERBAR"); HoverBar && Count > 0)
+    Hovered = std::min(Count - 1, std::max(ParseDecimalInteger(HoverBar).value_or(0), 0));
+  // The end-of-level screen covers the field: no tooltip, no weapon panel over it.
+  const bool Playing = M.State == gsBuild || M.State == gsWave;
+  if (Hovered >= 0 && Playing) {
+    const TWeaponInfo &Info = WeaponInfos[OwnedWeaponAt(Hovered)];
+    const Single X = std::clamp(WeaponButtonRect(Hovered).Left, 8.0f, 760.0f);
+    FillRect(X, 76, 510, 62, TVector4(0.06f, 0.06f, 0.1f, 0.96f));
+    OutlineRect(X, 76, 510, 62, ColorGold, 2);
+    DrawText(FormatWithDot("%s  -  %d treats", {Info.Name, Info.Cost}), X + 10, 112, 19, ColorGold);
+    DrawText(Info.Desc, X + 10, 86, 15, ColorText);
+  }
 
   // The selected weapon's panel.
   if (const TTowerObj *W = M.SelectedTower; W && Playing) {

@@ -292,8 +292,17 @@ void TViewPlay::RenderBackground(bool HudDrawn)
 {
   FFloorByClear = !FloorLayerEnabled;
   if (!FFloorByClear) {
+    // When the last frame copied the floor and the bars onto the whole window, this one
+    // will too (or draw them, opaque): a clear would only be painted over, and on
+    // llvmpipe it costs a pass over the window's memory before the copy.
+    const TVector2Integer Window = CanvasViewportSize();
+    const TVector2 A = CanvasToWindow(0, 0), B = CanvasToWindow(1280, 720);
+    const bool Covered = HudDrawn && FLayersCopied && A.X == 0 && A.Y == 0 && B.X == Single(Window.X) &&
+                         B.Y == Single(Window.Y);
+    FLayersCopied = false;
     // The panel colour under everything, to the window's edges.
-    CanvasClear(ColorPanel);
+    if (!Covered)
+      CanvasClear(ColorPanel);
     return;
   }
   // The floor's first colour by the clear (a fill of whole tiles that costs next to
@@ -428,6 +437,7 @@ void TViewPlay::RenderPathEdges(bool InRuns)
 void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)
 {
   const TGameModel &Game = Model();
+  FFloorCopied = TRectangle::Empty();
   // The layer is as large as the window's viewport and drawn with it, so that its
   // pixels are those the window would get; only the floor's part is copied.
   const TVector2Integer Window = CanvasViewportSize();
@@ -456,7 +466,12 @@ void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)
     CanvasEndDrawingInto(FloorLayer);
     FFloorLayerKey = std::move(Key);
   }
-  CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
+  // A plain copy of the pixels where the GL can (llvmpipe copies memory), else drawn.
+  const TRectangle Part = Rectangle(Integer(Left), Integer(Bottom), Cardinal(Width), Cardinal(Height));
+  if (CanvasBlitImagePart(FloorLayer, Part))
+    FFloorCopied = Part;
+  else
+    CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
 }
 
 void TViewPlay::UpdateTurnedAtlases()

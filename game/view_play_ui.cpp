@@ -145,6 +145,9 @@ void TViewPlay::FreeImages()
     FreeGameImage(Prop.Image);
   PropImages.clear();
   FreeGameImage(FloorLayer);
+  FreeGameImage(HudLayer);
+  FHudTopKey.clear();
+  FHudBottomKey.clear();
   FreeGameFont();
   FTextSizes.clear();
   FShortenedTexts.clear();

@@ -441,6 +441,17 @@ void TDrawableImage::LoadTextureFromImage()
   const Cardinal Clamp = GLFeatures()->ClampToEdgeMode;
   const TTextureWrap2D Wrap = {FRepeatHorizontally ? Cardinal(GL_REPEAT) : Clamp,
                                FRepeatVertically ? Cardinal(GL_REPEAT) : Clamp};
+  if (FWindowRows) {
+    // Only drawn into: storage in the window's format (an unsized format given BGRA
+    // bytes), filled by the drawing.
+    glBindTexture(GL_TEXTURE_2D, FTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(FImage->Width()), GLsizei(FImage->Height()), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    SetTextureFilter(GL_TEXTURE_2D, Filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(Wrap[0]));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(Wrap[1]));
+    return;
+  }
   UploadImageToTexture(FTexture, *FImage, Filter, Wrap, nullptr, true);
 }
 
@@ -1108,6 +1119,11 @@ void TDrawableImage::BeginDrawingInto(bool SetAndRestoreViewport)
     FRenderTarget = std::move(Target);
   }
   FRenderTarget->RenderBegin();
+  // The window's rows only where BlitToBound can copy them back.
+  FRowsFlipped = FWindowRows && FRenderTarget->HasFramebuffer() && glBlitFramebuffer && glClipControl &&
+                 GLFeatures()->HasExtension("GL_ARB_clip_control");
+  if (FRowsFlipped)
+    glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
   FViewportSaved = SetAndRestoreViewport;
   if (SetAndRestoreViewport) {
     FSavedViewport = RenderContext()->Viewport();
@@ -1118,10 +1134,32 @@ void TDrawableImage::BeginDrawingInto(bool SetAndRestoreViewport)
 void TDrawableImage::EndDrawingInto()
 {
   FlushBatch();
+  if (FRowsFlipped)
+    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
   FRenderTarget->RenderEnd(false);
   if (FViewportSaved) {
     RenderContext()->SetViewport(FSavedViewport);
     FViewportSaved = false;
+  }
+}
+
+bool TDrawableImage::BlitToBound(const TRectangle &Rect)
+{
+  if (!FRenderTarget || !FRenderTarget->HasFramebuffer())
+    return false;
+  FlushBatch();
+  return FRenderTarget->BlitToBound(Rect, FRowsFlipped);
+}
+
+void TDrawableImage::SetWindowRows(bool Value)
+{
+  if (Value == FWindowRows)
+    return;
+  FWindowRows = Value;
+  if (FTexture != 0) {
+    FlushBatchIfThis();
+    FRenderTarget.reset();
+    LoadTextureFromImage();
   }
 }
 

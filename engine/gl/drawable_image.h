@@ -205,6 +205,19 @@ public:
   /* Draw into this image's texture through a framebuffer (or the copy fallback). */
   void BeginDrawingInto(bool SetAndRestoreViewport = true);
   void EndDrawingInto();
+  /* Rect of what was drawn into this image (BeginDrawingInto) copied to the same
+     pixels of the framebuffer bound now, as they are: no scaling, no blending (the
+     scissor clips it). False, copying nothing, when the image has no framebuffer object
+     to copy from (nothing drawn into it yet, the copy fallback, no glBlitFramebuffer). */
+  bool BlitToBound(const TRectangle &Rect);
+  /* Whether the image is drawn into as a copy of window pixels: its texture in the
+     window's pixel format (BGRA; its contents undefined until drawn into) and, where
+     the GL has glClipControl, its rows in the window's order (the top one first), so
+     that BlitToBound onto the window copies rows as they are (on Mesa's llvmpipe a
+     memory copy, where other blits draw the texture). Drawn as an image (Draw), it then
+     shows upside down. Off by default; a change makes the texture again. */
+  bool WindowRows() const { return FWindowRows; }
+  void SetWindowRows(bool Value);
   /* Source drawn into this image. */
   void PaintFrom(TDrawableImage &Source, const TFloatRectangle &DestinationRect,
                  const TFloatRectangle &SourceRect);
@@ -259,6 +272,8 @@ private:
   std::unique_ptr<TGLRenderToTexture> FRenderTarget;
   bool FViewportSaved = false;
   TRectangle FSavedViewport = TRectangle::Empty();
+  bool FWindowRows = false;
+  bool FRowsFlipped = false; // drawn with the window's row order (glClipControl)
 };
 
 } // namespace zelmar

@@ -325,6 +325,24 @@ void TGLRenderToTexture::BuildMipmaps()
   GenerateMipmap(BindTarget);
 }
 
+bool TGLRenderToTexture::BlitToBound(const TRectangle &Rect, bool RowsFlipped)
+{
+  const TFramebufferStack &S = Fbs();
+  const Cardinal Bound = S.Stack.empty() ? S.ScreenFramebuffer : S.Stack.back();
+  if (FFramebuffer == 0 || !glBlitFramebuffer || Bound == FFramebuffer)
+    return false;
+  if (Rect.IsEmpty())
+    return true;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, FFramebuffer);
+  const GLint X0 = Rect.Left, Y0 = Rect.Bottom;
+  const GLint X1 = X0 + GLint(Rect.Width), Y1 = Y0 + GLint(Rect.Height);
+  // Flipped rows come from the mirrored rows, read upwards from the top.
+  const GLint SourceY0 = RowsFlipped ? FHeight - Y0 : Y0, SourceY1 = RowsFlipped ? FHeight - Y1 : Y1;
+  glBlitFramebuffer(X0, SourceY0, X1, SourceY1, X0, Y0, X1, Y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, Bound);
+  return true;
+}
+
 std::unique_ptr<TZelmarImage> TGLRenderToTexture::CaptureImage(TImageClass ImageClass, const TRectangle &Rect)
 {
   const TGLFeatures &F = *GLFeatures();

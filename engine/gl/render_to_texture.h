@@ -75,6 +75,12 @@ public:
   void RenderEnd(bool RenderBeginFollows = false);
   void BuildMipmaps();
   TColorBuffer ReadSource() const { return FFramebuffer != 0 ? cbColorAttachment0 : cbBack; }
+  /* Rect of the rendered texture copied to the same pixels of the framebuffer bound
+     now, with glBlitFramebuffer (unscaled, nearest, no blending; the scissor clips it).
+     False, copying nothing, without a framebuffer object or glBlitFramebuffer, or while
+     this framebuffer is bound. RowsFlipped: the texture holds the rows upside down
+     (drawn with glClipControl's upper-left origin), as the window keeps them. */
+  bool BlitToBound(const TRectangle &Rect, bool RowsFlipped = false);
   /* The rendered Rect as a CPU image (multisampling resolved first). */
   std::unique_ptr<TZelmarImage> CaptureImage(TImageClass ImageClass, const TRectangle &Rect);
 

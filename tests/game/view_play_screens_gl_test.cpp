@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <memory>
@@ -321,8 +322,10 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     Single Width, Height;
     Integer TiesAllowed;
     TMenuMode Menu = mmNone;
+    bool Built = false; // the same level played on, a weapon built on it
   } Cases[] = {{"whole fit", 0, W, H, 0},
                {"another level", 3, W, H, 0},
+               {"a weapon built", 3, W, H, 0, mmNone, true},
                {"fractional fit", 3, 1000, 701, 16},
                {"level changed under the layer", 5, 1000, 701, 16},
                // Without the HUD's bars: the panel colour around the board.
@@ -331,8 +334,18 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     SCOPED_TRACE(C.Name);
     V->Screens().Menu = C.Menu;
     M.Map = C.Map;
-    M.BuildLevel();
-    M.ResetGame();
+    if (C.Built) {
+      M.SelectedWeapon = wkYarn;
+      M.Coins = 1000;
+      for (Integer Column = 0; Column < BoardColumns && M.Towers.empty(); ++Column)
+        for (Integer Row = 0; Row < BoardRows && M.Towers.empty(); ++Row)
+          if (!M.Blocked[Column][Row])
+            M.BuildTower(Column, Row);
+      ASSERT_EQ(M.Towers.size(), 1u);
+    } else {
+      M.BuildLevel();
+      M.ResetGame();
+    }
     V->SetContainerSize(C.Width, C.Height);
     const std::unique_ptr<TRGBImage> Layered = Draw(true), Direct = Draw(false);
     SaveImage(*Layered, FilenameToUriSafe(std::filesystem::absolute(std::string("artifacts/floor_layer_") +
@@ -357,6 +370,71 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
   ASSERT_NE(V->FloorLayer, nullptr);
   V->FreeImages();
   EXPECT_EQ(V->FloorLayer, nullptr);
+}
+
+// The HUD's bars are drawn once into a layer and copied from it each frame: the same
+// pixels as drawn every frame, after what they show changed (the treats, the tin, the
+// selected weapon, the wave's state), on a fractional fit (drawn then) and back on the
+// whole one. Mesa's llvmpipe draws some of its 64 x 64 tiles on a faster path that may
+// round a channel a step apart (the tiles hold other drawing in the window and in the
+// layer): no channel may differ more. A frame that follows one copied wholly from the
+// layers leaves the clear out.
+TEST_F(ScreensGL, HudLayerDrawsAsTheBarsDrawnEachFrame)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  V->Screens().Menu = mmNone;
+  TGameModel &M = V->Model();
+  M.Map = 0;
+  M.BuildLevel();
+  M.ResetGame();
+  // Without the layers: the floor and the bars drawn, the window cleared.
+  const auto Draw = [&](bool Layer) {
+    V->HudLayerEnabled = Layer;
+    V->FloorLayerEnabled = Layer;
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const struct {
+    const char *Name;
+    Single Width, Height;
+    std::function<void()> Change;
+  } Cases[] = {{"first frame", W, H, [] {}},
+               {"treats and tin changed", W, H,
+                [&] {
+                  M.Coins = 1234;
+                  M.Food = 3;
+                }},
+               {"a weapon selected", W, H, [&] { M.SelectedWeapon = wkLaser; }},
+               {"the wave started", W, H, [&] { M.State = gsWave; }},
+               {"fractional fit", 1000, 701, [&] { M.Coins = 40; }},
+               {"whole fit again", W, H, [] {}}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Change();
+    V->SetContainerSize(C.Width, C.Height);
+    // Twice: after a frame copied from the layers the window is not cleared (what the
+    // test's clear leaves would show).
+    Draw(true);
+    const std::unique_ptr<TRGBImage> Layered = Draw(true), Direct = Draw(false);
+    Integer Apart = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X) {
+        const unsigned A = PixelAt(*Layered, X, Y), B = PixelAt(*Direct, X, Y);
+        for (const unsigned Shift : {0u, 8u, 16u})
+          Apart += std::abs(Integer((A >> Shift) & 255) - Integer((B >> Shift) & 255)) > 1;
+      }
+    EXPECT_EQ(Apart, 0);
+  }
+  ASSERT_NE(V->HudLayer, nullptr);
+  V->FreeImages();
+  EXPECT_EQ(V->HudLayer, nullptr);
 }
 
 // The playfield draws weapons and mice from atlases: each sprite, turned, tinted

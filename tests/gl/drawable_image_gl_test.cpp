@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/parameters.h"
@@ -285,6 +286,63 @@ void RenderToTextureCases()
   CheckGLErrors("end of render to texture");
 }
 
+/* The window's pixels, row 0 at the bottom. */
+std::vector<TVector4Byte> WindowPixels()
+{
+  std::vector<TVector4Byte> Result(std::size_t(WindowSize * WindowSize));
+  TDrawableImage::FlushBatch();
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, WindowSize, WindowSize, GL_RGBA, GL_UNSIGNED_BYTE, Result.data());
+  return Result;
+}
+
+/* A picture that tells rows and columns apart: opaque and translucent rectangles on a
+   blue ground, one across a whole-pixel edge. */
+void DrawBlitPicture()
+{
+  RenderContext()->Clear({cbColor}, TVector4(0, 0, 1, 1));
+  DrawRectangle(FloatRectangle(2, 3, 10, 6), TVector4(1, 0, 0, 1));
+  DrawRectangle(FloatRectangle(20, 40, 9, 13), TVector4(0, 1, 0, 0.5f));
+  DrawRectangle(FloatRectangle(33.5f, 10.25f, 20, 5.5f), TVector4(1, 1, 0, 0.75f));
+}
+
+/* Drawn into an image of the window's size and copied back with BlitToBound: the pixels
+   of the copied part are those the window gets when drawn on directly (translucent
+   ones blended alike), the rest keeps the window's; in the window's rows (glClipControl)
+   and in the texture's. */
+void BlitCases()
+{
+  DrawBlitPicture();
+  const std::vector<TVector4Byte> Direct = WindowPixels();
+  const TRectangle Part = Rectangle(1, 2, 55, 60);
+  for (const bool WindowRows : {false, true}) {
+    SCOPED_TRACE(WindowRows ? "window rows" : "texture rows");
+    TDrawableImage Layer{Cardinal(WindowSize), Cardinal(WindowSize), TRGBImage::StaticClass(), false};
+    EXPECT_FALSE(Layer.BlitToBound(Part)); // nothing drawn into it yet
+    Layer.SetWindowRows(WindowRows);
+    Layer.BeginDrawingInto(true);
+    DrawBlitPicture();
+    Layer.EndDrawingInto();
+    RenderContext()->Clear({cbColor}, TVector4(0, 0, 0, 1));
+    ASSERT_TRUE(Layer.BlitToBound(Part));
+    const std::vector<TVector4Byte> Copied = WindowPixels();
+    Integer Wrong = 0;
+    for (Integer Y = 0; Y < WindowSize; ++Y)
+      for (Integer X = 0; X < WindowSize; ++X) {
+        const bool Inside = X >= Part.Left && X < Part.Left + Integer(Part.Width) && Y >= Part.Bottom &&
+                            Y < Part.Bottom + Integer(Part.Height);
+        const TVector4Byte Want =
+            Inside ? Direct[std::size_t(Y * WindowSize + X)] : TVector4Byte(0, 0, 0, 255);
+        const TVector4Byte Got = Copied[std::size_t(Y * WindowSize + X)];
+        Wrong += Got.X != Want.X || Got.Y != Want.Y || Got.Z != Want.Z;
+      }
+    EXPECT_EQ(Wrong, 0);
+    EXPECT_TRUE(PixelIs(5, 5, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(0, 5, 0, 0, 0));
+  }
+  CheckGLErrors("end of blits");
+}
+
 class DrawingTest : public testing::TestWithParam<bool> {
 protected:
   void SetUp() override { ZELMAR_REQUIRE_DISPLAY(); }
@@ -303,6 +361,12 @@ TEST_P(DrawingTest, RenderToTexture)
 {
   TDrawingWindow W(GetParam());
   RenderToTextureCases();
+}
+
+TEST_P(DrawingTest, BlitToBoundCopiesWhatWasDrawn)
+{
+  TDrawingWindow W(GetParam());
+  BlitCases();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, DrawingTest, testing::Values(false, true),
@@ -328,6 +392,8 @@ TEST(DrawingOnOlderGL, Version21WithoutFramebufferObjects)
   Target.EndDrawingInto();
   const std::unique_ptr<TZelmarImage> Contents = Target.ReadContents(TRGBAlphaImage::StaticClass());
   EXPECT_TRUE(TVector4::PerfectlyEquals(Contents->GetColor(2, 2), TVector4(1, 0, 0, 1)));
+  // Nothing to blit from: the caller draws the image instead.
+  EXPECT_FALSE(Target.BlitToBound(Rectangle(0, 0, 8, 8)));
 }
 
 TEST(DrawingOnOlderGL, Version14FixedFunction)
