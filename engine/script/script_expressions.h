@@ -210,23 +210,7 @@ public:
 
   /* The bound value, null between calls. Not owned. */
   TZelScriptValue *Value() const { return FValue; }
-  void SetValue(TZelScriptValue *Value)
-  {
-    FValue = Value;
-    FSingleNumber = nullptr;
-  }
-  /* Binds Value, a TZelScriptFloat with ValueAssigned clear whose number equals
-     *Number, which stays unchanged while bound: until a setter of Value raises
-     ValueAssigned, the float routines read the number from there. An 80-bit number
-     stored just before waits for the store to complete when read back (several
-     nanoseconds); a single-precision one, stored by its own sender, does not. */
-  void SetValue(TZelScriptValue *Value, const Single *Number)
-  {
-    FValue = Value;
-    FSingleNumber = Number;
-  }
-  /* The single-precision copy of the bound float's number, or null (see SetValue). */
-  const Single *SingleNumber() const { return FSingleNumber; }
+  void SetValue(TZelScriptValue *Value) { FValue = Value; }
 
   /* The bound value's evaluation; EZelScriptError when unbound. */
   TZelScriptValue *Evaluate() override;
@@ -234,7 +218,6 @@ public:
 
 private:
   TZelScriptValue *FValue = nullptr;
-  const Single *FSingleNumber = nullptr;
 };
 
 inline bool TZelScriptExpression::FloatCodeApplies() const

@@ -315,21 +315,13 @@ struct TFloatCodes {
   {
     return static_cast<const TZelScriptFloat *>(O.Parameter->Value())->Value();
   }
-  /* The same number, read from its single-precision copy when the binding gave one
-     and nothing has assigned the value since (a single widens exactly). */
-  [[gnu::always_inline]] static Extended ParameterFloatNumber(const TOperand &O)
-  {
-    if (const Single *Number = O.Parameter->SingleNumber(); Number && !O.Parameter->Value()->ValueAssigned())
-      return static_cast<Extended>(*Number);
-    return ParameterFloat(O);
-  }
 
   template <TKind Kind> [[gnu::always_inline]] static Extended Get(const TOperand &O)
   {
     if constexpr (Kind == okFloat)
       return *O.Float;
     else if constexpr (Kind == okParameterFloat)
-      return ParameterFloatNumber(O);
+      return ParameterFloat(O);
     else if constexpr (Kind == okInteger)
       return static_cast<Extended>(O.Integer->Value());
     else if constexpr (Kind == okCall)
@@ -357,7 +349,7 @@ struct TFloatCodes {
       return *O.Float;
     if (O.Parameter) {
       if (O.ParameterIsFloat)
-        return ParameterFloatNumber(O);
+        return ParameterFloat(O);
       return static_cast<Extended>(static_cast<const TZelScriptInteger *>(O.Parameter->Value())->Value());
     }
     return static_cast<Extended>(O.Integer->Value());

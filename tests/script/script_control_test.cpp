@@ -247,46 +247,6 @@ TEST(ScriptPrograms, ParameterKindsChangeBetweenCalls)
   EXPECT_EQ(R.Value(), 4);
 }
 
-// A parameter bound with a single-precision copy of its float's number (as the X3D
-// Script node binds a received SFFloat): the bodies read that number until something
-// assigns the value, and a later binding without a copy reads the value itself.
-TEST(ScriptPrograms, ParameterBoundWithASingleCopyReadsTheNumberOfItsValue)
-{
-  TZelScriptFloat R(true);
-  R.SetName("r");
-  TZelScriptValue *Vars[] = {&R};
-  std::unique_ptr<TZelScriptProgram> P = ParseProgram("function f(x) r := x * 2 + 1\n"
-                                                      "function g(x) x := x * 4; r := x + 0.5\n"
-                                                      "function h(x) r := sin(x) - x",
-                                                      Vars);
-  auto Run = [&](const char *Name, TZelScriptFloat &Value, const Single *Number) {
-    TZelScriptUserFunction *Function = P->FindFunction(Name);
-    auto *X = static_cast<TZelScriptParameterValue *>(Function->Parameters[0]);
-    Value.SetValueAssigned(false);
-    if (Number != nullptr)
-      X->SetValue(&Value, Number);
-    else
-      X->SetValue(&Value);
-    Function->Body->Execute();
-    X->SetValue(nullptr);
-    return R.Value();
-  };
-  for (int Round = 0; Round < 3; Round++) { // the first run goes through the handlers
-    for (const Single S : {1.5f, 0.1f, -3.0f}) {
-      const Extended X = S;
-      TZelScriptFloat Value(true, X);
-      EXPECT_EQ(Run("f", Value, &S), X * 2 + 1) << S;
-      EXPECT_EQ(Run("h", Value, &S), SinExtended(X) - X) << S;
-      // Assigned in the body: read from the value from then on.
-      EXPECT_EQ(Run("g", Value, &S), X * 4 + 0.5L) << S;
-      EXPECT_EQ(Value.Value(), X * 4) << S;
-    }
-    TZelScriptFloat Other(true, 2.25L);
-    EXPECT_EQ(Run("f", Other, nullptr), 5.5L);
-    EXPECT_EQ(Run("g", Other, nullptr), 9.5L);
-  }
-}
-
 TEST(ScriptPrograms, EnvironmentReachesEveryExpression)
 {
   std::unique_ptr<TZelScriptProgram> P = ParseProgram("function f(x) sin(x) + 1");

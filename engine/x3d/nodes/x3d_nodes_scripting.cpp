@@ -189,7 +189,6 @@ void TScriptNode::FindReceivedValue(const TX3DField &Value, TEventHandler &Handl
   Handler.Received = Entry.Value.get();
   Handler.ReceivedFrom = Entry.From;
   Handler.ReceivedType = &typeid(Value);
-  Handler.ReceivesSingle = Entry.From == ScriptValueFromFieldProc(TSFFloat::StaticClass());
 }
 
 // Inlined into the event receiver.
@@ -261,7 +260,7 @@ void TScriptNode::ForgetEventHandlers()
 
 TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
 {
-  FEventHandlers.push_back({&Event, MakePlan(FunctionNameOf(Event)), nullptr, nullptr, nullptr, false});
+  FEventHandlers.push_back({&Event, MakePlan(FunctionNameOf(Event)), nullptr, nullptr, nullptr});
   return FEventHandlers.back();
 }
 
@@ -350,15 +349,8 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
   TZelScriptNarrowedResult Narrowed;
   RunGuarded(
       [&] {
-        if (Plan.ValueParameter != nullptr) {
-          TZelScriptValue &Received = ReceivedScriptValue(Value, Handler);
-          if (Handler.ReceivesSingle) {
-            // The body's float routines read this copy, not the 80-bit number just stored.
-            FReceivedSingle = static_cast<const TSFFloat &>(Value).Value();
-            Plan.ValueParameter->SetValue(&Received, &FReceivedSingle);
-          } else
-            Plan.ValueParameter->SetValue(&Received);
-        }
+        if (Plan.ValueParameter != nullptr)
+          Plan.ValueParameter->SetValue(&ReceivedScriptValue(Value, Handler));
         if (Plan.TimeParameter != nullptr) {
           FTimeValue->SetValue(S.GetTime());
           Plan.TimeParameter->SetValue(FTimeValue.get());
