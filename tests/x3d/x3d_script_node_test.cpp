@@ -286,6 +286,46 @@ struct TTestDoubleReceiver {
   }
 };
 
+// An SFFloat output that a float routine computes (the narrowed number goes straight
+// into the carrier): the events of one time send it once, the next time again; an
+// output of another kind in the same program goes the general way beside it.
+TEST_F(ScriptTest, FloatOutputOfOneTimeIsSentOnce)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_n
+  outputOnly SFFloat y
+  outputOnly SFInt32 n
+  url "zelmarscript:
+function set_x(value, time) y := value * 2 + 1
+function set_n(value, time) n := 4; y := value
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  TX3DEvent *In = S.EventByName("set_x");
+  const TX3DTime First = Scene.NextEventTime();
+  for (const Single X : {1.0f, 2.0f}) {
+    TSFFloat Carrier(&S, false, "set_x", X);
+    In->Send(Carrier, First);
+  }
+  EXPECT_EQ(Y.Count, 1);
+  EXPECT_EQ(Y.Last, 3);
+  EXPECT_EQ(Log.CountLines("Potential loop avoided"), 1) << Log.LogText();
+  SendFloat("S", "set_x", 0.1f);
+  EXPECT_EQ(Y.Count, 2);
+  EXPECT_EQ(Y.Last, static_cast<Single>(static_cast<long double>(0.1f) * 2 + 1));
+  SendFloat("S", "set_n", 5);
+  EXPECT_EQ(Y.Count, 3);
+  EXPECT_EQ(Y.Last, 5);
+  SendFloat("S", "set_x", -4);
+  EXPECT_EQ(Y.Count, 4);
+  EXPECT_EQ(Y.Last, -7);
+  EXPECT_EQ(Log.CountLines("Potential loop avoided"), 1) << Log.LogText();
+}
+
 TEST_F(ScriptTest, EventsCallTheFunctionsOfTheCurrentProgram)
 {
   TLogCapture Log;

@@ -132,6 +132,9 @@ private:
     /* A field of the item's class that carries the sent value (created on first
        send and reused). */
     std::unique_ptr<TX3DField> Carrier;
+    /* An output event of SFFloat values whose Carrier is made: a narrowed float
+       result goes into the carrier directly (SendNarrowedSingle). */
+    bool SingleEventCarrier = false;
   };
 
   void CopyFromX3D();
@@ -151,6 +154,12 @@ private:
   /* Sends the value of Binding, which the script assigned; its number taken from
      Narrowed when not null (a float value the run has just computed). */
   void ValueToX3D(TBinding &Binding, const TX3DTime &Time, const TZelScriptNarrowedResult *Narrowed);
+  /* ValueToX3D of a SingleEventCarrier binding with Narrowed: Number into the carrier,
+     then the event's send (the same steps without asking the field kind). */
+  void SendNarrowedSingle(TBinding &Binding, const TX3DTime &Time, Single Number);
+  /* The send at Time of Binding's event with its filled Carrier, unless the event
+     was sent at Time or later (logged); then ValueAssigned is cleared. */
+  static void SendCarrier(TBinding &Binding, TX3DEvent &Event, const TX3DTime &Time);
 
   std::vector<TBinding> FBindings;
   /* After PlanCopies: the bindings of fields that BeforeExecute copies. */
