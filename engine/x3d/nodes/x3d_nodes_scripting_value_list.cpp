@@ -491,6 +491,24 @@ void TZelScriptX3DValueList::SendAssignedReferenced(const TX3DTime &Time,
   FInsideAfterExecute = false;
 }
 
+void TZelScriptX3DValueList::SendNarrowedSole(const TX3DTime &Time, std::uint32_t Index, Single Number)
+{
+  FInsideAfterExecute = true;
+  try {
+    // SendAssignedReferenced's first pass over its one binding.
+    FRunInside = false;
+    SendNarrowedSingle(FBindings[Index], Time, Number);
+    if (FRunInside) [[unlikely]] {
+      SendAssignedFrom(Time, std::size_t(Index) + 1);
+      SendAssignedAgain(Time);
+    }
+  } catch (...) {
+    FInsideAfterExecute = false;
+    throw;
+  }
+  FInsideAfterExecute = false;
+}
+
 void TZelScriptX3DValueList::ResetLastEventTimes()
 {
   for (TBinding &Binding : FBindings)

@@ -98,6 +98,16 @@ public:
   {
     if (FInsideAfterExecute)
       return;
+    if (Referenced.size() == 1) [[likely]] {
+      // One binding (y := ...): its narrowed single sent in a call of its own.
+      TBinding &Binding = FBindings[Referenced[0]];
+      if (!Binding.Value->ValueAssigned())
+        return;
+      if (Binding.Value == Narrowed.Value && Binding.SingleEventCarrier) [[likely]] {
+        SendNarrowedSole(Time, Referenced[0], Narrowed.AsSingle);
+        return;
+      }
+    }
     for (std::size_t P = 0; P < Referenced.size(); ++P)
       if (FBindings[Referenced[P]].Value->ValueAssigned()) [[likely]] {
         SendAssignedReferenced(Time, Referenced, P, Narrowed);
@@ -144,6 +154,9 @@ private:
      the first assigned one. */
   void SendAssignedReferenced(const TX3DTime &Time, std::span<const std::uint32_t> Referenced,
                               std::size_t First, const TZelScriptNarrowedResult &Narrowed);
+  /* SendAssignedReferenced when binding Index, a SingleEventCarrier bound to the
+     narrowed result (Number), is the only one referenced. */
+  void SendNarrowedSole(const TX3DTime &Time, std::uint32_t Index, Single Number);
   /* The passes after a first one in which the script ran again. */
   void SendAssignedAgain(const TX3DTime &Time);
   /* The part of a pass from binding Start on. */
