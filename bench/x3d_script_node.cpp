@@ -1,8 +1,8 @@
 // An X3D Script node handling 100,000 events (a float in, y := value * 2 + 1 out
-// through a ROUTE to a field of another node), beside the same ZelmarScript
-// evaluated directly: as an expression over a variable, and as the program's
-// function called with ExecuteFunction, by name and found once (as the Script node
-// calls it); and, for what the events alone cost,
+// through a ROUTE to a field of another node; also y := 5 * 2 + 1), beside the same
+// ZelmarScript evaluated directly: as an expression over a variable, and as the
+// program's function called with ExecuteFunction, by name and found once (as the
+// Script node calls it); and, for what the events alone cost,
 // the same float sent through a ROUTE between two fields without a script. The
 // event benchmarks report the heap allocations per event in steady state
 // ("allocs/event", counted by heap_counter.h), which must be 0.
@@ -52,7 +52,8 @@ public:
   void Attach(TX3DNode *Node) { Node->SetScene(Scene); }
 };
 
-void BM_ScriptNodeEvents(benchmark::State &State)
+/* The Script node's events with Body as the function of set_x. */
+void ScriptNodeEvents(benchmark::State &State, const std::string &Body)
 {
   TBenchScene Scene;
   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
@@ -60,7 +61,7 @@ PROFILE Interchange
 DEF S Script {
   inputOnly SFFloat set_x
   outputOnly SFFloat y
-  url "zelmarscript: function set_x(value, time) y := value * 2 + 1"
+  url "zelmarscript: function set_x(value, time) )" + Body + R"("
 }
 DEF Target ComposedShader { inputOutput SFFloat level 0 }
 ROUTE S.y TO Target.set_level
@@ -88,7 +89,19 @@ ROUTE S.y TO Target.set_level
   benchmark::DoNotOptimize(Sum);
   State.SetItemsProcessed(State.iterations() * EventsPerIteration);
 }
+
+void BM_ScriptNodeEvents(benchmark::State &State)
+{
+  ScriptNodeEvents(State, "y := value * 2 + 1");
+}
 BENCHMARK(BM_ScriptNodeEvents)->Unit(benchmark::kMillisecond);
+
+// A body of literals only: its number is the same at every event.
+void BM_ScriptNodeConstantEvents(benchmark::State &State)
+{
+  ScriptNodeEvents(State, "y := 5 * 2 + 1");
+}
+BENCHMARK(BM_ScriptNodeConstantEvents)->Unit(benchmark::kMillisecond);
 
 void BM_RouteOnlyEvents(benchmark::State &State)
 {

@@ -130,20 +130,9 @@ TZelScriptValue *TZelScriptExpression::Execute()
   return ExecuteThroughEvaluate();
 }
 
-TZelScriptValue *TZelScriptExpression::Execute(TZelScriptNarrowedResult &Narrowed)
+void TZelScriptExpression::RaiseFloatError()
 {
-  if (FloatCodeApplies()) {
-    const Extended V = FFloatCode(*this);
-    FFloatResult->SetValue(V);
-    if (!(V - V == 0)) [[unlikely]]
-      throw EZelScriptAnyMathError("Floating point error");
-    Narrowed.AsSingle = static_cast<Single>(V);
-    Narrowed.AsDouble = static_cast<Double>(V);
-    Narrowed.Value = FFloatResult;
-    return FFloatResult;
-  }
-  Narrowed.Value = nullptr;
-  return ExecuteThroughEvaluate();
+  throw EZelScriptAnyMathError("Floating point error");
 }
 
 TZelScriptValue *TZelScriptExpression::ExecuteThroughEvaluate()

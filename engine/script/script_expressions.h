@@ -141,6 +141,8 @@ protected:
 private:
   /* Execute for expressions without FFloatCode. */
   TZelScriptValue *ExecuteThroughEvaluate();
+  /* The error of a float routine's NaN or infinite result. */
+  [[noreturn, gnu::cold]] static void RaiseFloatError();
 
   TZelScriptEnvironment *FEnvironment = nullptr;
 };
@@ -284,6 +286,24 @@ public:
 private:
   Extended FValue;
 };
+
+// Inline: the X3D Script node runs a body's float routine through it at every event.
+inline TZelScriptValue *TZelScriptExpression::Execute(TZelScriptNarrowedResult &Narrowed)
+{
+  if (FloatCodeApplies()) [[likely]] {
+    const Extended V = FFloatCode(*this);
+    FFloatResult->SetValue(V);
+    // V - V is 0 unless V is infinite or NaN (see Execute()).
+    if (!(V - V == 0)) [[unlikely]]
+      RaiseFloatError();
+    Narrowed.AsSingle = static_cast<Single>(V);
+    Narrowed.AsDouble = static_cast<Double>(V);
+    Narrowed.Value = FFloatResult;
+    return FFloatResult;
+  }
+  Narrowed.Value = nullptr;
+  return ExecuteThroughEvaluate();
+}
 
 class TZelScriptBoolean : public TZelScriptValue {
 public:

@@ -547,7 +547,31 @@ struct TFloatCodes {
   }
 };
 
-bool TZelScriptFunction::FloatOperandOf(TZelScriptExpression &Argument, TFloatOperand &Operand)
+bool TZelScriptFunction::IsConstantArithmetic(const TZelScriptExpression &E)
+{
+  const TClassInfo *C = &E.ClassInfo();
+  if (C == &TZelScriptFloat::StaticClassInfo() || C == &TZelScriptInteger::StaticClassInfo()) {
+    const auto &V = static_cast<const TZelScriptValue &>(E);
+    return !V.Writeable() && V.OwnedByParent(); // variables are the host's (not owned)
+  }
+  const auto *F = dynamic_cast<const TZelScriptFunction *>(&E);
+  if (F == nullptr || F->FHandlers == nullptr)
+    return false;
+  bool Pure = false;
+  for (const auto &H : F->FHandlers->Items)
+    if (const TZelScriptFloatKernel *K = H->Handler.FloatKernel;
+        K && K->Operation != TZelScriptFloatKernel::foAssign)
+      Pure = true;
+  if (!Pure)
+    return false;
+  for (const TZelScriptExpression *Argument : F->FArguments)
+    if (Argument == nullptr || !IsConstantArithmetic(*Argument))
+      return false;
+  return true;
+}
+
+bool TZelScriptFunction::FloatOperandOf(TZelScriptExpression &Argument, TZelScriptValue *Evaluated,
+                                        TFloatOperand &Operand)
 {
   const TClassInfo &FloatClass = TZelScriptFloat::StaticClassInfo();
   const TClassInfo &IntegerClass = TZelScriptInteger::StaticClassInfo();
@@ -575,6 +599,21 @@ bool TZelScriptFunction::FloatOperandOf(TZelScriptExpression &Argument, TFloatOp
     Operand.Function = F;
     for (const TFloatGuard &G : F->FFloatGuardList)
       AddFloatGuard(G);
+  } else if (Evaluated != nullptr && IsConstantArithmetic(Argument)) {
+    // The number of its evaluation just made, kept apart (nothing else changes it).
+    const TClassInfo *EvaluatedClass = &Evaluated->ClassInfo();
+    if (EvaluatedClass == &FloatClass) {
+      auto Constant =
+          std::make_unique<TZelScriptFloat>(false, static_cast<TZelScriptFloat *>(Evaluated)->Value());
+      Operand.Float = &Constant->Value();
+      FFoldedConstants.push_back(std::move(Constant));
+    } else if (EvaluatedClass == &IntegerClass) {
+      auto Constant =
+          std::make_unique<TZelScriptInteger>(false, static_cast<TZelScriptInteger *>(Evaluated)->Value());
+      Operand.Integer = Constant.get();
+      FFoldedConstants.push_back(std::move(Constant));
+    } else
+      return false;
   } else
     return false;
   return true;
@@ -606,8 +645,9 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
       return;
     Result = static_cast<TZelScriptFloat *>(FLastResult);
     Operands.resize(1);
-    if (!FloatOperandOf(*FArguments[1], Operands[0])) {
+    if (!FloatOperandOf(*FArguments[1], FArgumentValues[1], Operands[0])) {
       FFloatGuardList.clear();
+      FFoldedConstants.clear();
       return;
     }
   } else {
@@ -619,8 +659,9 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
     Result = static_cast<TZelScriptFloat *>(FLastResult);
     Operands.resize(N);
     for (std::size_t i = 0; i < N; i++)
-      if (!FloatOperandOf(*FArguments[i], Operands[i])) {
+      if (!FloatOperandOf(*FArguments[i], FArgumentValues[i], Operands[i])) {
         FFloatGuardList.clear();
+        FFoldedConstants.clear();
         return;
       }
     if (!FFloatGuardList.empty()) {

@@ -213,9 +213,15 @@ private:
   void SetUpFloatKernel(const TZelScriptRegisteredHandler &Handler);
 
   struct TFloatOperand;
-  /* Operand for Argument, when the float kernel can read it (adding the guards it needs). */
-  bool FloatOperandOf(TZelScriptExpression &Argument, TFloatOperand &Operand);
+  /* Operand for Argument, when the float kernel can read it (adding the guards it
+     needs); Evaluated is the value Argument gave in the evaluation just made. */
+  bool FloatOperandOf(TZelScriptExpression &Argument, TZelScriptValue *Evaluated, TFloatOperand &Operand);
   void AddFloatGuard(const TFloatGuard &Guard);
+  /* Whether every evaluation of E gives the same number without an effect: a number
+     literal (a value the parser made, which nothing assigns), or a call of a pure
+     arithmetic function (one with a float kernel: + - * /, the float functions, min,
+     max, lerp...; not an assignment) on such expressions. */
+  static bool IsConstantArithmetic(const TZelScriptExpression &E);
 
   /* One argument of a call computed by its float kernel: a float value's
      number, an integer value, or such a call (exactly one is set). */
@@ -266,6 +272,9 @@ private:
   /* FFloatResult of a guarded call: its handler may replace LastResult by a
      value of another kind when a parameter is bound to one. */
   std::unique_ptr<TZelScriptFloat> FGuardedResult;
+  /* The values of the operands whose every evaluation gives the same number
+     (arithmetic on number literals, see FloatOperandOf), read by FFloatCode. */
+  std::vector<std::unique_ptr<TZelScriptValue>> FFoldedConstants;
 };
 
 namespace detail {

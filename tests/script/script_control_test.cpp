@@ -287,6 +287,14 @@ TEST(ScriptPrograms, FunctionBodiesGiveTheFirstEvaluationsOutcomeForEveryParamet
       "r := sqrt(abs(x)) + cos(y * n)",
       "r := x + y + n",
       "x * 2 + 1",
+      // Arithmetic on literals gives one number: kept from the first run.
+      "r := 5 * 2 + 1",
+      "r := x * (2 + 3) - 1.5 * 2",
+      "r := sin(0.5) * x + max(2, 3.5, -1)",
+      "r := x + 7 % 0",
+      "r := -(2 * 3) + x / (4 - 4.0)",
+      "r := 9223372036854775807 + 1 + x",
+      "r := x * (n + 1)",
   };
   TZelScriptFloat R(true);
   TZelScriptInteger N(true, 3);
@@ -354,6 +362,32 @@ TEST(ScriptPrograms, FunctionBodiesGiveTheFirstEvaluationsOutcomeForEveryParamet
                 << AX.Kind << " y " << AY.Kind;
           }
       }
+  }
+}
+
+// Arithmetic on literals is computed once; on the host's variables (also read-only
+// ones, which the host changes between runs) at every run.
+TEST(ScriptPrograms, ArithmeticOnVariablesFollowsThemAndOnLiteralsIsKept)
+{
+  TZelScriptFloat R(true);
+  TZelScriptInteger K(false, 2);
+  TZelScriptFloat H(false, 0.5L);
+  R.SetName("r");
+  K.SetName("k");
+  H.SetName("h");
+  TZelScriptValue *Vars[] = {&R, &K, &H};
+  std::unique_ptr<TZelScriptProgram> P = ParseProgram("function f(x) r := x * (k + 1) + (h * 2) + (3 - 1)\n"
+                                                      "function g(x) r := 5 * 2 + k",
+                                                      Vars);
+  TZelScriptFloat X(true, 1.5L);
+  TZelScriptValue *Parameters[] = {&X};
+  for (int Round = 0; Round < 3; Round++) { // the first run goes through the handlers
+    K.SetValue(2 + Round);
+    H.SetValue(0.5L * Round);
+    P->ExecuteFunction("f", Parameters, false);
+    EXPECT_EQ(R.Value(), 1.5L * (3 + Round) + Round + 2) << Round;
+    P->ExecuteFunction("g", Parameters, false);
+    EXPECT_EQ(R.Value(), 12 + Round) << Round;
   }
 }
 

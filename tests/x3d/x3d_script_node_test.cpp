@@ -286,6 +286,82 @@ struct TTestDoubleReceiver {
   }
 };
 
+// An SFFloat output that a float routine computes (the narrowed number goes straight
+// into the carrier): the events of one time send it once, the next time again; an
+// output of another kind in the same program goes the general way beside it.
+TEST_F(ScriptTest, FloatOutputOfOneTimeIsSentOnce)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_n
+  outputOnly SFFloat y
+  outputOnly SFInt32 n
+  url "zelmarscript:
+function set_x(value, time) y := value * 2 + 1
+function set_n(value, time) n := 4; y := value
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  TX3DEvent *In = S.EventByName("set_x");
+  const TX3DTime First = Scene.NextEventTime();
+  for (const Single X : {1.0f, 2.0f}) {
+    TSFFloat Carrier(&S, false, "set_x", X);
+    In->Send(Carrier, First);
+  }
+  EXPECT_EQ(Y.Count, 1);
+  EXPECT_EQ(Y.Last, 3);
+  EXPECT_EQ(Log.CountLines("Potential loop avoided"), 1) << Log.LogText();
+  SendFloat("S", "set_x", 0.1f);
+  EXPECT_EQ(Y.Count, 2);
+  EXPECT_EQ(Y.Last, static_cast<Single>(static_cast<long double>(0.1f) * 2 + 1));
+  SendFloat("S", "set_n", 5);
+  EXPECT_EQ(Y.Count, 3);
+  EXPECT_EQ(Y.Last, 5);
+  SendFloat("S", "set_x", -4);
+  EXPECT_EQ(Y.Count, 4);
+  EXPECT_EQ(Y.Last, -7);
+  EXPECT_EQ(Log.CountLines("Potential loop avoided"), 1) << Log.LogText();
+}
+
+// A float output whose send runs the script again: what that run assigned is sent
+// after it in the same write-back, outputs declared before and after it alike.
+TEST_F(ScriptTest, RunInsideAFloatOutputsSendIsWrittenBackAfterIt)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_z
+  outputOnly SFFloat before
+  outputOnly SFFloat y
+  outputOnly SFFloat after
+  url "zelmarscript:
+function set_x(value, time) y := value * 2 + 1
+function set_z(value, time) before := value + 0.5; after := value - 0.5
+"
+}
+ROUTE S.y TO S.set_z
+)");
+  auto &S = Script("S");
+  TFloatRecorder Y, Before, After;
+  Y.Listen(S, "y");
+  Before.Listen(S, "before");
+  After.Listen(S, "after");
+  for (const Single X : {1.0f, 4.0f}) {
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, X * 2 + 1);
+    EXPECT_EQ(Before.Last, X * 2 + 1.5f);
+    EXPECT_EQ(After.Last, X * 2 + 0.5f);
+  }
+  EXPECT_EQ(Y.Count, 2);
+  EXPECT_EQ(Before.Count, 2);
+  EXPECT_EQ(After.Count, 2);
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+  EXPECT_EQ(Log.CountLines("Potential loop avoided"), 0) << Log.LogText();
+}
+
 TEST_F(ScriptTest, EventsCallTheFunctionsOfTheCurrentProgram)
 {
   TLogCapture Log;

@@ -760,6 +760,18 @@ void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
     Out->RemoveNotification(Receiver);
 }
 
+namespace {
+
+/* TX3DField::Changed, inlined into the receive path as well. */
+[[gnu::always_inline]] inline void ReportChange(TX3DField &Field)
+{
+  if (TX3DFileItem *Node = Field.ParentNode())
+    if (TX3DEventsEngine *Scene = Node->Scene())
+      Scene->ChangedField(Field);
+}
+
+} // namespace
+
 inline void TX3DField::PassOnReceived(bool Differs, const TX3DField &Value, const TX3DTime &Time)
 {
   if (TX3DEvent *Out = EventOutIfMade()) // not made: nobody listens
@@ -767,7 +779,7 @@ inline void TX3DField::PassOnReceived(bool Differs, const TX3DField &Value, cons
   // A receiver of Out may have started blending here: then the blend reports the change.
   const TPartialReceived *Received = PartialReceived();
   if (Differs && !(Received && Received->PartialValue))
-    Changed();
+    ReportChange(*this);
 }
 
 void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
@@ -978,9 +990,7 @@ bool TX3DField::AssignPlainValueDiffers(const TX3DField &Source)
 
 void TX3DField::Changed()
 {
-  if (TX3DFileItem *Node = ParentNode())
-    if (TX3DEventsEngine *Scene = Node->Scene())
-      Scene->ChangedField(*this);
+  ReportChange(*this);
 }
 
 bool TX3DField::SendsByEvent() const

@@ -274,7 +274,7 @@ void TZelScriptX3DValueList::Add(TX3DFieldOrEvent *FieldOrEvent)
   TZelScriptValueList::Add(Value);
   const TX3DFieldClass Class = FieldClassOfItem(*FieldOrEvent);
   FBindings.push_back({Value, FieldOrEvent, dynamic_cast<TX3DField *>(FieldOrEvent), ScriptFieldKindOf(Class),
-                       ScriptValueFromFieldProc(Class), OldestX3DTime, nullptr});
+                       ScriptValueFromFieldProc(Class), OldestX3DTime, nullptr, false});
 }
 
 void TZelScriptX3DValueList::CopyFromX3D()
@@ -363,6 +363,26 @@ void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class
   if (CanCreateField(Class))
     Binding.Carrier =
         CreateUndefinedField(Class, Binding.FieldOrEvent->ParentNode(), false, Binding.FieldOrEvent->Name());
+  Binding.SingleEventCarrier = Binding.Carrier && Binding.Field == nullptr && Binding.Kind != nullptr &&
+                               Binding.Kind->NarrowedTo == &NarrowedToFloat;
+}
+
+[[gnu::always_inline]] inline void TZelScriptX3DValueList::SendCarrier(TBinding &Binding, TX3DEvent &Event,
+                                                                       const TX3DTime &Time)
+{
+  if (Time > Binding.LastEventTime) {
+    Binding.LastEventTime = Time;
+    Event.Send(*Binding.Carrier, Time);
+  } else
+    LogLoopAvoided(Event, Time, Binding.LastEventTime);
+  Binding.Value->SetValueAssigned(false);
+}
+
+[[gnu::always_inline]] inline void
+TZelScriptX3DValueList::SendNarrowedSingle(TBinding &Binding, const TX3DTime &Time, Single Number)
+{
+  static_cast<TSFFloat &>(*Binding.Carrier).SetValue(Number);
+  SendCarrier(Binding, static_cast<TX3DEvent &>(*Binding.FieldOrEvent), Time);
 }
 
 [[gnu::always_inline]] inline void
@@ -386,13 +406,11 @@ TZelScriptX3DValueList::ValueToX3D(TBinding &Binding, const TX3DTime &Time,
       Kind->NarrowedTo(*Narrowed, *Target);
     else
       Kind->To(Value, *Target);
-    if (Event == nullptr) {
-      Target->Changed();
-    } else if (Time > Binding.LastEventTime) {
-      Binding.LastEventTime = Time;
-      Event->Send(*Target, Time);
-    } else
-      LogLoopAvoided(*Event, Time, Binding.LastEventTime);
+    if (Event != nullptr) {
+      SendCarrier(Binding, *Event, Time);
+      return;
+    }
+    Target->Changed();
   }
   Value.SetValueAssigned(false);
 }
@@ -453,13 +471,36 @@ void TZelScriptX3DValueList::SendAssignedReferenced(const TX3DTime &Time,
       TBinding &Binding = FBindings[Referenced[P]];
       if (Binding.Value->ValueAssigned()) {
         // Until a run inside (which ends this loop), Narrowed.Value holds that number.
-        ValueToX3D(Binding, Time, Binding.Value == Narrowed.Value ? &Narrowed : nullptr);
+        if (Binding.Value != Narrowed.Value)
+          ValueToX3D(Binding, Time, nullptr);
+        else if (Binding.SingleEventCarrier) [[likely]]
+          SendNarrowedSingle(Binding, Time, Narrowed.AsSingle);
+        else
+          ValueToX3D(Binding, Time, &Narrowed);
         if (FRunInside) [[unlikely]] {
           SendAssignedFrom(Time, Referenced[P] + std::size_t(1));
           SendAssignedAgain(Time);
           break;
         }
       }
+    }
+  } catch (...) {
+    FInsideAfterExecute = false;
+    throw;
+  }
+  FInsideAfterExecute = false;
+}
+
+void TZelScriptX3DValueList::SendNarrowedSole(const TX3DTime &Time, std::uint32_t Index, Single Number)
+{
+  FInsideAfterExecute = true;
+  try {
+    // SendAssignedReferenced's first pass over its one binding.
+    FRunInside = false;
+    SendNarrowedSingle(FBindings[Index], Time, Number);
+    if (FRunInside) [[unlikely]] {
+      SendAssignedFrom(Time, std::size_t(Index) + 1);
+      SendAssignedAgain(Time);
     }
   } catch (...) {
     FInsideAfterExecute = false;

@@ -98,6 +98,16 @@ public:
   {
     if (FInsideAfterExecute)
       return;
+    if (Referenced.size() == 1) [[likely]] {
+      // One binding (y := ...): its narrowed single sent in a call of its own.
+      TBinding &Binding = FBindings[Referenced[0]];
+      if (!Binding.Value->ValueAssigned())
+        return;
+      if (Binding.Value == Narrowed.Value && Binding.SingleEventCarrier) [[likely]] {
+        SendNarrowedSole(Time, Referenced[0], Narrowed.AsSingle);
+        return;
+      }
+    }
     for (std::size_t P = 0; P < Referenced.size(); ++P)
       if (FBindings[Referenced[P]].Value->ValueAssigned()) [[likely]] {
         SendAssignedReferenced(Time, Referenced, P, Narrowed);
@@ -132,6 +142,9 @@ private:
     /* A field of the item's class that carries the sent value (created on first
        send and reused). */
     std::unique_ptr<TX3DField> Carrier;
+    /* An output event of SFFloat values whose Carrier is made: a narrowed float
+       result goes into the carrier directly (SendNarrowedSingle). */
+    bool SingleEventCarrier = false;
   };
 
   void CopyFromX3D();
@@ -141,6 +154,9 @@ private:
      the first assigned one. */
   void SendAssignedReferenced(const TX3DTime &Time, std::span<const std::uint32_t> Referenced,
                               std::size_t First, const TZelScriptNarrowedResult &Narrowed);
+  /* SendAssignedReferenced when binding Index, a SingleEventCarrier bound to the
+     narrowed result (Number), is the only one referenced. */
+  void SendNarrowedSole(const TX3DTime &Time, std::uint32_t Index, Single Number);
   /* The passes after a first one in which the script ran again. */
   void SendAssignedAgain(const TX3DTime &Time);
   /* The part of a pass from binding Start on. */
@@ -151,6 +167,12 @@ private:
   /* Sends the value of Binding, which the script assigned; its number taken from
      Narrowed when not null (a float value the run has just computed). */
   void ValueToX3D(TBinding &Binding, const TX3DTime &Time, const TZelScriptNarrowedResult *Narrowed);
+  /* ValueToX3D of a SingleEventCarrier binding with Narrowed: Number into the carrier,
+     then the event's send (the same steps without asking the field kind). */
+  void SendNarrowedSingle(TBinding &Binding, const TX3DTime &Time, Single Number);
+  /* The send at Time of Binding's event with its filled Carrier, unless the event
+     was sent at Time or later (logged); then ValueAssigned is cleared. */
+  static void SendCarrier(TBinding &Binding, TX3DEvent &Event, const TX3DTime &Time);
 
   std::vector<TBinding> FBindings;
   /* After PlanCopies: the bindings of fields that BeforeExecute copies. */
