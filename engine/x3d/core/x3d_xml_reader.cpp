@@ -117,6 +117,13 @@ void KeepUnknownContent(TX3DUnknownNode &Node, const TDOMElement &Element)
   Node.SetXmlContent(std::move(Attributes), InnerXml(Element));
 }
 
+/* Field as a T (TSFNode or TMFNode) when it is one, else null (also for a null Field):
+   the class references compared, cheaper than a dynamic_cast. */
+template <class T> T *NodeFieldAs(TX3DField *Field)
+{
+  return Field && Field->ClassType()->InheritsFrom(*T::StaticClass()) ? static_cast<T *>(Field) : nullptr;
+}
+
 /* One level of node nesting in the XML reader. */
 class TXmlNesting {
 public:
@@ -196,10 +203,28 @@ public:
   TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string &ContainerField, bool NilIfUnresolvedUSE)
   {
     ContainerField.clear();
+    // USE, DEF and containerField (the first of each name) in one walk.
+    std::string_view Use, Def, Container;
+    bool HasUse = false, HasDef = false, HasContainer = false;
+    for (TDOMAttribute A = Element.FirstAttribute(); A; A = A.Next()) {
+      const std::string_view Name = A.Name();
+      if (Name == "USE") {
+        if (!HasUse)
+          Use = A.Value();
+        HasUse = true;
+      } else if (Name == "DEF") {
+        if (!HasDef)
+          Def = A.Value();
+        HasDef = true;
+      } else if (Name == "containerField") {
+        if (!HasContainer)
+          Container = A.Value();
+        HasContainer = true;
+      }
+    }
     TX3DNode *Node = nullptr;
-    std::string_view Attribute;
-    if (Element.AttributeView("USE", Attribute)) {
-      const std::string UseName = DecodeX3DName(Attribute);
+    if (HasUse) {
+      const std::string UseName = DecodeX3DName(Use);
       bool Finished = false;
       Node = FReader.Bound(UseName, Finished, true);
       std::string Error;
@@ -220,13 +245,13 @@ public:
       }
     } else {
       std::string DefName;
-      if (Element.AttributeView("DEF", Attribute))
-        DefName = DecodeX3DName(Attribute);
+      if (HasDef)
+        DefName = DecodeX3DName(Def);
       Node = NamedNode(Element, DefName);
     }
     try {
-      if (Element.AttributeView("containerField", Attribute))
-        ContainerField = Attribute;
+      if (HasContainer)
+        ContainerField = Container;
       else
         ContainerField = Node->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
     } catch (...) {
@@ -238,7 +263,7 @@ public:
 
   void FieldContent(TX3DField &Field, const TDOMElement &Element)
   {
-    if (auto *SF = dynamic_cast<TSFNode *>(&Field)) {
+    if (auto *SF = NodeFieldAs<TSFNode>(&Field)) {
       ForEachChildElement(Element, [&](const TDOMElement &Child) {
         std::string ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
@@ -251,7 +276,7 @@ public:
         SF->WarningIfChildNotAllowed(Node);
         Node->FreeIfUnused();
       });
-    } else if (auto *MF = dynamic_cast<TMFNode *>(&Field)) {
+    } else if (auto *MF = NodeFieldAs<TMFNode>(&Field)) {
       ForEachChildElement(Element, [&](const TDOMElement &Child) {
         std::string ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
@@ -413,9 +438,7 @@ private:
       if (Name == "containerField" || Name == "DEF")
         continue;
       if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
-        // The field parsers take a string: one buffer serves every attribute.
-        FValue.assign(A.Value());
-        Field->ParseXMLAttribute(FValue, FReader);
+        Field->ParseXMLAttribute(A.Value(), FReader);
         Field->SetPositionInParent(Position);
         ++Position;
       } else {
@@ -481,14 +504,14 @@ private:
                                 Node.X3DType() + "\"), using the default containerField value \"" +
                                 ChildNode->DefaultContainerField() + "\" succeeded");
     }
-    if (auto *SF = dynamic_cast<TSFNode *>(Target)) {
+    if (auto *SF = NodeFieldAs<TSFNode>(Target)) {
       if (SF->Value())
         WriteWarning("X3D",
                      "X3D XML: More than one value specified for SFNode field " + SF->DescriptiveName());
       SF->SetPositionInParent(Position);
       SF->SetValue(ChildNode);
       SF->WarningIfChildNotAllowed(ChildNode);
-    } else if (auto *MF = dynamic_cast<TMFNode *>(Target)) {
+    } else if (auto *MF = NodeFieldAs<TMFNode>(Target)) {
       // The list sits where its first element was.
       if (MF->PositionInParent() == -1)
         MF->SetPositionInParent(Position);
@@ -517,7 +540,6 @@ private:
 
   TX3DReaderNames &FReader;
   Integer FDepth = 0;
-  std::string FValue; // the text of the attribute being read
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
