@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -142,6 +144,9 @@ private:
   Integer &FDepth;
 };
 
+/* The names and values of an element's attributes, in document order. */
+using TAttributes = std::vector<std::pair<std::string_view, std::string_view>>;
+
 class TXmlReader {
 public:
   explicit TXmlReader(TX3DReaderNames &Reader) : FReader(Reader) {}
@@ -203,22 +208,26 @@ public:
   TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string &ContainerField, bool NilIfUnresolvedUSE)
   {
     ContainerField.clear();
-    // USE, DEF and containerField (the first of each name) in one walk.
+    // One walk over the attributes: USE, DEF and containerField (the first of each
+    // name) found, every attribute kept for NodeContent.
     std::string_view Use, Def, Container;
     bool HasUse = false, HasDef = false, HasContainer = false;
+    TAttributes &Attributes = LevelAttributes();
+    Attributes.clear();
     for (TDOMAttribute A = Element.FirstAttribute(); A; A = A.Next()) {
       const std::string_view Name = A.Name();
+      Attributes.emplace_back(Name, A.Value());
       if (Name == "USE") {
         if (!HasUse)
-          Use = A.Value();
+          Use = Attributes.back().second;
         HasUse = true;
       } else if (Name == "DEF") {
         if (!HasDef)
-          Def = A.Value();
+          Def = Attributes.back().second;
         HasDef = true;
       } else if (Name == "containerField") {
         if (!HasContainer)
-          Container = A.Value();
+          Container = Attributes.back().second;
         HasContainer = true;
       }
     }
@@ -297,8 +306,7 @@ private:
     CountNode();
     if (Tag == "ProtoInstance")
       return ProtoInstance(Element, NodeName);
-    TX3DNodeClass Class =
-        NodesManager() ? NodesManager()->FindClassByX3DType(Tag, FReader.Version()) : nullptr;
+    const TX3DNodeClass Class = ClassOfTag(Tag);
     TX3DNode *Node = nullptr;
     if (Class) {
       Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
@@ -312,7 +320,7 @@ private:
     try {
       FReader.Nodes().Bind(Node, false, NodeName);
       if (Class)
-        NodeContent(*Node, Element);
+        NodeContent(*Node, Element, FLevelAttributes[static_cast<size_t>(FDepth - 1)]);
       FReader.Nodes().Bind(Node, true, NodeName);
     } catch (...) {
       Node->FreeIfUnused();
@@ -429,16 +437,15 @@ private:
     TX3DNode *FOld;
   };
 
-  void NodeContent(TX3DNode &Node, const TDOMElement &Element)
+  void NodeContent(TX3DNode &Node, const TDOMElement &Element, const TAttributes &Attributes)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
-    for (TDOMAttribute A = Element.FirstAttribute(); A; A = A.Next()) {
-      const std::string_view Name = A.Name();
+    for (const auto &[Name, Value] : Attributes) {
       if (Name == "containerField" || Name == "DEF")
         continue;
       if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
-        Field->ParseXMLAttribute(A.Value(), FReader);
+        Field->ParseXMLAttribute(Value, FReader);
         Field->SetPositionInParent(Position);
         ++Position;
       } else {
@@ -538,8 +545,44 @@ private:
     FReader.CountNodeUnchecked();
   }
 
+  /* The node class of an element's tag: a small direct-mapped cache in front of the
+     nodes manager (a file names few node types, the reader's version is fixed). */
+  TX3DNodeClass ClassOfTag(std::string_view Tag)
+  {
+    if (!NodesManager())
+      return nullptr;
+    const size_t Hash = Tag.empty() ? 0 : Tag.size() * 7 + size_t(Tag[0]) + size_t(Tag.back()) * 3;
+    TClassSlot &Slot = FClassSlots[Hash % std::size(FClassSlots)];
+    if (!Slot.Filled || Slot.Tag != Tag) {
+      Slot.Tag.assign(Tag);
+      Slot.Class = NodesManager()->FindClassByX3DType(Tag, FReader.Version());
+      Slot.Filled = true;
+    }
+    return Slot.Class;
+  }
+
+  struct TClassSlot {
+    std::string Tag;
+    TX3DNodeClass Class = nullptr;
+    bool Filled = false;
+  };
+
+  /* The attribute list of the current nesting level (FDepth): ParseXMLNode fills it,
+     and the node's NodeContent, one level deeper, reads it while the elements inside
+     fill the next one. */
+  TAttributes &LevelAttributes()
+  {
+    while (FLevelAttributes.size() <= static_cast<size_t>(FDepth))
+      FLevelAttributes.emplace_back();
+    return FLevelAttributes[static_cast<size_t>(FDepth)];
+  }
+
   TX3DReaderNames &FReader;
   Integer FDepth = 0;
+  // Per nesting level, the names and values of an element's attributes (views into
+  // the document); a deque, so that a level's list stays put when levels are added.
+  std::deque<TAttributes> FLevelAttributes;
+  TClassSlot FClassSlots[32];
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
