@@ -50,15 +50,16 @@ template <class T> bool ListBytes(const TX3DField &F, std::string &Out)
 std::string ValueBytes(const TX3DField &F)
 {
   std::string Out;
-  const bool Known =
-      SingleBytes<TSFBool>(F, Out) || SingleBytes<TSFFloat>(F, Out) || SingleBytes<TSFDouble>(F, Out) ||
-      SingleBytes<TSFLong>(F, Out) || SingleBytes<TSFVec2f>(F, Out) || SingleBytes<TSFVec3f>(F, Out) ||
-      SingleBytes<TSFVec4f>(F, Out) || SingleBytes<TSFVec2d>(F, Out) || SingleBytes<TSFVec3d>(F, Out) ||
-      SingleBytes<TSFVec4d>(F, Out) || SingleBytes<TSFRotation>(F, Out) || ListBytes<TX3DBoolMultField>(F, Out) ||
-      ListBytes<TX3DLongMultField>(F, Out) || ListBytes<TX3DFloatMultField>(F, Out) ||
-      ListBytes<TX3DDoubleMultField>(F, Out) || ListBytes<TX3DVec2fMultField>(F, Out) ||
-      ListBytes<TX3DVec3fMultField>(F, Out) || ListBytes<TX3DVec4fMultField>(F, Out) ||
-      ListBytes<TX3DVec3dMultField>(F, Out) || ListBytes<TX3DRotationMultField>(F, Out);
+  const bool Known = SingleBytes<TSFBool>(F, Out) || SingleBytes<TSFFloat>(F, Out) ||
+                     SingleBytes<TSFDouble>(F, Out) || SingleBytes<TSFLong>(F, Out) ||
+                     SingleBytes<TSFVec2f>(F, Out) || SingleBytes<TSFVec3f>(F, Out) ||
+                     SingleBytes<TSFVec4f>(F, Out) || SingleBytes<TSFVec2d>(F, Out) ||
+                     SingleBytes<TSFVec3d>(F, Out) || SingleBytes<TSFVec4d>(F, Out) ||
+                     SingleBytes<TSFRotation>(F, Out) || ListBytes<TX3DBoolMultField>(F, Out) ||
+                     ListBytes<TX3DLongMultField>(F, Out) || ListBytes<TX3DFloatMultField>(F, Out) ||
+                     ListBytes<TX3DDoubleMultField>(F, Out) || ListBytes<TX3DVec2fMultField>(F, Out) ||
+                     ListBytes<TX3DVec3fMultField>(F, Out) || ListBytes<TX3DVec4fMultField>(F, Out) ||
+                     ListBytes<TX3DVec3dMultField>(F, Out) || ListBytes<TX3DRotationMultField>(F, Out);
   EXPECT_TRUE(Known) << F.X3DType();
   return Out;
 }
@@ -97,12 +98,12 @@ TOutcome Read(TX3DFieldClass Class, std::string_view Text, TX3DReader &R, bool L
 const std::vector<TX3DFieldClass> &FieldClasses()
 {
   static const std::vector<TX3DFieldClass> Classes = {
-      TSFBool::StaticClass(),     TSFFloat::StaticClass(),     TSFDouble::StaticClass(),
-      TSFTime::StaticClass(),     TSFInt32::StaticClass(),     TSFVec2f::StaticClass(),
-      TSFVec3f::StaticClass(),    TSFVec4f::StaticClass(),     TSFVec3d::StaticClass(),
-      TSFColor::StaticClass(),    TSFRotation::StaticClass(),  TMFBool::StaticClass(),
-      TMFInt32::StaticClass(),    TMFFloat::StaticClass(),     TMFDouble::StaticClass(),
-      TMFVec2f::StaticClass(),    TMFVec3f::StaticClass(),     TMFColor::StaticClass(),
+      TSFBool::StaticClass(),      TSFFloat::StaticClass(),    TSFDouble::StaticClass(),
+      TSFTime::StaticClass(),      TSFInt32::StaticClass(),    TSFVec2f::StaticClass(),
+      TSFVec3f::StaticClass(),     TSFVec4f::StaticClass(),    TSFVec3d::StaticClass(),
+      TSFColor::StaticClass(),     TSFRotation::StaticClass(), TMFBool::StaticClass(),
+      TMFInt32::StaticClass(),     TMFFloat::StaticClass(),    TMFDouble::StaticClass(),
+      TMFVec2f::StaticClass(),     TMFVec3f::StaticClass(),    TMFColor::StaticClass(),
       TMFColorRGBA::StaticClass(), TMFVec3d::StaticClass(),    TMFRotation::StaticClass()};
   return Classes;
 }
@@ -274,10 +275,13 @@ TEST(X3DXmlAttributeValues, AnglesAndNonNegativeFloatsAsTheLexer)
     bool Angle;
     bool NonNegative;
   } Cases[] = {
-      {TSFFloat::StaticClass(), "90", true, false},      {TSFFloat::StaticClass(), "0.1", true, false},
-      {TSFDouble::StaticClass(), "45.5", true, false},   {TSFRotation::StaticClass(), "0 1 0 180", false, false},
+      {TSFFloat::StaticClass(), "90", true, false},
+      {TSFFloat::StaticClass(), "0.1", true, false},
+      {TSFDouble::StaticClass(), "45.5", true, false},
+      {TSFRotation::StaticClass(), "0 1 0 180", false, false},
       {TMFRotation::StaticClass(), "0 1 0 90 1 0 0 -30", false, false},
-      {TMFFloat::StaticClass(), "90 180", true, false},  {TSFFloat::StaticClass(), "-2.5", false, true},
+      {TMFFloat::StaticClass(), "90 180", true, false},
+      {TSFFloat::StaticClass(), "-2.5", false, true},
       {TSFFloat::StaticClass(), "-0", false, true},
   };
   for (const TCase &C : Cases) {
