@@ -214,23 +214,21 @@ public:
     bool HasUse = false, HasDef = false, HasContainer = false;
     TAttributes &Attributes = LevelAttributes();
     Attributes.clear();
-    for (TDOMAttribute A = Element.FirstAttribute(); A; A = A.Next()) {
-      const std::string_view Name = A.Name();
-      Attributes.emplace_back(Name, A.Value());
+    Element.AppendAttributeViews(Attributes);
+    for (const auto &[Name, Value] : Attributes)
       if (Name == "USE") {
         if (!HasUse)
-          Use = Attributes.back().second;
+          Use = Value;
         HasUse = true;
       } else if (Name == "DEF") {
         if (!HasDef)
-          Def = Attributes.back().second;
+          Def = Value;
         HasDef = true;
       } else if (Name == "containerField") {
         if (!HasContainer)
-          Container = Attributes.back().second;
+          Container = Value;
         HasContainer = true;
       }
-    }
     TX3DNode *Node = nullptr;
     if (HasUse) {
       const std::string UseName = DecodeX3DName(Use);

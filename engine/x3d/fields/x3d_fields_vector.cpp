@@ -16,8 +16,7 @@ namespace zelmar {
 bool ReadQuickRotation(TX3DQuickValues &Values, TVector4 &Rotation, const TX3DReader &Reader)
 {
   Extended Angle;
-  if (!(Values.ReadSingle(Rotation.X) && Values.ReadSingle(Rotation.Y) && Values.ReadSingle(Rotation.Z) &&
-        Values.ReadExtended(Angle)))
+  if (!(Values.ReadSingles(std::span<Single>(Rotation.Data, 3)) && Values.ReadExtended(Angle)))
     return false;
   Rotation.W = ExtendedToSingle(Angle * Reader.AngleConversionFactor());
   return true;

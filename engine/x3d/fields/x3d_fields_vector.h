@@ -16,14 +16,10 @@ namespace zelmar {
    (as TSFGenericVector::ParseValue reads them). */
 template <class TVec> bool ReadQuickVector(TX3DQuickValues &Values, TVec &Vector)
 {
-  for (int i = 0; i < TVec::Count; ++i) {
-    if constexpr (std::is_same_v<typename TVec::TScalar, Single>) {
-      if (!Values.ReadSingle(Vector[i]))
-        return false;
-    } else if (!Values.ReadDouble(Vector[i]))
-      return false;
-  }
-  return true;
+  if constexpr (std::is_same_v<typename TVec::TScalar, Single>)
+    return Values.ReadSingles(Vector.Data);
+  else
+    return Values.ReadDoubles(Vector.Data);
 }
 
 /* An axis and an angle (w) read by TX3DQuickValues, the angle multiplied by the

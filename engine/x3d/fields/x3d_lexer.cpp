@@ -670,7 +670,7 @@ constexpr std::array<Byte, 256> CharClassesX3D = MakeCharClasses(false, true);
 
 // TX3DQuickValues ----------------------------------------------------------------------
 
-bool TX3DQuickValues::AtEnd()
+[[gnu::always_inline]] inline bool TX3DQuickValues::SkipWhiteSpace()
 {
   const Byte *P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
@@ -680,9 +680,14 @@ bool TX3DQuickValues::AtEnd()
   return P == E;
 }
 
-bool TX3DQuickValues::ReadNumber(bool &IsInteger, Int64 &Int, Double &Float)
+bool TX3DQuickValues::AtEnd()
 {
-  if (AtEnd())
+  return SkipWhiteSpace();
+}
+
+[[gnu::always_inline]] inline bool TX3DQuickValues::ReadNumber(bool &IsInteger, Int64 &Int, Double &Float)
+{
+  if (SkipWhiteSpace())
     return false;
   const Byte *const P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
@@ -731,6 +736,32 @@ bool TX3DQuickValues::ReadDouble(Double &Value)
   return true;
 }
 
+bool TX3DQuickValues::ReadSingles(std::span<Single> Values)
+{
+  for (Single &Value : Values) {
+    bool IsInteger;
+    Int64 Int;
+    Double Float;
+    if (!ReadNumber(IsInteger, Int, Float))
+      return false;
+    Value = IsInteger ? Single(Int) : DoubleToSingle(Float);
+  }
+  return true;
+}
+
+bool TX3DQuickValues::ReadDoubles(std::span<Double> Values)
+{
+  for (Double &Value : Values) {
+    bool IsInteger;
+    Int64 Int;
+    Double Float;
+    if (!ReadNumber(IsInteger, Int, Float))
+      return false;
+    Value = IsInteger ? Double(Int) : Float;
+  }
+  return true;
+}
+
 bool TX3DQuickValues::ReadExtended(Extended &Value)
 {
   bool IsInteger;
@@ -760,7 +791,7 @@ bool TX3DQuickValues::ReadInt32(std::int32_t &Value)
 
 bool TX3DQuickValues::ReadBool(bool &Value)
 {
-  if (AtEnd())
+  if (SkipWhiteSpace())
     return false;
   const Byte *const P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -283,11 +284,15 @@ public:
   bool ReadSingle(Single &Value);
   bool ReadDouble(Double &Value);
   bool ReadExtended(Extended &Value);
+  /* ReadSingle or ReadDouble for every element, in order (the components of a vector). */
+  bool ReadSingles(std::span<Single> Values);
+  bool ReadDoubles(std::span<Double> Values);
   /* An integer within the 32-bit range. */
   bool ReadInt32(std::int32_t &Value);
   bool ReadBool(bool &Value);
 
 private:
+  bool SkipWhiteSpace();
   /* One number: an integer (IsInteger, in Int) or a float (in Float). */
   bool ReadNumber(bool &IsInteger, Int64 &Int, Double &Float);
 
