@@ -330,3 +330,26 @@ TEST(X3DXmlAttributeValues, ValuesOfTheForms)
   EXPECT_EQ(L.Count(), 2);
   EXPECT_EQ(Log.CountWarnings("Error when reading field \"l\" value"), 1) << Log.WarningText();
 }
+
+TEST(X3DXmlAttributeValues, LoggedTokensComeFromTheLexer)
+{
+  // With token logging on, every attribute goes through a lexer: the same log lines.
+  TX3DReader R("", {4, 0});
+  LogLexerTokens = true;
+  std::vector<std::string> Lines[2];
+  for (int Way = 0; Way < 2; ++Way) {
+    TMFVec3f F(nullptr, false, "v");
+    TLogCapture Log;
+    if (Way == 0)
+      F.ParseXMLAttribute("0 0 0, 1 0.5 -2", R);
+    else
+      ReadWithLexer(F, "0 0 0, 1 0.5 -2", R);
+    Lines[Way] = Log.Lines();
+  }
+  LogLexerTokens = false;
+  EXPECT_EQ(Lines[0], Lines[1]);
+  int Tokens = 0;
+  for (const std::string &L : Lines[0])
+    Tokens += L.find("X3D lexer") != std::string::npos;
+  EXPECT_EQ(Tokens, 7); // six numbers and the end
+}

@@ -833,7 +833,8 @@ void TX3DField::ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader)
 
 void TX3DField::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
-  if (Reader.Version().Major >= 3 && ParseXMLAttributeQuick(AttributeValue, Reader))
+  // Logged tokens come from a lexer only.
+  if (Reader.Version().Major >= 3 && !LogLexerTokens && ParseXMLAttributeQuick(AttributeValue, Reader))
     return;
   try {
     TX3DLexer Lexer(AttributeValue, Reader.Version());
