@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/base/limits.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_xml_reader.h"
 #include "support/log_capture.h"
@@ -61,4 +62,37 @@ TEST(X3DXmlReaderWalk, TagClassesKeptApart)
   ASSERT_NE(Root.get(), nullptr);
   EXPECT_EQ(Log.CountWarnings("Unknown X3D node type \"Bxx\""), 2) << Log.WarningText();
   EXPECT_EQ(Log.CountWarnings("Unknown X3D node type"), 2) << Log.WarningText();
+}
+
+TEST(X3DXmlReaderWalk, NestingCountedThroughFieldValuesAndPrototypes)
+{
+  // Node values of interface fields and prototype bodies are read by readers of their
+  // own: the count of levels goes on through them, so that deep files end in the
+  // nesting error instead of the stack's end.
+  const auto Nested = [](const std::string &Open, const std::string &Close, int Levels,
+                         const std::string &Core) {
+    std::string S;
+    for (int I = 0; I < Levels; ++I)
+      S += Open;
+    S += Core;
+    for (int I = 0; I < Levels; ++I)
+      S += Close;
+    return S;
+  };
+  const std::string Field = "<Script><field name='f' type='SFNode' accessType='initializeOnly'>";
+  const std::string FieldEnd = "</field></Script>";
+  const std::string Proto = "<ProtoDeclare name='P'><ProtoBody>";
+  const std::string ProtoEnd = "</ProtoBody></ProtoDeclare>";
+  const Integer Limit = Limits().X3DMaxNestingDepth;
+  for (const auto &[Open, Close] : {std::pair{Field, FieldEnd}, std::pair{Proto, ProtoEnd}}) {
+    SCOPED_TRACE(Open);
+    TLogCapture Log;
+    try {
+      ReadScene(Nested(Open, Close, Limit + 1, "<Group/>"));
+      ADD_FAILURE() << "no nesting error";
+    } catch (const Exception &E) {
+      EXPECT_NE(E.Message().find("Nodes nested deeper than 256 levels"), std::string::npos) << E.Message();
+    }
+    EXPECT_NO_THROW(ReadScene(Nested(Open, Close, Limit - 2, "<Group/>")));
+  }
 }

@@ -126,22 +126,30 @@ template <class T> T *NodeFieldAs(TX3DField *Field)
   return Field && Field->ClassType()->InheritsFrom(*T::StaticClass()) ? static_cast<T *>(Field) : nullptr;
 }
 
-/* One level of node nesting in the XML reader. */
+/* One level of nesting in the XML reader: Shared counts the levels of the whole load
+   (readers of prototype bodies and field values included, so that no new reader
+   starts the count again), Local those of this reader. */
 class TXmlNesting {
 public:
-  explicit TXmlNesting(Integer &Depth) : FDepth(Depth)
+  TXmlNesting(Integer &Shared, Integer &Local) : FShared(Shared), FLocal(Local)
   {
-    if (Depth >= Limits().X3DMaxNestingDepth)
+    if (Shared >= Limits().X3DMaxNestingDepth)
       throw EX3DXmlError(FormatWithDot("Nodes nested deeper than %d levels (Limits().X3DMaxNestingDepth)",
                                        {Limits().X3DMaxNestingDepth}));
-    ++FDepth;
+    ++FShared;
+    ++FLocal;
   }
-  ~TXmlNesting() { --FDepth; }
+  ~TXmlNesting()
+  {
+    --FShared;
+    --FLocal;
+  }
   TXmlNesting(const TXmlNesting &) = delete;
   TXmlNesting &operator=(const TXmlNesting &) = delete;
 
 private:
-  Integer &FDepth;
+  Integer &FShared;
+  Integer &FLocal;
 };
 
 /* The names and values of an element's attributes, in document order. */
@@ -183,7 +191,11 @@ public:
       else
         Proto = std::make_unique<TX3DExternalPrototype>();
       Proto->SetPositionInParent(Position);
-      Proto->ParseXML(Element, FReader);
+      {
+        // A prototype holds a body of statements: one level, as a node.
+        TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
+        Proto->ParseXML(Element, FReader);
+      }
       Parent.AddPrototype(Proto.release());
     } else if (Tag == "ROUTE") {
       auto Route = std::make_unique<TX3DRoute>();
@@ -299,7 +311,7 @@ public:
 private:
   TX3DNode *NamedNode(const TDOMElement &Element, const std::string &NodeName)
   {
-    TXmlNesting Nesting(FDepth);
+    TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
     const std::string_view Tag = Element.TagNameView();
     CountNode();
     if (Tag == "ProtoInstance")
@@ -576,7 +588,7 @@ private:
   }
 
   TX3DReaderNames &FReader;
-  Integer FDepth = 0;
+  Integer FDepth = 0; // levels open in this reader (FReader counts those of the load)
   // Per nesting level, the names and values of an element's attributes (views into
   // the document); a deque, so that a level's list stays put when levels are added.
   std::deque<TAttributes> FLevelAttributes;
