@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -66,10 +68,22 @@ Int64 NestingUpperBound(const char *Text, size_t Size)
   const char *const end = Text + Size;
   if (Size >= 2 && (p[0] == 0 || p[1] == 0 || static_cast<unsigned char>(p[0]) >= 0xFE))
     return -1;
-  // Most distances between markup bytes are short: a few bytes looked at in place,
-  // then memchr for a long stretch.
-  auto find = [end](const char *From, char C) -> const char * {
-    const char *const near = end - From > 32 ? From + 32 : end;
+  // Most distances between markup bytes are short: eight bytes at a time in place
+  // (a byte equal to C is a zero byte of the word XOR C repeated; the lowest flagged
+  // byte is always a true one), then memchr for a long stretch.
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  // The high bit of every zero byte of w, and maybe of bytes above one.
+  constexpr auto zeroBytes = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
+  auto find = [end, zeroBytes](const char *From, char C) -> const char * {
+    const std::uint64_t Pattern = Ones * static_cast<unsigned char>(C);
+    const char *const near = end - From > 64 ? From + 64 : end;
+    for (; near - From >= 8; From += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, From, 8);
+      if (const std::uint64_t z = zeroBytes(w ^ Pattern))
+        return From + (std::countr_zero(z) >> 3);
+    }
     for (; From < near; ++From)
       if (*From == C)
         return From;
@@ -125,6 +139,13 @@ Int64 NestingUpperBound(const char *Text, size_t Size)
       // A start tag: to its '>', past quoted attribute values; "/>" holds nothing.
       const char *q = p + 1;
       for (;;) {
+        // To the next stop, eight bytes at a time while they last.
+        for (; end - q >= 8; q += 8) {
+          std::uint64_t w;
+          std::memcpy(&w, q, 8);
+          if (zeroBytes(w ^ (Ones * '>')) | zeroBytes(w ^ (Ones * '"')) | zeroBytes(w ^ (Ones * '\'')))
+            break;
+        }
         while (q < end && !Stops[static_cast<unsigned char>(*q)])
           ++q;
         if (q >= end)

@@ -746,6 +746,12 @@ std::vector<std::pair<std::string, std::string>> TDOMElement::Attributes() const
   return Result;
 }
 
+void TDOMElement::AppendAttributeViews(std::vector<std::pair<std::string_view, std::string_view>> &List) const
+{
+  for (pugi::xml_attribute a = Node(*this).first_attribute(); a; a = a.next_attribute())
+    List.emplace_back(a.name(), a.value());
+}
+
 TDOMAttribute TDOMElement::FirstAttribute() const
 {
   return TDOMAttribute(Node(*this).first_attribute().internal_object());

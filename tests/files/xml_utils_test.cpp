@@ -278,6 +278,27 @@ TEST(XmlUtils, NestingLimitThroughEveryConstruct)
   Limits().XmlMaxNestingDepth = oldDepth;
 }
 
+// The pass looks at eight bytes at a time: every stop (a quote, '>') is found
+// wherever it falls in a word, after runs of every length in tags and values.
+TEST(XmlUtils, NestingLimitAfterLongRuns)
+{
+  const Integer oldDepth = Limits().XmlMaxNestingDepth;
+  Limits().XmlMaxNestingDepth = 3;
+  for (int n = 0; n <= 80; ++n) {
+    SCOPED_TRACE(n);
+    const std::string Pad(static_cast<size_t>(n), 'x');
+    const std::string Name = n > 0 ? " " + Pad + "='1'" : "";
+    // End tags in the values of b: a scan ending a value early would count a level less.
+    const std::string Hiding =
+        "<a" + Name + "><b" + Name + " v=\"" + Pad + "'></a>'\" w='" + Pad + "\"</a>\"'><c>t</c></b></a>";
+    const std::string Inventing = "<a" + Name + " v=\"" + Pad + "<b><b>\"><b" + Name + "><c/></b></a>";
+    TXMLDocument A, B;
+    EXPECT_THROW(A.Parse(Hiding), EXMLReadError);
+    EXPECT_NO_THROW(B.Parse(Inventing));
+  }
+  Limits().XmlMaxNestingDepth = oldDepth;
+}
+
 TEST(XmlUtils, DocumentsByUrlPlainAndGzip)
 {
   TTempDir dir;

@@ -67,6 +67,9 @@ public:
   /* Nesting guard: raises EX3DParserError beyond Limits().X3DMaxNestingDepth. */
   void EnterNesting(TX3DLexer &Lexer);
   void LeaveNesting() { --FNestingDepth; }
+  /* The levels open now, for a reader that guards nesting itself (the XML reader): one
+     count for every scope of the load reading through this object. */
+  Integer &NestingDepth() { return FNestingDepth; }
   /* Counts one node made; raises EX3DParserError beyond Limits().X3DMaxNodes. */
   void NodeCreated(TX3DLexer &Lexer);
   /* Counts one node copied by a prototype expansion; raises

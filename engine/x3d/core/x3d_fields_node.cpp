@@ -6,6 +6,7 @@
 #include "engine/x3d/fields/x3d_events_engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,6 +49,26 @@ const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> C
 
 namespace {
 
+/* Classes->IndexOfAnyAncestor(Child) != -1: one dynamic_cast per class of the list,
+   answered by the child's class alone, so kept per (list, class) pair in a
+   direct-mapped cache (the lists are shared and never freed). Main thread only. */
+bool ClassAllowed(const TX3DNodeClassesList &Classes, const TX3DNode &Child)
+{
+  struct TSlot {
+    const TX3DNodeClassesList *Classes;
+    TX3DNodeClass Class;
+    bool Allowed;
+  };
+  static TSlot Cache[1024];
+  const TX3DNodeClass Class = Child.ClassType();
+  const std::uintptr_t Key =
+      reinterpret_cast<std::uintptr_t>(&Classes) * 31 + reinterpret_cast<std::uintptr_t>(Class);
+  TSlot &Slot = Cache[X3DClassCacheSlot<10>(reinterpret_cast<const void *>(Key))];
+  if (Slot.Classes != &Classes || Slot.Class != Class)
+    Slot = {&Classes, Class, Classes.IndexOfAnyAncestor(&Child) != -1};
+  return Slot.Allowed;
+}
+
 bool NodeAllowed(TAllowedChildren Allowed, const TX3DNodeClassesList *Classes,
                  TNodeFunctionalityClass Functionality, const TX3DNode *Child)
 {
@@ -55,7 +76,7 @@ bool NodeAllowed(TAllowedChildren Allowed, const TX3DNodeClassesList *Classes,
   case acAll:
     return true;
   case acClasses:
-    return !Child || (Classes && Classes->IndexOfAnyAncestor(Child) != -1);
+    return !Child || (Classes && ClassAllowed(*Classes, *Child));
   case acFunctionality:
     return !Child || Child->FindFunctionality(Functionality) != nullptr;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -117,23 +119,41 @@ void KeepUnknownContent(TX3DUnknownNode &Node, const TDOMElement &Element)
   Node.SetXmlContent(std::move(Attributes), InnerXml(Element));
 }
 
-/* One level of node nesting in the XML reader. */
+/* Field as a T (TSFNode or TMFNode) when it is one, else null (also for a null Field):
+   the class references compared, cheaper than a dynamic_cast. */
+template <class T> T *NodeFieldAs(TX3DField *Field)
+{
+  return Field && Field->ClassType()->InheritsFrom(*T::StaticClass()) ? static_cast<T *>(Field) : nullptr;
+}
+
+/* One level of nesting in the XML reader: Shared counts the levels of the whole load
+   (readers of prototype bodies and field values included, so that no new reader
+   starts the count again), Local those of this reader. */
 class TXmlNesting {
 public:
-  explicit TXmlNesting(Integer &Depth) : FDepth(Depth)
+  TXmlNesting(Integer &Shared, Integer &Local) : FShared(Shared), FLocal(Local)
   {
-    if (Depth >= Limits().X3DMaxNestingDepth)
+    if (Shared >= Limits().X3DMaxNestingDepth)
       throw EX3DXmlError(FormatWithDot("Nodes nested deeper than %d levels (Limits().X3DMaxNestingDepth)",
                                        {Limits().X3DMaxNestingDepth}));
-    ++FDepth;
+    ++FShared;
+    ++FLocal;
   }
-  ~TXmlNesting() { --FDepth; }
+  ~TXmlNesting()
+  {
+    --FShared;
+    --FLocal;
+  }
   TXmlNesting(const TXmlNesting &) = delete;
   TXmlNesting &operator=(const TXmlNesting &) = delete;
 
 private:
-  Integer &FDepth;
+  Integer &FShared;
+  Integer &FLocal;
 };
+
+/* The names and values of an element's attributes, in document order. */
+using TAttributes = std::vector<std::pair<std::string_view, std::string_view>>;
 
 class TXmlReader {
 public:
@@ -171,7 +191,11 @@ public:
       else
         Proto = std::make_unique<TX3DExternalPrototype>();
       Proto->SetPositionInParent(Position);
-      Proto->ParseXML(Element, FReader);
+      {
+        // A prototype holds a body of statements: one level, as a node.
+        TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
+        Proto->ParseXML(Element, FReader);
+      }
       Parent.AddPrototype(Proto.release());
     } else if (Tag == "ROUTE") {
       auto Route = std::make_unique<TX3DRoute>();
@@ -196,10 +220,30 @@ public:
   TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string &ContainerField, bool NilIfUnresolvedUSE)
   {
     ContainerField.clear();
+    // One walk over the attributes: USE, DEF and containerField (the first of each
+    // name) found, every attribute kept for NodeContent.
+    std::string_view Use, Def, Container;
+    bool HasUse = false, HasDef = false, HasContainer = false;
+    TAttributes &Attributes = LevelAttributes();
+    Attributes.clear();
+    Element.AppendAttributeViews(Attributes);
+    for (const auto &[Name, Value] : Attributes)
+      if (Name == "USE") {
+        if (!HasUse)
+          Use = Value;
+        HasUse = true;
+      } else if (Name == "DEF") {
+        if (!HasDef)
+          Def = Value;
+        HasDef = true;
+      } else if (Name == "containerField") {
+        if (!HasContainer)
+          Container = Value;
+        HasContainer = true;
+      }
     TX3DNode *Node = nullptr;
-    std::string_view Attribute;
-    if (Element.AttributeView("USE", Attribute)) {
-      const std::string UseName = DecodeX3DName(Attribute);
+    if (HasUse) {
+      const std::string UseName = DecodeX3DName(Use);
       bool Finished = false;
       Node = FReader.Bound(UseName, Finished, true);
       std::string Error;
@@ -220,13 +264,13 @@ public:
       }
     } else {
       std::string DefName;
-      if (Element.AttributeView("DEF", Attribute))
-        DefName = DecodeX3DName(Attribute);
+      if (HasDef)
+        DefName = DecodeX3DName(Def);
       Node = NamedNode(Element, DefName);
     }
     try {
-      if (Element.AttributeView("containerField", Attribute))
-        ContainerField = Attribute;
+      if (HasContainer)
+        ContainerField = Container;
       else
         ContainerField = Node->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
     } catch (...) {
@@ -238,7 +282,7 @@ public:
 
   void FieldContent(TX3DField &Field, const TDOMElement &Element)
   {
-    if (auto *SF = dynamic_cast<TSFNode *>(&Field)) {
+    if (auto *SF = NodeFieldAs<TSFNode>(&Field)) {
       ForEachChildElement(Element, [&](const TDOMElement &Child) {
         std::string ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
@@ -251,7 +295,7 @@ public:
         SF->WarningIfChildNotAllowed(Node);
         Node->FreeIfUnused();
       });
-    } else if (auto *MF = dynamic_cast<TMFNode *>(&Field)) {
+    } else if (auto *MF = NodeFieldAs<TMFNode>(&Field)) {
       ForEachChildElement(Element, [&](const TDOMElement &Child) {
         std::string ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
@@ -267,13 +311,12 @@ public:
 private:
   TX3DNode *NamedNode(const TDOMElement &Element, const std::string &NodeName)
   {
-    TXmlNesting Nesting(FDepth);
+    TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
     const std::string_view Tag = Element.TagNameView();
     CountNode();
     if (Tag == "ProtoInstance")
       return ProtoInstance(Element, NodeName);
-    TX3DNodeClass Class =
-        NodesManager() ? NodesManager()->FindClassByX3DType(Tag, FReader.Version()) : nullptr;
+    const TX3DNodeClass Class = ClassOfTag(Tag);
     TX3DNode *Node = nullptr;
     if (Class) {
       Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
@@ -287,7 +330,7 @@ private:
     try {
       FReader.Nodes().Bind(Node, false, NodeName);
       if (Class)
-        NodeContent(*Node, Element);
+        NodeContent(*Node, Element, FLevelAttributes[static_cast<size_t>(FDepth - 1)]);
       FReader.Nodes().Bind(Node, true, NodeName);
     } catch (...) {
       Node->FreeIfUnused();
@@ -404,18 +447,15 @@ private:
     TX3DNode *FOld;
   };
 
-  void NodeContent(TX3DNode &Node, const TDOMElement &Element)
+  void NodeContent(TX3DNode &Node, const TDOMElement &Element, const TAttributes &Attributes)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
-    for (TDOMAttribute A = Element.FirstAttribute(); A; A = A.Next()) {
-      const std::string_view Name = A.Name();
+    for (const auto &[Name, Value] : Attributes) {
       if (Name == "containerField" || Name == "DEF")
         continue;
       if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
-        // The field parsers take a string: one buffer serves every attribute.
-        FValue.assign(A.Value());
-        Field->ParseXMLAttribute(FValue, FReader);
+        Field->ParseXMLAttribute(Value, FReader);
         Field->SetPositionInParent(Position);
         ++Position;
       } else {
@@ -481,14 +521,14 @@ private:
                                 Node.X3DType() + "\"), using the default containerField value \"" +
                                 ChildNode->DefaultContainerField() + "\" succeeded");
     }
-    if (auto *SF = dynamic_cast<TSFNode *>(Target)) {
+    if (auto *SF = NodeFieldAs<TSFNode>(Target)) {
       if (SF->Value())
         WriteWarning("X3D",
                      "X3D XML: More than one value specified for SFNode field " + SF->DescriptiveName());
       SF->SetPositionInParent(Position);
       SF->SetValue(ChildNode);
       SF->WarningIfChildNotAllowed(ChildNode);
-    } else if (auto *MF = dynamic_cast<TMFNode *>(Target)) {
+    } else if (auto *MF = NodeFieldAs<TMFNode>(Target)) {
       // The list sits where its first element was.
       if (MF->PositionInParent() == -1)
         MF->SetPositionInParent(Position);
@@ -515,9 +555,44 @@ private:
     FReader.CountNodeUnchecked();
   }
 
+  /* The node class of an element's tag: a small direct-mapped cache in front of the
+     nodes manager (a file names few node types, the reader's version is fixed). */
+  TX3DNodeClass ClassOfTag(std::string_view Tag)
+  {
+    if (!NodesManager())
+      return nullptr;
+    const size_t Hash = Tag.empty() ? 0 : Tag.size() * 7 + size_t(Tag[0]) + size_t(Tag.back()) * 3;
+    TClassSlot &Slot = FClassSlots[Hash % std::size(FClassSlots)];
+    if (!Slot.Filled || Slot.Tag != Tag) {
+      Slot.Tag.assign(Tag);
+      Slot.Class = NodesManager()->FindClassByX3DType(Tag, FReader.Version());
+      Slot.Filled = true;
+    }
+    return Slot.Class;
+  }
+
+  struct TClassSlot {
+    std::string Tag;
+    TX3DNodeClass Class = nullptr;
+    bool Filled = false;
+  };
+
+  /* The attribute list of the current nesting level (FDepth): ParseXMLNode fills it,
+     and the node's NodeContent, one level deeper, reads it while the elements inside
+     fill the next one. */
+  TAttributes &LevelAttributes()
+  {
+    while (FLevelAttributes.size() <= static_cast<size_t>(FDepth))
+      FLevelAttributes.emplace_back();
+    return FLevelAttributes[static_cast<size_t>(FDepth)];
+  }
+
   TX3DReaderNames &FReader;
-  Integer FDepth = 0;
-  std::string FValue; // the text of the attribute being read
+  Integer FDepth = 0; // levels open in this reader (FReader counts those of the load)
+  // Per nesting level, the names and values of an element's attributes (views into
+  // the document); a deque, so that a level's list stays put when levels are added.
+  std::deque<TAttributes> FLevelAttributes;
+  TClassSlot FClassSlots[32];
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */

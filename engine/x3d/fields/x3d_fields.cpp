@@ -828,14 +828,22 @@ void TX3DField::ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader)
   ParseValue(Lexer, Reader);
 }
 
-void TX3DField::ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &Reader)
+void TX3DField::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
+  // Logged tokens come from a lexer only.
+  if (Reader.Version().Major >= 3 && !LogLexerTokens && ParseXMLAttributeQuick(AttributeValue, Reader))
+    return;
   try {
     TX3DLexer Lexer(AttributeValue, Reader.Version());
     ParseXMLAttributeLexer(Lexer, Reader);
   } catch (const EX3DClassicReadError &E) {
     WriteWarning("VRML/X3D", "Error when reading field \"" + Name() + "\" value: " + E.Message());
   }
+}
+
+bool TX3DField::ParseXMLAttributeQuick(std::string_view, TX3DReader &)
+{
+  return false;
 }
 
 void TX3DField::ParseXMLElement(const TDOMElement &Element, TX3DReader &)

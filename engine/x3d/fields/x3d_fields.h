@@ -499,9 +499,16 @@ public:
   virtual void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) = 0;
   /* The value of an XML attribute from a lexer over its text; ParseValue by default. */
   virtual void ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader);
-  /* The value from an XML attribute's text; a classic-reading error becomes the
-     warning "Error when reading field "NAME" value: MESSAGE" (category "VRML/X3D"). */
-  virtual void ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &Reader);
+  /* The value from an XML attribute's text: plain values (X3D) through
+     ParseXMLAttributeQuick, anything else through ParseXMLAttributeLexer, where a
+     classic-reading error becomes the warning "Error when reading field "NAME" value:
+     MESSAGE" (category "VRML/X3D"). */
+  virtual void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader);
+  /* The value read straight from the attribute's text (TX3DQuickValues), as
+     ParseXMLAttributeLexer would read it; false when the text needs the lexer, which
+     then reads it from the start (the value not yet changed, or a list cleared by
+     both). False by default. */
+  virtual bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader);
   /* The value from the child elements of Element; the base warns when there is one. */
   virtual void ParseXMLElement(const TDOMElement &Element, TX3DReader &Reader);
 

@@ -179,6 +179,40 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeLexer(TX3DLexe
 }
 
 template <class TItem, class TSingle, class TList>
+bool TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeQuick(std::string_view AttributeValue,
+                                                                        TX3DReader &Reader)
+{
+  if constexpr (requires { TItem::Size; })
+    return false; // matrices
+  else {
+    FItems.Clear();
+    if (FItems.Capacity() < 64)
+      FItems.SetCapacity(64);
+    TX3DQuickValues Values(AttributeValue);
+    while (!Values.AtEnd()) {
+      TItem Item{};
+      bool Read;
+      if constexpr (std::is_same_v<TSingle, TSFBool>)
+        Read = Values.ReadBool(Item);
+      else if constexpr (std::is_same_v<TSingle, TSFLong>)
+        Read = Values.ReadInt32(Item);
+      else if constexpr (std::is_same_v<TSingle, TSFFloat>)
+        Read = Values.ReadSingle(Item);
+      else if constexpr (std::is_same_v<TSingle, TSFDouble>)
+        Read = Values.ReadDouble(Item);
+      else if constexpr (std::is_same_v<TSingle, TSFRotation>)
+        Read = ReadQuickRotation(Values, Item, Reader);
+      else
+        Read = ReadQuickVector(Values, Item);
+      if (!Read)
+        return false;
+      FItems.Add(Item);
+    }
+    return true;
+  }
+}
+
+template <class TItem, class TSingle, class TList>
 std::string TX3DSimpleMultField<TItem, TSingle, TList>::RawItemToString(Integer ItemNum,
                                                                         TX3DEncoding Encoding) const
 {
@@ -414,6 +448,11 @@ TMFFloat::TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::i
   InitItems(std::span<const Single>(Items.begin(), Items.size()));
 }
 
+bool TMFFloat::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  return !FAngle && TX3DFloatMultField::ParseXMLAttributeQuick(AttributeValue, Reader);
+}
+
 std::unique_ptr<TSFFloat> TMFFloat::CreateItemBeforeParse() const
 {
   std::unique_ptr<TSFFloat> Result = TX3DFloatMultField::CreateItemBeforeParse();
@@ -513,7 +552,7 @@ void TMFString::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
   ParseItems(Lexer, Reader, true);
 }
 
-void TMFString::ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &Reader)
+void TMFString::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
   try {
     TX3DLexer Lexer(AttributeValue, Reader.Version());
@@ -524,7 +563,7 @@ void TMFString::ParseXMLAttribute(const std::string &AttributeValue, TX3DReader 
                             "\" value. Possibly missing double quotes (treating as a single string): " +
                             (Own ? Own->Message() : std::string(E.what())));
     FItems->Clear();
-    FItems->Add(AttributeValue);
+    FItems->Add(std::string(AttributeValue));
   }
 }
 

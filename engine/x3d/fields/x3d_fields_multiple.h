@@ -48,6 +48,8 @@ public:
 
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
   void ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  /* Items of bool, integer, float, vector and rotation lists (not matrices). */
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
   void SaveToStreamValue(TX3DWriter &Writer) override;
   /* The stored default is the empty list or one item, and the items are exactly it. */
   bool EqualsDefaultValue() const override;
@@ -183,6 +185,8 @@ public:
   bool Angle() const { return FAngle; }
   void SetAngle(bool Value) { FAngle = Value; }
   std::unique_ptr<TSFFloat> CreateItemBeforeParse() const override;
+  /* Angles go through the lexer. */
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
   /* All items on one line. */
   bool SaveToStreamDoNewLineAfterRawItem(Integer) const override { return false; }
 
@@ -239,7 +243,7 @@ public:
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
   /* Double-quoted strings separated by white space; text that does not read so is
      taken as one string, with a warning. */
-  void ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &Reader) override;
+  void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader) override;
   /* Classic: the list layout, one quoted string per line. XML: the quoted items in
      apostrophes. */
   void SaveToStreamValue(TX3DWriter &Writer) override;

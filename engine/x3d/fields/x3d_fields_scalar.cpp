@@ -49,6 +49,16 @@ void TSFBool::ParseValue(TX3DLexer &Lexer, TX3DReader &)
   Lexer.NextToken();
 }
 
+bool TSFBool::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
+{
+  TX3DQuickValues Values(AttributeValue);
+  bool V;
+  if (!Values.ReadBool(V) || !Values.AtEnd())
+    return false;
+  FValue = V;
+  return true;
+}
+
 void TSFBool::SaveToStreamValue(TX3DWriter &Writer)
 {
   static const char *const Texts[2][2] = {{"FALSE", "TRUE"}, {"false", "true"}};
@@ -173,6 +183,18 @@ void TSFFloat::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
     FValue = ExtendedToSingle(Extended(FValue) * Reader.AngleConversionFactor());
 }
 
+bool TSFFloat::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  TX3DQuickValues Values(AttributeValue);
+  Single V;
+  if (!Values.ReadSingle(V) || !Values.AtEnd())
+    return false;
+  SetValue(V);
+  if (FAngle)
+    FValue = ExtendedToSingle(Extended(FValue) * Reader.AngleConversionFactor());
+  return true;
+}
+
 void TSFFloat::SaveToStreamValue(TX3DWriter &Writer)
 {
   Writer.Write(X3DFloatToString(FValue));
@@ -287,6 +309,23 @@ void TSFDouble::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
     FValue = ExtendedToDouble(ParseFloat(Lexer) * Reader.AngleConversionFactor());
   else
     FValue = ParseFloatDouble(Lexer);
+}
+
+bool TSFDouble::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  TX3DQuickValues Values(AttributeValue);
+  if (FAngle) {
+    Extended V;
+    if (!Values.ReadExtended(V) || !Values.AtEnd())
+      return false;
+    FValue = ExtendedToDouble(V * Reader.AngleConversionFactor());
+  } else {
+    Double V;
+    if (!Values.ReadDouble(V) || !Values.AtEnd())
+      return false;
+    FValue = V;
+  }
+  return true;
 }
 
 void TSFDouble::SaveToStreamValue(TX3DWriter &Writer)
@@ -428,6 +467,16 @@ void TSFLong::ParseValue(TX3DLexer &Lexer, TX3DReader &)
   } else
     SetValue(static_cast<Integer>(V));
   Lexer.NextToken();
+}
+
+bool TSFLong::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
+{
+  TX3DQuickValues Values(AttributeValue);
+  std::int32_t V;
+  if (!Values.ReadInt32(V) || !Values.AtEnd())
+    return false;
+  SetValue(V);
+  return true;
 }
 
 void TSFLong::SaveToStreamValue(TX3DWriter &Writer)

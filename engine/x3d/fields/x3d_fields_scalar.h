@@ -28,6 +28,7 @@ public:
 
   /* TRUE or FALSE (true or false in X3D); 1 and 0 too, with a warning from VRML 2.0 on. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
   /* "TRUE"/"FALSE" classic, "true"/"false" XML. */
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
@@ -81,6 +82,7 @@ public:
   bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
   bool Equals(const TX3DField &Other) const override;
@@ -126,6 +128,7 @@ public:
   bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
   bool Equals(const TX3DField &Other) const override;
@@ -177,6 +180,7 @@ public:
 
   /* An integer token; outside the 32-bit range: a warning and -1. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
   bool Equals(const TX3DField &Other) const override;

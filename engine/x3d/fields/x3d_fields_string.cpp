@@ -46,17 +46,17 @@ void TSFString::ParseValue(TX3DLexer &Lexer, TX3DReader &)
   Lexer.NextToken();
 }
 
-void TSFString::ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &)
+void TSFString::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &)
 {
   if (AttributeValue.size() >= 2 && AttributeValue.front() == '"' && AttributeValue.back() == '"') {
     WriteWarning("X3D",
                  "X3D XML: found extra quotes around SFString value. Assuming this is a mistake, and "
                  "stripping quotes from '" +
-                     AttributeValue +
+                     std::string(AttributeValue) +
                      "'. Fix your model: SFString field values should not be enclosed in extra quotes!");
-    SetValue(AttributeValue.substr(1, AttributeValue.size() - 2));
+    SetValue(std::string(AttributeValue.substr(1, AttributeValue.size() - 2)));
   } else
-    SetValue(AttributeValue);
+    SetValue(std::string(AttributeValue));
 }
 
 void TSFString::SaveToStreamValue(TX3DWriter &Writer)

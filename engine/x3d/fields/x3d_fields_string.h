@@ -26,7 +26,7 @@ public:
   /* A string token. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
   /* The attribute text as it is; extra double quotes around it are stripped with a warning. */
-  void ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &Reader) override;
+  void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader) override;
   /* Quoted and escaped for the writer's encoding (the quotes included). */
   void SaveToStreamValue(TX3DWriter &Writer) override;
   TSaveToXmlMethod SaveToXmlValue() override { return sxAttributeCustomQuotes; }

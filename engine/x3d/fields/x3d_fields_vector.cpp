@@ -13,6 +13,15 @@
 
 namespace zelmar {
 
+bool ReadQuickRotation(TX3DQuickValues &Values, TVector4 &Rotation, const TX3DReader &Reader)
+{
+  Extended Angle;
+  if (!(Values.ReadSingles(std::span<Single>(Rotation.Data, 3)) && Values.ReadExtended(Angle)))
+    return false;
+  Rotation.W = ExtendedToSingle(Angle * Reader.AngleConversionFactor());
+  return true;
+}
+
 template <class TVec> void TSFGenericVector<TVec>::ParseValue(TX3DLexer &Lexer, TX3DReader &)
 {
   // Each component is stored as soon as it is read.
@@ -22,6 +31,17 @@ template <class TVec> void TSFGenericVector<TVec>::ParseValue(TX3DLexer &Lexer, 
     else
       FValue[i] = ParseFloatDouble(Lexer);
   }
+}
+
+template <class TVec>
+bool TSFGenericVector<TVec>::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
+{
+  TX3DQuickValues Values(AttributeValue);
+  TVec V;
+  if (!ReadQuickVector(Values, V) || !Values.AtEnd())
+    return false;
+  FValue = V;
+  return true;
 }
 
 template <class TVec> void TSFGenericVector<TVec>::SaveToStreamValue(TX3DWriter &Writer)
@@ -202,6 +222,17 @@ void TSFRotation::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
   for (Integer i = 0; i < 3; ++i)
     FAxis[i] = ParseFloatSingle(Lexer);
   FRotationRad = ExtendedToSingle(ParseFloat(Lexer) * Reader.AngleConversionFactor());
+}
+
+bool TSFRotation::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  TX3DQuickValues Values(AttributeValue);
+  TVector4 V;
+  if (!ReadQuickRotation(Values, V, Reader) || !Values.AtEnd())
+    return false;
+  FAxis = TVector3{V.X, V.Y, V.Z};
+  FRotationRad = V.W;
+  return true;
 }
 
 void TSFRotation::SaveToStreamValue(TX3DWriter &Writer)

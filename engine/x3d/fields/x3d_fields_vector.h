@@ -5,11 +5,26 @@
 // inline; the text form is the components separated by spaces, the same in both encodings.
 
 #include <string>
+#include <type_traits>
 
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/fields/x3d_events.h"
 
 namespace zelmar {
+
+/* The components of a vector read by TX3DQuickValues, in the vector's precision
+   (as TSFGenericVector::ParseValue reads them). */
+template <class TVec> bool ReadQuickVector(TX3DQuickValues &Values, TVec &Vector)
+{
+  if constexpr (std::is_same_v<typename TVec::TScalar, Single>)
+    return Values.ReadSingles(Vector.Data);
+  else
+    return Values.ReadDoubles(Vector.Data);
+}
+
+/* An axis and an angle (w) read by TX3DQuickValues, the angle multiplied by the
+   reader's angle factor (as TSFRotation::ParseValue reads them). */
+bool ReadQuickRotation(TX3DQuickValues &Values, TVector4 &Rotation, const TX3DReader &Reader);
 
 /* A field of one vector of type TVec (TVector3, TVector2Double ...). */
 template <class TVec> class TSFGenericVector : public TX3DSingleField {
@@ -30,6 +45,7 @@ public:
 
   /* The components in order, each a number token; no unit conversion. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
   /* The components joined by one space (the same text in both encodings). */
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
@@ -136,6 +152,7 @@ public:
 
   /* Four numbers; the angle multiplied by the reader's angle factor. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
   /* The axis and the angle in radians, separated by spaces. */
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;

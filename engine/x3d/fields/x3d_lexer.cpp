@@ -668,6 +668,149 @@ constexpr std::array<Byte, 256> CharClassesX3D = MakeCharClasses(false, true);
 
 } // namespace
 
+// TX3DQuickValues ----------------------------------------------------------------------
+
+[[gnu::always_inline]] inline bool TX3DQuickValues::SkipWhiteSpace()
+{
+  const Byte *P = reinterpret_cast<const Byte *>(FPos);
+  const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
+  while (P < E && (CharClassesX3D[*P] & ccWhite))
+    ++P;
+  FPos = reinterpret_cast<const char *>(P);
+  return P == E;
+}
+
+bool TX3DQuickValues::AtEnd()
+{
+  return SkipWhiteSpace();
+}
+
+[[gnu::always_inline]] inline bool TX3DQuickValues::ReadNumber(bool &IsInteger, Int64 &Int, Double &Float)
+{
+  if (SkipWhiteSpace())
+    return false;
+  const Byte *const P = reinterpret_cast<const Byte *>(FPos);
+  const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
+  const Byte C = *P;
+  if (!((CharClassesX3D[C] & ccDigit) || C == '-' || C == '+' || C == '.'))
+    return false;
+  TNumberScan N;
+  ScanNumber(P, E, true, CharClassesX3D.data(), N); // the text ends at E: it always scans
+  const Byte *const After = P + N.Length;
+  if (After < E && !(CharClassesX3D[*After] & ccWhite))
+    return false;
+  if (N.Kind == nkInteger) {
+    if (!N.Exact)
+      return false;
+    IsInteger = true;
+    Int = N.Negative ? -Int64(N.Mantissa) : Int64(N.Mantissa);
+  } else if (N.Kind == nkFloat) {
+    if (!ExactFloat(N, Float))
+      return false;
+    IsInteger = false;
+  } else
+    return false;
+  FPos = reinterpret_cast<const char *>(After);
+  return true;
+}
+
+bool TX3DQuickValues::ReadSingle(Single &Value)
+{
+  bool IsInteger;
+  Int64 Int;
+  Double Float;
+  if (!ReadNumber(IsInteger, Int, Float))
+    return false;
+  Value = IsInteger ? Single(Int) : DoubleToSingle(Float);
+  return true;
+}
+
+bool TX3DQuickValues::ReadDouble(Double &Value)
+{
+  bool IsInteger;
+  Int64 Int;
+  Double Float;
+  if (!ReadNumber(IsInteger, Int, Float))
+    return false;
+  Value = IsInteger ? Double(Int) : Float;
+  return true;
+}
+
+bool TX3DQuickValues::ReadSingles(std::span<Single> Values)
+{
+  for (Single &Value : Values) {
+    bool IsInteger;
+    Int64 Int;
+    Double Float;
+    if (!ReadNumber(IsInteger, Int, Float))
+      return false;
+    Value = IsInteger ? Single(Int) : DoubleToSingle(Float);
+  }
+  return true;
+}
+
+bool TX3DQuickValues::ReadDoubles(std::span<Double> Values)
+{
+  for (Double &Value : Values) {
+    bool IsInteger;
+    Int64 Int;
+    Double Float;
+    if (!ReadNumber(IsInteger, Int, Float))
+      return false;
+    Value = IsInteger ? Double(Int) : Float;
+  }
+  return true;
+}
+
+bool TX3DQuickValues::ReadExtended(Extended &Value)
+{
+  bool IsInteger;
+  Int64 Int;
+  Double Float;
+  if (!ReadNumber(IsInteger, Int, Float))
+    return false;
+  Value = IsInteger ? Extended(Int) : Extended(Float);
+  return true;
+}
+
+bool TX3DQuickValues::ReadInt32(std::int32_t &Value)
+{
+  bool IsInteger;
+  Int64 Int;
+  Double Float;
+  const char *const Start = FPos;
+  if (!ReadNumber(IsInteger, Int, Float))
+    return false;
+  if (!IsInteger || Int < INT32_MIN || Int > INT32_MAX) {
+    FPos = Start;
+    return false;
+  }
+  Value = static_cast<std::int32_t>(Int);
+  return true;
+}
+
+bool TX3DQuickValues::ReadBool(bool &Value)
+{
+  if (SkipWhiteSpace())
+    return false;
+  const Byte *const P = reinterpret_cast<const Byte *>(FPos);
+  const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
+  const Byte *After = P;
+  while (After < E && (CharClassesX3D[*After] & ccName))
+    ++After;
+  if (After < E && !(CharClassesX3D[*After] & ccWhite))
+    return false;
+  const std::string_view Word(FPos, static_cast<size_t>(After - P));
+  if (Word == "TRUE" || Word == "true")
+    Value = true;
+  else if (Word == "FALSE" || Word == "false")
+    Value = false;
+  else
+    return false;
+  FPos = reinterpret_cast<const char *>(After);
+  return true;
+}
+
 void TX3DLexer::InitCharClasses()
 {
   FVrml1 = FVersion.Major <= 1;

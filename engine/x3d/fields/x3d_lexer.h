@@ -16,7 +16,9 @@
 // scanned in the stream's buffer (TPeekCharStream::Window), so tokens are not
 // read byte by byte. Main thread only, one thread per lexer.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -264,6 +266,38 @@ private:
      that reaches the window's end ends there. */
   bool FWindowIsAll = false;
   Int64 FBracketDepth = 0;
+};
+
+/* Plain values read straight from the text of an XML attribute, without a lexer
+   (X3D dialect): numbers that the lexer converts on the spot (the same scan and one
+   exact operation) and the words TRUE, FALSE, true and false, each followed by white
+   space (commas included) or the end. Anything else (a comment, a string, a bracket,
+   a hexadecimal or long number, a number glued to the next token) makes the read
+   return false: the caller then reads the whole text with a lexer, so that values,
+   warnings and errors stay the lexer's. Values equal the lexer's TokenSingle,
+   TokenDouble and TokenFloat to the bit. */
+class TX3DQuickValues {
+public:
+  explicit TX3DQuickValues(std::string_view Text) : FPos(Text.data()), FEnd(Text.data() + Text.size()) {}
+  /* Skips white space; true when nothing else is left. */
+  bool AtEnd();
+  bool ReadSingle(Single &Value);
+  bool ReadDouble(Double &Value);
+  bool ReadExtended(Extended &Value);
+  /* ReadSingle or ReadDouble for every element, in order (the components of a vector). */
+  bool ReadSingles(std::span<Single> Values);
+  bool ReadDoubles(std::span<Double> Values);
+  /* An integer within the 32-bit range. */
+  bool ReadInt32(std::int32_t &Value);
+  bool ReadBool(bool &Value);
+
+private:
+  bool SkipWhiteSpace();
+  /* One number: an integer (IsInteger, in Int) or a float (in Float). */
+  bool ReadNumber(bool &IsInteger, Int64 &Int, Double &Float);
+
+  const char *FPos;
+  const char *FEnd;
 };
 
 /* Classic-encoding string: every backslash doubled, every double quote preceded by

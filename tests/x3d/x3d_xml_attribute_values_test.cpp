@@ -1,0 +1,355 @@
+// XML attribute values read straight from their text (ParseXMLAttributeQuick, through
+// ParseXMLAttribute) against the classic lexer reading the same text: equal values to
+// the bit and the same warnings, for plain and malformed texts of every field type
+// the quick path serves.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "support/log_capture.h"
+
+using namespace zelmar;
+using zelmar::test::TLogCapture;
+
+namespace {
+
+template <class T> void AppendRaw(std::string &Out, const T &Value)
+{
+  Out.append(reinterpret_cast<const char *>(&Value), sizeof(Value));
+}
+
+template <class T> bool SingleBytes(const TX3DField &F, std::string &Out)
+{
+  const auto *X = dynamic_cast<const T *>(&F);
+  if (X)
+    AppendRaw(Out, X->Value());
+  return X != nullptr;
+}
+
+template <class T> bool ListBytes(const TX3DField &F, std::string &Out)
+{
+  const auto *X = dynamic_cast<const T *>(&F);
+  if (!X)
+    return false;
+  AppendRaw(Out, X->Count());
+  for (Integer I = 0; I < X->Count(); ++I)
+    AppendRaw(Out, typename T::TItemType(X->Items().Items(I)));
+  return true;
+}
+
+/* The value of F as its bytes (a list with its count first). */
+std::string ValueBytes(const TX3DField &F)
+{
+  std::string Out;
+  const bool Known = SingleBytes<TSFBool>(F, Out) || SingleBytes<TSFFloat>(F, Out) ||
+                     SingleBytes<TSFDouble>(F, Out) || SingleBytes<TSFLong>(F, Out) ||
+                     SingleBytes<TSFVec2f>(F, Out) || SingleBytes<TSFVec3f>(F, Out) ||
+                     SingleBytes<TSFVec4f>(F, Out) || SingleBytes<TSFVec2d>(F, Out) ||
+                     SingleBytes<TSFVec3d>(F, Out) || SingleBytes<TSFVec4d>(F, Out) ||
+                     SingleBytes<TSFRotation>(F, Out) || ListBytes<TX3DBoolMultField>(F, Out) ||
+                     ListBytes<TX3DLongMultField>(F, Out) || ListBytes<TX3DFloatMultField>(F, Out) ||
+                     ListBytes<TX3DDoubleMultField>(F, Out) || ListBytes<TX3DVec2fMultField>(F, Out) ||
+                     ListBytes<TX3DVec3fMultField>(F, Out) || ListBytes<TX3DVec4fMultField>(F, Out) ||
+                     ListBytes<TX3DVec3dMultField>(F, Out) || ListBytes<TX3DRotationMultField>(F, Out);
+  EXPECT_TRUE(Known) << F.X3DType();
+  return Out;
+}
+
+/* The classic reading of an attribute: a lexer over the text, its error as the warning
+   that ParseXMLAttribute writes. */
+void ReadWithLexer(TX3DField &F, std::string_view Text, TX3DReader &R)
+{
+  try {
+    TX3DLexer Lexer(Text, R.Version());
+    F.ParseXMLAttributeLexer(Lexer, R);
+  } catch (const EX3DClassicReadError &E) {
+    WriteWarning("VRML/X3D", "Error when reading field \"" + F.Name() + "\" value: " + E.Message());
+  }
+}
+
+struct TOutcome {
+  std::string Bytes;
+  std::vector<std::string> Warnings;
+};
+
+/* Field (a fresh one of Class, prepared by Prepare) read from Text either way. */
+template <class TPrepare>
+TOutcome Read(TX3DFieldClass Class, std::string_view Text, TX3DReader &R, bool Lexer, TPrepare &&Prepare)
+{
+  const std::unique_ptr<TX3DField> F = CreateUndefinedField(Class, nullptr, false, "v");
+  Prepare(*F);
+  TLogCapture Log;
+  if (Lexer)
+    ReadWithLexer(*F, Text, R);
+  else
+    F->ParseXMLAttribute(Text, R);
+  return {ValueBytes(*F), Log.Warnings()};
+}
+
+const std::vector<TX3DFieldClass> &FieldClasses()
+{
+  static const std::vector<TX3DFieldClass> Classes = {
+      TSFBool::StaticClass(),      TSFFloat::StaticClass(),    TSFDouble::StaticClass(),
+      TSFTime::StaticClass(),      TSFInt32::StaticClass(),    TSFVec2f::StaticClass(),
+      TSFVec3f::StaticClass(),     TSFVec4f::StaticClass(),    TSFVec3d::StaticClass(),
+      TSFColor::StaticClass(),     TSFRotation::StaticClass(), TMFBool::StaticClass(),
+      TMFInt32::StaticClass(),     TMFFloat::StaticClass(),    TMFDouble::StaticClass(),
+      TMFVec2f::StaticClass(),     TMFVec3f::StaticClass(),    TMFColor::StaticClass(),
+      TMFColorRGBA::StaticClass(), TMFVec3d::StaticClass(),    TMFRotation::StaticClass()};
+  return Classes;
+}
+
+/* Texts of every kind: plain values in the forms the classic grammar allows, and texts
+   the quick reading must leave to the lexer (hexadecimal and long numbers, comments,
+   brackets, strings, glued tokens, cut numbers, out-of-range integers). */
+const std::vector<std::string> &Texts()
+{
+  static const std::vector<std::string> T = {
+      "",
+      "   ",
+      "0",
+      "-0",
+      "-0.0",
+      "1",
+      "+1",
+      "-1",
+      ".5",
+      "5.",
+      "-.5",
+      "+.5",
+      "1e3",
+      "1E-3",
+      "1.5e+2",
+      "0.1",
+      "3.4028235e38",
+      "3.5e38",
+      "1e-46",
+      "1e22",
+      "1e23",
+      "9007199254740993",
+      "123456789012345678",
+      "1234567890123456789",
+      "0.12345678901234567890123",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "0x1F",
+      "-0x10",
+      "2147483647",
+      "2147483648",
+      "-2147483648",
+      "-2147483649",
+      "1.5",
+      "0 1",
+      "1 0 1",
+      "0.8 0.2 0.5",
+      "1,2,3",
+      "1, 2, 3,",
+      " 1\t2\n3\r4 ",
+      "0 1 0 1.57",
+      "1 2 3 4",
+      "1 2 3 4 5 6",
+      "0 0 0, 1 0 0, 1 1 0, 0 1 0",
+      "0 1 2 3 -1 4 5 6 7 -1",
+      "1 2 3 4 5 6 7 8",
+      "TRUE",
+      "FALSE",
+      "true",
+      "false",
+      "TRUE FALSE true",
+      "True",
+      "TRUEx",
+      "TRUE,FALSE",
+      "1 # comment",
+      "# all comment",
+      "[1 2 3]",
+      "1 [2]",
+      "\"1\"",
+      "1.5.5",
+      "1-2",
+      "1e",
+      "1e+",
+      "1ex",
+      ".",
+      "-",
+      "+",
+      "- 1",
+      "1,,2",
+      "1;2",
+      "abc",
+      "1 abc",
+      "1:2",
+      "{1}",
+      "1\\2",
+  };
+  return T;
+}
+
+} // namespace
+
+TEST(X3DXmlAttributeValues, QuickReadingEqualsTheLexerToTheBit)
+{
+  TX3DReader R("", {4, 0});
+  int Quick = 0, Cases = 0;
+  for (const TX3DFieldClass Class : FieldClasses())
+    for (const std::string &Text : Texts()) {
+      SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + Text + "\"");
+      const auto None = [](TX3DField &) {};
+      const TOutcome A = Read(Class, Text, R, false, None);
+      const TOutcome B = Read(Class, Text, R, true, None);
+      EXPECT_EQ(A.Bytes, B.Bytes);
+      EXPECT_EQ(A.Warnings, B.Warnings);
+      const std::unique_ptr<TX3DField> F = CreateUndefinedField(Class, nullptr, false, "v");
+      ++Cases;
+      if (F->ParseXMLAttributeQuick(Text, R)) {
+        ++Quick;
+        // Whatever the quick reading takes, the lexer reads without a warning.
+        EXPECT_TRUE(B.Warnings.empty());
+        EXPECT_EQ(ValueBytes(*F), B.Bytes);
+      }
+    }
+  // Most plain texts take the quick way for some field class.
+  EXPECT_GT(Quick, Cases / 10);
+}
+
+TEST(X3DXmlAttributeValues, WhichTextsTakeTheQuickWay)
+{
+  struct TCase {
+    TX3DFieldClass Class;
+    const char *Text;
+    bool Quick;
+  } Cases[] = {
+      {TSFFloat::StaticClass(), "0.5", true},
+      {TSFFloat::StaticClass(), " +.5 ", true},
+      {TSFFloat::StaticClass(), "5.", true},
+      {TSFFloat::StaticClass(), "1e3", true},
+      {TSFFloat::StaticClass(), "0x10", false},                      // hexadecimal
+      {TSFFloat::StaticClass(), "0.12345678901234567890123", false}, // more digits than held
+      {TSFFloat::StaticClass(), "1e400", false},                     // beyond double
+      {TSFFloat::StaticClass(), "1 # c", false},                     // comment
+      {TSFFloat::StaticClass(), "", false},                          // the lexer's error
+      {TSFInt32::StaticClass(), "-2147483648", true},
+      {TSFInt32::StaticClass(), "2147483648", false}, // the lexer's range warning
+      {TSFInt32::StaticClass(), "1.0", false},
+      {TSFBool::StaticClass(), "true", true},
+      {TSFBool::StaticClass(), "FALSE", true},
+      {TSFBool::StaticClass(), "1", false}, // the lexer's warning for 0 and 1
+      {TSFVec3f::StaticClass(), "1,2,3", true},
+      {TSFVec3f::StaticClass(), "1 2", false},
+      {TSFVec3f::StaticClass(), "1 2 3 4", false}, // the lexer leaves the rest unread
+      {TSFRotation::StaticClass(), "0 1 0 3.14", true},
+      {TMFVec3f::StaticClass(), "0 0 0, 1 0 0", true},
+      {TMFVec3f::StaticClass(), "0 0 0, 1 0", false},
+      {TMFInt32::StaticClass(), "0 1 2 -1", true},
+      {TMFBool::StaticClass(), "TRUE false", true},
+      {TMFString::StaticClass(), "\"a\"", false}, // strings never
+      {TSFMatrix3f::StaticClass(), "1 0 0 0 1 0 0 0 1", false},
+      {TMFMatrix3f::StaticClass(), "1 0 0 0 1 0 0 0 1", false},
+  };
+  TX3DReader R("", {4, 0});
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(std::string(X3DTypeOf(C.Class)) + " \"" + C.Text + "\"");
+    const std::unique_ptr<TX3DField> F = CreateUndefinedField(C.Class, nullptr, false, "v");
+    EXPECT_EQ(F->ParseXMLAttributeQuick(C.Text, R), C.Quick);
+  }
+}
+
+TEST(X3DXmlAttributeValues, AnglesAndNonNegativeFloatsAsTheLexer)
+{
+  // Angles scaled by the reader's factor (unit "angle" in degrees), a non-negative
+  // float fixing a negative value with its warning: the same either way.
+  TX3DReader R("", {4, 0});
+  R.UnitConversion("angle", "degree", 0.017453292519943295L);
+  struct TCase {
+    TX3DFieldClass Class;
+    const char *Text;
+    bool Angle;
+    bool NonNegative;
+  } Cases[] = {
+      {TSFFloat::StaticClass(), "90", true, false},
+      {TSFFloat::StaticClass(), "0.1", true, false},
+      {TSFDouble::StaticClass(), "45.5", true, false},
+      {TSFRotation::StaticClass(), "0 1 0 180", false, false},
+      {TMFRotation::StaticClass(), "0 1 0 90 1 0 0 -30", false, false},
+      {TMFFloat::StaticClass(), "90 180", true, false},
+      {TSFFloat::StaticClass(), "-2.5", false, true},
+      {TSFFloat::StaticClass(), "-0", false, true},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(std::string(X3DTypeOf(C.Class)) + " \"" + C.Text + "\"");
+    const auto Prepare = [&C](TX3DField &F) {
+      if (auto *S = dynamic_cast<TSFFloat *>(&F)) {
+        S->SetAngle(C.Angle);
+        S->SetMustBeNonnegative(C.NonNegative);
+      } else if (auto *D = dynamic_cast<TSFDouble *>(&F))
+        D->SetAngle(C.Angle);
+      else if (auto *M = dynamic_cast<TMFFloat *>(&F))
+        M->SetAngle(C.Angle);
+    };
+    const TOutcome A = Read(C.Class, C.Text, R, false, Prepare);
+    const TOutcome B = Read(C.Class, C.Text, R, true, Prepare);
+    EXPECT_EQ(A.Bytes, B.Bytes);
+    EXPECT_EQ(A.Warnings, B.Warnings);
+  }
+}
+
+TEST(X3DXmlAttributeValues, ValuesOfTheForms)
+{
+  // A few values spelled out, so that a fault shared by both ways shows too.
+  TX3DReader R("", {4, 0});
+  TSFVec3f V(nullptr, false, "v");
+  V.ParseXMLAttribute("+.5,5. -1e-1", R);
+  EXPECT_EQ(V.Value()[0], 0.5f);
+  EXPECT_EQ(V.Value()[1], 5.0f);
+  EXPECT_EQ(V.Value()[2], -0.1f);
+  TSFDouble D(nullptr, false, "d");
+  D.ParseXMLAttribute("-0", R);
+  EXPECT_EQ(D.Value(), 0.0);
+  D.ParseXMLAttribute("-0.0", R);
+  EXPECT_TRUE(std::signbit(D.Value()));
+  D.ParseXMLAttribute("0.1", R);
+  EXPECT_EQ(D.Value(), 0.1);
+  TMFInt32 I(nullptr, false, "i");
+  I.ParseXMLAttribute("0 1 2 -1,-2147483648", R);
+  ASSERT_EQ(I.Count(), 5);
+  EXPECT_EQ(I.Items().Items(3), -1);
+  EXPECT_EQ(I.Items().Items(4), INT32_MIN);
+  // A malformed list keeps the items read before the fault, as the lexer does.
+  TMFVec2f L(nullptr, false, "l");
+  TLogCapture Log;
+  L.ParseXMLAttribute("1 2 3 4 5", R);
+  EXPECT_EQ(L.Count(), 2);
+  EXPECT_EQ(Log.CountWarnings("Error when reading field \"l\" value"), 1) << Log.WarningText();
+}
+
+TEST(X3DXmlAttributeValues, LoggedTokensComeFromTheLexer)
+{
+  // With token logging on, every attribute goes through a lexer: the same log lines.
+  TX3DReader R("", {4, 0});
+  LogLexerTokens = true;
+  std::vector<std::string> Lines[2];
+  for (int Way = 0; Way < 2; ++Way) {
+    TMFVec3f F(nullptr, false, "v");
+    TLogCapture Log;
+    if (Way == 0)
+      F.ParseXMLAttribute("0 0 0, 1 0.5 -2", R);
+    else
+      ReadWithLexer(F, "0 0 0, 1 0.5 -2", R);
+    Lines[Way] = Log.Lines();
+  }
+  LogLexerTokens = false;
+  EXPECT_EQ(Lines[0], Lines[1]);
+  int Tokens = 0;
+  for (const std::string &L : Lines[0])
+    Tokens += L.find("X3D lexer") != std::string::npos;
+  EXPECT_EQ(Tokens, 7); // six numbers and the end
+}
