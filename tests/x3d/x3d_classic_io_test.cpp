@@ -792,6 +792,34 @@ TEST_F(X3DClassicIo, NestingLimit)
                                 ": Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"}));
 }
 
+TEST_F(X3DClassicIo, NestingLimitCountsPrototypeBodies)
+{
+  const auto Nested = [](int Depth) {
+    std::string S = "#VRML V2.0 utf8\nWorldInfo { }\n";
+    for (int I = 0; I < Depth; ++I)
+      S += "PROTO P [ ] { ";
+    S += "IoGroup { }";
+    for (int I = 0; I < Depth; ++I)
+      S += " }";
+    return S + "\n";
+  };
+  {
+    TLogCapture Log;
+    TRoot Root = Read(Nested(Limits().X3DMaxNestingDepth - 1));
+    EXPECT_EQ(Root->PrototypesCount(), 1);
+    EXPECT_EQ(Log.WarningText(), "");
+  }
+  // Deep enough to have overflowed the stack when bodies were not counted.
+  TLogCapture Log;
+  TRoot Root = Read(Nested(20000));
+  EXPECT_EQ(Root->PrototypesCount(), 0);
+  EXPECT_EQ(Root->FdChildren->Count(), 1);
+  ASSERT_EQ(Log.WarningMessages().size(), 1u);
+  EXPECT_NE(Log.WarningMessages()[0].find("Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"),
+            std::string::npos)
+      << Log.WarningMessages()[0];
+}
+
 TEST_F(X3DClassicIo, NodeCountLimit)
 {
   const Integer Old = Limits().X3DMaxNodes;

@@ -446,6 +446,9 @@ void TX3DPrototype::Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader)
   SetNode(nullptr);
   {
     TX3DReaderNames BodyReader(true, Reader);
+    // A body is one level of nesting: PROTOs within PROTOs end in the nesting error,
+    // not at the stack's end.
+    BodyReader.EnterNesting(Lexer);
     BodyReader.Prototypes().Assign(Reader.Prototypes());
     SetNode(ParseStatements(Lexer, BodyReader, vtCloseCurlyBracket, false));
   }

@@ -61,7 +61,11 @@ bool TStringIntegerMap::TryGetValue(const std::string &Key, Integer &Value) cons
 
 void TX3DRootNode::CheckTopLevelNode(const TX3DNode *Node)
 {
-  if (dynamic_cast<const TAbstractChildNode *>(Node) || dynamic_cast<const TAbstractGeometryNode_1 *>(Node))
+  // Class references: a cast through the deep node hierarchy costs hundreds of
+  // instructions per top-level node of a file.
+  const TX3DNodeClass Class = Node->ClassType();
+  if (Class->InheritsFrom(TAbstractChildNode::StaticClass()) ||
+      Class->InheritsFrom(TAbstractGeometryNode_1::StaticClass()))
     return;
   // LayerSet and GeoOrigin also belong at the top level (their classes are not declared yet).
   for (const TClassInfo *C = Node->ClassType(); C; C = C->Parent())
@@ -77,7 +81,7 @@ void TX3DRootNode::AddRootNode(TX3DNode *Node, bool TopLevelCheck)
     FdChildren->Add(Node);
     return;
   }
-  if (dynamic_cast<TAbstractMetadataNode *>(Node)) {
+  if (Node->ClassType()->InheritsFrom(TAbstractMetadataNode::StaticClass())) {
     auto *Set = dynamic_cast<TMetadataSetNode *>(Metadata());
     if (!Set) {
       TX3DNodeOwner<TMetadataSetNode> NewSet(TMetadataSetNode::Create());
