@@ -28,11 +28,9 @@ TOctreeNode::TOctreeNode(const TBox3D &ABox, TOctree *AParentTree, TOctreeNode *
     if (!AsLeaf)
       Check(false, "TOctreeNode.Create error: attempt to create non-leaf node with empty bounding box");
     FMiddlePoint = TVector3(0, 0, 0);
-    FBoundingSphereCenter = TVector3(0, 0, 0);
     FBoundingSphereRadiusSqr = 0;
   } else {
     FMiddlePoint = FBox.Center();
-    FBoundingSphereCenter = FMiddlePoint;
     FBoundingSphereRadiusSqr = PointsDistanceSqr(FMiddlePoint, FBox.Data[0]);
   }
   if (AsLeaf) {
@@ -228,14 +226,14 @@ void TOctreeNode::SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &Sub
 
 bool TOctreeNode::FrustumCollisionPossible(const TFrustum &Frustum) const
 {
-  return Frustum.SphereCollisionPossibleSimple(FBoundingSphereCenter, FBoundingSphereRadiusSqr) &&
+  return Frustum.SphereCollisionPossibleSimple(FMiddlePoint, FBoundingSphereRadiusSqr) &&
          Frustum.Box3DCollisionPossibleSimple(FBox);
 }
 
 void TOctreeNode::EnumerateCollidingOctreeItems(const TFrustum &Frustum,
                                                 const TEnumerateOctreeItemsFunc &Func)
 {
-  if (!Frustum.SphereCollisionPossibleSimple(FBoundingSphereCenter, FBoundingSphereRadiusSqr))
+  if (!Frustum.SphereCollisionPossibleSimple(FMiddlePoint, FBoundingSphereRadiusSqr))
     return;
   switch (Frustum.Box3DCollisionPossible(FBox)) {
   case fcNoCollision:

@@ -227,7 +227,7 @@ bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triang
 
 TBox3D TTriangleOctreeNode::ItemBoundingBox(Integer ItemIndex)
 {
-  return Tree().FItemBoxes[std::size_t(ItemIndex)];
+  return TriangleBoundingBox(Tree().FFlatTriangles[std::size_t(ItemIndex)].Position);
 }
 
 void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
@@ -235,7 +235,7 @@ void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
   const TTriangleOctree &T = Tree();
   const TTriangle3 &Position = T.FFlatTriangles[std::size_t(ItemIndex)].Position;
   TOctreeSubnodeIndex Low, High;
-  SubnodesWithBox(T.FItemBoxes[std::size_t(ItemIndex)], Low, High);
+  SubnodesWithBox(TriangleBoundingBox(Position), Low, High);
   if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2]) {
     // A range of one child: it gets the triangle whether the exact test passes or not.
     TreeSubNodes(Low)->AddItem(ItemIndex);
@@ -400,17 +400,14 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
   FTriangles.emplace_back();
   TTriangle &T = FTriangles.back();
   T.Init(Shape, Position, Normal, TexCoord, Face);
-  if (FFlatTriangles.capacity() < FTriangles.capacity()) {
+  if (FFlatTriangles.capacity() < FTriangles.capacity())
     FFlatTriangles.reserve(FTriangles.capacity());
-    FItemBoxes.reserve(FTriangles.capacity());
-  }
   // Triangles a caller added to Triangles() directly (in no leaf) get their records too,
   // so that record i stays triangle i.
-  while (FFlatTriangles.size() < FTriangles.size()) {
-    const TTriangleGeometry &G = FTriangles[FFlatTriangles.size()].LocalGeometry;
-    FFlatTriangles.push_back({G.Position});
-    FItemBoxes.push_back(TriangleBoundingBox(G.Position));
-  }
+  while (FFlatTriangles.size() < FTriangles.size())
+    FFlatTriangles.push_back({FTriangles[FFlatTriangles.size()].LocalGeometry.Position});
+  if (FAdding && FPending.capacity() < FTriangles.capacity())
+    FPending.reserve(FTriangles.capacity());
   if (FAdding)
     FPending.push_back(std::int32_t(FTriangles.size() - 1));
   else
@@ -474,8 +471,10 @@ bool TTriangleOctree::BulkBuild()
   // The flat copy is made on the way.
   FFlatGroups.clear();
   FFlatItems.clear();
-  // Room for a duplication of 16 without moving the list (pages not written take no memory).
+  // Room for a duplication of 16 and a non-leaf node per 4 triangles without moving the
+  // lists (pages not written take no memory).
   FFlatItems.reserve(FPending.size() * 16);
+  FFlatGroups.reserve(FPending.size() / 4 + 1);
   BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0);
 
   // Adding the items one by one checks the duplication at each subdivision: items in
@@ -503,7 +502,7 @@ bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, s
   if (Capacity >= 0 && Count > std::size_t(Capacity) && Node.Depth() < MaxDepth()) {
     const TVector3 &Middle = Node.MiddlePoint();
     for (std::size_t I = 0; I < std::size_t(Capacity) && !Split; ++I)
-      Split = !FItemBoxes[std::size_t(Items[I])].Contains(Middle);
+      Split = !TriangleBoundingBox(FFlatTriangles[std::size_t(Items[I])].Position).Contains(Middle);
     if (!Split)
       Node.SetSubdivisionFutileForBulk();
   }
@@ -545,10 +544,8 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
       {{0x0F, 0xFF}, {0x00, 0xF0}}, {{0x33, 0xFF}, {0x00, 0xCC}}, {{0x55, 0xFF}, {0x00, 0xAA}}};
   const TVector3 Middle = Node.MiddlePoint();
 #if defined(__SSE2__)
-  // Per axis, the box's minimum at or above the middle (Low) and its maximum not below it
-  // (High or Low): lanes 0 to 2 against (Middle, -), lanes 1 to 3 against (-, Middle).
-  const __m128 MiddleLow = _mm_setr_ps(Middle.X, Middle.Y, Middle.Z, 0),
-               MiddleHigh = _mm_setr_ps(0, Middle.X, Middle.Y, Middle.Z);
+  // Per axis, the box's minimum at or above the middle (Low) and its maximum below it.
+  const __m128 Middle4 = _mm_setr_ps(Middle.X, Middle.Y, Middle.Z, 0);
   // The children of each Low and High set of axes (bit i for axis i).
   static constexpr std::array<unsigned char, 64> RangeOfAxes = [] {
     std::array<unsigned char, 64> Result{};
@@ -565,22 +562,29 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   constexpr std::size_t Ahead = 8;
   for (std::size_t I = 0; I < Count; ++I) {
     if (I + Ahead < Count) {
-      __builtin_prefetch(&FItemBoxes[std::size_t(Items[I + Ahead])]);
-      __builtin_prefetch(&FFlatTriangles[std::size_t(Items[I + Ahead])]);
+      // Both ends: a position may straddle two lines.
+      const TFlatTriangle *Next = &FFlatTriangles[std::size_t(Items[I + Ahead])];
+      __builtin_prefetch(Next);
+      __builtin_prefetch(reinterpret_cast<const char *>(Next + 1) - 1);
     }
     const std::int32_t Item = Items[I];
+    const TTriangle3 &Position = FFlatTriangles[std::size_t(Item)].Position;
     // The children of the box's range (SubnodesWithBox): per axis the lower half, the
     // upper or both.
-    const TBox3D &ItemBox = FItemBoxes[std::size_t(Item)];
 #if defined(__SSE2__)
-    // The box's six values are floats 0 to 5: the minimum in lanes 0 to 2 of the first
-    // load, the maximum in lanes 1 to 3 of the second. NaN compares false, as below.
-    const unsigned Low =
-        unsigned(_mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(&ItemBox.Data[0].X), MiddleLow))) & 7;
-    const unsigned Below =
-        (unsigned(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&ItemBox.Data[0].Z), MiddleHigh))) >> 1) & 7;
+    // TriangleBoundingBox on vectors: min(V2, min(V1, V0)) takes the later vertex only
+    // when it compares below, as the scalar form does (NaN compares false, so a NaN of
+    // vertex 0 stays and one of vertex 1 or 2 is passed over); likewise the maximum.
+    // The loads stay within the triangle; lane 3 is not used.
+    const Single *P = &Position.Data[0].X;
+    const __m128 V0 = _mm_loadu_ps(P), V1 = _mm_loadu_ps(P + 3), V2Shifted = _mm_loadu_ps(P + 5);
+    const __m128 V2 = _mm_shuffle_ps(V2Shifted, V2Shifted, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 BoxMin = _mm_min_ps(V2, _mm_min_ps(V1, V0)), BoxMax = _mm_max_ps(V2, _mm_max_ps(V1, V0));
+    const unsigned Low = unsigned(_mm_movemask_ps(_mm_cmpge_ps(BoxMin, Middle4))) & 7;
+    const unsigned Below = unsigned(_mm_movemask_ps(_mm_cmplt_ps(BoxMax, Middle4))) & 7;
     const unsigned Range = RangeOfAxes[Low | ((Low | (~Below & 7)) << 3)];
 #else
+    const TBox3D ItemBox = TriangleBoundingBox(Position);
     unsigned Range = 0xFF;
     for (Integer Axis = 0; Axis < 3; ++Axis) {
       const bool Low = ItemBox.Data[0][Axis] >= Middle[Axis];
@@ -592,7 +596,6 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
       ChildItems[std::size_t(__builtin_ctz(Range))].push_back(Item);
       continue;
     }
-    const TTriangle3 &Position = FFlatTriangles[std::size_t(Item)].Position;
     unsigned Mask = 0;
     // Flat order is X, then Y, then Z, lower half first.
     for (unsigned M = Range; M != 0; M &= M - 1) {
