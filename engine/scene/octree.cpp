@@ -1,6 +1,7 @@
 #include "engine/scene/octree.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -188,9 +189,7 @@ void TOctreeNode::AppendItemsForBulk(const std::int32_t *Items, std::size_t Coun
 {
   if (!FHasItems || Count == 0)
     return;
-  const Int64 Old = FItemsIndices.Count();
-  FItemsIndices.SetCount(Old + Int64(Count));
-  std::copy(Items, Items + Count, FItemsIndices.ItemsPointer() + Old);
+  FItemsIndices.AddArray(std::span<const std::int32_t>(Items, Count));
   if (FIsLeaf && FCounted)
     FParentTree->FTotalItemsInLeafs += Int64(Count);
 }

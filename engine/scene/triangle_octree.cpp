@@ -95,6 +95,14 @@ struct TPlacementBox {
   Double H[3];
   /* Every half size at most SmallFrame. */
   bool SmallHalfSizes;
+  /* The axes in the order their middle planes' crossings are tried: the thinnest first
+     (of a thin box, as deep nodes of a flat model are, the other planes' points are
+     seldom inside it). */
+  Integer Order[3];
+  /* Per axis: H - PointMargin (how far inside a crossing point must be), and whether
+     H is at least PointMargin (else no crossing point across that axis counts). */
+  Double HInner[3];
+  bool CrossingCounts[3];
 #if defined(__SSE2__)
   /* C and H as pairs of doubles: (X, Y) and (Z, 0). */
   __m128d CXY, CZ, HXY, HZ;
@@ -112,10 +120,21 @@ TPlacementBox MakePlacementBox(const TBox3D &Box)
     return Result;
   Result.C = (Box.Data[0] + Box.Data[1]) * 0.5f;
   const TVector3 HS = (Box.Data[1] - Box.Data[0]) * 0.5f;
-  for (Integer K = 0; K < 3; ++K)
+  for (Integer K = 0; K < 3; ++K) {
     Result.H[K] = Double(HS[K]);
+    Result.HInner[K] = Result.H[K] - PlacementPointMargin;
+    Result.CrossingCounts[K] = Result.H[K] >= PlacementPointMargin;
+  }
   Result.SmallHalfSizes = Result.H[0] <= PlacementSmallFrame && Result.H[1] <= PlacementSmallFrame &&
                           Result.H[2] <= PlacementSmallFrame;
+  Integer *Order = Result.Order;
+  Order[0] = 0;
+  Order[1] = 1;
+  Order[2] = 2;
+  if (Result.H[Order[1]] < Result.H[Order[0]])
+    std::swap(Order[0], Order[1]);
+  if (Result.H[Order[2]] < Result.H[Order[0]])
+    std::swap(Order[0], Order[2]);
 #if defined(__SSE2__)
   Result.CXY = _mm_setr_pd(Double(Result.C.X), Double(Result.C.Y));
   Result.CZ = _mm_setr_pd(Double(Result.C.Z), 0);
@@ -125,24 +144,78 @@ TPlacementBox MakePlacementBox(const TBox3D &Box)
   return Result;
 }
 
-/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
-inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
+/* Whether an edge of the triangle (V: its vertices in the box's frame) crosses the box's
+   middle plane across axis K at a point inside the box by PointMargin on the other two
+   axes. */
+template <Integer K> inline bool PlacementCrossingInside(const TPlacementBox &PB, const Double (&V)[3][3])
+{
+  constexpr Integer K1 = K == 0 ? 1 : 0, K2 = K == 2 ? 1 : 2;
+  const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
+  const bool Below[3] = {V[0][K] < 0, V[1][K] < 0, V[2][K] < 0};
+  if (!(Above[0] || Above[1] || Above[2]) || !(Below[0] || Below[1] || Below[2]) || !PB.CrossingCounts[K])
+    return false;
+  const Double H1 = PB.HInner[K1], H2 = PB.HInner[K2];
+  auto Edge = [&](Integer I, Integer J) {
+    if (!((Below[I] && Above[J]) || (Above[I] && Below[J])))
+      return false;
+    const Double *A = V[I], *B = V[J];
+    const Double T = A[K] / (A[K] - B[K]);
+    return std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H1 && std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H2;
+  };
+  return Edge(0, 1) || Edge(1, 2) || Edge(2, 0);
+}
+
+/* The end of PlacementOverlaps, once the vertices are in the box's frame (V), small, and
+   none is in the box: a crossing point inside it, else OverlapsTriangle. Which point is
+   found does not change the answer. */
+inline bool PlacementOverlapsByCrossings(const TPlacementBox &PB, const TTriangle3 &Triangle,
+                                         const Double (&V)[3][3])
+{
+  for (const Integer K : PB.Order) {
+    const bool Inside = K == 0   ? PlacementCrossingInside<0>(PB, V)
+                        : K == 1 ? PlacementCrossingInside<1>(PB, V)
+                                 : PlacementCrossingInside<2>(PB, V);
+    if (Inside)
+      return true;
+  }
+  return PB.Box->OverlapsTriangle(Triangle);
+}
+
+#if defined(__SSE2__)
+/* A triangle's vertices as pairs of doubles, (X, Y) and (Z, 0) (float to double is
+   exact), made once for the tests of several boxes. */
+struct TPlacementVertices {
+  __m128d XY[3], Z[3];
+};
+
+inline TPlacementVertices MakePlacementVertices(const TTriangle3 &Triangle)
+{
+  TPlacementVertices Result;
+  for (Integer I = 0; I < 3; ++I) {
+    const TVector3 &P = Triangle.Data[I];
+    Result.XY[I] = _mm_cvtps_pd(_mm_setr_ps(P.X, P.Y, 0, 0));
+    Result.Z[I] = _mm_setr_pd(Double(P.Z), 0);
+  }
+  return Result;
+}
+
+/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox and the triangle's
+   vertices made by MakePlacementVertices. */
+inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle,
+                              const TPlacementVertices &PV)
 {
   if (PB.Empty)
     return false;
-  const Double *H = PB.H;
-#if defined(__SSE2__)
   // The vertices in the box's frame, whether they are small, and whether one is in the
   // box, on (X, Y) and (Z, 0) pairs of doubles: lane by lane the subtractions and
-  // comparisons of the scalar form below (float to double is exact), so the same values.
+  // comparisons of the scalar form below, so the same values.
   Double V[3][3];
   const __m128d AbsMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
   const __m128d Frame = _mm_set1_pd(PlacementSmallFrame);
   int SmallLanes = 3, Inside = 0;
   for (Integer I = 0; I < 3; ++I) {
-    const TVector3 &P = Triangle.Data[I];
-    const __m128d XY = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(P.X, P.Y, 0, 0)), PB.CXY);
-    const __m128d Z = _mm_sub_pd(_mm_setr_pd(Double(P.Z), 0), PB.CZ);
+    const __m128d XY = _mm_sub_pd(PV.XY[I], PB.CXY);
+    const __m128d Z = _mm_sub_pd(PV.Z[I], PB.CZ);
     _mm_storeu_pd(&V[I][0], XY);
     V[I][2] = _mm_cvtsd_f64(Z);
     const __m128d AXY = _mm_and_pd(XY, AbsMask), AZ = _mm_and_pd(Z, AbsMask);
@@ -157,7 +230,21 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
     return PB.Box->OverlapsTriangle(Triangle);
   if (Inside)
     return true;
+  return PlacementOverlapsByCrossings(PB, Triangle, V);
+}
+
+/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
+inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
+{
+  return PlacementOverlaps(PB, Triangle, MakePlacementVertices(Triangle));
+}
 #else
+/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
+inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
+{
+  if (PB.Empty)
+    return false;
+  const Double *H = PB.H;
   const TVector3 &C = PB.C;
   const Double V[3][3] = {{Double(Triangle.Data[0].X) - Double(C.X), Double(Triangle.Data[0].Y) - Double(C.Y),
                            Double(Triangle.Data[0].Z) - Double(C.Z)},
@@ -175,35 +262,9 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
   for (Integer I = 0; I < 3; ++I)
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
-#endif
-  // Where an edge crosses a middle plane of the box, the plane across the box's thinnest
-  // axis first (of a thin box, as deep nodes of a flat model are, the other planes' points
-  // are seldom inside it). Which point is found does not change the answer.
-  Integer Order[3] = {0, 1, 2};
-  if (H[Order[1]] < H[Order[0]])
-    std::swap(Order[0], Order[1]);
-  if (H[Order[2]] < H[Order[0]])
-    std::swap(Order[0], Order[2]);
-  for (const Integer K : Order) {
-    const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
-    const bool Below[3] = {V[0][K] < 0, V[1][K] < 0, V[2][K] < 0};
-    if (!(Above[0] || Above[1] || Above[2]) || !(Below[0] || Below[1] || Below[2]))
-      continue;
-    const Integer K1 = K == 0 ? 1 : 0, K2 = K == 2 ? 1 : 2;
-    for (Integer I = 0; I < 3; ++I) {
-      const Integer J = I == 2 ? 0 : I + 1;
-      if (!((Below[I] && Above[J]) || (Above[I] && Below[J])))
-        continue;
-      const Double *A = V[I], *B = V[J];
-      const Double T = A[K] / (A[K] - B[K]);
-      if (std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H[K1] - PlacementPointMargin &&
-          std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H[K2] - PlacementPointMargin &&
-          H[K] >= PlacementPointMargin)
-        return true;
-    }
-  }
-  return PB.Box->OverlapsTriangle(Triangle);
+  return PlacementOverlapsByCrossings(PB, Triangle, V);
 }
+#endif
 
 } // namespace
 
@@ -450,9 +511,27 @@ void TTriangleOctree::EndAddingTriangles()
 }
 
 struct TTriangleOctree::TBulkScratch {
+  /* Room for the item lists of the eight children of a node: each child gets at most
+     every item of its parent, so each list has room for the parent's count, made once
+     and kept for the later nodes of the same depth (no growing while items are added;
+     pages never written take no memory). */
+  struct TChildLists {
+    std::unique_ptr<std::int32_t[]> Room;
+    std::size_t Capacity = 0;
+    /* List C begins at Room + C * Capacity. */
+    std::size_t Count[8];
+    std::int32_t *Begin(Integer C) const { return Room.get() + std::size_t(C) * Capacity; }
+    void Reserve(std::size_t Items)
+    {
+      if (Items > Capacity) {
+        Room.reset(new std::int32_t[Items * 8]);
+        Capacity = Items;
+      }
+    }
+  };
   /* Per depth: the item lists of the eight children of the node being split at that
      depth. */
-  std::vector<std::array<std::vector<std::int32_t>, 8>> Items;
+  std::vector<TChildLists> Items;
   /* Per triangle: the number of leaves that hold it. */
   std::vector<std::int32_t> Leaves;
 };
@@ -533,9 +612,11 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   FFlatGroups.emplace_back();
   FlatSlot() = {Group, std::uint32_t(OctreeFlatAxes(Node.Box()))};
   // The children of each item, as PutItemIntoSubNodes chooses them.
-  std::array<std::vector<std::int32_t>, 8> &ChildItems = Scratch.Items[std::size_t(Node.Depth()) + 1];
-  for (std::vector<std::int32_t> &List : ChildItems)
-    List.clear();
+  TBulkScratch::TChildLists &ChildLists = Scratch.Items[std::size_t(Node.Depth()) + 1];
+  ChildLists.Reserve(Count);
+  std::int32_t *ChildEnd[8];
+  for (Integer C = 0; C < 8; ++C)
+    ChildEnd[C] = ChildLists.Begin(C);
   TPlacementBox ChildBoxes[8];
   for (Integer C = 0; C < 8; ++C)
     ChildBoxes[C] = MakePlacementBox(Node.TreeSubNodesFlat(C)->Box());
@@ -593,31 +674,39 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     }
 #endif
     if ((Range & (Range - 1)) == 0) {
-      ChildItems[std::size_t(__builtin_ctz(Range))].push_back(Item);
+      *ChildEnd[__builtin_ctz(Range)]++ = Item;
       continue;
     }
     unsigned Mask = 0;
+#if defined(__SSE2__)
+    const TPlacementVertices Vertices = MakePlacementVertices(Position);
+#endif
     // Flat order is X, then Y, then Z, lower half first.
     for (unsigned M = Range; M != 0; M &= M - 1) {
       const Integer Flat = __builtin_ctz(M);
-      if (PlacementOverlaps(ChildBoxes[Flat], Position))
+#if defined(__SSE2__)
+      const bool Overlaps = PlacementOverlaps(ChildBoxes[Flat], Position, Vertices);
+#else
+      const bool Overlaps = PlacementOverlaps(ChildBoxes[Flat], Position);
+#endif
+      if (Overlaps)
         Mask |= 1u << Flat;
     }
     // When the triangle itself touches none of them, every child of the range gets it.
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
-      ChildItems[std::size_t(__builtin_ctz(M))].push_back(Item);
+      *ChildEnd[__builtin_ctz(M)]++ = Item;
   }
+  for (Integer C = 0; C < 8; ++C)
+    ChildLists.Count[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
   // The leaves among the children first, so that their item lists lie side by side (the
   // walk fetches the lists of a node's leaves together).
   bool ChildSplits[8];
   for (Integer C = 0; C < 8; ++C)
-    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(),
-                                ChildItems[std::size_t(C)].size());
+    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildLists.Count[C]);
   for (const bool Splits : {false, true})
     for (Integer C = 0; C < 8; ++C)
       if (ChildSplits[C] == Splits)
-        BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(),
-                 ChildItems[std::size_t(C)].size(), Scratch, Group, C);
+        BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildLists.Count[C], Scratch, Group, C);
 }
 
 namespace {
