@@ -519,7 +519,6 @@ struct TTriangleOctree::TBulkScratch {
     std::unique_ptr<std::int32_t[]> Room;
     std::size_t Capacity = 0;
     /* List C begins at Room + C * Capacity. */
-    std::size_t Count[8];
     std::int32_t *Begin(Integer C) const { return Room.get() + std::size_t(C) * Capacity; }
     void Reserve(std::size_t Items)
     {
@@ -696,17 +695,18 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
       *ChildEnd[__builtin_ctz(M)]++ = Item;
   }
+  std::size_t ChildCount[8];
   for (Integer C = 0; C < 8; ++C)
-    ChildLists.Count[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
+    ChildCount[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
   // The leaves among the children first, so that their item lists lie side by side (the
   // walk fetches the lists of a node's leaves together).
   bool ChildSplits[8];
   for (Integer C = 0; C < 8; ++C)
-    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildLists.Count[C]);
+    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C]);
   for (const bool Splits : {false, true})
     for (Integer C = 0; C < 8; ++C)
       if (ChildSplits[C] == Splits)
-        BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildLists.Count[C], Scratch, Group, C);
+        BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C);
 }
 
 namespace {
