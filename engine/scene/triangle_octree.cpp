@@ -549,10 +549,10 @@ bool TTriangleOctree::BulkBuild()
   // The flat copy is made on the way.
   FFlatGroups.clear();
   FFlatItems.clear();
-  // Room for a duplication of 16 and a non-leaf node per 4 triangles without moving the
-  // lists (pages not written take no memory).
+  // Room for a duplication of 16 without moving the list (pages not written take no memory).
+  // (The groups grow as they come: a large block reserved for them at once made malloc
+  // place the next builds' nodes in fresh pages instead of the freed ones.)
   FFlatItems.reserve(FPending.size() * 16);
-  FFlatGroups.reserve(FPending.size() / 4 + 1);
   BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0);
 
   // Adding the items one by one checks the duplication at each subdivision: items in
