@@ -225,9 +225,9 @@ private:
   Int64 FReplayCount = -1;
   Int64 FMailboxTag = -1;
   std::uint32_t FMailboxGenerationNow = 0;
-  /* Per triangle: its local position (its bounding box is made from it when needed: a
-     list of boxes would cost the build more in fresh pages than the making costs); and
-     its segment and ray record (the count of records may be behind). */
+  /* Per triangle: its local position (its bounding box is made from it when needed, so
+     the build writes no list of boxes); and its segment and ray record (the count of
+     records may be behind). */
   std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
   std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
   /* The flat copy of the nodes, made by the bulk build or at the first segment or ray
