@@ -25,6 +25,8 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "engine/scene/triangle_octree.h"
 
 #ifdef ZELMAR_BENCH_EMBREE
@@ -136,13 +138,31 @@ void BM_Build_Octree(benchmark::State &State)
     benchmark::DoNotOptimize(MakeMesh(int(State.range(0))).Tree->TotalLeafNodes());
 }
 
-/* The tree build alone, over triangles made beforehand. */
+/* The tree build alone, over triangles made beforehand (the freeing of the tree is not
+   timed). Beside the time, per build: the fewest user and system seconds and page
+   faults of the process (system time is mostly the kernel clearing fresh pages). */
 void BM_Build_OctreeOnly(benchmark::State &State)
 {
   const TMesh &M = Mesh(int(State.range(0)));
   const TBox3D Box = M.Tree->TreeRoot()->Box();
-  for (auto _ : State)
-    benchmark::DoNotOptimize(BuildOctree(M.Triangles, Box)->TotalLeafNodes());
+  double UserSeconds = 1e30, SystemSeconds = 1e30, PageFaults = 1e30;
+  auto Seconds = [](const timeval &T) { return double(T.tv_sec) + double(T.tv_usec) * 1e-6; };
+  for (auto _ : State) {
+    rusage Before, After;
+    getrusage(RUSAGE_SELF, &Before);
+    std::unique_ptr<TTriangleOctree> Tree = BuildOctree(M.Triangles, Box);
+    getrusage(RUSAGE_SELF, &After);
+    benchmark::DoNotOptimize(Tree->TotalLeafNodes());
+    UserSeconds = std::min(UserSeconds, Seconds(After.ru_utime) - Seconds(Before.ru_utime));
+    SystemSeconds = std::min(SystemSeconds, Seconds(After.ru_stime) - Seconds(Before.ru_stime));
+    PageFaults = std::min(PageFaults, double(After.ru_minflt - Before.ru_minflt));
+    State.PauseTiming();
+    Tree.reset();
+    State.ResumeTiming();
+  }
+  State.counters["user_s"] = UserSeconds;
+  State.counters["system_s"] = SystemSeconds;
+  State.counters["page_faults"] = PageFaults;
   State.counters["triangles"] = double(M.Triangles.size());
   State.counters["leaves"] = double(M.Tree->TotalLeafNodes());
   State.counters["nonleaves"] = double(M.Tree->TotalNonLeafNodes());

@@ -1,6 +1,7 @@
 #include "engine/scene/octree.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -28,11 +29,9 @@ TOctreeNode::TOctreeNode(const TBox3D &ABox, TOctree *AParentTree, TOctreeNode *
     if (!AsLeaf)
       Check(false, "TOctreeNode.Create error: attempt to create non-leaf node with empty bounding box");
     FMiddlePoint = TVector3(0, 0, 0);
-    FBoundingSphereCenter = TVector3(0, 0, 0);
     FBoundingSphereRadiusSqr = 0;
   } else {
     FMiddlePoint = FBox.Center();
-    FBoundingSphereCenter = FMiddlePoint;
     FBoundingSphereRadiusSqr = PointsDistanceSqr(FMiddlePoint, FBox.Data[0]);
   }
   if (AsLeaf) {
@@ -190,9 +189,7 @@ void TOctreeNode::AppendItemsForBulk(const std::int32_t *Items, std::size_t Coun
 {
   if (!FHasItems || Count == 0)
     return;
-  const Int64 Old = FItemsIndices.Count();
-  FItemsIndices.SetCount(Old + Int64(Count));
-  std::copy(Items, Items + Count, FItemsIndices.ItemsPointer() + Old);
+  FItemsIndices.AddArray(std::span<const std::int32_t>(Items, Count));
   if (FIsLeaf && FCounted)
     FParentTree->FTotalItemsInLeafs += Int64(Count);
 }
@@ -228,14 +225,14 @@ void TOctreeNode::SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &Sub
 
 bool TOctreeNode::FrustumCollisionPossible(const TFrustum &Frustum) const
 {
-  return Frustum.SphereCollisionPossibleSimple(FBoundingSphereCenter, FBoundingSphereRadiusSqr) &&
+  return Frustum.SphereCollisionPossibleSimple(FMiddlePoint, FBoundingSphereRadiusSqr) &&
          Frustum.Box3DCollisionPossibleSimple(FBox);
 }
 
 void TOctreeNode::EnumerateCollidingOctreeItems(const TFrustum &Frustum,
                                                 const TEnumerateOctreeItemsFunc &Func)
 {
-  if (!Frustum.SphereCollisionPossibleSimple(FBoundingSphereCenter, FBoundingSphereRadiusSqr))
+  if (!Frustum.SphereCollisionPossibleSimple(FMiddlePoint, FBoundingSphereRadiusSqr))
     return;
   switch (Frustum.Box3DCollisionPossible(FBox)) {
   case fcNoCollision:

@@ -92,7 +92,8 @@ public:
   TOctree *ParentTree() const { return FParentTree; }
   TOctreeNode *ParentNode() const { return FParentNode; }
   Single BoundingSphereRadiusSqr() const { return FBoundingSphereRadiusSqr; }
-  const TVector3 &BoundingSphereCenter() const { return FBoundingSphereCenter; }
+  /* The middle point (kept once: 16 bytes less per node with malloc's rounding). */
+  const TVector3 &BoundingSphereCenter() const { return FMiddlePoint; }
   /* The items of a leaf; of a non-leaf node the items below it when the tree keeps
      items in non-leaf nodes, else nullptr. */
   TInt32List *ItemsIndices() const { return FHasItems ? &FItemsIndices : nullptr; }
@@ -161,7 +162,6 @@ private:
   TOctree *FParentTree;
   TOctreeNode *FParentNode;
   Single FBoundingSphereRadiusSqr;
-  TVector3 FBoundingSphereCenter;
   /* Kept in the node (no allocation of its own); meaningful while FHasItems. */
   mutable TInt32List FItemsIndices;
   bool FHasItems = false;

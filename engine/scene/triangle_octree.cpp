@@ -95,6 +95,14 @@ struct TPlacementBox {
   Double H[3];
   /* Every half size at most SmallFrame. */
   bool SmallHalfSizes;
+  /* The axes in the order their middle planes' crossings are tried: the thinnest first
+     (of a thin box, as deep nodes of a flat model are, the other planes' points are
+     seldom inside it). */
+  Integer Order[3];
+  /* Per axis: H - PointMargin (how far inside a crossing point must be), and whether
+     H is at least PointMargin (else no crossing point across that axis counts). */
+  Double HInner[3];
+  bool CrossingCounts[3];
 #if defined(__SSE2__)
   /* C and H as pairs of doubles: (X, Y) and (Z, 0). */
   __m128d CXY, CZ, HXY, HZ;
@@ -112,10 +120,21 @@ TPlacementBox MakePlacementBox(const TBox3D &Box)
     return Result;
   Result.C = (Box.Data[0] + Box.Data[1]) * 0.5f;
   const TVector3 HS = (Box.Data[1] - Box.Data[0]) * 0.5f;
-  for (Integer K = 0; K < 3; ++K)
+  for (Integer K = 0; K < 3; ++K) {
     Result.H[K] = Double(HS[K]);
+    Result.HInner[K] = Result.H[K] - PlacementPointMargin;
+    Result.CrossingCounts[K] = Result.H[K] >= PlacementPointMargin;
+  }
   Result.SmallHalfSizes = Result.H[0] <= PlacementSmallFrame && Result.H[1] <= PlacementSmallFrame &&
                           Result.H[2] <= PlacementSmallFrame;
+  Integer *Order = Result.Order;
+  Order[0] = 0;
+  Order[1] = 1;
+  Order[2] = 2;
+  if (Result.H[Order[1]] < Result.H[Order[0]])
+    std::swap(Order[0], Order[1]);
+  if (Result.H[Order[2]] < Result.H[Order[0]])
+    std::swap(Order[0], Order[2]);
 #if defined(__SSE2__)
   Result.CXY = _mm_setr_pd(Double(Result.C.X), Double(Result.C.Y));
   Result.CZ = _mm_setr_pd(Double(Result.C.Z), 0);
@@ -125,24 +144,78 @@ TPlacementBox MakePlacementBox(const TBox3D &Box)
   return Result;
 }
 
-/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
-inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
+/* Whether an edge of the triangle (V: its vertices in the box's frame) crosses the box's
+   middle plane across axis K at a point inside the box by PointMargin on the other two
+   axes. */
+template <Integer K> inline bool PlacementCrossingInside(const TPlacementBox &PB, const Double (&V)[3][3])
+{
+  constexpr Integer K1 = K == 0 ? 1 : 0, K2 = K == 2 ? 1 : 2;
+  const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
+  const bool Below[3] = {V[0][K] < 0, V[1][K] < 0, V[2][K] < 0};
+  if (!(Above[0] || Above[1] || Above[2]) || !(Below[0] || Below[1] || Below[2]) || !PB.CrossingCounts[K])
+    return false;
+  const Double H1 = PB.HInner[K1], H2 = PB.HInner[K2];
+  auto Edge = [&](Integer I, Integer J) {
+    if (!((Below[I] && Above[J]) || (Above[I] && Below[J])))
+      return false;
+    const Double *A = V[I], *B = V[J];
+    const Double T = A[K] / (A[K] - B[K]);
+    return std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H1 && std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H2;
+  };
+  return Edge(0, 1) || Edge(1, 2) || Edge(2, 0);
+}
+
+/* The end of PlacementOverlaps, once the vertices are in the box's frame (V), small, and
+   none is in the box: a crossing point inside it, else OverlapsTriangle. Which point is
+   found does not change the answer. */
+inline bool PlacementOverlapsByCrossings(const TPlacementBox &PB, const TTriangle3 &Triangle,
+                                         const Double (&V)[3][3])
+{
+  for (const Integer K : PB.Order) {
+    const bool Inside = K == 0   ? PlacementCrossingInside<0>(PB, V)
+                        : K == 1 ? PlacementCrossingInside<1>(PB, V)
+                                 : PlacementCrossingInside<2>(PB, V);
+    if (Inside)
+      return true;
+  }
+  return PB.Box->OverlapsTriangle(Triangle);
+}
+
+#if defined(__SSE2__)
+/* A triangle's vertices as pairs of doubles, (X, Y) and (Z, 0) (float to double is
+   exact), made once for the tests of several boxes. */
+struct TPlacementVertices {
+  __m128d XY[3], Z[3];
+};
+
+inline TPlacementVertices MakePlacementVertices(const TTriangle3 &Triangle)
+{
+  TPlacementVertices Result;
+  for (Integer I = 0; I < 3; ++I) {
+    const TVector3 &P = Triangle.Data[I];
+    Result.XY[I] = _mm_cvtps_pd(_mm_setr_ps(P.X, P.Y, 0, 0));
+    Result.Z[I] = _mm_setr_pd(Double(P.Z), 0);
+  }
+  return Result;
+}
+
+/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox and the triangle's
+   vertices made by MakePlacementVertices. */
+inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle,
+                              const TPlacementVertices &PV)
 {
   if (PB.Empty)
     return false;
-  const Double *H = PB.H;
-#if defined(__SSE2__)
   // The vertices in the box's frame, whether they are small, and whether one is in the
   // box, on (X, Y) and (Z, 0) pairs of doubles: lane by lane the subtractions and
-  // comparisons of the scalar form below (float to double is exact), so the same values.
+  // comparisons of the scalar form below, so the same values.
   Double V[3][3];
   const __m128d AbsMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
   const __m128d Frame = _mm_set1_pd(PlacementSmallFrame);
   int SmallLanes = 3, Inside = 0;
   for (Integer I = 0; I < 3; ++I) {
-    const TVector3 &P = Triangle.Data[I];
-    const __m128d XY = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(P.X, P.Y, 0, 0)), PB.CXY);
-    const __m128d Z = _mm_sub_pd(_mm_setr_pd(Double(P.Z), 0), PB.CZ);
+    const __m128d XY = _mm_sub_pd(PV.XY[I], PB.CXY);
+    const __m128d Z = _mm_sub_pd(PV.Z[I], PB.CZ);
     _mm_storeu_pd(&V[I][0], XY);
     V[I][2] = _mm_cvtsd_f64(Z);
     const __m128d AXY = _mm_and_pd(XY, AbsMask), AZ = _mm_and_pd(Z, AbsMask);
@@ -157,7 +230,21 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
     return PB.Box->OverlapsTriangle(Triangle);
   if (Inside)
     return true;
+  return PlacementOverlapsByCrossings(PB, Triangle, V);
+}
+
+/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
+inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
+{
+  return PlacementOverlaps(PB, Triangle, MakePlacementVertices(Triangle));
+}
 #else
+/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
+inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
+{
+  if (PB.Empty)
+    return false;
+  const Double *H = PB.H;
   const TVector3 &C = PB.C;
   const Double V[3][3] = {{Double(Triangle.Data[0].X) - Double(C.X), Double(Triangle.Data[0].Y) - Double(C.Y),
                            Double(Triangle.Data[0].Z) - Double(C.Z)},
@@ -175,35 +262,9 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
   for (Integer I = 0; I < 3; ++I)
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
-#endif
-  // Where an edge crosses a middle plane of the box, the plane across the box's thinnest
-  // axis first (of a thin box, as deep nodes of a flat model are, the other planes' points
-  // are seldom inside it). Which point is found does not change the answer.
-  Integer Order[3] = {0, 1, 2};
-  if (H[Order[1]] < H[Order[0]])
-    std::swap(Order[0], Order[1]);
-  if (H[Order[2]] < H[Order[0]])
-    std::swap(Order[0], Order[2]);
-  for (const Integer K : Order) {
-    const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
-    const bool Below[3] = {V[0][K] < 0, V[1][K] < 0, V[2][K] < 0};
-    if (!(Above[0] || Above[1] || Above[2]) || !(Below[0] || Below[1] || Below[2]))
-      continue;
-    const Integer K1 = K == 0 ? 1 : 0, K2 = K == 2 ? 1 : 2;
-    for (Integer I = 0; I < 3; ++I) {
-      const Integer J = I == 2 ? 0 : I + 1;
-      if (!((Below[I] && Above[J]) || (Above[I] && Below[J])))
-        continue;
-      const Double *A = V[I], *B = V[J];
-      const Double T = A[K] / (A[K] - B[K]);
-      if (std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H[K1] - PlacementPointMargin &&
-          std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H[K2] - PlacementPointMargin &&
-          H[K] >= PlacementPointMargin)
-        return true;
-    }
-  }
-  return PB.Box->OverlapsTriangle(Triangle);
+  return PlacementOverlapsByCrossings(PB, Triangle, V);
 }
+#endif
 
 } // namespace
 
@@ -227,7 +288,7 @@ bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triang
 
 TBox3D TTriangleOctreeNode::ItemBoundingBox(Integer ItemIndex)
 {
-  return Tree().FItemBoxes[std::size_t(ItemIndex)];
+  return TriangleBoundingBox(Tree().FFlatTriangles[std::size_t(ItemIndex)].Position);
 }
 
 void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
@@ -235,7 +296,7 @@ void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
   const TTriangleOctree &T = Tree();
   const TTriangle3 &Position = T.FFlatTriangles[std::size_t(ItemIndex)].Position;
   TOctreeSubnodeIndex Low, High;
-  SubnodesWithBox(T.FItemBoxes[std::size_t(ItemIndex)], Low, High);
+  SubnodesWithBox(TriangleBoundingBox(Position), Low, High);
   if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2]) {
     // A range of one child: it gets the triangle whether the exact test passes or not.
     TreeSubNodes(Low)->AddItem(ItemIndex);
@@ -400,17 +461,14 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
   FTriangles.emplace_back();
   TTriangle &T = FTriangles.back();
   T.Init(Shape, Position, Normal, TexCoord, Face);
-  if (FFlatTriangles.capacity() < FTriangles.capacity()) {
+  if (FFlatTriangles.capacity() < FTriangles.capacity())
     FFlatTriangles.reserve(FTriangles.capacity());
-    FItemBoxes.reserve(FTriangles.capacity());
-  }
   // Triangles a caller added to Triangles() directly (in no leaf) get their records too,
   // so that record i stays triangle i.
-  while (FFlatTriangles.size() < FTriangles.size()) {
-    const TTriangleGeometry &G = FTriangles[FFlatTriangles.size()].LocalGeometry;
-    FFlatTriangles.push_back({G.Position});
-    FItemBoxes.push_back(TriangleBoundingBox(G.Position));
-  }
+  while (FFlatTriangles.size() < FTriangles.size())
+    FFlatTriangles.push_back({FTriangles[FFlatTriangles.size()].LocalGeometry.Position});
+  if (FAdding && FPending.capacity() < FTriangles.capacity())
+    FPending.reserve(FTriangles.capacity());
   if (FAdding)
     FPending.push_back(std::int32_t(FTriangles.size() - 1));
   else
@@ -453,9 +511,26 @@ void TTriangleOctree::EndAddingTriangles()
 }
 
 struct TTriangleOctree::TBulkScratch {
+  /* Room for the item lists of the eight children of a node: each child gets at most
+     every item of its parent, so each list has room for the parent's count, made once
+     and kept for the later nodes of the same depth (no growing while items are added;
+     pages never written take no memory). */
+  struct TChildLists {
+    std::unique_ptr<std::int32_t[]> Room;
+    std::size_t Capacity = 0;
+    /* List C begins at Room + C * Capacity. */
+    std::int32_t *Begin(Integer C) const { return Room.get() + std::size_t(C) * Capacity; }
+    void Reserve(std::size_t Items)
+    {
+      if (Items > Capacity) {
+        Room.reset(new std::int32_t[Items * 8]);
+        Capacity = Items;
+      }
+    }
+  };
   /* Per depth: the item lists of the eight children of the node being split at that
      depth. */
-  std::vector<std::array<std::vector<std::int32_t>, 8>> Items;
+  std::vector<TChildLists> Items;
   /* Per triangle: the number of leaves that hold it. */
   std::vector<std::int32_t> Leaves;
 };
@@ -475,6 +550,8 @@ bool TTriangleOctree::BulkBuild()
   FFlatGroups.clear();
   FFlatItems.clear();
   // Room for a duplication of 16 without moving the list (pages not written take no memory).
+  // (The groups grow as they come: a large block reserved for them at once made malloc
+  // place the next builds' nodes in fresh pages instead of the freed ones.)
   FFlatItems.reserve(FPending.size() * 16);
   BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0);
 
@@ -503,7 +580,7 @@ bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, s
   if (Capacity >= 0 && Count > std::size_t(Capacity) && Node.Depth() < MaxDepth()) {
     const TVector3 &Middle = Node.MiddlePoint();
     for (std::size_t I = 0; I < std::size_t(Capacity) && !Split; ++I)
-      Split = !FItemBoxes[std::size_t(Items[I])].Contains(Middle);
+      Split = !TriangleBoundingBox(FFlatTriangles[std::size_t(Items[I])].Position).Contains(Middle);
     if (!Split)
       Node.SetSubdivisionFutileForBulk();
   }
@@ -534,9 +611,11 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   FFlatGroups.emplace_back();
   FlatSlot() = {Group, std::uint32_t(OctreeFlatAxes(Node.Box()))};
   // The children of each item, as PutItemIntoSubNodes chooses them.
-  std::array<std::vector<std::int32_t>, 8> &ChildItems = Scratch.Items[std::size_t(Node.Depth()) + 1];
-  for (std::vector<std::int32_t> &List : ChildItems)
-    List.clear();
+  TBulkScratch::TChildLists &ChildLists = Scratch.Items[std::size_t(Node.Depth()) + 1];
+  ChildLists.Reserve(Count);
+  std::int32_t *ChildEnd[8];
+  for (Integer C = 0; C < 8; ++C)
+    ChildEnd[C] = ChildLists.Begin(C);
   TPlacementBox ChildBoxes[8];
   for (Integer C = 0; C < 8; ++C)
     ChildBoxes[C] = MakePlacementBox(Node.TreeSubNodesFlat(C)->Box());
@@ -545,10 +624,8 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
       {{0x0F, 0xFF}, {0x00, 0xF0}}, {{0x33, 0xFF}, {0x00, 0xCC}}, {{0x55, 0xFF}, {0x00, 0xAA}}};
   const TVector3 Middle = Node.MiddlePoint();
 #if defined(__SSE2__)
-  // Per axis, the box's minimum at or above the middle (Low) and its maximum not below it
-  // (High or Low): lanes 0 to 2 against (Middle, -), lanes 1 to 3 against (-, Middle).
-  const __m128 MiddleLow = _mm_setr_ps(Middle.X, Middle.Y, Middle.Z, 0),
-               MiddleHigh = _mm_setr_ps(0, Middle.X, Middle.Y, Middle.Z);
+  // Per axis, the box's minimum at or above the middle (Low) and its maximum below it.
+  const __m128 Middle4 = _mm_setr_ps(Middle.X, Middle.Y, Middle.Z, 0);
   // The children of each Low and High set of axes (bit i for axis i).
   static constexpr std::array<unsigned char, 64> RangeOfAxes = [] {
     std::array<unsigned char, 64> Result{};
@@ -565,22 +642,29 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   constexpr std::size_t Ahead = 8;
   for (std::size_t I = 0; I < Count; ++I) {
     if (I + Ahead < Count) {
-      __builtin_prefetch(&FItemBoxes[std::size_t(Items[I + Ahead])]);
-      __builtin_prefetch(&FFlatTriangles[std::size_t(Items[I + Ahead])]);
+      // Both ends: a position may straddle two lines.
+      const TFlatTriangle *Next = &FFlatTriangles[std::size_t(Items[I + Ahead])];
+      __builtin_prefetch(Next);
+      __builtin_prefetch(reinterpret_cast<const char *>(Next + 1) - 1);
     }
     const std::int32_t Item = Items[I];
+    const TTriangle3 &Position = FFlatTriangles[std::size_t(Item)].Position;
     // The children of the box's range (SubnodesWithBox): per axis the lower half, the
     // upper or both.
-    const TBox3D &ItemBox = FItemBoxes[std::size_t(Item)];
 #if defined(__SSE2__)
-    // The box's six values are floats 0 to 5: the minimum in lanes 0 to 2 of the first
-    // load, the maximum in lanes 1 to 3 of the second. NaN compares false, as below.
-    const unsigned Low =
-        unsigned(_mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(&ItemBox.Data[0].X), MiddleLow))) & 7;
-    const unsigned Below =
-        (unsigned(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&ItemBox.Data[0].Z), MiddleHigh))) >> 1) & 7;
+    // TriangleBoundingBox on vectors: min(V2, min(V1, V0)) takes the later vertex only
+    // when it compares below, as the scalar form does (NaN compares false, so a NaN of
+    // vertex 0 stays and one of vertex 1 or 2 is passed over); likewise the maximum.
+    // The loads stay within the triangle; lane 3 is not used.
+    const Single *P = &Position.Data[0].X;
+    const __m128 V0 = _mm_loadu_ps(P), V1 = _mm_loadu_ps(P + 3), V2Shifted = _mm_loadu_ps(P + 5);
+    const __m128 V2 = _mm_shuffle_ps(V2Shifted, V2Shifted, _MM_SHUFFLE(0, 3, 2, 1));
+    const __m128 BoxMin = _mm_min_ps(V2, _mm_min_ps(V1, V0)), BoxMax = _mm_max_ps(V2, _mm_max_ps(V1, V0));
+    const unsigned Low = unsigned(_mm_movemask_ps(_mm_cmpge_ps(BoxMin, Middle4))) & 7;
+    const unsigned Below = unsigned(_mm_movemask_ps(_mm_cmplt_ps(BoxMax, Middle4))) & 7;
     const unsigned Range = RangeOfAxes[Low | ((Low | (~Below & 7)) << 3)];
 #else
+    const TBox3D ItemBox = TriangleBoundingBox(Position);
     unsigned Range = 0xFF;
     for (Integer Axis = 0; Axis < 3; ++Axis) {
       const bool Low = ItemBox.Data[0][Axis] >= Middle[Axis];
@@ -589,32 +673,40 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     }
 #endif
     if ((Range & (Range - 1)) == 0) {
-      ChildItems[std::size_t(__builtin_ctz(Range))].push_back(Item);
+      *ChildEnd[__builtin_ctz(Range)]++ = Item;
       continue;
     }
-    const TTriangle3 &Position = FFlatTriangles[std::size_t(Item)].Position;
     unsigned Mask = 0;
+#if defined(__SSE2__)
+    const TPlacementVertices Vertices = MakePlacementVertices(Position);
+#endif
     // Flat order is X, then Y, then Z, lower half first.
     for (unsigned M = Range; M != 0; M &= M - 1) {
       const Integer Flat = __builtin_ctz(M);
-      if (PlacementOverlaps(ChildBoxes[Flat], Position))
+#if defined(__SSE2__)
+      const bool Overlaps = PlacementOverlaps(ChildBoxes[Flat], Position, Vertices);
+#else
+      const bool Overlaps = PlacementOverlaps(ChildBoxes[Flat], Position);
+#endif
+      if (Overlaps)
         Mask |= 1u << Flat;
     }
     // When the triangle itself touches none of them, every child of the range gets it.
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
-      ChildItems[std::size_t(__builtin_ctz(M))].push_back(Item);
+      *ChildEnd[__builtin_ctz(M)]++ = Item;
   }
+  std::size_t ChildCount[8];
+  for (Integer C = 0; C < 8; ++C)
+    ChildCount[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
   // The leaves among the children first, so that their item lists lie side by side (the
   // walk fetches the lists of a node's leaves together).
   bool ChildSplits[8];
   for (Integer C = 0; C < 8; ++C)
-    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(),
-                                ChildItems[std::size_t(C)].size());
+    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C]);
   for (const bool Splits : {false, true})
     for (Integer C = 0; C < 8; ++C)
       if (ChildSplits[C] == Splits)
-        BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(),
-                 ChildItems[std::size_t(C)].size(), Scratch, Group, C);
+        BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C);
 }
 
 namespace {

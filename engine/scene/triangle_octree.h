@@ -4,7 +4,7 @@
 // are the shape's local ones: the leaf tests use each triangle's local geometry.
 //
 // For speed the tree keeps, beside the node objects, per triangle: its local position
-// and bounding box (read by placement; taken when it is added) and a segment and ray
+// (read by placement; taken when it is added) and a segment and ray
 // record (made at the next segment or ray query: the parts of the inside test that do
 // not depend on the line, and a compact mailbox, the last segment or ray query that
 // tested it and whether it hit; the triangle records' own cache fields are not used by
@@ -225,10 +225,10 @@ private:
   Int64 FReplayCount = -1;
   Int64 FMailboxTag = -1;
   std::uint32_t FMailboxGenerationNow = 0;
-  /* Per triangle: its local position and its bounding box; and its segment and ray
-     record (the count of records may be behind). */
+  /* Per triangle: its local position (its bounding box is made from it when needed, so
+     the build writes no list of boxes); and its segment and ray record (the count of
+     records may be behind). */
   std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
-  std::vector<TBox3D, THugePageAllocator<TBox3D>> FItemBoxes;
   std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
   /* The flat copy of the nodes, made by the bulk build or at the first segment or ray
      query; valid while FFlatValid (cleared when a triangle is added). */

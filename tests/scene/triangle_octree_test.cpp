@@ -615,6 +615,18 @@ TEST(TriangleOctree, AddingAllAtOnceGivesTheSameTree)
       if ((X + Z) % 7 == 0)
         HeightField.push_back(Triangle3(P(0, 0), P(0, 0), P(1, 1)));
     }
+  // Vertices on a grid of integers with heights 0 and 2 in a box of 16 x 2 x 16: many of
+  // them and many triangle boxes' faces lie on the nodes' middle planes (a box whose
+  // minimum equals the middle goes to the upper half only).
+  std::vector<TTriangle3> OnMiddlePlanes;
+  for (int X = 0; X < 16; ++X)
+    for (int Z = 0; Z < 16; ++Z) {
+      auto P = [&](int DX, int DZ) {
+        return TVector3(float(X + DX), float((X + DX + Z + DZ) % 3 == 0 ? 2 : 0), float(Z + DZ));
+      };
+      OnMiddlePlanes.push_back(Triangle3(P(0, 0), P(1, 0), P(0, 1)));
+      OnMiddlePlanes.push_back(Triangle3(P(1, 1), P(0, 1), P(1, 0)));
+    }
   std::vector<TTriangle3> Scattered = TRandomScene(11, 700, {6, 4}).Triangles;
   // Thirty triangles through the middle of the box first: subdividing the root is
   // futile, so it stays a leaf however many follow.
@@ -644,8 +656,9 @@ TEST(TriangleOctree, AddingAllAtOnceGivesTheSameTree)
   };
   for (const TCase &Case :
        {TCase{"height field", HeightField, {10, 8}, 0}, TCase{"height field, deep", HeightField, {11, 6}, 0},
-        TCase{"scattered", Scattered, {6, 4}, 0}, TCase{"futile root", Futile, {6, 30}, 0},
-        TCase{"capacity 0", Scattered, {6, 0}, 0}, TCase{"not finite", NotFinite, {2, 4}, 0},
+        TCase{"on middle planes", OnMiddlePlanes, {5, 12}, 0}, TCase{"scattered", Scattered, {6, 4}, 0},
+        TCase{"futile root", Futile, {6, 30}, 0}, TCase{"capacity 0", Scattered, {6, 0}, 0},
+        TCase{"not finite", NotFinite, {2, 4}, 0},
         TCase{"into a tree holding items", Scattered, {6, 4}, 100}}) {
     const TBuilt OneByOne = Build(Case.Triangles, Case.Limits, 64, false, Case.Before);
     const TBuilt AtOnce = Build(Case.Triangles, Case.Limits, 64, true, Case.Before);
