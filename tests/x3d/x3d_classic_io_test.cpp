@@ -815,8 +815,9 @@ TEST_F(X3DClassicIo, NestingLimitCountsPrototypeBodies)
   EXPECT_EQ(Root->PrototypesCount(), 0);
   EXPECT_EQ(Root->FdChildren->Count(), 1);
   ASSERT_EQ(Log.WarningMessages().size(), 1u);
-  EXPECT_NE(Log.WarningMessages()[0].find("Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"),
-            std::string::npos)
+  EXPECT_NE(
+      Log.WarningMessages()[0].find("Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"),
+      std::string::npos)
       << Log.WarningMessages()[0];
 }
 
