@@ -595,6 +595,12 @@ void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
     Line.InvDirection.Data[Axis] = Inv;
     Line.Margin.Data[Axis] = PositionMargin * std::fabs(Inv);
     Line.PlaneMargin.Data[Axis] = 1e-4f * std::fabs(Inv);
+    Line.AheadMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.PlaneMargin.Data[Axis];
+  }
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const Integer Next = (Axis + 1) % 3;
+    Line.PairMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.Margin.Data[Next] +
+                                 std::min(Line.PlaneMargin.Data[Axis], Line.PlaneMargin.Data[Next]);
   }
   Line.Parametric = true;
 }
@@ -681,14 +687,12 @@ constexpr TCrossingOrders CrossingOrders = MakeCrossingOrders();
 /* The flat child position (X in bit 2) of a set of upper halves (X in bit 0). */
 constexpr std::uint32_t FlatOfHalves[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-} // namespace
-
 /* The decisions of the portable form below, lane by lane. */
-bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
-                                const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+[[gnu::always_inline]] inline bool ParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                                        const TOctreeLine4 &Line, TOctreeLineVisits &Result)
 {
   const __m128 S = _mm_load_ps(Line.Start.Data), Inv = _mm_load_ps(Line.InvDirection.Data),
-               M = _mm_load_ps(Line.Margin.Data), G = _mm_load_ps(Line.PlaneMargin.Data);
+               M = _mm_load_ps(Line.Margin.Data);
   const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), Zero = _mm_setzero_ps();
   const __m128 Lo = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Box.Min.Data), S), Inv),
                Hi = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Box.Max.Data), S), Inv),
@@ -722,8 +726,8 @@ bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Mi
   // Each middle plane's crossing clearly before or after the entrance; of those after
   // it, clearly before or after the exit.
   const __m128 Ahead = _mm_sub_ps(Mid, Enter), BeforeExit = _mm_sub_ps(FarMin, Mid);
-  const int AheadClear =
-      _mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(Ahead, AbsMask), _mm_add_ps(_mm_add_ps(M, EnterMargin), G)));
+  const int AheadClear = _mm_movemask_ps(
+      _mm_cmpgt_ps(_mm_and_ps(Ahead, AbsMask), _mm_add_ps(_mm_load_ps(Line.AheadMargin.Data), EnterMargin)));
   const int ExitClear = _mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(BeforeExit, AbsMask), _mm_add_ps(M, MB)));
   const int AheadAxes = _mm_movemask_ps(_mm_cmpgt_ps(Ahead, Zero)) & 7;
   if ((AheadClear & 7) != 7 || (ExitClear & AheadAxes) != AheadAxes)
@@ -731,7 +735,7 @@ bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Mi
   const int Crossed = AheadAxes & _mm_movemask_ps(_mm_cmpgt_ps(BeforeExit, Zero));
   // Axis i against axis i + 1 (mod 3): clearly apart wherever both are crossed.
   const __m128 Apart = _mm_sub_ps(Mid, Rotate1(Mid));
-  const __m128 ApartMargin = _mm_add_ps(_mm_add_ps(M, Rotate1(M)), _mm_min_ps(G, Rotate1(G)));
+  const __m128 ApartMargin = _mm_load_ps(Line.PairMargin.Data);
   const int Pairs = Crossed & (((Crossed >> 1) | (Crossed << 2)) & 7);
   if ((_mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(Apart, AbsMask), ApartMargin)) & Pairs) != Pairs)
     return false;
@@ -742,6 +746,14 @@ bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Mi
   const std::uint32_t Spread = FlatOfHalves[Halves] * 0x1111u & ((1u << (4 * Order.Count)) - 1);
   Result = {Spread ^ Order.Flips, Order.Count};
   return true;
+}
+
+} // namespace
+
+bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  return ParametricLineVisits(Box, Middle, Line, Result);
 }
 
 /* The operations of OctreeLineChildren lane by lane (lane i for axis i, lane 3 unused),
@@ -755,7 +767,7 @@ TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFlo
 {
   if (Line.Parametric && FlatAxes == 0 && NodeBox4.Min.Data[0] <= NodeBox4.Max.Data[0]) {
     TOctreeLineVisits Result;
-    if (OctreeParametricLineVisits(NodeBox4, Middle4, Line, Result))
+    if (ParametricLineVisits(NodeBox4, Middle4, Line, Result))
       return Result;
   }
   const __m128 Min = _mm_load_ps(NodeBox4.Min.Data), Max = _mm_load_ps(NodeBox4.Max.Data);

@@ -86,6 +86,9 @@ struct TOctreeLine4 {
      and tolerance margins of the crossing parameters (Margin, PlaneMargin). */
   bool Parametric = false;
   TOctreeFloats4 InvDirection{}, Margin{}, PlaneMargin{};
+  /* Per axis i: Margin + PlaneMargin, and the margin of crossings i and i + 1 (mod 3)
+     apart, Margin of both plus the smaller PlaneMargin. */
+  TOctreeFloats4 AheadMargin{}, PairMargin{};
 };
 TOctreeFloats4 OctreeFloats4(const TVector3 &V);
 
