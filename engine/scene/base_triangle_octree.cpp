@@ -756,20 +756,19 @@ bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Mi
   return ParametricLineVisits(Box, Middle, Line, Result);
 }
 
+namespace {
+
 /* The operations of OctreeLineChildren lane by lane (lane i for axis i, lane 3 unused),
    each the same IEEE single operation in the same order, so the same values: std::max (X,
    Y) is _mm_max_ps (Y, X); a face's point S + D * T is made for all three axes at once,
    its own axis giving the entrance coordinate S_i + D_i * T as BoxRayFaces makes it. A
    start on a middle plane, or crossings the general routine takes as one point (an edge
-   or corner between children), go to OctreeLineChildren itself. */
-TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
-                                   Integer FlatAxes, const TOctreeLine4 &Line)
+   or corner between children), go to OctreeLineChildren itself. Out of line: the walk
+   asks it only for the rare near ties of the parametric form. */
+[[gnu::noinline]] TOctreeLineVisits VectorLineVisits(const TOctreeBox4 &NodeBox4,
+                                                     const TOctreeFloats4 &Middle4, Integer FlatAxes,
+                                                     const TOctreeLine4 &Line)
 {
-  if (Line.Parametric && FlatAxes == 0 && NodeBox4.Min.Data[0] <= NodeBox4.Max.Data[0]) {
-    TOctreeLineVisits Result;
-    if (ParametricLineVisits(NodeBox4, Middle4, Line, Result))
-      return Result;
-  }
   const __m128 Min = _mm_load_ps(NodeBox4.Min.Data), Max = _mm_load_ps(NodeBox4.Max.Data);
   // The general routine's arguments (exact copies), where it answers.
   auto General = [&]() {
@@ -915,6 +914,19 @@ TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFlo
     Result.Packed |= std::uint32_t(Current) << (4 * (K + 1));
   }
   return Result;
+}
+
+} // namespace
+
+TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
+                                   Integer FlatAxes, const TOctreeLine4 &Line)
+{
+  if (Line.Parametric && FlatAxes == 0 && NodeBox4.Min.Data[0] <= NodeBox4.Max.Data[0]) {
+    TOctreeLineVisits Result;
+    if (ParametricLineVisits(NodeBox4, Middle4, Line, Result))
+      return Result;
+  }
+  return VectorLineVisits(NodeBox4, Middle4, FlatAxes, Line);
 }
 
 #else
