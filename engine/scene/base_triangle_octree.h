@@ -93,7 +93,8 @@ struct TOctreeLine4 {
 TOctreeFloats4 OctreeFloats4(const TVector3 &V);
 
 /* Readies Line for the parametric visiting sequence in the nodes inside Bounds (the
-   root's box); a segment, or a ray along a face, keeps the general form. */
+   root's box); a segment, or a ray with a direction component within the zero
+   tolerance, keeps the other forms. */
 void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds);
 
 /* OctreeLineVisits of the same box, middle point and line in four-float form (what the
