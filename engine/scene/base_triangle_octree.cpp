@@ -486,6 +486,125 @@ TOctreeLineVisits GeneralLineVisits(const TBox3D &NodeBox, const TVector3 &Middl
 
 } // namespace
 
+/* The visiting sequence of a ray in a non-flat node from the crossing parameters of the
+   box's faces and middle planes, (Plane - Start) / Direction, each made with one
+   multiply by the ray's 1 / Direction. Where no decision is near a tie it is the general
+   routine's sequence. On each axis, with Scale the largest of 1 and the magnitudes of
+   the start's and the root box's coordinates there: a parameter here and the general
+   routine's parameter of the same crossing (made from its entrance point; the entrance
+   parameter, common to all axes, cancels between crossings) differ by a few units in the
+   last place, at most about 20 * 2^-23 * Scale in position, and the general routine
+   takes a point up to 4e-6 * Scale outside the box as on it. Margin, 2e-5 * Scale /
+   |Direction|, is above both together, so a decision taken here with every compared
+   pair of parameters further apart than the sum of their margins is the general
+   routine's. PlaneMargin, 1e-4 / |Direction|, adds that routine's own tolerances: an
+   entrance within 1e-4 of a middle plane, crossings within 1e-4 of each other. */
+#if !defined(__SSE2__)
+
+bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  const Single *S = Line.Start.Data, *Inv = Line.InvDirection.Data, *M = Line.Margin.Data,
+               *G = Line.PlaneMargin.Data;
+  Single Near[3], Far[3], Mid[3];
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const Single Lo = (Box.Min.Data[Axis] - S[Axis]) * Inv[Axis],
+                 Hi = (Box.Max.Data[Axis] - S[Axis]) * Inv[Axis];
+    Near[Axis] = std::min(Lo, Hi);
+    Far[Axis] = std::max(Lo, Hi);
+    Mid[Axis] = (Middle.Data[Axis] - S[Axis]) * Inv[Axis];
+  }
+  // The entrance: the last near face (K), or the start when it is inside the box.
+  const Integer K = Near[0] >= Near[1] ? (Near[0] >= Near[2] ? 0 : 2) : (Near[1] >= Near[2] ? 1 : 2);
+  if (!(std::fabs(Near[K]) > M[K]))
+    return false;
+  const bool Outside = Near[K] > 0;
+  const Single Enter = Outside ? Near[K] : 0, EnterMargin = Outside ? M[K] : 0;
+  if (Outside)
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      if (Axis != K && !(Near[K] - Near[Axis] > M[K] + M[Axis]))
+        return false;
+  // The exit: the first far face (B).
+  const Integer B = Far[0] <= Far[1] ? (Far[0] <= Far[2] ? 0 : 2) : (Far[1] <= Far[2] ? 1 : 2);
+  const Single Exit = Far[B], Gap = Exit - Enter;
+  if (!(std::fabs(Gap) > M[B] + EnterMargin))
+    return false;
+  if (Gap < 0) {
+    Result = {0, 0};
+    return true;
+  }
+  Integer Crossed = 0, First = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const Single Ahead = Mid[Axis] - Enter;
+    if (!(std::fabs(Ahead) > M[Axis] + EnterMargin + G[Axis]))
+      return false;
+    // The entrance's side of the middle plane: X is bit 2 of a flat position.
+    if ((Inv[Axis] > 0) == (Ahead < 0))
+      First |= 4 >> Axis;
+    if (Ahead > 0) {
+      const Single BeforeExit = Exit - Mid[Axis];
+      if (!(std::fabs(BeforeExit) > M[Axis] + M[B]))
+        return false;
+      if (BeforeExit > 0)
+        Crossed |= 1 << Axis;
+    }
+  }
+  // The crossings nearest first, none two at one point.
+  Integer Order[3], Count = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (Crossed & (1 << Axis)) {
+      Integer At = Count++;
+      for (; At > 0; --At) {
+        const Integer Other = Order[At - 1];
+        const Single Apart = Mid[Axis] - Mid[Other];
+        if (!(std::fabs(Apart) > M[Axis] + M[Other] + std::min(G[Axis], G[Other])))
+          return false;
+        if (Apart > 0)
+          break;
+        Order[At] = Other;
+      }
+      Order[At] = Axis;
+    }
+  Integer Current = First;
+  Result = {std::uint32_t(Current), Count + 1};
+  for (Integer Step = 0; Step < Count; ++Step) {
+    Current ^= 4 >> Order[Step];
+    Result.Packed |= std::uint32_t(Current) << (4 * (Step + 1));
+  }
+  return true;
+}
+
+#endif
+
+void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
+{
+  Line.Parametric = false;
+  if (Line.IsSegment || Bounds.IsEmpty())
+    return;
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const Single Scale =
+        std::max({1.0f, std::fabs(Line.Start.Data[Axis]), std::fabs(Bounds.Data[0].Data[Axis]),
+                  std::fabs(Bounds.Data[1].Data[Axis])});
+    const Single PositionMargin = 2e-5f * Scale;
+    const Single D = Line.Direction.Data[Axis];
+    // The general routine sees no crossing along a direction within the zero tolerance;
+    // far too long parameters could overflow.
+    if (!(std::fabs(D) > TScalarTraits<Single>::ZeroEpsilon) || !(Scale < 1e30f * std::fabs(D)))
+      return;
+    const Single Inv = 1 / D;
+    Line.InvDirection.Data[Axis] = Inv;
+    Line.Margin.Data[Axis] = PositionMargin * std::fabs(Inv);
+    Line.PlaneMargin.Data[Axis] = 1e-4f * std::fabs(Inv);
+    Line.AheadMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.PlaneMargin.Data[Axis];
+  }
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const Integer Next = (Axis + 1) % 3;
+    Line.PairMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.Margin.Data[Next] +
+                                 std::min(Line.PlaneMargin.Data[Axis], Line.PlaneMargin.Data[Next]);
+  }
+  Line.Parametric = true;
+}
+
 #if defined(__SSE2__)
 
 namespace {
@@ -506,16 +625,149 @@ template <int Lane> inline __m128 SplatLane(__m128 V)
   return _mm_shuffle_ps(V, V, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
 }
 
+/* The largest and the smallest of lanes 0 to 2, in each of them. */
+inline __m128 Max3(__m128 V)
+{
+  return _mm_max_ps(V, _mm_max_ps(Rotate1(V), Rotate2(V)));
+}
+
+inline __m128 Min3(__m128 V)
+{
+  return _mm_min_ps(V, _mm_min_ps(Rotate1(V), Rotate2(V)));
+}
+
+/* The visits of a node from its crossed middle planes (bit i for axis i) and their order:
+   bit i of Less tells that axis i is crossed before axis i + 1 (mod 3). Entry k of Flips
+   (bits 4k to 4k + 2) is the set of child position bits flipped after k crossings. */
+struct TCrossingOrder {
+  std::uint32_t Flips;
+  Integer Count;
+};
+
+constexpr TCrossingOrder CrossingOrder(Integer Crossed, Integer Less)
+{
+  Integer Order[3] = {0, 0, 0}, Count = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (Crossed & (1 << Axis)) {
+      Integer At = Count++;
+      for (; At > 0; --At) {
+        const Integer Other = Order[At - 1];
+        // Axis before Other?
+        const bool Before = Other == (Axis + 1) % 3 ? (Less >> Axis) & 1 : !((Less >> Other) & 1);
+        if (!Before)
+          break;
+        Order[At] = Other;
+      }
+      Order[At] = Axis;
+    }
+  TCrossingOrder Result{0, Count + 1};
+  Integer Current = 0;
+  for (Integer Step = 0; Step < Count; ++Step) {
+    Current ^= 4 >> Order[Step];
+    Result.Flips |= std::uint32_t(Current) << (4 * (Step + 1));
+  }
+  return Result;
+}
+
+struct TCrossingOrders {
+  TCrossingOrder Entry[64];
+};
+
+constexpr TCrossingOrders MakeCrossingOrders()
+{
+  TCrossingOrders Result{};
+  for (Integer Crossed = 0; Crossed < 8; ++Crossed)
+    for (Integer Less = 0; Less < 8; ++Less)
+      Result.Entry[Crossed * 8 + Less] = CrossingOrder(Crossed, Less);
+  return Result;
+}
+
+constexpr TCrossingOrders CrossingOrders = MakeCrossingOrders();
+
+/* The flat child position (X in bit 2) of a set of upper halves (X in bit 0). */
+constexpr std::uint32_t FlatOfHalves[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+/* The decisions of the portable form below, lane by lane. */
+[[gnu::always_inline]] inline bool ParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                                        const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  const __m128 S = _mm_load_ps(Line.Start.Data), Inv = _mm_load_ps(Line.InvDirection.Data),
+               M = _mm_load_ps(Line.Margin.Data);
+  const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), Zero = _mm_setzero_ps();
+  const __m128 Lo = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Box.Min.Data), S), Inv),
+               Hi = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Box.Max.Data), S), Inv),
+               Mid = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Middle.Data), S), Inv);
+  const __m128 Near = _mm_min_ps(Lo, Hi), Far = _mm_max_ps(Lo, Hi);
+  // The entrance: the last near face (lanes K), or the start when it is inside the box.
+  const __m128 NearMax = Max3(Near), FarMin = Min3(Far);
+  const __m128 IsK = _mm_cmpeq_ps(Near, NearMax), IsB = _mm_cmpeq_ps(Far, FarMin);
+  const __m128 MK = Max3(_mm_and_ps(M, IsK)), MB = Max3(_mm_and_ps(M, IsB));
+  const __m128 Outside = _mm_cmpgt_ps(NearMax, Zero);
+  const __m128 Enter = _mm_and_ps(NearMax, Outside), EnterMargin = _mm_and_ps(MK, Outside);
+  const __m128 Gap = _mm_sub_ps(FarMin, Enter);
+  // Lane 0: the start not within rounding of the last near face's plane, the entrance
+  // and the exit apart; on lanes 0 to 2 the other near faces clearly before the last
+  // (when the start is outside).
+  int Clear =
+      _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(_mm_and_ps(NearMax, AbsMask), MK),
+                                 _mm_cmpgt_ps(_mm_and_ps(Gap, AbsMask), _mm_add_ps(MB, EnterMargin)))) &
+      1;
+  const int KLanes = _mm_movemask_ps(IsK) & 7;
+  if (_mm_movemask_ps(Outside) & 1) {
+    const int Apart = _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(NearMax, Near), _mm_add_ps(M, MK))) & 7;
+    Clear &= (Apart | KLanes) == 7 && (KLanes & (KLanes - 1)) == 0;
+  }
+  if (!Clear)
+    return false;
+  if (_mm_movemask_ps(Gap) & 1) {
+    Result = {0, 0};
+    return true;
+  }
+  // Each middle plane's crossing clearly before or after the entrance; of those after
+  // it, clearly before or after the exit.
+  const __m128 Ahead = _mm_sub_ps(Mid, Enter), BeforeExit = _mm_sub_ps(FarMin, Mid);
+  const int AheadClear = _mm_movemask_ps(
+      _mm_cmpgt_ps(_mm_and_ps(Ahead, AbsMask), _mm_add_ps(_mm_load_ps(Line.AheadMargin.Data), EnterMargin)));
+  const int ExitClear = _mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(BeforeExit, AbsMask), _mm_add_ps(M, MB)));
+  const int AheadAxes = _mm_movemask_ps(_mm_cmpgt_ps(Ahead, Zero)) & 7;
+  if ((AheadClear & 7) != 7 || (ExitClear & AheadAxes) != AheadAxes)
+    return false;
+  const int Crossed = AheadAxes & _mm_movemask_ps(_mm_cmpgt_ps(BeforeExit, Zero));
+  // Axis i against axis i + 1 (mod 3): clearly apart wherever both are crossed.
+  const __m128 Apart = _mm_sub_ps(Mid, Rotate1(Mid));
+  const __m128 ApartMargin = _mm_load_ps(Line.PairMargin.Data);
+  const int Pairs = Crossed & (((Crossed >> 1) | (Crossed << 2)) & 7);
+  if ((_mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(Apart, AbsMask), ApartMargin)) & Pairs) != Pairs)
+    return false;
+  const int Less = _mm_movemask_ps(_mm_cmplt_ps(Apart, Zero)) & 7;
+  // The entrance's side of each middle plane.
+  const int Halves = (_mm_movemask_ps(Inv) ^ ~AheadAxes) & 7;
+  const TCrossingOrder &Order = CrossingOrders.Entry[Crossed * 8 + Less];
+  const std::uint32_t Spread = FlatOfHalves[Halves] * 0x1111u & ((1u << (4 * Order.Count)) - 1);
+  Result = {Spread ^ Order.Flips, Order.Count};
+  return true;
+}
+
 } // namespace
+
+bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  return ParametricLineVisits(Box, Middle, Line, Result);
+}
+
+namespace {
 
 /* The operations of OctreeLineChildren lane by lane (lane i for axis i, lane 3 unused),
    each the same IEEE single operation in the same order, so the same values: std::max (X,
    Y) is _mm_max_ps (Y, X); a face's point S + D * T is made for all three axes at once,
    its own axis giving the entrance coordinate S_i + D_i * T as BoxRayFaces makes it. A
    start on a middle plane, or crossings the general routine takes as one point (an edge
-   or corner between children), go to OctreeLineChildren itself. */
-TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
-                                   Integer FlatAxes, const TOctreeLine4 &Line)
+   or corner between children), go to OctreeLineChildren itself. Out of line: the walk
+   asks it only for the rare near ties of the parametric form. */
+[[gnu::noinline]] TOctreeLineVisits VectorLineVisits(const TOctreeBox4 &NodeBox4,
+                                                     const TOctreeFloats4 &Middle4, Integer FlatAxes,
+                                                     const TOctreeLine4 &Line)
 {
   const __m128 Min = _mm_load_ps(NodeBox4.Min.Data), Max = _mm_load_ps(NodeBox4.Max.Data);
   // The general routine's arguments (exact copies), where it answers.
@@ -664,11 +916,29 @@ TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFlo
   return Result;
 }
 
+} // namespace
+
+TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
+                                   Integer FlatAxes, const TOctreeLine4 &Line)
+{
+  if (Line.Parametric && FlatAxes == 0 && NodeBox4.Min.Data[0] <= NodeBox4.Max.Data[0]) {
+    TOctreeLineVisits Result;
+    if (ParametricLineVisits(NodeBox4, Middle4, Line, Result))
+      return Result;
+  }
+  return VectorLineVisits(NodeBox4, Middle4, FlatAxes, Line);
+}
+
 #else
 
 TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
                                    Integer FlatAxes, const TOctreeLine4 &Line)
 {
+  if (Line.Parametric && FlatAxes == 0 && NodeBox4.Min.Data[0] <= NodeBox4.Max.Data[0]) {
+    TOctreeLineVisits Result;
+    if (OctreeParametricLineVisits(NodeBox4, Middle4, Line, Result))
+      return Result;
+  }
   auto Vector = [](const TOctreeFloats4 &F) { return TVector3(F.Data[0], F.Data[1], F.Data[2]); };
   return GeneralLineVisits(TBox3D{{Vector(NodeBox4.Min), Vector(NodeBox4.Max)}}, Vector(Middle4), FlatAxes,
                            Vector(Line.Start), Vector(Line.Direction), Line.IsSegment,
@@ -686,10 +956,10 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
                                    const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
                                    const TVector3 &SegmentEnd)
 {
-  return OctreeLineVisits(
-      TOctreeBox4{OctreeFloats4(NodeBox.Data[0]), OctreeFloats4(NodeBox.Data[1])}, OctreeFloats4(Middle),
-      FlatAxes,
-      TOctreeLine4{OctreeFloats4(Start), OctreeFloats4(Direction), OctreeFloats4(SegmentEnd), IsSegment});
+  TOctreeLine4 Line{OctreeFloats4(Start), OctreeFloats4(Direction), OctreeFloats4(SegmentEnd), IsSegment};
+  OctreeLineBounds(Line, NodeBox);
+  return OctreeLineVisits(TOctreeBox4{OctreeFloats4(NodeBox.Data[0]), OctreeFloats4(NodeBox.Data[1])},
+                          OctreeFloats4(Middle), FlatAxes, Line);
 }
 
 template <class TVisit>

@@ -81,13 +81,33 @@ struct TOctreeBox4 {
 struct TOctreeLine4 {
   TOctreeFloats4 Start, Direction, SegmentEnd;
   bool IsSegment;
+  /* Made by OctreeLineBounds for a ray whose direction has no zero component: the
+     parametric form of the visiting sequence. Per axis 1 / Direction, and the rounding
+     and tolerance margins of the crossing parameters (Margin, PlaneMargin). */
+  bool Parametric = false;
+  TOctreeFloats4 InvDirection{}, Margin{}, PlaneMargin{};
+  /* Per axis i: Margin + PlaneMargin, and the margin of crossings i and i + 1 (mod 3)
+     apart, Margin of both plus the smaller PlaneMargin. */
+  TOctreeFloats4 AheadMargin{}, PairMargin{};
 };
 TOctreeFloats4 OctreeFloats4(const TVector3 &V);
+
+/* Readies Line for the parametric visiting sequence in the nodes inside Bounds (the
+   root's box); a segment, or a ray with a direction component within the zero
+   tolerance, keeps the other forms. */
+void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds);
 
 /* OctreeLineVisits of the same box, middle point and line in four-float form (what the
    flat segment and ray walk keeps), the same visits. */
 TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle, Integer FlatAxes,
                                    const TOctreeLine4 &Line);
+
+/* OctreeLineVisits of a line readied by OctreeLineBounds in a node without flat axes,
+   worked out from the crossing parameters of its faces and middle planes; false (Result
+   unset) where two decisions come within rounding of a tie, which the general forms
+   take. */
+bool OctreeParametricLineVisits(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
+                                const TOctreeLine4 &Line, TOctreeLineVisits &Result);
 
 /* A child's closest hit ends the search: Intersection lies in the child's box enlarged
    by 0.001 on every side (extended precision; never for an empty box). */

@@ -1013,6 +1013,7 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   if (!FFlatValid)
     MakeFlat();
   const TBox3D &Box = TOctree::TreeRoot()->Box();
+  OctreeLineBounds(Q.Line4, Box);
   return FlatLine(FFlatRoot, TOctreeBox4{OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])}, Q, true);
 }
 

@@ -1039,3 +1039,90 @@ TEST(TriangleOctree, QuickLineVisitsAreTheGeneralOnes)
   EXPECT_GT(Missed, 10000);
   EXPECT_GE(Longest, 5);
 }
+
+TEST(TriangleOctree, ParametricLineVisitsAreTheGeneralOnes)
+{
+  // The parametric form of a ray's visiting sequence, with the margins made once for the
+  // root's box, in nodes down to depth 12 of that root: wherever it answers, its sequence
+  // is the general routine's. Rays from inside and outside the node, through its corners,
+  // edge points and middle, along its faces and middle planes, nearly axis-parallel, and
+  // just beside those points (within rounding of a tie or a little past it).
+  std::mt19937 Random(7);
+  std::uniform_real_distribution<float> Unit(-1, 1), Size(0.01f, 800), Far(-5000, 5000);
+  std::uniform_int_distribution<int> Pick(0, 9), Where(0, 13), Child(0, 7), Depth(0, 12);
+  int Met = 0, Ties = 0, Missed = 0;
+  for (int Case = 0; Case < 300000; ++Case) {
+    const float Offset = Case % 4 == 0 ? Far(Random) : 0;
+    const TVector3 RootMin(Offset + Unit(Random) * 100, Unit(Random) * 100, Unit(Random) * 100);
+    const TBox3D Root = Box3D(RootMin, RootMin + TVector3(Size(Random), Size(Random) * 0.01f, Size(Random)));
+    // A node on a random path from the root, its box made as the walk makes it.
+    TOctreeBox4 Node{OctreeFloats4(Root.Data[0]), OctreeFloats4(Root.Data[1])};
+    for (int Level = Depth(Random); Level > 0; --Level) {
+      const int Flat = Child(Random);
+      for (int Axis = 0; Axis < 3; ++Axis) {
+        const float Mid = (Node.Min.Data[Axis] + Node.Max.Data[Axis]) * 0.5f;
+        (Flat & (4 >> Axis) ? Node.Min : Node.Max).Data[Axis] = Mid;
+      }
+    }
+    const TBox3D Box{{TVector3(Node.Min.Data[0], Node.Min.Data[1], Node.Min.Data[2]),
+                      TVector3(Node.Max.Data[0], Node.Max.Data[1], Node.Max.Data[2])}};
+    const Integer FlatAxes = OctreeFlatAxes(Box);
+    if (FlatAxes != 0)
+      continue;
+    const TVector3 Middle = Box.Center();
+    // On each axis: a face, the middle, inside, outside, or one of those nudged by about
+    // the rounding margin.
+    auto Coordinate = [&](int Axis) {
+      const float Lo = Box.Data[0].Data[Axis], Hi = Box.Data[1].Data[Axis], Mid = Middle.Data[Axis];
+      const float Nudge = (Hi - Lo) * Unit(Random) * (Pick(Random) < 5 ? 1e-6f : 1e-4f);
+      switch (Where(Random)) {
+      case 0:
+        return Lo;
+      case 1:
+        return Hi;
+      case 2:
+        return Mid;
+      case 3:
+        return Mid + Nudge;
+      case 4:
+        return (Pick(Random) < 5 ? Lo : Hi) + Nudge;
+      case 5:
+        return Lo - (Hi - Lo) * (1 + Unit(Random)) * 2;
+      case 6:
+        return Hi + (Hi - Lo) * (1 + Unit(Random)) * 2;
+      default:
+        return Lo + (Hi - Lo) * (Unit(Random) + 1) * 0.5f;
+      }
+    };
+    const TVector3 Start(Coordinate(0), Coordinate(1), Coordinate(2));
+    TVector3 Direction = Pick(Random) < 6 ? TVector3(Coordinate(0), Coordinate(1), Coordinate(2)) - Start
+                                          : TVector3(Unit(Random), Unit(Random), Unit(Random));
+    if (Pick(Random) == 0)
+      // Nearly along an axis: the other components just above the zero tolerance.
+      for (int Axis = Pick(Random) % 3, K = 0; K < 2; ++K)
+        Direction.Data[(Axis + 1 + K) % 3] = (Pick(Random) < 5 ? 1 : -1) * 1.5e-4f * (1 + Unit(Random));
+    TOctreeLine4 Line{OctreeFloats4(Start), OctreeFloats4(Direction), OctreeFloats4(Start), false};
+    OctreeLineBounds(Line, Root);
+    if (!Line.Parametric)
+      continue;
+    TOctreeLineVisits Quick;
+    if (!OctreeParametricLineVisits(Node, OctreeFloats4(Middle), Line, Quick)) {
+      ++Ties;
+      continue;
+    }
+    TOctreeLineChildren General;
+    const bool Meets = OctreeLineChildren(Box, Middle, FlatAxes, Start, Direction, false, Start, General);
+    ASSERT_EQ(Meets ? General.VisitCount : 0, Quick.Count) << "case " << Case;
+    if (!Meets) {
+      ++Missed;
+      continue;
+    }
+    ++Met;
+    for (Integer K = 0; K < Quick.Count; ++K)
+      ASSERT_EQ(General.Visit[K], Integer((Quick.Packed >> (4 * K)) & 7))
+          << "case " << Case << ", visit " << K;
+  }
+  EXPECT_GT(Met, 30000);
+  EXPECT_GT(Missed, 20000);
+  EXPECT_GT(Ties, 50000);
+}
