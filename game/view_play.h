@@ -136,9 +136,9 @@ public:
   std::array<TDrawableImage *, 2> ShotImages{};
   TSpriteAtlas *ShotAtlas = nullptr;
   std::vector<TPropImage> PropImages;
-  /* The floor, the path's edges, the props and the hole labels, drawn once into an
-     opaque image of the window pixels they cover, and again only when one of them
-     or the canvas fit changes (RenderFloorLayer). */
+  /* The floor, the path's edges, the props, the hole labels and the tin, drawn once
+     into an opaque image of the window pixels they cover, and again only when one of
+     them or the canvas fit changes (RenderFloorLayer). */
   TDrawableImage *FloorLayer = nullptr;
   /* Whether RenderFloorLayer copies the floor from FloorLayer; off: the floor is drawn
      on the window every frame. The layer keeps the window's rows and pixel format, so
@@ -223,8 +223,11 @@ public:
   /* FloorLayer drawn (made again first when what it shows changed); RenderFloor
      where no image can be drawn into. */
   void RenderFloorLayer(const TSpriteCover *Cover = nullptr);
-  /* The tin, the cat and the shop (with its tokens and the mark of something affordable). */
+  /* The tin, the cat and the shop (with its tokens and the mark of something affordable);
+     the tin left out when this frame copied it with the floor. */
   void RenderTinCatShop();
+  /* The tin, under the red of its shake. */
+  void RenderTin();
   /* The top bar's score and tin: the score text and its size, where "Tin:" and the
      first pip go and the pips' spacing. */
   struct TTopBarLayout {
@@ -308,18 +311,21 @@ public:
 private:
   /* The container's size, when the view is in one. */
   void SyncContainerSize();
-  /* What FloorLayer shows: the level's floor, path and props at the canvas fit. */
+  /* What FloorLayer shows: the level's floor, path, props and tin at the canvas fit. */
   struct TFloorLayerKey {
     Integer Map = 0;
     std::array<Single, 3> Fit{};
     TObstacleArray Obstacles;
     TCellGrid<bool> PathCells{};
     std::vector<Single> HoleRows;
+    TDrawableImage *Tin = nullptr; // the tin's picture, when the layer shows it
+    bool TinDrawn = false;         // the tin over the floor (not while it shakes)
     bool operator==(const TFloorLayerKey &) const = default;
   };
   std::optional<TFloorLayerKey> FFloorLayerKey;
   std::string FHudTopKey, FHudBottomKey;         // what HudLayer's bars show (empty: nothing yet)
   TRectangle FFloorCopied = TRectangle::Empty(); // the window pixels copied from FloorLayer
+  bool FTinCopied = false;                       // the frame's tin copied with the floor
   bool FLayersCopied = false;                    // the frame's floor and bars copied onto the whole canvas
   /* Whether this frame's RenderBackground cleared to the floor's first colour. */
   bool FFloorByClear = false;

@@ -457,12 +457,18 @@ void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)
   Key.PathCells = Game.PathCells;
   for (const auto &Path : Game.Paths)
     Key.HoleRows.push_back(Path.empty() ? 0 : Path.front().Y);
+  // The tin is drawn next after the floor, so that it can be in the layer: but for the
+  // red of its shake under it, which takes it out for as long.
+  Key.TinDrawn = !LeftOutLayers.Contains(plTinCatShop) && !(Game.TinShake > 0);
+  Key.Tin = Key.TinDrawn ? TinImage : nullptr;
   if (MakeLayerImage(FloorLayer, Cardinal(Window.X), Cardinal(Window.Y)))
     FFloorLayerKey.reset();
   if (!FFloorLayerKey || !(*FFloorLayerKey == Key)) {
     CanvasBeginDrawingInto(FloorLayer);
     CanvasClear(ColorPanel);
     RenderFloor(false);
+    if (Key.TinDrawn)
+      RenderTin();
     CanvasEndDrawingInto(FloorLayer);
     FFloorLayerKey = std::move(Key);
   }
@@ -472,6 +478,7 @@ void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)
     FFloorCopied = Part;
   else
     CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
+  FTinCopied = FFloorLayerKey->TinDrawn;
 }
 
 void TViewPlay::UpdateTurnedAtlases()
@@ -502,13 +509,20 @@ void TViewPlay::UpdateTurnedAtlases()
   ShotTurnedAtlas = MakeTurnedSpriteAtlas(ShotImages, ShotSizes, 1, CanvasMaxTextureSize());
 }
 
-void TViewPlay::RenderTinCatShop()
+void TViewPlay::RenderTin()
 {
   const TGameModel &Game = Model();
   const TVector2 Tin = TinCenter(Game.Map);
   if (Game.TinShake > 0)
     FillRect(Tin.X - 70, Tin.Y - 70, 140, 140, TVector4(0.95f, 0.2f, 0.2f, 0.5f));
   DrawSprite(TinImage, Tin.X, Tin.Y, 128, 128, 0);
+}
+
+void TViewPlay::RenderTinCatShop()
+{
+  const TGameModel &Game = Model();
+  if (!FTinCopied)
+    RenderTin();
 
   const TVector2 Cat = CatCenter(Game.Map);
   const Single Bob = std::sin(2 * Game.GameTime) * 1.5f;
@@ -568,6 +582,7 @@ void TViewPlay::RenderPlayfield()
           TurnedAtlasImageCover(MouseTurnedAtlas, M.Kind, P.X, P.Y, MouseRotation(M), MouseTint(M), Cover);
     }
   }
+  FTinCopied = false;
   if (!LeftOutLayers.Contains(plFloor))
     RenderFloorLayer(MouseTurnedAtlas ? &Cover : nullptr);
   if (!LeftOutLayers.Contains(plTinCatShop))

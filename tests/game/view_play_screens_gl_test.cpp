@@ -289,8 +289,8 @@ TEST_F(ScreensGL, PathEdgesInRunsDrawAsEachCellsOutline)
   }
 }
 
-// The floor, the path and the props are drawn once into a layer and copied from it
-// each frame: the same pixels as drawn on the window every frame, on whole and on
+// The floor, the path, the props and the tin are drawn once into a layer and copied
+// from it each frame: the same pixels as drawn on the window every frame, on whole and on
 // fractional canvas fits, and after the level changes under it (the layer is made
 // again for the new level, not shown stale). Drawn each frame, the floor's first
 // colour is the window's clear, with the panel colour around the board (or the
@@ -323,9 +323,14 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     Integer TiesAllowed;
     TMenuMode Menu = mmNone;
     bool Built = false; // the same level played on, a weapon built on it
+    Single TinShake = 0;
   } Cases[] = {{"whole fit", 0, W, H, 0},
                {"another level", 3, W, H, 0},
                {"a weapon built", 3, W, H, 0, mmNone, true},
+               // The tin, in the layer, is left out of it while it shakes (its red is
+               // under it), and put back after; the weapon stays built.
+               {"the tin shaking", 3, W, H, 0, mmNone, true, 0.3f},
+               {"the tin still again", 3, W, H, 0, mmNone, true},
                {"fractional fit", 3, 1000, 701, 16},
                {"level changed under the layer", 5, 1000, 701, 16},
                // Without the HUD's bars: the panel colour around the board.
@@ -334,6 +339,7 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     SCOPED_TRACE(C.Name);
     V->Screens().Menu = C.Menu;
     M.Map = C.Map;
+    M.TinShake = C.TinShake;
     if (C.Built) {
       M.SelectedWeapon = wkYarn;
       M.Coins = 1000;
