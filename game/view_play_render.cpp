@@ -559,10 +559,13 @@ TCatPose CatPose(const TGameModel &Game)
 bool TViewPlay::CatOverShop()
 {
   const TCatPose Pose = CatPose(Model());
-  // The turned picture's bounds, a canvas unit more on each side, against the shop's
-  // 1152..1280 x 72..200.
+  // The picture's bounds against the shop's 1152..1280 x 72..200: unturned, those it is
+  // drawn with (pictures that only touch share no pixel); turned, a canvas unit more on
+  // each side of its turned box.
   const Single Half =
-      Pose.Size / 2 * (std::abs(std::cos(Pose.Rotation)) + std::abs(std::sin(Pose.Rotation))) + 1;
+      Pose.Rotation == 0
+          ? Pose.Size / 2
+          : Pose.Size / 2 * (std::abs(std::cos(Pose.Rotation)) + std::abs(std::sin(Pose.Rotation))) + 1;
   return Pose.Center.X - Half < 1280 && Pose.Center.X + Half > 1152 && Pose.Center.Y - Half < 200 &&
          Pose.Center.Y + Half > 72;
 }

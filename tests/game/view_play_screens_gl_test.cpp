@@ -327,6 +327,7 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     Single TinShake = 0;
     Single SwatAnim = 0;
     Integer Tokens = 0;
+    Single GameTime = 0; // the cat's bob: sin(2 x GameTime) x 1.5 canvas units
   } Cases[] = {{"whole fit", 0, W, H, 0},
                {"another level", 3, W, H, 0},
                {"a weapon built", 3, W, H, 0, mmNone, true},
@@ -340,6 +341,10 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
                {"the cat swatting beside the shop", 0, W, H, 0, mmNone, false, 0, 0.2f},
                {"the cat still", 0, W, H, 0},
                {"the shop's tokens changed", 0, W, H, 0, mmNone, false, 0, 0, 12345},
+               // Bobbed down 0.5, the cat's picture ends half a unit above the shop's;
+               // down 1.5, half a unit into it.
+               {"the cat bobbed down a little", 0, W, H, 0, mmNone, false, 0, 0, 0, 1.7407f},
+               {"the cat bobbed down to the shop", 0, W, H, 0, mmNone, false, 0, 0, 0, 2.3562f},
                {"swatting on the second level", 1, W, H, 0, mmNone, false, 0, 0.2f},
                {"fractional fit", 3, 1000, 701, 16},
                {"level changed under the layer", 5, 1000, 701, 16},
@@ -364,6 +369,7 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
       M.ResetGame();
     }
     M.SwatAnim = C.SwatAnim;
+    M.GameTime = C.GameTime;
     V->SetContainerSize(C.Width, C.Height);
     const std::unique_ptr<TRGBImage> Layered = Draw(true), Direct = Draw(false);
     SaveImage(*Layered, FilenameToUriSafe(std::filesystem::absolute(std::string("artifacts/floor_layer_") +
