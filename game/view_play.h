@@ -136,10 +136,13 @@ public:
   std::array<TDrawableImage *, 2> ShotImages{};
   TSpriteAtlas *ShotAtlas = nullptr;
   std::vector<TPropImage> PropImages;
-  /* The floor, the path's edges, the props and the hole labels, drawn once into an
-     opaque image of the window pixels they cover, and again only when one of them
-     or the canvas fit changes (RenderFloorLayer). */
+  /* The floor, the path's edges, the props, the hole labels and the tin, drawn once
+     into an opaque image of the window pixels they cover, and again only when one of
+     them or the canvas fit changes (RenderFloorLayer). */
   TDrawableImage *FloorLayer = nullptr;
+  /* FloorLayer's picture with the shop and its tokens over it, copied instead in the
+     frames where the cat (drawn under the shop) keeps off the shop. */
+  TDrawableImage *FloorShopLayer = nullptr;
   /* Whether RenderFloorLayer copies the floor from FloorLayer; off: the floor is drawn
      on the window every frame. The layer keeps the window's rows and pixel format, so
      that on Mesa's llvmpipe its copy (glBlitFramebuffer) is a copy of memory, a tenth
@@ -223,8 +226,15 @@ public:
   /* FloorLayer drawn (made again first when what it shows changed); RenderFloor
      where no image can be drawn into. */
   void RenderFloorLayer(const TSpriteCover *Cover = nullptr);
-  /* The tin, the cat and the shop (with its tokens and the mark of something affordable). */
+  /* The tin, the cat and the shop (with its tokens and the mark of something affordable);
+     the tin and the shop left out when this frame copied them with the floor. */
   void RenderTinCatShop();
+  /* The tin, under the red of its shake. */
+  void RenderTin();
+  /* The shop on the floor and its tokens. */
+  void RenderShopFront();
+  /* Whether the cat's picture, as this frame draws it, may reach the shop's. */
+  bool CatOverShop();
   /* The top bar's score and tin: the score text and its size, where "Tin:" and the
      first pip go and the pips' spacing. */
   struct TTopBarLayout {
@@ -308,18 +318,25 @@ public:
 private:
   /* The container's size, when the view is in one. */
   void SyncContainerSize();
-  /* What FloorLayer shows: the level's floor, path and props at the canvas fit. */
+  /* What FloorLayer shows: the level's floor, path, props and tin at the canvas fit. */
   struct TFloorLayerKey {
     Integer Map = 0;
     std::array<Single, 3> Fit{};
     TObstacleArray Obstacles;
     TCellGrid<bool> PathCells{};
     std::vector<Single> HoleRows;
+    TDrawableImage *Tin = nullptr;  // the tin's picture, when the layer shows it
+    bool TinDrawn = false;          // the tin over the floor (not while it shakes)
+    TDrawableImage *Shop = nullptr; // the shop's picture, when the layer shows it
+    bool ShopDrawn = false;
+    std::string Tokens; // the shop's tokens, when the layer shows it
     bool operator==(const TFloorLayerKey &) const = default;
   };
-  std::optional<TFloorLayerKey> FFloorLayerKey;
+  std::optional<TFloorLayerKey> FFloorLayerKey, FFloorShopLayerKey;
   std::string FHudTopKey, FHudBottomKey;         // what HudLayer's bars show (empty: nothing yet)
   TRectangle FFloorCopied = TRectangle::Empty(); // the window pixels copied from FloorLayer
+  bool FTinCopied = false;                       // the frame's tin copied with the floor
+  bool FShopCopied = false;                      // the frame's shop copied with the floor
   bool FLayersCopied = false;                    // the frame's floor and bars copied onto the whole canvas
   /* Whether this frame's RenderBackground cleared to the floor's first colour. */
   bool FFloorByClear = false;

@@ -457,21 +457,40 @@ void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)
   Key.PathCells = Game.PathCells;
   for (const auto &Path : Game.Paths)
     Key.HoleRows.push_back(Path.empty() ? 0 : Path.front().Y);
-  if (MakeLayerImage(FloorLayer, Cardinal(Window.X), Cardinal(Window.Y)))
-    FFloorLayerKey.reset();
-  if (!FFloorLayerKey || !(*FFloorLayerKey == Key)) {
-    CanvasBeginDrawingInto(FloorLayer);
+  // The tin is drawn next after the floor, so that it can be in the layer: but for the
+  // red of its shake under it, which takes it out for as long.
+  Key.TinDrawn = !LeftOutLayers.Contains(plTinCatShop) && !(Game.TinShake > 0);
+  Key.Tin = Key.TinDrawn ? TinImage : nullptr;
+  // The shop is drawn after the cat: it is copied with the floor, from the second layer,
+  // only in the frames where the cat keeps off it (the cat bobs and swats beside it).
+  Key.ShopDrawn = !LeftOutLayers.Contains(plTinCatShop) && !CatOverShop();
+  if (Key.ShopDrawn) {
+    Key.Shop = ShopImage;
+    Key.Tokens = FormatWithDot("%d", {SaveData.Tokens});
+  }
+  TDrawableImage *&Layer = Key.ShopDrawn ? FloorShopLayer : FloorLayer;
+  std::optional<TFloorLayerKey> &LayerKey = Key.ShopDrawn ? FFloorShopLayerKey : FFloorLayerKey;
+  if (MakeLayerImage(Layer, Cardinal(Window.X), Cardinal(Window.Y)))
+    LayerKey.reset();
+  if (!LayerKey || !(*LayerKey == Key)) {
+    CanvasBeginDrawingInto(Layer);
     CanvasClear(ColorPanel);
     RenderFloor(false);
-    CanvasEndDrawingInto(FloorLayer);
-    FFloorLayerKey = std::move(Key);
+    if (Key.TinDrawn)
+      RenderTin();
+    if (Key.ShopDrawn)
+      RenderShopFront();
+    CanvasEndDrawingInto(Layer);
+    LayerKey = std::move(Key);
   }
   // A plain copy of the pixels where the GL can (llvmpipe copies memory), else drawn.
   const TRectangle Part = Rectangle(Integer(Left), Integer(Bottom), Cardinal(Width), Cardinal(Height));
-  if (CanvasBlitImagePart(FloorLayer, Part))
+  if (CanvasBlitImagePart(Layer, Part))
     FFloorCopied = Part;
   else
-    CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
+    CanvasImagePart(Layer, FloatRectangle(Left, Bottom, Width, Height));
+  FTinCopied = LayerKey->TinDrawn;
+  FShopCopied = LayerKey->ShopDrawn;
 }
 
 void TViewPlay::UpdateTurnedAtlases()
@@ -502,24 +521,66 @@ void TViewPlay::UpdateTurnedAtlases()
   ShotTurnedAtlas = MakeTurnedSpriteAtlas(ShotImages, ShotSizes, 1, CanvasMaxTextureSize());
 }
 
-void TViewPlay::RenderTinCatShop()
+void TViewPlay::RenderTin()
 {
   const TGameModel &Game = Model();
   const TVector2 Tin = TinCenter(Game.Map);
   if (Game.TinShake > 0)
     FillRect(Tin.X - 70, Tin.Y - 70, 140, 140, TVector4(0.95f, 0.2f, 0.2f, 0.5f));
   DrawSprite(TinImage, Tin.X, Tin.Y, 128, 128, 0);
+}
 
-  const TVector2 Cat = CatCenter(Game.Map);
-  const Single Bob = std::sin(2 * Game.GameTime) * 1.5f;
-  if (Game.SwatAnim > 0)
-    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X - 14, Cat.Y - 4 + Bob, 122, 0.18f);
-  else
-    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X, Cat.Y - 4 + Bob, 118, 0);
-
+void TViewPlay::RenderShopFront()
+{
   DrawSprite(ShopImage, 1216, 136, 128, 128, 0);
   const std::string Tokens = FormatWithDot("%d", {SaveData.Tokens});
   DrawTextCentered(Tokens, 1233, 116, FitTextSize(Tokens, 60, 20, 10), TVector4(0.42f, 0.22f, 0.04f, 1));
+}
+
+namespace {
+
+/* The cat's picture as RenderTinCatShop draws it: centre, size and turn. */
+struct TCatPose {
+  TVector2 Center;
+  Single Size, Rotation;
+};
+
+TCatPose CatPose(const TGameModel &Game)
+{
+  const TVector2 Cat = CatCenter(Game.Map);
+  const Single Bob = std::sin(2 * Game.GameTime) * 1.5f;
+  if (Game.SwatAnim > 0)
+    return {TVector2(Cat.X - 14, Cat.Y - 4 + Bob), 122, 0.18f};
+  return {TVector2(Cat.X, Cat.Y - 4 + Bob), 118, 0};
+}
+
+} // namespace
+
+bool TViewPlay::CatOverShop()
+{
+  const TCatPose Pose = CatPose(Model());
+  // The picture's bounds against the shop's 1152..1280 x 72..200: unturned, those it is
+  // drawn with (pictures that only touch share no pixel); turned, a canvas unit more on
+  // each side of its turned box.
+  const Single Half =
+      Pose.Rotation == 0
+          ? Pose.Size / 2
+          : Pose.Size / 2 * (std::abs(std::cos(Pose.Rotation)) + std::abs(std::sin(Pose.Rotation))) + 1;
+  return Pose.Center.X - Half < 1280 && Pose.Center.X + Half > 1152 && Pose.Center.Y - Half < 200 &&
+         Pose.Center.Y + Half > 72;
+}
+
+void TViewPlay::RenderTinCatShop()
+{
+  const TGameModel &Game = Model();
+  if (!FTinCopied)
+    RenderTin();
+
+  const TCatPose Cat = CatPose(Game);
+  DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.Center.X, Cat.Center.Y, Cat.Size, Cat.Rotation);
+
+  if (!FShopCopied)
+    RenderShopFront();
   if (TGameScreens::AnythingAffordable()) {
     FillCircle(1166, 186, std::sin(6 * Game.GameTime + 1) * 1.5f + 13, ColorGold);
     DrawTextCentered("!", 1166, 179, 22, TVector4(0.45f, 0.1f, 0.1f, 1));
@@ -568,6 +629,7 @@ void TViewPlay::RenderPlayfield()
           TurnedAtlasImageCover(MouseTurnedAtlas, M.Kind, P.X, P.Y, MouseRotation(M), MouseTint(M), Cover);
     }
   }
+  FTinCopied = FShopCopied = false;
   if (!LeftOutLayers.Contains(plFloor))
     RenderFloorLayer(MouseTurnedAtlas ? &Cover : nullptr);
   if (!LeftOutLayers.Contains(plTinCatShop))

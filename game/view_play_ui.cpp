@@ -145,6 +145,7 @@ void TViewPlay::FreeImages()
     FreeGameImage(Prop.Image);
   PropImages.clear();
   FreeGameImage(FloorLayer);
+  FreeGameImage(FloorShopLayer);
   FreeGameImage(HudLayer);
   FHudTopKey.clear();
   FHudBottomKey.clear();

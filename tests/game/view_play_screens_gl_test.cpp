@@ -29,6 +29,7 @@
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "game/game_sound.h"
+#include "game/save_store.h"
 #include "game/view_play.h"
 #include "game/view_play_drawing.h"
 #include "game_test_support.h"
@@ -289,8 +290,8 @@ TEST_F(ScreensGL, PathEdgesInRunsDrawAsEachCellsOutline)
   }
 }
 
-// The floor, the path and the props are drawn once into a layer and copied from it
-// each frame: the same pixels as drawn on the window every frame, on whole and on
+// The floor, the path, the props, the tin and the shop are drawn once into a layer and
+// copied from it each frame: the same pixels as drawn on the window every frame, on whole and on
 // fractional canvas fits, and after the level changes under it (the layer is made
 // again for the new level, not shown stale). Drawn each frame, the floor's first
 // colour is the window's clear, with the panel colour around the board (or the
@@ -323,9 +324,28 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     Integer TiesAllowed;
     TMenuMode Menu = mmNone;
     bool Built = false; // the same level played on, a weapon built on it
+    Single TinShake = 0;
+    Single SwatAnim = 0;
+    Integer Tokens = 0;
+    Single GameTime = 0; // the cat's bob: sin(2 x GameTime) x 1.5 canvas units
   } Cases[] = {{"whole fit", 0, W, H, 0},
                {"another level", 3, W, H, 0},
                {"a weapon built", 3, W, H, 0, mmNone, true},
+               // The tin, in the layer, is left out of it while it shakes (its red is
+               // under it), and put back after; the weapon stays built.
+               {"the tin shaking", 3, W, H, 0, mmNone, true, 0.3f},
+               {"the tin still again", 3, W, H, 0, mmNone, true},
+               // The shop, in a second layer, is drawn over the cat: copied with the
+               // floor only while the cat keeps off it (not as it swats), and its
+               // tokens' count drawn again when it changes.
+               {"the cat swatting beside the shop", 0, W, H, 0, mmNone, false, 0, 0.2f},
+               {"the cat still", 0, W, H, 0},
+               {"the shop's tokens changed", 0, W, H, 0, mmNone, false, 0, 0, 12345},
+               // Bobbed down 0.5, the cat's picture ends half a unit above the shop's;
+               // down 1.5, half a unit into it.
+               {"the cat bobbed down a little", 0, W, H, 0, mmNone, false, 0, 0, 0, 1.7407f},
+               {"the cat bobbed down to the shop", 0, W, H, 0, mmNone, false, 0, 0, 0, 2.3562f},
+               {"swatting on the second level", 1, W, H, 0, mmNone, false, 0, 0.2f},
                {"fractional fit", 3, 1000, 701, 16},
                {"level changed under the layer", 5, 1000, 701, 16},
                // Without the HUD's bars: the panel colour around the board.
@@ -334,6 +354,8 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     SCOPED_TRACE(C.Name);
     V->Screens().Menu = C.Menu;
     M.Map = C.Map;
+    SaveData.Tokens = C.Tokens;
+    M.TinShake = C.TinShake;
     if (C.Built) {
       M.SelectedWeapon = wkYarn;
       M.Coins = 1000;
@@ -346,6 +368,8 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
       M.BuildLevel();
       M.ResetGame();
     }
+    M.SwatAnim = C.SwatAnim;
+    M.GameTime = C.GameTime;
     V->SetContainerSize(C.Width, C.Height);
     const std::unique_ptr<TRGBImage> Layered = Draw(true), Direct = Draw(false);
     SaveImage(*Layered, FilenameToUriSafe(std::filesystem::absolute(std::string("artifacts/floor_layer_") +
@@ -368,8 +392,10 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     V->FloorLayerEnabled = true;
   }
   ASSERT_NE(V->FloorLayer, nullptr);
+  ASSERT_NE(V->FloorShopLayer, nullptr);
   V->FreeImages();
   EXPECT_EQ(V->FloorLayer, nullptr);
+  EXPECT_EQ(V->FloorShopLayer, nullptr);
 }
 
 // The HUD's bars are drawn once into a layer and copied from it each frame: the same
