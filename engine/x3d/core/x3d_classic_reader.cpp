@@ -259,19 +259,22 @@ TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view N
   TFieldTable *Table = FieldTable(Node.ClassType());
   if (!Table)
     return Node.FieldByName(Name, false);
-  for (const auto &[Known, Index] : Table->Names)
+  // Elements of one kind tend to name their fields in the same order: the search
+  // starts after the name found last.
+  const size_t Count = Table->Names.size();
+  for (size_t K = 0, I = Table->NextName; K < Count; ++K, I = I + 1 < Count ? I + 1 : 0) {
+    const auto &[Known, Index] = Table->Names[I];
     if (Known == Name) {
-      // Fields added after creation (interface declarations) are not remembered;
-      // a node changed otherwise is caught by the name check.
-      if (Index >= 0 && Index < Node.FieldsCount()) {
-        TX3DField *Field = Node.Fields(Index);
-        if (Field->IsName(Name))
-          return Field;
-      }
+      Table->NextName = I + 1 < Count ? I + 1 : 0;
+      // Every node of the class starts with the same fields and only ever adds more
+      // (interface declarations, not remembered): the field at Index has this name.
+      if (Index >= 0 && Index < Node.FieldsCount())
+        return Node.Fields(Index);
       return Node.FieldByName(Name, false);
     }
+  }
   const Integer Index = Node.IndexOfField(Name);
-  if (Table->Names.size() < MaxNames)
+  if (Count < MaxNames)
     Table->Names.emplace_back(std::string(Name), Index < Table->StartCount ? Index : -1);
   return Index >= 0 ? Node.Fields(Index) : nullptr;
 }

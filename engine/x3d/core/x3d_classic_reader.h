@@ -97,6 +97,7 @@ private:
   struct TFieldTable {
     Integer StartCount = 0;
     std::vector<std::pair<std::string, Integer>> Names; // the field index, -1 when none
+    size_t NextName = 0;                                // where the next search starts
   };
   TFieldTable *FieldTable(const TClassInfo *Class);
 

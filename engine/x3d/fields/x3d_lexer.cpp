@@ -245,9 +245,9 @@ template <class TReader> void CollectNumber(TReader &R, const Byte *CharClass, b
 
 enum TNumberKind { nkInteger, nkHex, nkFloat, nkEndInExponent };
 
-/* What ScanNumber found. Mantissa holds the first 19 decimal digits (integer part and
-   fraction) and Exponent10 the power of ten to apply to it; Exact is false when
-   there were more digits or an exponent too long to hold. */
+/* What ScanNumber found. Mantissa holds the decimal digits (integer part and fraction)
+   and Exponent10 the power of ten to apply to it; Exact is false when there were more
+   than 19 digits (Mantissa then holds nothing of use) or an exponent too long to hold. */
 struct TNumberScan {
   TNumberKind Kind;
   size_t Length;
@@ -257,6 +257,12 @@ struct TNumberScan {
   std::uint64_t Mantissa;
   Integer Exponent10;
 };
+
+/* A decimal digit: the ccDigit class of every character class table. */
+[[gnu::always_inline]] inline bool IsDecimalDigit(Byte c)
+{
+  return Byte(c - '0') < 10;
+}
 
 /* Scans the number grammar of CollectNumber over the bytes [P, E). When the number
    may go on past E and the input does not end there (AtEnd false) it returns false
@@ -274,30 +280,28 @@ struct TNumberScan {
   else                                                                                                       \
     return false;
   Integer c;
+  // Digits accumulate with wrap-around: past 19 of them Exact is false and the value unused.
   std::uint64_t Mantissa = 0;
-  Integer Digits = 0, FractionDigits = 0;
-  bool Exact = true;
-  const auto Digit = [&](Integer d) __attribute__((always_inline))
+  const auto Digits = [&]() __attribute__((always_inline))
   {
-    if (Digits < 19)
-      Mantissa = Mantissa * 10 + std::uint64_t(d - '0');
-    else
-      Exact = false;
-    ++Digits;
+    const Byte *const First = P;
+    while (P < E && IsDecimalDigit(*P)) {
+      Mantissa = Mantissa * 10 + std::uint64_t(*P - '0');
+      ++P;
+    }
+    return static_cast<Integer>(P - First);
   };
   const Integer First = *P++;
   R.Negative = First == '-';
   bool Fraction = First == '.';
+  Integer IntegerDigits = 0;
   if (!Fraction) {
-    if (First >= '0' && First <= '9')
-      Digit(First);
-    for (;;) {
-      ZELMAR_PEEK(c)
-      if (c < 0 || !(CharClass[c] & ccDigit))
-        break;
-      Digit(c);
-      ++P;
+    if (IsDecimalDigit(static_cast<Byte>(First))) {
+      Mantissa = std::uint64_t(First - '0');
+      IntegerDigits = 1;
     }
+    IntegerDigits += Digits();
+    ZELMAR_PEEK(c)
     if (c == 'x' && ((P - Start == 1 && First == '0') ||
                      (P - Start == 2 && (First == '-' || First == '+') && Start[1] == '0'))) {
       ++P;
@@ -318,31 +322,28 @@ struct TNumberScan {
     } else if (c != 'e' && c != 'E') {
       R.Kind = nkInteger;
       R.Length = static_cast<size_t>(P - Start);
-      R.Exact = Exact && Digits > 0 && Digits <= 18;
+      R.Exact = IntegerDigits > 0 && IntegerDigits <= 18;
       R.Mantissa = Mantissa;
       R.Exponent10 = 0;
       return true;
     }
   }
+  Integer FractionDigits = 0;
   if (Fraction) {
-    const Integer Before = Digits;
-    for (;;) {
-      ZELMAR_PEEK(c)
-      if (c < 0 || !(CharClass[c] & ccDigit))
-        break;
-      Digit(c);
-      ++P;
-    }
-    FractionDigits = Digits - Before;
+    FractionDigits = Digits();
+    ZELMAR_PEEK(c)
     if (c != 'e' && c != 'E') {
+      const Integer AllDigits = IntegerDigits + FractionDigits;
       R.Kind = nkFloat;
       R.Length = static_cast<size_t>(P - Start);
-      R.Exact = Exact && Digits > 0;
+      R.Exact = AllDigits > 0 && AllDigits <= 19;
       R.Mantissa = Mantissa;
       R.Exponent10 = -FractionDigits;
       return true;
     }
   }
+  const Integer AllDigits = IntegerDigits + FractionDigits;
+  bool Exact = AllDigits > 0 && AllDigits <= 19;
   ++P; // the "e"
   ZELMAR_PEEK(c)
   if (c < 0) {
@@ -372,7 +373,7 @@ struct TNumberScan {
 #undef ZELMAR_PEEK
   R.Kind = nkFloat;
   R.Length = static_cast<size_t>(P - Start);
-  R.Exact = Exact && Digits > 0 && ExponentDigits > 0 && Exponent < 100000;
+  R.Exact = Exact && ExponentDigits > 0 && Exponent < 100000;
   R.Mantissa = Mantissa;
   R.Exponent10 = (ExponentNegative ? -Exponent : Exponent) - FractionDigits;
   return true;
@@ -687,10 +688,59 @@ bool TX3DQuickValues::AtEnd()
 
 [[gnu::always_inline]] inline bool TX3DQuickValues::ReadNumber(bool &IsInteger, Int64 &Int, Double &Float)
 {
-  if (SkipWhiteSpace())
-    return false;
+  const Byte *P = reinterpret_cast<const Byte *>(FPos);
+  const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
+  while (P < E && (CharClassesX3D[*P] & ccWhite))
+    ++P;
+  if (P < E) [[likely]] {
+    // The usual forms first: an optional sign, digits and an optional fraction, with at
+    // most 18 digits (below 2^53 after the period too: one exact operation converts it).
+    const Byte C = *P;
+    const Byte *Q = P + (C == '-' || C == '+');
+    std::uint64_t Mantissa = 0;
+    const Byte *const IntegerStart = Q;
+    while (Q < E && IsDecimalDigit(*Q)) {
+      Mantissa = Mantissa * 10 + std::uint64_t(*Q - '0');
+      ++Q;
+    }
+    const std::ptrdiff_t IntegerDigits = Q - IntegerStart;
+    if (Q == E || (CharClassesX3D[*Q] & ccWhite)) {
+      if (IntegerDigits > 0 && IntegerDigits <= 18) [[likely]] {
+        IsInteger = true;
+        Int = C == '-' ? -Int64(Mantissa) : Int64(Mantissa);
+        FPos = reinterpret_cast<const char *>(Q);
+        return true;
+      }
+    } else if (*Q == '.') {
+      ++Q;
+      const Byte *const FractionStart = Q;
+      while (Q < E && IsDecimalDigit(*Q)) {
+        Mantissa = Mantissa * 10 + std::uint64_t(*Q - '0');
+        ++Q;
+      }
+      const std::ptrdiff_t FractionDigits = Q - FractionStart;
+      const std::ptrdiff_t AllDigits = IntegerDigits + FractionDigits;
+      if ((Q == E || (CharClassesX3D[*Q] & ccWhite)) && AllDigits > 0 && AllDigits <= 18 &&
+          Mantissa <= (std::uint64_t(1) << 53)) [[likely]] {
+        const double V = static_cast<double>(Mantissa) / ExactPowersOf10[FractionDigits];
+        IsInteger = false;
+        Float = C == '-' ? -V : V;
+        FPos = reinterpret_cast<const char *>(Q);
+        return true;
+      }
+    }
+  }
+  FPos = reinterpret_cast<const char *>(P);
+  return ReadOtherNumber(IsInteger, Int, Float);
+}
+
+/* Any other number, after the white space: the whole grammar. */
+[[gnu::noinline]] bool TX3DQuickValues::ReadOtherNumber(bool &IsInteger, Int64 &Int, Double &Float)
+{
   const Byte *const P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
+  if (P == E)
+    return false;
   const Byte C = *P;
   if (!((CharClassesX3D[C] & ccDigit) || C == '-' || C == '+' || C == '.'))
     return false;

@@ -295,6 +295,7 @@ private:
   bool SkipWhiteSpace();
   /* One number: an integer (IsInteger, in Int) or a float (in Float). */
   bool ReadNumber(bool &IsInteger, Int64 &Int, Double &Float);
+  bool ReadOtherNumber(bool &IsInteger, Int64 &Int, Double &Float);
 
   const char *FPos;
   const char *FEnd;
