@@ -52,6 +52,16 @@ std::unique_ptr<TRGBImage> ReadScreen()
   return Result;
 }
 
+/* The screens of V drawn in a batch on a window cleared to magenta, read back. */
+std::unique_ptr<TRGBImage> DrawnScreens(TRenderContext &R, TViewPlay &V)
+{
+  R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+  TDrawableImage::BatchingBegin();
+  V.RenderScreens();
+  TDrawableImage::BatchingEnd();
+  return ReadScreen();
+}
+
 /* The colour at (X, Y) counted from the top left, as 0xRRGGBB. */
 unsigned PixelAt(const TRGBImage &Image, Integer X, Integer Y)
 {
@@ -177,13 +187,10 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   ASSERT_FALSE(M.Shots.empty());
 
   const auto Draw = [&](bool Batched) {
-    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
     SetPrimitive2DBatching(Batched);
-    TDrawableImage::BatchingBegin();
-    V->RenderScreens();
-    TDrawableImage::BatchingEnd();
+    std::unique_ptr<TRGBImage> Result = DrawnScreens(R, *V);
     SetPrimitive2DBatching(true);
-    return ReadScreen();
+    return Result;
   };
   for (const TMenuMode Menu : {mmNone, mmPause, mmTitle}) {
     SCOPED_TRACE(int(Menu));
@@ -216,12 +223,9 @@ TEST_F(ScreensGL, LeftOutLayersDrawTheRest)
   V->Screens().Menu = mmNone;
   const auto Draw = [&](TEnumSet<TPlayLayer> LeftOut) {
     V->LeftOutLayers = LeftOut;
-    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
-    TDrawableImage::BatchingBegin();
-    V->RenderScreens();
-    TDrawableImage::BatchingEnd();
+    std::unique_ptr<TRGBImage> Result = DrawnScreens(R, *V);
     V->LeftOutLayers = {};
-    return ReadScreen();
+    return Result;
   };
   const auto Same = [](const TRGBImage &A, const TRGBImage &B) {
     return std::memcmp(A.Pixels(), B.Pixels(), std::size_t(W) * std::size_t(H) * 3) == 0;
@@ -311,11 +315,7 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
   TGameModel &M = V->Model();
   const auto Draw = [&](bool Layer) {
     V->FloorLayerEnabled = Layer;
-    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
-    TDrawableImage::BatchingBegin();
-    V->RenderScreens();
-    TDrawableImage::BatchingEnd();
-    return ReadScreen();
+    return DrawnScreens(R, *V);
   };
   const struct {
     const char *Name;
@@ -421,11 +421,7 @@ TEST_F(ScreensGL, HudLayerDrawsAsTheBarsDrawnEachFrame)
   const auto Draw = [&](bool Layer) {
     V->HudLayerEnabled = Layer;
     V->FloorLayerEnabled = Layer;
-    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
-    TDrawableImage::BatchingBegin();
-    V->RenderScreens();
-    TDrawableImage::BatchingEnd();
-    return ReadScreen();
+    return DrawnScreens(R, *V);
   };
   const struct {
     const char *Name;
