@@ -1,6 +1,8 @@
 // TXMLDocument over pugixml, and XML documents read from and written to URLs.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -26,8 +28,7 @@ namespace {
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_comments;
 
 /* Raises EXMLReadError when elements nest deeper than Limits().XmlMaxNestingDepth.
-   A plain walk over the node links (no callbacks), stopping at the limit; pugixml
-   parses without recursion, so the depth is checked after the parse. */
+   A plain walk over the node links (no callbacks), stopping at the limit. */
 void CheckNestingDepth(pugi::xml_document &Doc)
 {
   const Integer maxDepth = Limits().XmlMaxNestingDepth;
@@ -51,6 +52,124 @@ void CheckNestingDepth(pugi::xml_document &Doc)
     }
     node = node.next_sibling();
   }
+}
+
+/* An upper bound of how deeply the elements of Text nest (the most elements open
+   at once that can hold content), found by one pass over the text before pugixml
+   parses it; or -1 when the text holds what this pass does not follow (an encoding
+   that is not ASCII-compatible, a document type with an internal subset, a
+   construct left open). Every start tag pugixml can build an element from is
+   counted; only an end tag lowers the count and quoted attribute values are
+   skipped as pugixml skips them, so for text that parses the bound is never
+   below the real depth. */
+Int64 NestingUpperBound(const char *Text, size_t Size)
+{
+  const char *p = Text;
+  const char *const end = Text + Size;
+  if (Size >= 2 && (p[0] == 0 || p[1] == 0 || static_cast<unsigned char>(p[0]) >= 0xFE))
+    return -1;
+  // Most distances between markup bytes are short: eight bytes at a time in place
+  // (a byte equal to C is a zero byte of the word XOR C repeated; the lowest flagged
+  // byte is always a true one), then memchr for a long stretch.
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  // The high bit of every zero byte of w, and maybe of bytes above one.
+  constexpr auto zeroBytes = [](std::uint64_t w) { return (w - Ones) & ~w & Highs; };
+  auto find = [end, zeroBytes](const char *From, char C) -> const char * {
+    const std::uint64_t Pattern = Ones * static_cast<unsigned char>(C);
+    const char *const near = end - From > 64 ? From + 64 : end;
+    for (; near - From >= 8; From += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, From, 8);
+      if (const std::uint64_t z = zeroBytes(w ^ Pattern))
+        return From + (std::countr_zero(z) >> 3);
+    }
+    for (; From < near; ++From)
+      if (*From == C)
+        return From;
+    return From >= end ? nullptr : static_cast<const char *>(std::memchr(From, C, size_t(end - From)));
+  };
+  auto findText = [end](const char *From, const char *Seq, size_t N) {
+    return From >= end ? nullptr : static_cast<const char *>(memmem(From, size_t(end - From), Seq, N));
+  };
+  auto startsWith = [end](const char *At, const char *Seq, size_t N) {
+    return size_t(end - At) >= N && std::memcmp(At, Seq, N) == 0;
+  };
+  // The bytes that stop the walk through a start tag: its end and the quotes.
+  static constexpr auto Stops = [] {
+    std::array<bool, 256> t{};
+    t['>'] = t['"'] = t['\''] = true;
+    return t;
+  }();
+  Int64 depth = 0, most = 0;
+  while ((p = find(p, '<')) != nullptr) {
+    if (end - p < 2)
+      return -1;
+    const char c = p[1];
+    if (c == '/') {
+      if (--depth < 0 || !(p = find(p + 2, '>')))
+        return -1;
+      ++p;
+    } else if (c == '?') {
+      if (!(p = findText(p + 2, "?>", 2)))
+        return -1;
+      p += 2;
+    } else if (c == '!') {
+      if (startsWith(p, "<!--", 4)) {
+        if (!(p = findText(p + 4, "-->", 3)))
+          return -1;
+        p += 3;
+      } else if (startsWith(p, "<![CDATA[", 9)) {
+        if (!(p = findText(p + 9, "]]>", 3)))
+          return -1;
+        p += 3;
+      } else {
+        // A document type without an internal subset: to its '>', past quoted ids.
+        for (p += 2; p < end && *p != '>'; ++p) {
+          if (*p == '[' || *p == '<')
+            return -1;
+          if ((*p == '"' || *p == '\'') && !(p = find(p + 1, *p)))
+            return -1;
+        }
+        if (p >= end)
+          return -1;
+        ++p;
+      }
+    } else {
+      // A start tag: to its '>', past quoted attribute values; "/>" holds nothing.
+      const char *q = p + 1;
+      for (;;) {
+        // To the next stop, eight bytes at a time while they last.
+        for (; end - q >= 8; q += 8) {
+          std::uint64_t w;
+          std::memcpy(&w, q, 8);
+          if (zeroBytes(w ^ (Ones * '>')) | zeroBytes(w ^ (Ones * '"')) | zeroBytes(w ^ (Ones * '\'')))
+            break;
+        }
+        while (q < end && !Stops[static_cast<unsigned char>(*q)])
+          ++q;
+        if (q >= end)
+          return -1;
+        if (*q == '>')
+          break;
+        if (!(q = find(q + 1, *q)))
+          return -1;
+        ++q;
+      }
+      if (q[-1] != '/' && ++depth > most)
+        most = depth;
+      p = q + 1;
+    }
+  }
+  return most;
+}
+
+/* Raises like CheckNestingDepth, walking the parsed tree only when Bound (of
+   NestingUpperBound over the text) cannot tell that the document is within the limit. */
+void CheckNestingDepth(pugi::xml_document &Doc, Int64 Bound)
+{
+  if (Bound < 0 || Bound >= Limits().XmlMaxNestingDepth)
+    CheckNestingDepth(Doc);
 }
 
 /* A block from pugixml's allocator, freed unless handed to pugixml. */
@@ -195,11 +314,12 @@ void TXMLDocument::Parse(std::string Text)
 {
   FImpl->Doc.reset();
   FImpl->Buffer = std::move(Text);
+  const Int64 bound = NestingUpperBound(FImpl->Buffer.data(), FImpl->Buffer.size());
   const pugi::xml_parse_result r = FImpl->Doc.load_buffer_inplace(FImpl->Buffer.data(), FImpl->Buffer.size(),
                                                                   ParseOptions, pugi::encoding_auto);
   if (!r)
     RaiseParseError(r);
-  CheckNestingDepth(FImpl->Doc);
+  CheckNestingDepth(FImpl->Doc, bound);
 }
 
 void TXMLDocument::LoadFromStream(TStream &Stream)
@@ -212,12 +332,13 @@ void TXMLDocument::LoadFromStream(TStream &Stream)
   FImpl->Buffer.clear();
   FImpl->Buffer.shrink_to_fit();
   void *data = buffer.Data;
+  const Int64 bound = NestingUpperBound(static_cast<const char *>(data), size);
   buffer.Data = nullptr; // pugixml frees it, also when parsing fails
   const pugi::xml_parse_result r =
       FImpl->Doc.load_buffer_inplace_own(data, size, ParseOptions, pugi::encoding_auto);
   if (!r)
     RaiseParseError(r);
-  CheckNestingDepth(FImpl->Doc);
+  CheckNestingDepth(FImpl->Doc, bound);
 }
 
 void TXMLDocument::SaveToStream(TStream &Stream) const
