@@ -109,6 +109,15 @@ protected:
     ZELMAR_REQUIRE_DISPLAY();
     TGameTest::SetUp();
   }
+  /* A play view on a fresh configuration, its images loaded, showing the field (no menu). */
+  std::unique_ptr<TViewPlay> FieldView()
+  {
+    FreshConfig();
+    auto V = std::make_unique<TViewPlay>(nullptr);
+    V->LoadImages();
+    V->Screens().Menu = mmNone;
+    return V;
+  }
   /* A started play view of map 0 (seed 1, autoplay), played on until a wave with six
      mice or more and a shot in flight. */
   std::unique_ptr<TViewPlay> StartWaveInFullSwing()
@@ -308,10 +317,7 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
   const TGameWindow Window;
   TRenderContext &R = Window.R;
   std::filesystem::create_directories("artifacts");
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->LoadImages();
-  V->Screens().Menu = mmNone;
+  auto V = FieldView();
   TGameModel &M = V->Model();
   const auto Draw = [&](bool Layer) {
     V->FloorLayerEnabled = Layer;
@@ -409,10 +415,7 @@ TEST_F(ScreensGL, HudLayerDrawsAsTheBarsDrawnEachFrame)
 {
   const TGameWindow Window;
   TRenderContext &R = Window.R;
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->LoadImages();
-  V->Screens().Menu = mmNone;
+  auto V = FieldView();
   TGameModel &M = V->Model();
   M.Map = 0;
   M.BuildLevel();
@@ -759,10 +762,7 @@ TEST(SpriteCover, BlocksCoveredAndOutside)
 TEST_F(ScreensGL, TurnedAtlasesWaitForTheFitToSettle)
 {
   const TGameWindow Window;
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->LoadImages();
-  V->Screens().Menu = mmNone;
+  auto V = FieldView();
   V->Model().BuildLevel();
   V->Model().ResetGame();
   const auto Frame = [&](Single Width, Single Height) {
@@ -797,10 +797,7 @@ TEST_F(ScreensGL, TurnedAtlasesWaitForTheFitToSettle)
 TEST_F(ScreensGL, ShotsDrawFromTheirBallsMadeBeforehand)
 {
   const TGameWindow Window;
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->LoadImages();
-  V->Screens().Menu = mmNone;
+  auto V = FieldView();
   TGameModel &G = V->Model();
   G.BuildLevel();
   G.ResetGame();

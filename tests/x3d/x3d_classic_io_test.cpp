@@ -765,17 +765,22 @@ TEST_F(X3DClassicIo, IsClausesAreWrittenAfterTheItems)
 
 // Budgets ---------------------------------------------------------------------------------------------------
 
+/* A file of a WorldInfo, then Open written Levels times around an empty IoGroup, each
+   closed by " }". */
+std::string NestedFile(const std::string &Open, int Levels)
+{
+  std::string S = "#VRML V2.0 utf8\nWorldInfo { }\n";
+  for (int I = 0; I < Levels; ++I)
+    S += Open;
+  S += "IoGroup { }";
+  for (int I = 0; I < Levels; ++I)
+    S += " }";
+  return S + "\n";
+}
+
 TEST_F(X3DClassicIo, NestingLimit)
 {
-  const auto Nested = [](int Depth) {
-    std::string S = "#VRML V2.0 utf8\nWorldInfo { }\n";
-    for (int I = 1; I < Depth; ++I)
-      S += "IoGroup { children ";
-    S += "IoGroup { }";
-    for (int I = 1; I < Depth; ++I)
-      S += " }";
-    return S + "\n";
-  };
+  const auto Nested = [](int Depth) { return NestedFile("IoGroup { children ", Depth - 1); };
   {
     TLogCapture Log;
     TRoot Root = Read(Nested(Limits().X3DMaxNestingDepth));
@@ -794,15 +799,7 @@ TEST_F(X3DClassicIo, NestingLimit)
 
 TEST_F(X3DClassicIo, NestingLimitCountsPrototypeBodies)
 {
-  const auto Nested = [](int Depth) {
-    std::string S = "#VRML V2.0 utf8\nWorldInfo { }\n";
-    for (int I = 0; I < Depth; ++I)
-      S += "PROTO P [ ] { ";
-    S += "IoGroup { }";
-    for (int I = 0; I < Depth; ++I)
-      S += " }";
-    return S + "\n";
-  };
+  const auto Nested = [](int Depth) { return NestedFile("PROTO P [ ] { ", Depth); };
   {
     TLogCapture Log;
     TRoot Root = Read(Nested(Limits().X3DMaxNestingDepth - 1));

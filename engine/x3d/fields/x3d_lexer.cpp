@@ -766,24 +766,12 @@ bool TX3DQuickValues::AtEnd()
 
 bool TX3DQuickValues::ReadSingle(Single &Value)
 {
-  bool IsInteger;
-  Int64 Int;
-  Double Float;
-  if (!ReadNumber(IsInteger, Int, Float))
-    return false;
-  Value = IsInteger ? Single(Int) : DoubleToSingle(Float);
-  return true;
+  return ReadSingles(std::span<Single>(&Value, 1));
 }
 
 bool TX3DQuickValues::ReadDouble(Double &Value)
 {
-  bool IsInteger;
-  Int64 Int;
-  Double Float;
-  if (!ReadNumber(IsInteger, Int, Float))
-    return false;
-  Value = IsInteger ? Double(Int) : Float;
-  return true;
+  return ReadDoubles(std::span<Double>(&Value, 1));
 }
 
 bool TX3DQuickValues::ReadSingles(std::span<Single> Values)
