@@ -322,7 +322,7 @@ void TXMLDocument::Parse(std::string Text)
   CheckNestingDepth(FImpl->Doc, bound);
 }
 
-void TXMLDocument::LoadFromStream(TStream &Stream)
+void TXMLDocument::LoadFromStream(TStream &Stream, TXMLNestingBound Nesting)
 {
   // The text goes to a block that the document then owns and parses in place:
   // read once, never copied nor zeroed first.
@@ -332,13 +332,15 @@ void TXMLDocument::LoadFromStream(TStream &Stream)
   FImpl->Buffer.clear();
   FImpl->Buffer.shrink_to_fit();
   void *data = buffer.Data;
-  const Int64 bound = NestingUpperBound(static_cast<const char *>(data), size);
+  const bool checked = Nesting == TXMLNestingBound::nbDocument;
+  const Int64 bound = checked ? NestingUpperBound(static_cast<const char *>(data), size) : 0;
   buffer.Data = nullptr; // pugixml frees it, also when parsing fails
   const pugi::xml_parse_result r =
       FImpl->Doc.load_buffer_inplace_own(data, size, ParseOptions, pugi::encoding_auto);
   if (!r)
     RaiseParseError(r);
-  CheckNestingDepth(FImpl->Doc, bound);
+  if (checked)
+    CheckNestingDepth(FImpl->Doc, bound);
 }
 
 void TXMLDocument::SaveToStream(TStream &Stream) const

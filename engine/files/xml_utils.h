@@ -307,6 +307,12 @@ private:
 
 struct TXMLDocumentImpl;
 
+/* Who bounds how deeply the elements of a parsed document nest: the document, against
+   Limits().XmlMaxNestingDepth, or its caller. Parsing, the handles, the iterators,
+   TextContent, ElementsByTagName, saving and freeing the document do not recurse, so a
+   tree of any depth is safe for them; RemoveChild recurses over what it removes. */
+enum class TXMLNestingBound { nbDocument, nbCaller };
+
 /* An XML document: the DOM's document node and everything below it. */
 class TXMLDocument : public TObject {
   ZELMAR_CLASS_NAME(TXMLDocument)
@@ -334,8 +340,11 @@ public:
   /* Parses Text (UTF-8), replacing the content. Raises EXMLReadError; the
      document then holds what was parsed before the error. */
   void Parse(std::string Text);
-  /* Parses the rest of Stream, at most Limits().XmlMaxReadSize bytes. */
-  void LoadFromStream(TStream &Stream);
+  /* Parses the rest of Stream, at most Limits().XmlMaxReadSize bytes. With
+     TXMLNestingBound::nbCaller the nesting is not bounded here (the pass over the
+     text that bounds it is skipped): for a caller that walks the tree under its own
+     depth bound. */
+  void LoadFromStream(TStream &Stream, TXMLNestingBound Nesting = TXMLNestingBound::nbDocument);
   /* Writes an XML declaration naming version 1.0 and UTF-8, then the tree. */
   void SaveToStream(TStream &Stream) const;
   std::string SaveToString() const;

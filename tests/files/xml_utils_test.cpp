@@ -278,6 +278,43 @@ TEST(XmlUtils, NestingLimitThroughEveryConstruct)
   Limits().XmlMaxNestingDepth = oldDepth;
 }
 
+// A caller that bounds the nesting itself loads a tree of any depth; every other load
+// keeps the document's bound. The deep tree is then read, saved and freed without
+// recursion (a recursion this deep would end the stack, the more so under ASan).
+TEST(XmlUtils, NestingBoundByTheCaller)
+{
+  const Integer Levels = Limits().XmlMaxNestingDepth * 20;
+  std::string Deep;
+  for (Integer I = 0; I < Levels; ++I)
+    Deep += "<a>";
+  Deep += "t";
+  for (Integer I = 0; I < Levels; ++I)
+    Deep += "</a>";
+  {
+    TStringStream Stream(Deep);
+    TXMLDocument Doc;
+    const std::string M = MessageOf([&] { Doc.LoadFromStream(Stream); });
+    EXPECT_NE(M.find("XML elements nest deeper than the maximum of 10000 levels"), std::string::npos) << M;
+  }
+  EXPECT_THROW(ParseText(Deep), EXMLReadError);
+  auto Doc = std::make_unique<TXMLDocument>();
+  TStringStream Stream(Deep);
+  Doc->LoadFromStream(Stream, TXMLNestingBound::nbCaller);
+  const TDOMElement Root = Doc->DocumentElement();
+  EXPECT_EQ(Root.TextContent(), "t");
+  EXPECT_EQ(Root.ElementsByTagName("a").size(), static_cast<size_t>(Levels - 1));
+  const std::string Saved = Doc->SaveToString();
+  size_t Closed = 0;
+  for (size_t At = Saved.find("</a>"); At != std::string::npos; At = Saved.find("</a>", At + 1))
+    ++Closed;
+  EXPECT_EQ(Closed, static_cast<size_t>(Levels));
+  Doc.reset();
+  // Malformed text still fails to parse.
+  TStringStream Broken(Deep.substr(0, Deep.size() - 4));
+  TXMLDocument BrokenDoc;
+  EXPECT_THROW(BrokenDoc.LoadFromStream(Broken, TXMLNestingBound::nbCaller), EXMLReadError);
+}
+
 // The pass looks at eight bytes at a time: every stop (a quote, '>') is found
 // wherever it falls in a word, after runs of every length in tags and values.
 TEST(XmlUtils, NestingLimitAfterLongRuns)

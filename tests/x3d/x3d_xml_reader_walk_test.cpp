@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/limits.h"
+#include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_xml_reader.h"
 #include "support/log_capture.h"
@@ -95,4 +96,33 @@ TEST(X3DXmlReaderWalk, NestingCountedThroughFieldValuesAndPrototypes)
     }
     EXPECT_NO_THROW(ReadScene(Nested(Open, Close, Limit - 2, "<Group/>")));
   }
+}
+
+TEST(X3DXmlReaderWalk, DeepFilesEndInTheReadersNestingError)
+{
+  // Far deeper than the document's own bound (XmlMaxNestingDepth): the reader's
+  // bound holds, with its message; elements the reader does not walk (inside an
+  // unknown node, a USE) may nest deeper than either.
+  const auto Nested = [](const std::string &Open, const std::string &Close, Integer Levels) {
+    std::string S;
+    for (Integer I = 0; I < Levels; ++I)
+      S += Open;
+    for (Integer I = 0; I < Levels; ++I)
+      S += Close;
+    return S;
+  };
+  const Integer Levels = Limits().XmlMaxNestingDepth * 2;
+  try {
+    ReadScene(Nested("<Group>", "</Group>", Levels));
+    ADD_FAILURE() << "no nesting error";
+  } catch (const EX3DXmlError &E) {
+    EXPECT_NE(E.Message().find("Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"),
+              std::string::npos)
+        << E.Message();
+  }
+  TLogCapture Log;
+  TRoot Root = ReadScene("<Group DEF='G'/><Unknown>" + Nested("<a>", "</a>", Levels) + "</Unknown>" +
+                         "<Group USE='G'>" + Nested("<Group>", "</Group>", Levels) + "</Group>");
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("Unknown X3D node type \"Unknown\""), 1) << Log.WarningText();
 }

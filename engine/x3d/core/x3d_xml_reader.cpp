@@ -677,7 +677,8 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
 {
   TXMLDocument Document;
   try {
-    Document.LoadFromStream(Stream);
+    // The walk below bounds its own nesting (TXmlNesting) and recurses only there.
+    Document.LoadFromStream(Stream, TXMLNestingBound::nbCaller);
   } catch (EDataError &E) {
     E.SetUrlWhenUnknown(BaseUrl);
     throw;

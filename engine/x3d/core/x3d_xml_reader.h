@@ -4,9 +4,10 @@
 //   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromStream(Stream, "file:///castle.x3d"));
 //
 // The XML document is parsed without DTD loading or entity expansion beyond the
-// predefined ones, within Limits().XmlMaxReadSize and Limits().XmlMaxNestingDepth;
-// nodes nest at most Limits().X3DMaxNestingDepth deep and one load makes at most
-// Limits().X3DMaxNodes nodes. Unlike the classic reader there is no recovery: the
+// predefined ones, within Limits().XmlMaxReadSize; nodes nest at most
+// Limits().X3DMaxNestingDepth deep (the reader's bound, in place of the document's
+// XmlMaxNestingDepth: elements it does not walk may nest deeper) and one load makes at
+// most Limits().X3DMaxNodes nodes. Unlike the classic reader there is no recovery: the
 // first error ends the reading (EX3DXmlError, or the error of a field or statement).
 
 #include <string>
