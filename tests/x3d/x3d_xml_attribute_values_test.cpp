@@ -208,7 +208,22 @@ const std::vector<std::string> &Texts()
       "1.",
       "1.e2",
   };
-  return T;
+  static const std::vector<std::string> WithLists = [] {
+    // Lists about the runs of 64 items that lists are read in (64 items of 1, 2, 3 and 4
+    // numbers), whole, cut, or with a token the quick reading leaves to the lexer after
+    // the first run.
+    std::vector<std::string> Result = T;
+    for (const int Count : {63, 64, 65, 127, 128, 129, 191, 192, 193, 255, 256, 257, 385}) {
+      std::string Integers, Decimals;
+      for (int I = 0; I < Count; ++I) {
+        Integers += std::to_string(I % 7 - 1) + (I % 3 == 2 ? ", " : " ");
+        Decimals += std::to_string(I % 5) + (I % 2 ? ".25 " : " ");
+      }
+      Result.insert(Result.end(), {Integers, Decimals, Integers + "x", Integers + "0.5", Integers + "1e1"});
+    }
+    return Result;
+  }();
+  return WithLists;
 }
 
 } // namespace

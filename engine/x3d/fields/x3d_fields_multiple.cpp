@@ -26,6 +26,42 @@ template <> struct TIsDoubleVector<TMatrix3Double> : std::true_type {
 template <> struct TIsDoubleVector<TMatrix4Double> : std::true_type {
 };
 
+/* The items that the quick XML reading takes as runs of plain numbers: Dim numbers of
+   type TScalar each (Dim 0 for the others: booleans, rotations with their angle
+   factor, matrices). */
+template <class TItem, class TSingle> struct TQuickScalars {
+  using TScalar = void;
+  static constexpr size_t Dim = 0;
+};
+template <> struct TQuickScalars<std::int32_t, TSFLong> {
+  using TScalar = std::int32_t;
+  static constexpr size_t Dim = 1;
+};
+template <> struct TQuickScalars<Single, TSFFloat> {
+  using TScalar = Single;
+  static constexpr size_t Dim = 1;
+};
+template <> struct TQuickScalars<Double, TSFDouble> {
+  using TScalar = Double;
+  static constexpr size_t Dim = 1;
+};
+template <class TVec> struct TQuickVectorScalars {
+  using TScalar = typename TVec::TScalar;
+  static constexpr size_t Dim = TVec::Count;
+};
+template <> struct TQuickScalars<TVector2, TSFVec2f> : TQuickVectorScalars<TVector2> {
+};
+template <> struct TQuickScalars<TVector3, TSFVec3f> : TQuickVectorScalars<TVector3> {
+};
+template <> struct TQuickScalars<TVector4, TSFVec4f> : TQuickVectorScalars<TVector4> {
+};
+template <> struct TQuickScalars<TVector2Double, TSFVec2d> : TQuickVectorScalars<TVector2Double> {
+};
+template <> struct TQuickScalars<TVector3Double, TSFVec3d> : TQuickVectorScalars<TVector3Double> {
+};
+template <> struct TQuickScalars<TVector4Double, TSFVec4d> : TQuickVectorScalars<TVector4Double> {
+};
+
 template <class TItem> void AppendItem(std::string &S, const TItem &Item, TX3DEncoding Encoding)
 {
   if constexpr (std::is_same_v<TItem, bool>) {
@@ -189,6 +225,35 @@ bool TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeQuick(std::str
     if (FItems.Capacity() < 64)
       FItems.SetCapacity(64);
     TX3DQuickValues Values(AttributeValue);
+    if constexpr (TQuickScalars<TItem, TSingle>::Dim > 0) {
+      // Runs of whole items: their numbers in one call, then the items made from them.
+      using TScalar = typename TQuickScalars<TItem, TSingle>::TScalar;
+      constexpr size_t Dim = TQuickScalars<TItem, TSingle>::Dim, Run = 64;
+      TScalar Scalars[Dim * Run];
+      for (;;) {
+        Int64 Count;
+        if constexpr (std::is_same_v<TScalar, Single>)
+          Count = Values.ReadSinglesToEnd(Scalars);
+        else if constexpr (std::is_same_v<TScalar, Double>)
+          Count = Values.ReadDoublesToEnd(Scalars);
+        else
+          Count = Values.ReadInt32sToEnd(Scalars);
+        if (Count < 0 || Count % Int64(Dim) != 0)
+          return false;
+        if constexpr (Dim == 1)
+          FItems.AddArray(std::span<const TItem>(Scalars, static_cast<size_t>(Count)));
+        else {
+          TItem Items[Run];
+          const size_t ItemCount = static_cast<size_t>(Count) / Dim;
+          for (size_t I = 0; I < ItemCount; ++I)
+            for (size_t D = 0; D < Dim; ++D)
+              Items[I].Data[D] = Scalars[I * Dim + D];
+          FItems.AddArray(std::span<const TItem>(Items, ItemCount));
+        }
+        if (Count < Int64(Dim * Run))
+          return true;
+      }
+    }
     while (!Values.AtEnd()) {
       TItem Item{};
       bool Read;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 #include "engine/base/conversions.h"
 #include "engine/base/format.h"
@@ -686,49 +687,80 @@ bool TX3DQuickValues::AtEnd()
   return SkipWhiteSpace();
 }
 
+namespace {
+
+/* The usual forms of a number at P (after white space): an optional sign, digits and
+   an optional fraction, with at most 18 digits (below 2^53 after the period too: one
+   exact operation converts it), followed by white space or the end. P moves past it;
+   false (P unchanged) for any other text. */
+[[gnu::always_inline]] inline bool ReadUsualNumber(const Byte *&P, const Byte *const E, bool &IsInteger,
+                                                   Int64 &Int, Double &Float)
+{
+  const Byte C = *P;
+  const Byte *Q = P + (C == '-' || C == '+');
+  std::uint64_t Mantissa = 0;
+  const Byte *const IntegerStart = Q;
+  while (Q < E && IsDecimalDigit(*Q)) {
+    Mantissa = Mantissa * 10 + std::uint64_t(*Q - '0');
+    ++Q;
+  }
+  const std::ptrdiff_t IntegerDigits = Q - IntegerStart;
+  if (Q == E || (CharClassesX3D[*Q] & ccWhite)) {
+    if (IntegerDigits > 0 && IntegerDigits <= 18) [[likely]] {
+      IsInteger = true;
+      Int = C == '-' ? -Int64(Mantissa) : Int64(Mantissa);
+      P = Q;
+      return true;
+    }
+  } else if (*Q == '.') {
+    ++Q;
+    const Byte *const FractionStart = Q;
+    while (Q < E && IsDecimalDigit(*Q)) {
+      Mantissa = Mantissa * 10 + std::uint64_t(*Q - '0');
+      ++Q;
+    }
+    const std::ptrdiff_t FractionDigits = Q - FractionStart;
+    const std::ptrdiff_t AllDigits = IntegerDigits + FractionDigits;
+    if ((Q == E || (CharClassesX3D[*Q] & ccWhite)) && AllDigits > 0 && AllDigits <= 18 &&
+        Mantissa <= (std::uint64_t(1) << 53)) [[likely]] {
+      const double V = static_cast<double>(Mantissa) / ExactPowersOf10[FractionDigits];
+      IsInteger = false;
+      Float = C == '-' ? -V : V;
+      P = Q;
+      return true;
+    }
+  }
+  return false;
+}
+
+/* A number read as the lexer's value for one item of type T (Single, Double or a
+   32-bit integer); false for a float or an out-of-range integer read as an integer. */
+template <class T>
+[[gnu::always_inline]] inline bool ConvertNumber(bool IsInteger, Int64 Int, Double Float, T &Value)
+{
+  if constexpr (std::is_same_v<T, Single>)
+    Value = IsInteger ? Single(Int) : DoubleToSingle(Float);
+  else if constexpr (std::is_same_v<T, Double>)
+    Value = IsInteger ? Double(Int) : Float;
+  else {
+    if (!IsInteger || Int < INT32_MIN || Int > INT32_MAX)
+      return false;
+    Value = static_cast<T>(Int);
+  }
+  return true;
+}
+
+} // namespace
+
 [[gnu::always_inline]] inline bool TX3DQuickValues::ReadNumber(bool &IsInteger, Int64 &Int, Double &Float)
 {
   const Byte *P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
   while (P < E && (CharClassesX3D[*P] & ccWhite))
     ++P;
-  if (P < E) [[likely]] {
-    // The usual forms first: an optional sign, digits and an optional fraction, with at
-    // most 18 digits (below 2^53 after the period too: one exact operation converts it).
-    const Byte C = *P;
-    const Byte *Q = P + (C == '-' || C == '+');
-    std::uint64_t Mantissa = 0;
-    const Byte *const IntegerStart = Q;
-    while (Q < E && IsDecimalDigit(*Q)) {
-      Mantissa = Mantissa * 10 + std::uint64_t(*Q - '0');
-      ++Q;
-    }
-    const std::ptrdiff_t IntegerDigits = Q - IntegerStart;
-    if (Q == E || (CharClassesX3D[*Q] & ccWhite)) {
-      if (IntegerDigits > 0 && IntegerDigits <= 18) [[likely]] {
-        IsInteger = true;
-        Int = C == '-' ? -Int64(Mantissa) : Int64(Mantissa);
-        FPos = reinterpret_cast<const char *>(Q);
-        return true;
-      }
-    } else if (*Q == '.') {
-      ++Q;
-      const Byte *const FractionStart = Q;
-      while (Q < E && IsDecimalDigit(*Q)) {
-        Mantissa = Mantissa * 10 + std::uint64_t(*Q - '0');
-        ++Q;
-      }
-      const std::ptrdiff_t FractionDigits = Q - FractionStart;
-      const std::ptrdiff_t AllDigits = IntegerDigits + FractionDigits;
-      if ((Q == E || (CharClassesX3D[*Q] & ccWhite)) && AllDigits > 0 && AllDigits <= 18 &&
-          Mantissa <= (std::uint64_t(1) << 53)) [[likely]] {
-        const double V = static_cast<double>(Mantissa) / ExactPowersOf10[FractionDigits];
-        IsInteger = false;
-        Float = C == '-' ? -V : V;
-        FPos = reinterpret_cast<const char *>(Q);
-        return true;
-      }
-    }
+  if (P < E && ReadUsualNumber(P, E, IsInteger, Int, Float)) [[likely]] {
+    FPos = reinterpret_cast<const char *>(P);
+    return true;
   }
   FPos = reinterpret_cast<const char *>(P);
   return ReadOtherNumber(IsInteger, Int, Float);
@@ -764,6 +796,33 @@ bool TX3DQuickValues::AtEnd()
   return true;
 }
 
+template <class T> Int64 TX3DQuickValues::ReadRun(std::span<T> Values)
+{
+  // The position in locals while the usual forms last, so that it stays in registers.
+  const Byte *P = reinterpret_cast<const Byte *>(FPos);
+  const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
+  size_t Count = 0;
+  for (; Count < Values.size(); ++Count) {
+    while (P < E && (CharClassesX3D[*P] & ccWhite))
+      ++P;
+    if (P == E)
+      break;
+    bool IsInteger;
+    Int64 Int;
+    Double Float;
+    if (!ReadUsualNumber(P, E, IsInteger, Int, Float)) [[unlikely]] {
+      FPos = reinterpret_cast<const char *>(P);
+      if (!ReadOtherNumber(IsInteger, Int, Float))
+        return -1;
+      P = reinterpret_cast<const Byte *>(FPos);
+    }
+    if (!ConvertNumber(IsInteger, Int, Float, Values[Count]))
+      return -1;
+  }
+  FPos = reinterpret_cast<const char *>(P);
+  return static_cast<Int64>(Count);
+}
+
 bool TX3DQuickValues::ReadSingle(Single &Value)
 {
   return ReadSingles(std::span<Single>(&Value, 1));
@@ -776,28 +835,12 @@ bool TX3DQuickValues::ReadDouble(Double &Value)
 
 bool TX3DQuickValues::ReadSingles(std::span<Single> Values)
 {
-  for (Single &Value : Values) {
-    bool IsInteger;
-    Int64 Int;
-    Double Float;
-    if (!ReadNumber(IsInteger, Int, Float))
-      return false;
-    Value = IsInteger ? Single(Int) : DoubleToSingle(Float);
-  }
-  return true;
+  return ReadRun(Values) == static_cast<Int64>(Values.size());
 }
 
 bool TX3DQuickValues::ReadDoubles(std::span<Double> Values)
 {
-  for (Double &Value : Values) {
-    bool IsInteger;
-    Int64 Int;
-    Double Float;
-    if (!ReadNumber(IsInteger, Int, Float))
-      return false;
-    Value = IsInteger ? Double(Int) : Float;
-  }
-  return true;
+  return ReadRun(Values) == static_cast<Int64>(Values.size());
 }
 
 bool TX3DQuickValues::ReadExtended(Extended &Value)
@@ -825,6 +868,21 @@ bool TX3DQuickValues::ReadInt32(std::int32_t &Value)
   }
   Value = static_cast<std::int32_t>(Int);
   return true;
+}
+
+Int64 TX3DQuickValues::ReadSinglesToEnd(std::span<Single> Values)
+{
+  return ReadRun(Values);
+}
+
+Int64 TX3DQuickValues::ReadDoublesToEnd(std::span<Double> Values)
+{
+  return ReadRun(Values);
+}
+
+Int64 TX3DQuickValues::ReadInt32sToEnd(std::span<std::int32_t> Values)
+{
+  return ReadRun(Values);
 }
 
 bool TX3DQuickValues::ReadBool(bool &Value)

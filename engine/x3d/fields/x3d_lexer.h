@@ -289,6 +289,12 @@ public:
   bool ReadDoubles(std::span<Double> Values);
   /* An integer within the 32-bit range. */
   bool ReadInt32(std::int32_t &Value);
+  /* Numbers read as ReadSingle, ReadDouble or ReadInt32 reads them, into Values from
+     its start, until the text ends or Values is full: the count read, or -1 when
+     anything else comes first (the position is then undefined). */
+  Int64 ReadSinglesToEnd(std::span<Single> Values);
+  Int64 ReadDoublesToEnd(std::span<Double> Values);
+  Int64 ReadInt32sToEnd(std::span<std::int32_t> Values);
   bool ReadBool(bool &Value);
 
 private:
@@ -296,6 +302,9 @@ private:
   /* One number: an integer (IsInteger, in Int) or a float (in Float). */
   bool ReadNumber(bool &IsInteger, Int64 &Int, Double &Float);
   bool ReadOtherNumber(bool &IsInteger, Int64 &Int, Double &Float);
+  /* Up to Values.size() numbers (Single, Double or std::int32_t), to the end of the
+     text: the count read, or -1. */
+  template <class T> Int64 ReadRun(std::span<T> Values);
 
   const char *FPos;
   const char *FEnd;
