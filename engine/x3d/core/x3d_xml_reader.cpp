@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <memory>
@@ -29,6 +30,12 @@
 namespace zelmar {
 
 namespace {
+
+/* Name equal to the literal Text: the lengths first, then the bytes, compared inline. */
+template <size_t N> [[gnu::always_inline]] inline bool NameIs(std::string_view Name, const char (&Text)[N])
+{
+  return Name.size() == N - 1 && std::memcmp(Name.data(), Text, N - 1) == 0;
+}
 
 /* The element children of Element, in document order. */
 template <class F> void ForEachChildElement(const TDOMElement &Element, F &&Func)
@@ -166,9 +173,10 @@ public:
     Root->ForceVersion = FReader.Version();
     Integer Position = 0;
     ForEachChildElement(Element, [&](const TDOMElement &Child) {
-      if (!Statement(Child, Child.TagNameView(), *Root, Position)) {
+      const std::string_view Tag = Child.TagNameView();
+      if (!Statement(Child, Tag, *Root, Position)) {
         std::string ContainerField;
-        TX3DNode *Node = ParseXMLNode(Child, ContainerField, false);
+        TX3DNode *Node = ParseXMLNode(Child, Tag, ContainerField, false);
         Node->SetPositionInParent(Position);
         Root->AddRootNode(Node, TopLevel);
       }
@@ -184,63 +192,47 @@ public:
     // Every statement tag starts with an upper-case letter of these.
     if (Tag.empty() || (Tag[0] != 'P' && Tag[0] != 'E' && Tag[0] != 'R' && Tag[0] != 'I'))
       return false;
-    if (Tag == "ProtoDeclare" || Tag == "ExternProtoDeclare") {
-      std::unique_ptr<TX3DPrototypeBase> Proto;
-      if (Tag == "ProtoDeclare")
-        Proto = std::make_unique<TX3DPrototype>();
-      else
-        Proto = std::make_unique<TX3DExternalPrototype>();
-      Proto->SetPositionInParent(Position);
-      {
-        // A prototype holds a body of statements: one level, as a node.
-        TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
-        Proto->ParseXML(Element, FReader);
-      }
-      Parent.AddPrototype(Proto.release());
-    } else if (Tag == "ROUTE") {
-      auto Route = std::make_unique<TX3DRoute>();
-      Route->SetPositionInParent(Position);
-      Route->ParseXML(Element, FReader);
-      Parent.AddRoute(Route.release());
-    } else if (Tag == "IMPORT") {
-      auto Import = std::make_unique<TX3DImport>();
-      Import->SetPositionInParent(Position);
-      if (Import->ParseXML(Element, FReader))
-        Parent.AddImport(Import.release());
-    } else if (Tag == "EXPORT") {
-      auto *Export = new TX3DExport();
-      Export->SetPositionInParent(Position);
-      Parent.AddExport(Export);
-      Export->ParseXML(Element, FReader);
-    } else
-      return false;
-    return true;
+    return StatementOfTag(Element, Tag, Parent, Position);
   }
 
   TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string &ContainerField, bool NilIfUnresolvedUSE)
   {
+    return ParseXMLNode(Element, Element.TagNameView(), ContainerField, NilIfUnresolvedUSE);
+  }
+
+  /* ParseXMLNode of an element whose tag name is Tag. */
+  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string_view Tag, std::string &ContainerField,
+                         bool NilIfUnresolvedUSE)
+  {
     ContainerField.clear();
     // One walk over the attributes: USE, DEF and containerField (the first of each
-    // name) found, every attribute kept for NodeContent.
+    // name) found, the others kept for NodeContent.
     std::string_view Use, Def, Container;
     bool HasUse = false, HasDef = false, HasContainer = false;
     TAttributes &Attributes = LevelAttributes();
     Attributes.clear();
     Element.AppendAttributeViews(Attributes);
-    for (const auto &[Name, Value] : Attributes)
-      if (Name == "USE") {
+    size_t Kept = 0;
+    for (const auto &Attribute : Attributes) {
+      const std::string_view Name = Attribute.first;
+      if (NameIs(Name, "USE")) {
         if (!HasUse)
-          Use = Value;
+          Use = Attribute.second;
         HasUse = true;
-      } else if (Name == "DEF") {
+      } else if (NameIs(Name, "DEF")) {
         if (!HasDef)
-          Def = Value;
+          Def = Attribute.second;
         HasDef = true;
-      } else if (Name == "containerField") {
+        continue;
+      } else if (NameIs(Name, "containerField")) {
         if (!HasContainer)
-          Container = Value;
+          Container = Attribute.second;
         HasContainer = true;
+        continue;
       }
+      Attributes[Kept++] = Attribute;
+    }
+    Attributes.resize(Kept);
     TX3DNode *Node = nullptr;
     if (HasUse) {
       const std::string UseName = DecodeX3DName(Use);
@@ -266,7 +258,7 @@ public:
       std::string DefName;
       if (HasDef)
         DefName = DecodeX3DName(Def);
-      Node = NamedNode(Element, DefName);
+      Node = NamedNode(Element, Tag, DefName);
     }
     try {
       if (HasContainer)
@@ -309,12 +301,48 @@ public:
   }
 
 private:
-  TX3DNode *NamedNode(const TDOMElement &Element, const std::string &NodeName)
+  /* Statement for a tag of one of the statements' first letters. */
+  [[gnu::noinline]] bool StatementOfTag(const TDOMElement &Element, std::string_view Tag, TX3DNode &Parent,
+                                        Integer Position)
+  {
+    if (NameIs(Tag, "ProtoDeclare") || NameIs(Tag, "ExternProtoDeclare")) {
+      std::unique_ptr<TX3DPrototypeBase> Proto;
+      if (NameIs(Tag, "ProtoDeclare"))
+        Proto = std::make_unique<TX3DPrototype>();
+      else
+        Proto = std::make_unique<TX3DExternalPrototype>();
+      Proto->SetPositionInParent(Position);
+      {
+        // A prototype holds a body of statements: one level, as a node.
+        TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
+        Proto->ParseXML(Element, FReader);
+      }
+      Parent.AddPrototype(Proto.release());
+    } else if (NameIs(Tag, "ROUTE")) {
+      auto Route = std::make_unique<TX3DRoute>();
+      Route->SetPositionInParent(Position);
+      Route->ParseXML(Element, FReader);
+      Parent.AddRoute(Route.release());
+    } else if (NameIs(Tag, "IMPORT")) {
+      auto Import = std::make_unique<TX3DImport>();
+      Import->SetPositionInParent(Position);
+      if (Import->ParseXML(Element, FReader))
+        Parent.AddImport(Import.release());
+    } else if (NameIs(Tag, "EXPORT")) {
+      auto *Export = new TX3DExport();
+      Export->SetPositionInParent(Position);
+      Parent.AddExport(Export);
+      Export->ParseXML(Element, FReader);
+    } else
+      return false;
+    return true;
+  }
+
+  TX3DNode *NamedNode(const TDOMElement &Element, std::string_view Tag, const std::string &NodeName)
   {
     TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
-    const std::string_view Tag = Element.TagNameView();
     CountNode();
-    if (Tag == "ProtoInstance")
+    if (NameIs(Tag, "ProtoInstance"))
       return ProtoInstance(Element, NodeName);
     const TX3DNodeClass Class = ClassOfTag(Tag);
     TX3DNode *Node = nullptr;
@@ -447,13 +475,12 @@ private:
     TX3DNode *FOld;
   };
 
+  /* Attributes: those of Element but DEF and containerField. */
   void NodeContent(TX3DNode &Node, const TDOMElement &Element, const TAttributes &Attributes)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
     for (const auto &[Name, Value] : Attributes) {
-      if (Name == "containerField" || Name == "DEF")
-        continue;
       if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
         Field->ParseXMLAttribute(Value, FReader);
         Field->SetPositionInParent(Position);
@@ -488,14 +515,14 @@ private:
   void ChildElement(TX3DNode &Node, const TDOMElement &Child, Integer Position)
   {
     const std::string_view Tag = Child.TagNameView();
-    if (Tag == "IS") {
+    if (NameIs(Tag, "IS")) {
       Integer Counter = Position;
       IsElement(Node, Child, Counter);
       return;
     }
     if (Statement(Child, Tag, Node, Position))
       return;
-    if (Tag == "field") {
+    if (NameIs(Tag, "field")) {
       auto Declaration = std::make_unique<TX3DInterfaceDeclaration>(&Node);
       Declaration->ParseXML(Child, FReader, true);
       Declaration->SetPositionInParent(Position);
@@ -507,7 +534,7 @@ private:
       return;
     }
     std::string ContainerField;
-    TX3DNode *ChildNode = ParseXMLNode(Child, ContainerField, true);
+    TX3DNode *ChildNode = ParseXMLNode(Child, Tag, ContainerField, true);
     if (!ChildNode)
       return;
     ChildNode->SetPositionInParent(Position);
