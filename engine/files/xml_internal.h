@@ -3,8 +3,10 @@
 // pugixml document behind TXMLDocument, node conversions and the integer text
 // conversions shared by the XML readers and the configuration.
 
+#include <bit>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <pugixml.hpp>
 
@@ -21,14 +23,36 @@ struct TXMLDocumentImpl {
 
 namespace xml_internal {
 
+// pugixml's handles hold the node's pointer as their one member, and their constructors
+// and internal_object are out-of-line calls: the handles are converted bit for bit.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct *) &&
+              std::is_trivially_copyable_v<pugi::xml_node>);
+static_assert(sizeof(pugi::xml_attribute) == sizeof(pugi::xml_attribute_struct *) &&
+              std::is_trivially_copyable_v<pugi::xml_attribute>);
+
 inline pugi::xml_node Node(const TDOMNode &N)
 {
-  return pugi::xml_node(N.Internal());
+  return std::bit_cast<pugi::xml_node>(N.Internal());
+}
+
+inline pugi::xml_node_struct *StructOf(pugi::xml_node N)
+{
+  return std::bit_cast<pugi::xml_node_struct *>(N);
+}
+
+inline pugi::xml_attribute AttributeOf(pugi::xml_attribute_struct *A)
+{
+  return std::bit_cast<pugi::xml_attribute>(A);
+}
+
+inline pugi::xml_attribute_struct *StructOf(pugi::xml_attribute A)
+{
+  return std::bit_cast<pugi::xml_attribute_struct *>(A);
 }
 
 inline TDOMElement Element(pugi::xml_node N)
 {
-  return TDOMElement(N.type() == pugi::node_element ? N.internal_object() : nullptr);
+  return TDOMElement(N.type() == pugi::node_element ? StructOf(N) : nullptr);
 }
 
 /* Decimal text (or "$"/"0x" hexadecimal) with an optional sign and leading

@@ -216,17 +216,17 @@ void TDOMNode::SetNodeValueUtf8(const std::string &Value)
 
 TDOMNode TDOMNode::ParentNode() const
 {
-  return TDOMNode(Node(*this).parent().internal_object());
+  return TDOMNode(xml_internal::StructOf(Node(*this).parent()));
 }
 
 TDOMNode TDOMNode::FirstChild() const
 {
-  return TDOMNode(Node(*this).first_child().internal_object());
+  return TDOMNode(xml_internal::StructOf(Node(*this).first_child()));
 }
 
 TDOMNode TDOMNode::NextSibling() const
 {
-  return TDOMNode(Node(*this).next_sibling().internal_object());
+  return TDOMNode(xml_internal::StructOf(Node(*this).next_sibling()));
 }
 
 Int64 TDOMNode::SourceOffset() const
@@ -748,13 +748,14 @@ std::vector<std::pair<std::string, std::string>> TDOMElement::Attributes() const
 
 void TDOMElement::AppendAttributeViews(std::vector<std::pair<std::string_view, std::string_view>> &List) const
 {
-  for (pugi::xml_attribute a = Node(*this).first_attribute(); a; a = a.next_attribute())
+  for (pugi::xml_attribute a = Node(*this).first_attribute(); xml_internal::StructOf(a);
+       a = a.next_attribute())
     List.emplace_back(a.name(), a.value());
 }
 
 TDOMAttribute TDOMElement::FirstAttribute() const
 {
-  return TDOMAttribute(Node(*this).first_attribute().internal_object());
+  return TDOMAttribute(xml_internal::StructOf(Node(*this).first_attribute()));
 }
 
 bool TDOMElement::AttributeView(const char *AttrName, std::string_view &Value) const
@@ -768,17 +769,17 @@ bool TDOMElement::AttributeView(const char *AttrName, std::string_view &Value) c
 
 std::string_view TDOMAttribute::Name() const
 {
-  return pugi::xml_attribute(FAttribute).name();
+  return xml_internal::AttributeOf(FAttribute).name();
 }
 
 std::string_view TDOMAttribute::Value() const
 {
-  return pugi::xml_attribute(FAttribute).value();
+  return xml_internal::AttributeOf(FAttribute).value();
 }
 
 TDOMAttribute TDOMAttribute::Next() const
 {
-  return TDOMAttribute(pugi::xml_attribute(FAttribute).next_attribute().internal_object());
+  return TDOMAttribute(xml_internal::StructOf(xml_internal::AttributeOf(FAttribute).next_attribute()));
 }
 
 Integer TDOMElement::ChildNodeCount() const
