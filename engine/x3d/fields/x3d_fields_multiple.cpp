@@ -221,12 +221,11 @@ bool TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeQuick(std::str
   if constexpr (requires { TItem::Size; })
     return false; // matrices
   else {
-    FItems.Clear();
-    if (FItems.Capacity() < 64)
-      FItems.SetCapacity(64);
     TX3DQuickValues Values(AttributeValue);
     if constexpr (TQuickScalars<TItem, TSingle>::Dim > 0) {
-      // Runs of whole items: their numbers in one call, then the items made from them.
+      // Runs of whole items: their numbers in one call, then the items made from them
+      // (a list of one run gets storage of its size at once).
+      FItems.SetCount(0);
       using TScalar = typename TQuickScalars<TItem, TSingle>::TScalar;
       constexpr size_t Dim = TQuickScalars<TItem, TSingle>::Dim, Run = 64;
       TScalar Scalars[Dim * Run];
@@ -254,6 +253,9 @@ bool TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeQuick(std::str
           return true;
       }
     }
+    FItems.Clear();
+    if (FItems.Capacity() < 64)
+      FItems.SetCapacity(64);
     while (!Values.AtEnd()) {
       TItem Item{};
       bool Read;
