@@ -1,6 +1,8 @@
 #include "engine/x3d/core/x3d_classic_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/base/character_streams.h"
@@ -251,12 +253,46 @@ void TX3DReaderNames::NodeMade(const TX3DNode &Node)
   FLastFieldTable = &Found->second;
 }
 
+namespace {
+template <class T> T LoadUnaligned(const char *P)
+{
+  T Result;
+  std::memcpy(&Result, P, sizeof(T));
+  return Result;
+}
+
+/* Known == Name, without a library call for the short names of fields: the first and
+   last words of two texts of one length, overlapping when shorter than two words. */
+bool SameFieldName(const std::string &Known, std::string_view Name)
+{
+  const size_t N = Name.size();
+  if (Known.size() != N)
+    return false;
+  const char *const A = Known.data();
+  const char *const B = Name.data();
+  if (N >= 8) {
+    if (LoadUnaligned<std::uint64_t>(A) != LoadUnaligned<std::uint64_t>(B) ||
+        LoadUnaligned<std::uint64_t>(A + N - 8) != LoadUnaligned<std::uint64_t>(B + N - 8))
+      return false;
+    return N <= 16 || std::memcmp(A + 8, B + 8, N - 16) == 0;
+  }
+  if (N >= 4)
+    return LoadUnaligned<std::uint32_t>(A) == LoadUnaligned<std::uint32_t>(B) &&
+           LoadUnaligned<std::uint32_t>(A + N - 4) == LoadUnaligned<std::uint32_t>(B + N - 4);
+  for (size_t I = 0; I < N; ++I)
+    if (A[I] != B[I])
+      return false;
+  return true;
+}
+} // namespace
+
 TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view Name)
 {
   // At most this many names per class are remembered (a file may name any number
   // of unknown fields).
   constexpr size_t MaxNames = 64;
-  TFieldTable *Table = FieldTable(Node.ClassType());
+  const TClassInfo *Class = Node.ClassType();
+  TFieldTable *Table = Class == FLastFieldClass ? FLastFieldTable : FieldTable(Class);
   if (!Table)
     return Node.FieldByName(Name, false);
   // Elements of one kind tend to name their fields in the same order: the search
@@ -264,7 +300,7 @@ TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view N
   const size_t Count = Table->Names.size();
   for (size_t K = 0, I = Table->NextName; K < Count; ++K, I = I + 1 < Count ? I + 1 : 0) {
     const auto &[Known, Index] = Table->Names[I];
-    if (Known == Name) {
+    if (SameFieldName(Known, Name)) {
       Table->NextName = I + 1 < Count ? I + 1 : 0;
       // Every node of the class starts with the same fields and only ever adds more
       // (interface declarations, not remembered): the field at Index has this name.

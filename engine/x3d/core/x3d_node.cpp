@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -662,8 +663,113 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
   FreeNodeMemory(Object);
 }
 
+// Creation plans -------------------------------------------------------------------------------
+
+/* The fields and events that CreateFieldsAndEvents added to the first node of a class,
+   all made on request, and the default containerField it set. */
+struct TX3DNodeCreationPlan {
+  struct TField {
+    std::uint32_t Offset; // of the member, from the node's start
+    std::uintptr_t Value; // the member's value: its TX3DFieldOnRequest with the lowest bit set
+  };
+  std::vector<TField> Fields;
+  std::vector<void *> Events;
+  const std::string *DefaultContainerField = nullptr;
+  Integer NodeFieldsOnRequest[2] = {};
+};
+
+namespace {
+/* The plans made, and where each class holds its own (reset when they are freed). */
+struct TCreationPlans {
+  std::vector<std::unique_ptr<TX3DNodeCreationPlan>> Plans;
+  std::vector<std::pair<const TX3DNodeCreationPlan **, bool *>> Holders;
+};
+TGlobalOwner<TCreationPlans> GCreationPlans;
+} // namespace
+
+void FreeX3DNodeCreationPlans()
+{
+  if (!GCreationPlans)
+    return;
+  for (const auto &[Plan, Tried] : GCreationPlans->Holders) {
+    *Plan = nullptr;
+    *Tried = false;
+  }
+  GCreationPlans.reset();
+}
+
+const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t ObjectSize,
+                                                                     const TX3DFieldBlock &Block)
+{
+  const auto *const Node = reinterpret_cast<const unsigned char *>(this);
+  const auto Before = std::make_unique<unsigned char[]>(ObjectSize);
+  std::memcpy(Before.get(), static_cast<const void *>(this), ObjectSize);
+  CreateFieldsAndEvents();
+  // Copied only when every field and event added is one made on request, and nothing of
+  // the node changed but its lists, its default containerField and those fields' members.
+  if (Block.Wanted != 0 || FunctionalitiesCount() != 0 || FieldsSFNodeCount() != 0 ||
+      FieldsMFNodeCount() != 0)
+    return nullptr;
+  std::vector<bool> Changeable(ObjectSize);
+  const auto Allow = [&](const void *Part, std::size_t Size, std::uint32_t &Offset) {
+    const std::uintptr_t At = reinterpret_cast<std::uintptr_t>(Part) - reinterpret_cast<std::uintptr_t>(Node);
+    if (At > ObjectSize || Size > ObjectSize - At)
+      return false;
+    std::fill_n(Changeable.begin() + static_cast<std::ptrdiff_t>(At), Size, true);
+    Offset = static_cast<std::uint32_t>(At);
+    return true;
+  };
+  std::uint32_t Offset;
+  Allow(&FLists, sizeof(FLists), Offset);
+  Allow(&FDefaultContainerField, sizeof(FDefaultContainerField), Offset);
+  auto Plan = std::make_unique<TX3DNodeCreationPlan>();
+  Plan->Fields.reserve(FLists.Size(TX3DNodeLists::lkFields));
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
+    const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
+    if (!IsFieldOnRequest(Entry))
+      return nullptr;
+    const TX3DFieldMemberBase *Member = FieldMemberOnRequest(Entry);
+    if (Member->Made() || !Allow(Member, sizeof(*Member), Offset))
+      return nullptr;
+    Plan->Fields.push_back({Offset, Member->FValue});
+  }
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkEvents); ++I) {
+    void *Entry = FLists.Get<void>(TX3DNodeLists::lkEvents, I);
+    if (!IsEventOnRequest(static_cast<const TX3DEvent *>(Entry)))
+      return nullptr;
+    Plan->Events.push_back(Entry);
+  }
+  for (std::size_t I = 0; I < ObjectSize; ++I)
+    if (!Changeable[I] && Before[I] != Node[I])
+      return nullptr;
+  Plan->DefaultContainerField = FDefaultContainerField;
+  Plan->NodeFieldsOnRequest[0] = GNodeFieldsOnRequest[0];
+  Plan->NodeFieldsOnRequest[1] = GNodeFieldsOnRequest[1];
+  if (!GCreationPlans)
+    GCreationPlans.reset(std::make_unique<TCreationPlans>());
+  GCreationPlans->Plans.push_back(std::move(Plan));
+  return GCreationPlans->Plans.back().get();
+}
+
+void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan)
+{
+  char *const Node = reinterpret_cast<char *>(this);
+  void **Slot = FLists.Append(TX3DNodeLists::lkFields, Plan.Fields.size());
+  for (const TX3DNodeCreationPlan::TField &F : Plan.Fields) {
+    auto *Member = reinterpret_cast<TX3DFieldMemberBase *>(Node + F.Offset);
+    Member->FValue = F.Value;
+    *Slot++ = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(Member) | 1);
+  }
+  if (!Plan.Events.empty())
+    std::copy(Plan.Events.begin(), Plan.Events.end(),
+              FLists.Append(TX3DNodeLists::lkEvents, Plan.Events.size()));
+  FDefaultContainerField = Plan.DefaultContainerField;
+  GNodeFieldsOnRequest[0] += Plan.NodeFieldsOnRequest[0];
+  GNodeFieldsOnRequest[1] += Plan.NodeFieldsOnRequest[1];
+}
+
 void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts,
-                              std::size_t LateBytes)
+                              std::size_t LateBytes, bool SameForEveryNode)
 {
   TX3DFieldBlock Block;
   if (FieldBlockOffset(ObjectSize) + Counts.FieldBytes + LateBytes > MaxLateRoomEnd)
@@ -712,7 +818,14 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Integer NodeFieldsOnRequest[2];
   try {
     CurrentFunctionalityBlock = nullptr;
-    CreateFieldsAndEvents();
+    if (Counts.Plan)
+      ApplyCreationPlan(*Counts.Plan);
+    else if (SameForEveryNode && !Counts.PlanTried) {
+      Counts.PlanTried = true;
+      if ((Counts.Plan = CreateFieldsAndEventsRecording(ObjectSize, Block)))
+        GCreationPlans->Holders.emplace_back(&Counts.Plan, &Counts.PlanTried);
+    } else
+      CreateFieldsAndEvents();
     // Only the fields made here share their class's defaults: AfterCreate may make
     // fields from elsewhere (a prototype's interface) or move a default.
     SetX3DNodeBeingCreated(nullptr);
@@ -1551,8 +1664,11 @@ TX3DField *TX3DNode::Fields(Integer Index) const
   if (Index < 0 || Index >= FieldsCount())
     throw std::out_of_range("TX3DNode::Fields");
   void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
-  if (IsFieldOnRequest(Entry))
-    return FieldMemberOnRequest(Entry)->MakeOnRequest();
+  if (IsFieldOnRequest(Entry)) {
+    const TX3DFieldMemberBase *Member = FieldMemberOnRequest(Entry);
+    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(static_cast<size_t>(Index), *Member,
+                                                              Member->Request());
+  }
   return static_cast<TX3DField *>(Entry);
 }
 
@@ -1624,44 +1740,53 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
     I = 0;
     while (I < Count && FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry)
       ++I;
+    if (I == Count)
+      throw EInternalError("MakeFieldOnRequest: \"" + Request.Name.Text() + "\" is not a field of " +
+                           DescriptiveName());
     Request.IndexHint = static_cast<std::uint16_t>(std::min<std::size_t>(I, UINT16_MAX));
   }
-  if (I == Count)
-    throw EInternalError("MakeFieldOnRequest: \"" + Request.Name.Text() + "\" is not a field of " +
-                         DescriptiveName());
-  // In the node's block while its own fields are made there, else in its room for late
-  // fields while it has some (then on the heap). Made as while the node is created, so
-  // that it shares its class's default.
-  const bool Creating = X3DNodeBeingCreated() == this;
-  char *const Base = reinterpret_cast<char *>(this);
-  TX3DFieldBlock Late;
-  Late.Start = Late.Next = Base + FLateRoomNext;
-  Late.End = Base + FLateRoomEnd;
-  TX3DFieldBlock *FormerBlock = Creating ? nullptr : SetCurrentX3DFieldBlock(&Late);
-  const TX3DFileItem *FormerNode = SetX3DNodeBeingCreated(this);
+  return MakeFieldOnRequestAt(I, Member, Request);
+}
+
+TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
+                                          const TX3DFieldOnRequest &Request)
+{
   TX3DField *Field;
-  try {
+  if (X3DNodeBeingCreated() == this) {
+    // In the node's block while its own fields are made there.
     Field = Request.Make(*this);
-  } catch (...) {
-    SetX3DNodeBeingCreated(FormerNode);
-    if (!Creating)
+  } else {
+    // In its room for late fields while it has some (then on the heap), made as while
+    // the node is created, so that it shares its class's default.
+    char *const Base = reinterpret_cast<char *>(this);
+    TX3DFieldBlock Late;
+    Late.Start = Late.Next = Base + FLateRoomNext;
+    Late.End = Base + FLateRoomEnd;
+    TX3DFieldBlock *const FormerBlock = SetCurrentX3DFieldBlock(&Late);
+    const TX3DFileItem *const FormerNode = SetX3DNodeBeingCreated(this);
+    try {
+      Field = Request.Make(*this);
+    } catch (...) {
+      SetX3DNodeBeingCreated(FormerNode);
       SetCurrentX3DFieldBlock(FormerBlock);
-    throw;
-  }
-  SetX3DNodeBeingCreated(FormerNode);
-  if (!Creating) {
+      throw;
+    }
+    SetX3DNodeBeingCreated(FormerNode);
     SetCurrentX3DFieldBlock(FormerBlock);
     FLateRoomNext = static_cast<std::uint16_t>(Late.Next - Base);
     // What this node made so sizes the room of the next nodes of its class.
     if (!MakingClassDefaults) {
-      TLateFields &Made = LateFieldsOf(ClassType());
-      if (Made.Node != this)
-        Made = TLateFields{ClassType(), this, 0};
+      const TX3DNodeClass Class = ClassType();
+      TLateFields &Made = LateFieldsOf(Class);
+      if (Made.Node != this) {
+        Made.Node = this;
+        Made.Bytes = 0;
+      }
       Made.Bytes =
           static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Late.Wanted, MaxLateRoomEnd));
     }
   }
-  if (Request.AlsoName)
+  if (Request.AlsoName) [[unlikely]]
     Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
   FLists.Slot(TX3DNodeLists::lkFields, I) = Field;

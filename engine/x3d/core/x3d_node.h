@@ -99,6 +99,12 @@ struct TX3DNodeClassData {
    what they hold; asked again, they are made again. */
 void FreeClassDefaultNodes();
 
+/* What CreateFieldsAndEvents did to the first node of a class, for its later nodes to
+   copy (x3d_node.cpp). */
+struct TX3DNodeCreationPlan;
+/* Forgets the plans of every class (each is recorded again by the class's next node). */
+void FreeX3DNodeCreationPlans();
+
 /* The class data of a node class; raises EInternalError for a class that is no node class. */
 const TX3DNodeClassData &X3DNodeClassData(TX3DNodeClass Class);
 /* ClassX3DType of a node class. */
@@ -612,7 +618,15 @@ protected:
     Integer SFNodeFields = 0;
     Integer MFNodeFields = 0;
     Integer Functionalities = 0;
+    /* What CreateFieldsAndEvents did to the first node of the class, when the later
+       nodes can be given the same by copying (null: they run it themselves). */
+    const TX3DNodeCreationPlan *Plan = nullptr;
+    bool PlanTried = false;
   };
+  /* Whether CreateFieldsAndEvents depends on the class alone (not on state outside the
+     node), so that the first node's fields made on request may be copied to the later
+     nodes of the class. A class that reads outside state there sets it false. */
+  static constexpr bool FieldsSameForEveryNode = true;
   /* The memory of a node of ObjectSize bytes with room for the fields and lists of
      Counts and LateBytes of fields made later, and for its name when NameRoom is not
      null (set to that room). */
@@ -644,7 +658,7 @@ public:
       FreeNodeMemory(Memory);
       throw;
     }
-    Node->FinishCreation(Memory, sizeof(T), Counts, LateBytes);
+    Node->FinishCreation(Memory, sizeof(T), Counts, LateBytes, T::FieldsSameForEveryNode);
     return Node;
   }
   /* Runs the destructors, then frees the node's memory (its fields' block with it). */
@@ -1086,7 +1100,17 @@ private:
   inline static Integer GNodeFieldsOnRequest[2] = {};
   /* Makes the field of Member (a member of this node, not made yet). */
   TX3DField *MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
-  void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts, std::size_t LateBytes);
+  /* The same for the field at I of the field list. */
+  TX3DField *MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
+                                  const TX3DFieldOnRequest &Request);
+  void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts, std::size_t LateBytes,
+                      bool SameForEveryNode);
+  /* CreateFieldsAndEvents of the first node of a class, answering its plan when the
+     later nodes can copy it (null otherwise). */
+  const TX3DNodeCreationPlan *CreateFieldsAndEventsRecording(std::size_t ObjectSize,
+                                                             const TX3DFieldBlock &Block);
+  /* Gives the node what CreateFieldsAndEvents gave the node that Plan was recorded from. */
+  void ApplyCreationPlan(const TX3DNodeCreationPlan &Plan);
   static const std::string &EmptyText();
   Integer ExtrasVRML1ChildrenCount() const;
   /* The VRML 1.0 children's list; null while none was ever added. */
