@@ -231,26 +231,25 @@ void TX3DReaderNames::CountExpandedNode()
 
 TX3DReaderNames::TFieldTable *TX3DReaderNames::FieldTable(const TClassInfo *Class)
 {
-  if (Class == FLastFieldClass)
-    return FLastFieldTable;
+  TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
+  if (Slot.Class == Class)
+    return Slot.Table;
+  // Remembered also when there is none (classes whose nodes were made otherwise).
   const auto Found = FFieldTables.find(Class);
-  if (Found == FFieldTables.end())
-    return nullptr;
-  FLastFieldClass = Class;
-  FLastFieldTable = &Found->second;
-  return FLastFieldTable;
+  Slot = {Class, Found == FFieldTables.end() ? nullptr : &Found->second};
+  return Slot.Table;
 }
 
 void TX3DReaderNames::NodeMade(const TX3DNode &Node)
 {
   const TClassInfo *Class = Node.ClassType();
-  if (Class == FLastFieldClass)
+  TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
+  if (Slot.Class == Class && Slot.Table)
     return;
   const auto [Found, Inserted] = FFieldTables.try_emplace(Class);
   if (Inserted)
     Found->second.StartCount = Node.FieldsCount();
-  FLastFieldClass = Class;
-  FLastFieldTable = &Found->second;
+  Slot = {Class, &Found->second};
 }
 
 namespace {
@@ -292,7 +291,8 @@ TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view N
   // of unknown fields).
   constexpr size_t MaxNames = 64;
   const TClassInfo *Class = Node.ClassType();
-  TFieldTable *Table = Class == FLastFieldClass ? FLastFieldTable : FieldTable(Class);
+  const TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
+  TFieldTable *Table = Slot.Class == Class ? Slot.Table : FieldTable(Class);
   if (!Table)
     return Node.FieldByName(Name, false);
   // Elements of one kind tend to name their fields in the same order: the search

@@ -327,14 +327,9 @@ void TX3DNodeDeepCopyState::FinishPending()
 
 // TX3DNodeLists ----------------------------------------------------------------------------------
 
-void TX3DNodeLists::Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount])
+void TX3DNodeLists::RaiseInUse()
 {
-  // Only Lend and Grow give the lists room, and both set the storage.
-  if (FData)
-    throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
-  FData = reinterpret_cast<std::uintptr_t>(Memory);
-  for (unsigned K = 0; K < lkCount; ++K)
-    FCapacity[K] = static_cast<std::uint16_t>(std::min<std::uint32_t>(Capacities[K], MaxSize));
+  throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
 }
 
 void TX3DNodeLists::Grow(TKind Kind, std::size_t Needed)
@@ -581,15 +576,22 @@ void TNodeFunctionality::operator delete(TNodeFunctionality *Object, std::destro
 }
 
 namespace {
-/* A field list entry of a field not made yet: its member's address with the lowest bit set. */
+/* A field list entry of a field not made yet: its TX3DFieldOnRequest with the lowest bit
+   set, as its member holds it (the same in every node of a class). */
 bool IsFieldOnRequest(const void *Entry)
 {
   return (reinterpret_cast<std::uintptr_t>(Entry) & 1) != 0;
 }
-const TX3DFieldMemberBase *FieldMemberOnRequest(const void *Entry)
+const TX3DFieldOnRequest &FieldRequest(const void *Entry)
 {
-  return reinterpret_cast<const TX3DFieldMemberBase *>(reinterpret_cast<std::uintptr_t>(Entry) &
+  return *reinterpret_cast<const TX3DFieldOnRequest *>(reinterpret_cast<std::uintptr_t>(Entry) &
                                                        ~std::uintptr_t(1));
+}
+/* The member in Node of the field of Entry. */
+const TX3DFieldMemberBase &FieldMemberOnRequest(const TX3DNode &Node, const void *Entry)
+{
+  return *reinterpret_cast<const TX3DFieldMemberBase *>(reinterpret_cast<const char *>(&Node) +
+                                                        FieldRequest(Entry).MemberOffset);
 }
 bool IsEventOnRequest(const TX3DEvent *E)
 {
@@ -668,11 +670,10 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
 /* The fields and events that CreateFieldsAndEvents added to the first node of a class,
    all made on request, and the default containerField it set. */
 struct TX3DNodeCreationPlan {
-  struct TField {
-    std::uint32_t Offset; // of the member, from the node's start
-    std::uintptr_t Value; // the member's value: its TX3DFieldOnRequest with the lowest bit set
-  };
-  std::vector<TField> Fields;
+  // The field list's entries (as the members' values) and where the members lie, from
+  // the node's start.
+  std::vector<void *> Fields;
+  std::vector<std::uint32_t> MemberOffsets;
   std::vector<void *> Events;
   const std::string *DefaultContainerField = nullptr;
   Integer NodeFieldsOnRequest[2] = {};
@@ -723,15 +724,15 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
   Allow(&FLists, sizeof(FLists), Offset);
   Allow(&FDefaultContainerField, sizeof(FDefaultContainerField), Offset);
   auto Plan = std::make_unique<TX3DNodeCreationPlan>();
-  Plan->Fields.reserve(FLists.Size(TX3DNodeLists::lkFields));
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
-    const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
+    void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
     if (!IsFieldOnRequest(Entry))
       return nullptr;
-    const TX3DFieldMemberBase *Member = FieldMemberOnRequest(Entry);
-    if (Member->Made() || !Allow(Member, sizeof(*Member), Offset))
+    const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry);
+    if (Member.FValue != reinterpret_cast<std::uintptr_t>(Entry) || !Allow(&Member, sizeof(Member), Offset))
       return nullptr;
-    Plan->Fields.push_back({Offset, Member->FValue});
+    Plan->Fields.push_back(Entry);
+    Plan->MemberOffsets.push_back(Offset);
   }
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkEvents); ++I) {
     void *Entry = FLists.Get<void>(TX3DNodeLists::lkEvents, I);
@@ -754,12 +755,11 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
 void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan)
 {
   char *const Node = reinterpret_cast<char *>(this);
-  void **Slot = FLists.Append(TX3DNodeLists::lkFields, Plan.Fields.size());
-  for (const TX3DNodeCreationPlan::TField &F : Plan.Fields) {
-    auto *Member = reinterpret_cast<TX3DFieldMemberBase *>(Node + F.Offset);
-    Member->FValue = F.Value;
-    *Slot++ = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(Member) | 1);
-  }
+  const std::size_t Count = Plan.Fields.size();
+  std::copy_n(Plan.Fields.data(), Count, FLists.Append(TX3DNodeLists::lkFields, Count));
+  for (std::size_t I = 0; I < Count; ++I)
+    reinterpret_cast<TX3DFieldMemberBase *>(Node + Plan.MemberOffsets[I])->FValue =
+        reinterpret_cast<std::uintptr_t>(Plan.Fields[I]);
   if (!Plan.Events.empty())
     std::copy(Plan.Events.begin(), Plan.Events.end(),
               FLists.Append(TX3DNodeLists::lkEvents, Plan.Events.size()));
@@ -783,14 +783,8 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
       FLateRoomEnd = static_cast<std::uint16_t>(FLateRoomNext + LateBytes);
     }
     // The lists start in the room after the fields' blocks (AllocateNode).
-    std::uint32_t Capacities[TX3DNodeLists::lkCount];
-    Capacities[TX3DNodeLists::lkFunctionalities] = static_cast<std::uint32_t>(Counts.Functionalities);
-    Capacities[TX3DNodeLists::lkSFNode] = static_cast<std::uint32_t>(Counts.SFNodeFields);
-    Capacities[TX3DNodeLists::lkMFNode] = static_cast<std::uint32_t>(Counts.MFNodeFields);
-    Capacities[TX3DNodeLists::lkFields] = static_cast<std::uint32_t>(Counts.Fields);
-    Capacities[TX3DNodeLists::lkEvents] = static_cast<std::uint32_t>(Counts.Events);
     char *const Lists = Block.End + LateBytes;
-    FLists.Lend(reinterpret_cast<void **>(Lists), Capacities);
+    FLists.Lend(reinterpret_cast<void **>(Lists), Counts.ListCapacities);
     if (const std::size_t ListRoom = ListBytes(Counts))
       FParentFields.Lend(reinterpret_cast<TX3DField **>(Lists + ListRoom - sizeof(void *)), 1);
   }
@@ -850,6 +844,14 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Counts.SFNodeFields = FieldsSFNodeCount() + NodeFieldsOnRequest[0];
   Counts.MFNodeFields = FieldsMFNodeCount() + NodeFieldsOnRequest[1];
   Counts.Functionalities = FunctionalitiesCount();
+  const auto Capacity = [](Integer Count) {
+    return static_cast<std::uint16_t>(std::min<Integer>(Count, UINT16_MAX));
+  };
+  Counts.ListCapacities[TX3DNodeLists::lkFunctionalities] = Capacity(Counts.Functionalities);
+  Counts.ListCapacities[TX3DNodeLists::lkSFNode] = Capacity(Counts.SFNodeFields);
+  Counts.ListCapacities[TX3DNodeLists::lkMFNode] = Capacity(Counts.MFNodeFields);
+  Counts.ListCapacities[TX3DNodeLists::lkFields] = Capacity(Counts.Fields);
+  Counts.ListCapacities[TX3DNodeLists::lkEvents] = Capacity(Counts.Events);
 }
 
 void TX3DNode::DestroyNow()
@@ -1664,11 +1666,9 @@ TX3DField *TX3DNode::Fields(Integer Index) const
   if (Index < 0 || Index >= FieldsCount())
     throw std::out_of_range("TX3DNode::Fields");
   void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
-  if (IsFieldOnRequest(Entry)) {
-    const TX3DFieldMemberBase *Member = FieldMemberOnRequest(Entry);
-    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(static_cast<size_t>(Index), *Member,
-                                                              Member->Request());
-  }
+  if (IsFieldOnRequest(Entry))
+    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(
+        static_cast<size_t>(Index), FieldMemberOnRequest(*this, Entry), FieldRequest(Entry));
   return static_cast<TX3DField *>(Entry);
 }
 
@@ -1705,7 +1705,7 @@ void TX3DNode::AddFieldsOnRequest(const TX3DFieldOnRequest *Requests,
     if (Request->MemberOffset != Offset) [[unlikely]]
       SetMemberOffset(*Request, *Member);
     Member->FValue = reinterpret_cast<std::uintptr_t>(Request) | 1;
-    *Slot++ = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(Member) | 1);
+    *Slot++ = reinterpret_cast<void *>(Member->FValue);
     if (Request->Kind != TX3DFieldOnRequest::fkValue)
       ++GNodeFieldsOnRequest[Request->Kind - 1];
     ++Request;
@@ -1733,7 +1733,7 @@ TX3DField *TX3DFieldMemberBase::MakeOnRequest() const
 TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request)
 {
   const std::size_t Count = FLists.Size(TX3DNodeLists::lkFields);
-  void *const Entry = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1);
+  void *const Entry = reinterpret_cast<void *>(Member.FValue);
   // Most nodes of the classes that share a description hold the field at one place.
   std::size_t I = Request.IndexHint;
   if (I >= Count || FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry) {
@@ -1807,7 +1807,7 @@ Integer TX3DNode::IndexOfField(std::string_view Name) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
     const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
-    if (IsFieldOnRequest(Entry) ? FieldMemberOnRequest(Entry)->Request().IsName(Name)
+    if (IsFieldOnRequest(Entry) ? FieldRequest(Entry).IsName(Name)
                                 : static_cast<const TX3DField *>(Entry)->IsName(Name))
       return static_cast<Integer>(I);
   }

@@ -541,7 +541,15 @@ public:
 
   /* Uses Memory, room for the sum of Capacities (kept alive by the caller while the
      lists live). Only while every list is empty and has no room. */
-  void Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount]);
+  void Lend(void **Memory, const std::uint16_t (&Capacities)[lkCount])
+  {
+    // Only Lend and Grow give the lists room, and both set the storage.
+    if (FData) [[unlikely]]
+      RaiseInUse();
+    FData = reinterpret_cast<std::uintptr_t>(Memory);
+    for (unsigned K = 0; K < lkCount; ++K)
+      FCapacity[K] = Capacities[K];
+  }
   std::size_t Size(TKind Kind) const { return FCount[Kind]; }
   template <class T> T *Get(TKind Kind, std::size_t Index) const
   {
@@ -588,6 +596,7 @@ private:
       Result += FCapacity[K];
     return Result;
   }
+  [[noreturn]] static void RaiseInUse();
   /* Room for at least Needed entries in the list of Kind (at least double its room). */
   void Grow(TKind Kind, std::size_t Needed = 0);
 
@@ -620,6 +629,8 @@ protected:
     Integer Functionalities = 0;
     /* What CreateFieldsAndEvents did to the first node of the class, when the later
        nodes can be given the same by copying (null: they run it themselves). */
+    /* The room of the lists, in the order of TX3DNodeLists::TKind. */
+    std::uint16_t ListCapacities[TX3DNodeLists::lkCount] = {};
     const TX3DNodeCreationPlan *Plan = nullptr;
     bool PlanTried = false;
   };
@@ -941,8 +952,7 @@ public:
     if (Request.MemberOffset != Offset) [[unlikely]]
       SetMemberOffset(Request, Member);
     Member.FValue = reinterpret_cast<std::uintptr_t>(&Request) | 1;
-    FLists.PushBack(TX3DNodeLists::lkFields,
-                    reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1));
+    FLists.PushBack(TX3DNodeLists::lkFields, reinterpret_cast<void *>(Member.FValue));
     if (Request.Kind != TX3DFieldOnRequest::fkValue)
       ++GNodeFieldsOnRequest[Request.Kind - 1];
   }
@@ -1169,7 +1179,8 @@ private:
   std::uint16_t FLateRoomEnd = 0;
   TX3DPointerArray<TX3DField> FParentFields;
   // The fields, events (one made on request is, until made, a pointer to its
-  // TX3DEventOnRequest with the lowest bit set), SFNode and MFNode fields (held in the
+  // TX3DFieldOnRequest or TX3DEventOnRequest with the lowest bit set), SFNode and
+  // MFNode fields (held in the
   // node: nearly every node has an SFNode field) and functionalities (owned).
   TX3DNodeLists FLists;
   const std::string *FDefaultContainerField; // interned
