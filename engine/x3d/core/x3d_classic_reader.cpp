@@ -262,7 +262,7 @@ template <class T> T LoadUnaligned(const char *P)
 
 /* Known == Name, without a library call for the short names of fields: the first and
    last words of two texts of one length, overlapping when shorter than two words. */
-bool SameFieldName(const std::string &Known, std::string_view Name)
+[[gnu::always_inline]] inline bool SameFieldName(const std::string &Known, std::string_view Name)
 {
   const size_t N = Name.size();
   if (Known.size() != N)
@@ -287,10 +287,30 @@ bool SameFieldName(const std::string &Known, std::string_view Name)
 
 TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view Name)
 {
+  // Elements of one kind tend to name their fields in the same order: most names are
+  // the one after the name found last, which this tries before the search.
+  const TClassInfo *Class = Node.ClassType();
+  const TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
+  if (Slot.Class == Class && Slot.Table) {
+    TFieldTable &Table = *Slot.Table;
+    const size_t I = Table.NextName, Count = Table.Names.size();
+    if (I < Count) {
+      const auto &[Known, Index] = Table.Names[I];
+      if (Index >= 0 && Index < Node.FieldsCount() && SameFieldName(Known, Name)) {
+        Table.NextName = I + 1 < Count ? I + 1 : 0;
+        return Node.Fields(Index);
+      }
+    }
+  }
+  return SearchFieldByName(Node, Class, Name);
+}
+
+TX3DField *TX3DReaderNames::SearchFieldByName(const TX3DNode &Node, const TClassInfo *Class,
+                                              std::string_view Name)
+{
   // At most this many names per class are remembered (a file may name any number
   // of unknown fields).
   constexpr size_t MaxNames = 64;
-  const TClassInfo *Class = Node.ClassType();
   const TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
   TFieldTable *Table = Slot.Class == Class ? Slot.Table : FieldTable(Class);
   if (!Table)

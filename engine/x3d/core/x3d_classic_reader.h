@@ -100,6 +100,8 @@ private:
     size_t NextName = 0;                                // where the next search starts
   };
   TFieldTable *FieldTable(const TClassInfo *Class);
+  /* FieldByName past its first guess. */
+  TX3DField *SearchFieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name);
 
   std::unique_ptr<TX3DNodeNames> FNodes;
   std::unique_ptr<TX3DPrototypeNames> FPrototypes;
