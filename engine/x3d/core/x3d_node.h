@@ -627,10 +627,10 @@ protected:
     Integer SFNodeFields = 0;
     Integer MFNodeFields = 0;
     Integer Functionalities = 0;
-    /* What CreateFieldsAndEvents did to the first node of the class, when the later
-       nodes can be given the same by copying (null: they run it themselves). */
     /* The room of the lists, in the order of TX3DNodeLists::TKind. */
     std::uint16_t ListCapacities[TX3DNodeLists::lkCount] = {};
+    /* What CreateFieldsAndEvents did to the first node of the class, when the later
+       nodes can be given the same by copying (null: they run it themselves). */
     const TX3DNodeCreationPlan *Plan = nullptr;
     bool PlanTried = false;
   };
@@ -1180,8 +1180,8 @@ private:
   TX3DPointerArray<TX3DField> FParentFields;
   // The fields, events (one made on request is, until made, a pointer to its
   // TX3DFieldOnRequest or TX3DEventOnRequest with the lowest bit set), SFNode and
-  // MFNode fields (held in the
-  // node: nearly every node has an SFNode field) and functionalities (owned).
+  // MFNode fields (held in the node: nearly every node has an SFNode field) and
+  // functionalities (owned).
   TX3DNodeLists FLists;
   const std::string *FDefaultContainerField; // interned
   TX3DEventsEngine *FScene = nullptr;
