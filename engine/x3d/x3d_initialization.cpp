@@ -45,6 +45,7 @@ void FinalizeZelmarX3D()
 {
   // They may hold fonts, textures or sounds of their own.
   FreeClassDefaultNodes();
+  FreeX3DNodeCreationPlans();
   // Font textures, models, images or videos still shared: the globals stay until the
   // last of them is released.
   if (TX3DFontTexturesCache *Cache = SharedX3DCache(); Cache && !Cache->Empty()) {

@@ -1,5 +1,6 @@
 // The memory of X3D nodes: exposed events made only when asked for (and still
-// found by name by routes, IS clauses and writers), names shared between fields, and
+// found by name by routes, IS clauses and writers), names shared between fields, the
+// later nodes of a class given the first node's fields by copying, and
 // upper bounds on the size of the common field classes and on the heap bytes of a
 // Group and a Transform (counted by the replaced operator new below), so that a
 // change that makes every node bigger shows here.
@@ -23,7 +24,12 @@
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "x3d/x3d_test_nodes.h"
 
 // Every allocation through operator new (plain, nothrow and aligned, which nodes and
@@ -631,4 +637,141 @@ TEST(X3DNodeMemory, NodeListsGrowBeyondTheirRoom)
   static_cast<TMFNode *>(Node->FieldByName("many2"))->Add(Child);
   EXPECT_EQ(Node->FieldsMFNode(MFNodes + 3)->Count(), 1);
   Node->FreeIfUnused(); // the child with it; the sanitizer build checks the frees
+}
+
+namespace {
+
+/* A node class whose creation changes a plain member: its later nodes must run it too. */
+class TTestSerialNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TTestSerialNode, TX3DNode)
+public:
+  static inline Integer Made = 0;
+  Integer Serial = 0;
+  TX3DFieldMember<TSFBool> FdFlag;
+
+protected:
+  void CreateFieldsAndEvents() override
+  {
+    TX3DNode::CreateFieldsAndEvents();
+    ZELMAR_X3D_FIELD_ON_REQUEST(FdFlag, "flag", new TSFBool(&N, true, Name, true));
+    Serial = ++Made;
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestSerialNode, TX3DNode, "TestSerial")
+
+/* A node class whose fields depend on outside state, and that says so. */
+class TTestOutsideStateNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TTestOutsideStateNode, TX3DNode)
+public:
+  static constexpr bool FieldsSameForEveryNode = false;
+  static inline bool WithSize = false;
+  TX3DFieldMember<TSFBool> FdFlag;
+  TX3DFieldMember<TSFFloat> FdSize;
+
+protected:
+  void CreateFieldsAndEvents() override
+  {
+    TX3DNode::CreateFieldsAndEvents();
+    ZELMAR_X3D_FIELD_ON_REQUEST(FdFlag, "flag", new TSFBool(&N, true, Name, true));
+    if (WithSize)
+      ZELMAR_X3D_FIELD_ON_REQUEST(FdSize, "size", new TSFFloat(&N, true, Name, 2));
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestOutsideStateNode, TX3DNode, "TestOutsideState")
+
+/* Expects each of Copies to have the fields and events of Node (the first node of the
+   class), in the same order, made alike, with the same names, kinds and defaults. */
+void ExpectSameFieldsAndEvents(TX3DNode &Node, std::initializer_list<TX3DNode *> Copies)
+{
+  for (TX3DNode *Copy : Copies) {
+    ASSERT_EQ(Copy->FieldsCount(), Node.FieldsCount());
+    ASSERT_EQ(Copy->EventsCount(), Node.EventsCount());
+    EXPECT_EQ(&Copy->DefaultContainerField(), &Node.DefaultContainerField());
+    EXPECT_EQ(Copy->FunctionalitiesCount(), Node.FunctionalitiesCount());
+    for (Integer I = 0; I < Node.FieldsCount(); ++I)
+      EXPECT_EQ(Copy->FieldIfMade(I) == nullptr, Node.FieldIfMade(I) == nullptr) << I;
+    for (Integer I = 0; I < Node.EventsCount(); ++I)
+      EXPECT_EQ(Copy->EventIfMade(I) == nullptr, Node.EventIfMade(I) == nullptr) << I;
+  }
+  for (TX3DNode *Copy : Copies) {
+    for (Integer I = 0; I < Node.FieldsCount(); ++I) {
+      const TX3DField *Mine = Node.Fields(I), *Copied = Copy->Fields(I);
+      SCOPED_TRACE(Mine->Name());
+      EXPECT_EQ(&Copied->Name(), &Mine->Name());
+      EXPECT_EQ(Copied->ClassType(), Mine->ClassType());
+      EXPECT_EQ(Copied->Exposed(), Mine->Exposed());
+      EXPECT_EQ(Copied->ChangeKind(), Mine->ChangeKind());
+      EXPECT_EQ(Copied->AlternativeNames(), Mine->AlternativeNames());
+      EXPECT_EQ(Copied->ParentNode(), Copy);
+      EXPECT_TRUE(Copied->EqualsDefaultValue());
+      EXPECT_EQ(Copy->FieldByName(Mine->Name()), Copied);
+    }
+    EXPECT_EQ(Copy->FieldsSFNodeCount(), Node.FieldsSFNodeCount());
+    EXPECT_EQ(Copy->FieldsMFNodeCount(), Node.FieldsMFNodeCount());
+    for (Integer I = 0; I < Node.EventsCount(); ++I)
+      EXPECT_EQ(Copy->Events(I)->Name(), Node.Events(I)->Name()) << I;
+  }
+}
+
+} // namespace
+
+/* The later nodes of a class get the fields and events of its first node by copying:
+   the same as making them, for classes whose fields are all made on request (Transform,
+   the geometry and appearance nodes) and for those that make some at once (Viewpoint). */
+TEST(X3DNodeMemory, LaterNodesOfAClassCopyTheFirstNodesFields)
+{
+  const TX3DNodeClass Classes[] = {TTransformNode::StaticClass(),  TGroupNode::StaticClass(),
+                                   TShapeNode::StaticClass(),      TAppearanceNode::StaticClass(),
+                                   TMaterialNode::StaticClass(),   TIndexedFaceSetNode::StaticClass(),
+                                   TCoordinateNode::StaticClass(), TViewpointNode::StaticClass(),
+                                   TTimeSensorNode::StaticClass(), TX3DRootNode::StaticClass()};
+  for (int Round = 0; Round < 2; ++Round) {
+    // Recorded again from the next first nodes.
+    FreeX3DNodeCreationPlans();
+    for (TX3DNodeClass Class : Classes) {
+      SCOPED_TRACE(X3DNodeClassType(Class));
+      TX3DNodeOwner<TX3DNode> First(CreateX3DNode(Class, "First", "file:///a.x3d"));
+      TX3DNodeOwner<TX3DNode> Second(CreateX3DNode(Class, "Second", "file:///a.x3d"));
+      TX3DNodeOwner<TX3DNode> Third(CreateX3DNode(Class));
+      EXPECT_EQ(Second->X3DName(), "Second");
+      EXPECT_EQ(Third->X3DName(), "");
+      ExpectSameFieldsAndEvents(*First, {Second.get(), Third.get()});
+    }
+  }
+  // A node made by copying works as one made in full: its fields are made on request,
+  // take values, and are written.
+  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
+PROFILE Interchange
+Transform { translation 1 2 3 children Shape { geometry IndexedFaceSet { coordIndex [0 1 2 -1] } } }
+Transform { scale 2 2 2 }
+)",
+                                                            "file:///copies.x3dv"));
+  const std::string Saved = SavedClassic(*Root);
+  EXPECT_NE(Saved.find("translation 1 2 3"), std::string::npos) << Saved;
+  EXPECT_NE(Saved.find("scale 2 2 2"), std::string::npos) << Saved;
+  EXPECT_NE(Saved.find("coordIndex"), std::string::npos) << Saved;
+}
+
+/* A class whose creation changes more of its node than its fields, or that depends on
+   outside state, is not copied: each node runs its creation. */
+TEST(X3DNodeMemory, NodesWhoseCreationIsNotCopied)
+{
+  FreeX3DNodeCreationPlans();
+  TTestSerialNode::Made = 0;
+  TX3DNodeOwner<TTestSerialNode> A(TTestSerialNode::Create("A")), B(TTestSerialNode::Create("B"));
+  EXPECT_EQ(A->Serial, 1);
+  EXPECT_EQ(B->Serial, 2);
+  EXPECT_EQ(B->FieldByName("flag"), B->FdFlag);
+  TTestOutsideStateNode::WithSize = false;
+  TX3DNodeOwner<TTestOutsideStateNode> Plain(TTestOutsideStateNode::Create());
+  TTestOutsideStateNode::WithSize = true;
+  TX3DNodeOwner<TTestOutsideStateNode> Sized(TTestOutsideStateNode::Create());
+  EXPECT_EQ(Plain->FieldsCount(), 1);
+  EXPECT_EQ(Sized->FieldsCount(), Plain->FieldsCount() + 1);
+  EXPECT_EQ(Sized->FieldByName("size"), Sized->FdSize);
+  // Unknown nodes take their type from their creator.
+  TX3DNodeOwner<TX3DUnknownNode> Foo(TX3DUnknownNode::CreateUnknown("", "", "Foo"));
+  TX3DNodeOwner<TX3DUnknownNode> Bar(TX3DUnknownNode::CreateUnknown("", "", "Bar"));
+  EXPECT_EQ(Foo->X3DType(), "Foo");
+  EXPECT_EQ(Bar->X3DType(), "Bar");
 }

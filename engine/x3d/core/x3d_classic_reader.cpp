@@ -1,6 +1,8 @@
 #include "engine/x3d/core/x3d_classic_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/base/character_streams.h"
@@ -229,34 +231,88 @@ void TX3DReaderNames::CountExpandedNode()
 
 TX3DReaderNames::TFieldTable *TX3DReaderNames::FieldTable(const TClassInfo *Class)
 {
-  if (Class == FLastFieldClass)
-    return FLastFieldTable;
+  TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
+  if (Slot.Class == Class)
+    return Slot.Table;
+  // Remembered also when there is none (classes whose nodes were made otherwise).
   const auto Found = FFieldTables.find(Class);
-  if (Found == FFieldTables.end())
-    return nullptr;
-  FLastFieldClass = Class;
-  FLastFieldTable = &Found->second;
-  return FLastFieldTable;
+  Slot = {Class, Found == FFieldTables.end() ? nullptr : &Found->second};
+  return Slot.Table;
 }
 
 void TX3DReaderNames::NodeMade(const TX3DNode &Node)
 {
   const TClassInfo *Class = Node.ClassType();
-  if (Class == FLastFieldClass)
+  TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
+  if (Slot.Class == Class && Slot.Table)
     return;
   const auto [Found, Inserted] = FFieldTables.try_emplace(Class);
   if (Inserted)
     Found->second.StartCount = Node.FieldsCount();
-  FLastFieldClass = Class;
-  FLastFieldTable = &Found->second;
+  Slot = {Class, &Found->second};
 }
 
+namespace {
+template <class T> T LoadUnaligned(const char *P)
+{
+  T Result;
+  std::memcpy(&Result, P, sizeof(T));
+  return Result;
+}
+
+/* Known == Name, without a library call for the short names of fields: the first and
+   last words of two texts of one length, overlapping when shorter than two words. */
+[[gnu::always_inline]] inline bool SameFieldName(const std::string &Known, std::string_view Name)
+{
+  const size_t N = Name.size();
+  if (Known.size() != N)
+    return false;
+  const char *const A = Known.data();
+  const char *const B = Name.data();
+  if (N >= 8) {
+    if (LoadUnaligned<std::uint64_t>(A) != LoadUnaligned<std::uint64_t>(B) ||
+        LoadUnaligned<std::uint64_t>(A + N - 8) != LoadUnaligned<std::uint64_t>(B + N - 8))
+      return false;
+    return N <= 16 || std::memcmp(A + 8, B + 8, N - 16) == 0;
+  }
+  if (N >= 4)
+    return LoadUnaligned<std::uint32_t>(A) == LoadUnaligned<std::uint32_t>(B) &&
+           LoadUnaligned<std::uint32_t>(A + N - 4) == LoadUnaligned<std::uint32_t>(B + N - 4);
+  for (size_t I = 0; I < N; ++I)
+    if (A[I] != B[I])
+      return false;
+  return true;
+}
+} // namespace
+
 TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view Name)
+{
+  // Elements of one kind tend to name their fields in the same order: most names are
+  // the one after the name found last, which this tries before the search.
+  const TClassInfo *Class = Node.ClassType();
+  const TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
+  if (Slot.Class == Class && Slot.Table) {
+    TFieldTable &Table = *Slot.Table;
+    const size_t I = Table.NextName, Count = Table.Names.size();
+    if (I < Count) {
+      const auto &[Known, Index] = Table.Names[I];
+      if (Index >= 0 && Index < Node.FieldsCount() && SameFieldName(Known, Name)) {
+        Table.NextName = I + 1 < Count ? I + 1 : 0;
+        return Node.Fields(Index);
+      }
+    }
+  }
+  return SearchFieldByName(Node, Class, Name);
+}
+
+TX3DField *TX3DReaderNames::SearchFieldByName(const TX3DNode &Node, const TClassInfo *Class,
+                                              std::string_view Name)
 {
   // At most this many names per class are remembered (a file may name any number
   // of unknown fields).
   constexpr size_t MaxNames = 64;
-  TFieldTable *Table = FieldTable(Node.ClassType());
+  const TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
+  TFieldTable *Table = Slot.Class == Class ? Slot.Table : FieldTable(Class);
   if (!Table)
     return Node.FieldByName(Name, false);
   // Elements of one kind tend to name their fields in the same order: the search
@@ -264,7 +320,7 @@ TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view N
   const size_t Count = Table->Names.size();
   for (size_t K = 0, I = Table->NextName; K < Count; ++K, I = I + 1 < Count ? I + 1 : 0) {
     const auto &[Known, Index] = Table->Names[I];
-    if (Known == Name) {
+    if (SameFieldName(Known, Name)) {
       Table->NextName = I + 1 < Count ? I + 1 : 0;
       // Every node of the class starts with the same fields and only ever adds more
       // (interface declarations, not remembered): the field at Index has this name.

@@ -100,6 +100,8 @@ private:
     size_t NextName = 0;                                // where the next search starts
   };
   TFieldTable *FieldTable(const TClassInfo *Class);
+  /* FieldByName past its first guess. */
+  TX3DField *SearchFieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name);
 
   std::unique_ptr<TX3DNodeNames> FNodes;
   std::unique_ptr<TX3DPrototypeNames> FPrototypes;
@@ -116,8 +118,14 @@ private:
   Integer FNestingDepth = 0;
   std::shared_ptr<TBudget> FBudget;
   std::unordered_map<const TClassInfo *, TFieldTable> FFieldTables;
-  const TClassInfo *FLastFieldClass = nullptr;
-  TFieldTable *FLastFieldTable = nullptr;
+  // The tables of the classes met last (direct-mapped: the nodes of a file alternate
+  // between a few classes).
+  struct TFieldTableSlot {
+    const TClassInfo *Class = nullptr;
+    TFieldTable *Table = nullptr;
+  };
+  static constexpr unsigned FieldTableSlotBits = 6;
+  TFieldTableSlot FFieldTableSlots[1u << FieldTableSlotBits];
 };
 
 /* The keywords that may start an interface declaration of the given access types. */

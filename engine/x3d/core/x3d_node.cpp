@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -326,14 +327,9 @@ void TX3DNodeDeepCopyState::FinishPending()
 
 // TX3DNodeLists ----------------------------------------------------------------------------------
 
-void TX3DNodeLists::Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount])
+void TX3DNodeLists::RaiseInUse()
 {
-  // Only Lend and Grow give the lists room, and both set the storage.
-  if (FData)
-    throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
-  FData = reinterpret_cast<std::uintptr_t>(Memory);
-  for (unsigned K = 0; K < lkCount; ++K)
-    FCapacity[K] = static_cast<std::uint16_t>(std::min<std::uint32_t>(Capacities[K], MaxSize));
+  throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
 }
 
 void TX3DNodeLists::Grow(TKind Kind, std::size_t Needed)
@@ -580,15 +576,22 @@ void TNodeFunctionality::operator delete(TNodeFunctionality *Object, std::destro
 }
 
 namespace {
-/* A field list entry of a field not made yet: its member's address with the lowest bit set. */
+/* A field list entry of a field not made yet: its TX3DFieldOnRequest with the lowest bit
+   set, as its member holds it (the same in every node of a class). */
 bool IsFieldOnRequest(const void *Entry)
 {
   return (reinterpret_cast<std::uintptr_t>(Entry) & 1) != 0;
 }
-const TX3DFieldMemberBase *FieldMemberOnRequest(const void *Entry)
+const TX3DFieldOnRequest &FieldRequest(const void *Entry)
 {
-  return reinterpret_cast<const TX3DFieldMemberBase *>(reinterpret_cast<std::uintptr_t>(Entry) &
+  return *reinterpret_cast<const TX3DFieldOnRequest *>(reinterpret_cast<std::uintptr_t>(Entry) &
                                                        ~std::uintptr_t(1));
+}
+/* The member in Node of the field of Entry. */
+const TX3DFieldMemberBase &FieldMemberOnRequest(const TX3DNode &Node, const void *Entry)
+{
+  return *reinterpret_cast<const TX3DFieldMemberBase *>(reinterpret_cast<const char *>(&Node) +
+                                                        FieldRequest(Entry).MemberOffset);
 }
 bool IsEventOnRequest(const TX3DEvent *E)
 {
@@ -662,8 +665,111 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
   FreeNodeMemory(Object);
 }
 
+// Creation plans -------------------------------------------------------------------------------
+
+/* The fields and events that CreateFieldsAndEvents added to the first node of a class,
+   all made on request, and the default containerField it set. */
+struct TX3DNodeCreationPlan {
+  // The field list's entries (as the members' values) and where the members lie, from
+  // the node's start.
+  std::vector<void *> Fields;
+  std::vector<std::uint32_t> MemberOffsets;
+  std::vector<void *> Events;
+  const std::string *DefaultContainerField = nullptr;
+  Integer NodeFieldsOnRequest[2] = {};
+};
+
+namespace {
+/* The plans made, and where each class holds its own (reset when they are freed). */
+struct TCreationPlans {
+  std::vector<std::unique_ptr<TX3DNodeCreationPlan>> Plans;
+  std::vector<std::pair<const TX3DNodeCreationPlan **, bool *>> Holders;
+};
+TGlobalOwner<TCreationPlans> GCreationPlans;
+} // namespace
+
+void FreeX3DNodeCreationPlans()
+{
+  if (!GCreationPlans)
+    return;
+  for (const auto &[Plan, Tried] : GCreationPlans->Holders) {
+    *Plan = nullptr;
+    *Tried = false;
+  }
+  GCreationPlans.reset();
+}
+
+const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t ObjectSize,
+                                                                     const TX3DFieldBlock &Block)
+{
+  const auto *const Node = reinterpret_cast<const unsigned char *>(this);
+  const auto Before = std::make_unique<unsigned char[]>(ObjectSize);
+  std::memcpy(Before.get(), static_cast<const void *>(this), ObjectSize);
+  CreateFieldsAndEvents();
+  // Copied only when every field and event added is one made on request, and nothing of
+  // the node changed but its lists, its default containerField and those fields' members.
+  if (Block.Wanted != 0 || FunctionalitiesCount() != 0 || FieldsSFNodeCount() != 0 ||
+      FieldsMFNodeCount() != 0)
+    return nullptr;
+  std::vector<bool> Changeable(ObjectSize);
+  const auto Allow = [&](const void *Part, std::size_t Size, std::uint32_t &Offset) {
+    const std::uintptr_t At = reinterpret_cast<std::uintptr_t>(Part) - reinterpret_cast<std::uintptr_t>(Node);
+    if (At > ObjectSize || Size > ObjectSize - At)
+      return false;
+    std::fill_n(Changeable.begin() + static_cast<std::ptrdiff_t>(At), Size, true);
+    Offset = static_cast<std::uint32_t>(At);
+    return true;
+  };
+  std::uint32_t Offset;
+  Allow(&FLists, sizeof(FLists), Offset);
+  Allow(&FDefaultContainerField, sizeof(FDefaultContainerField), Offset);
+  auto Plan = std::make_unique<TX3DNodeCreationPlan>();
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
+    void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
+    if (!IsFieldOnRequest(Entry))
+      return nullptr;
+    const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry);
+    if (Member.FValue != reinterpret_cast<std::uintptr_t>(Entry) || !Allow(&Member, sizeof(Member), Offset))
+      return nullptr;
+    Plan->Fields.push_back(Entry);
+    Plan->MemberOffsets.push_back(Offset);
+  }
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkEvents); ++I) {
+    void *Entry = FLists.Get<void>(TX3DNodeLists::lkEvents, I);
+    if (!IsEventOnRequest(static_cast<const TX3DEvent *>(Entry)))
+      return nullptr;
+    Plan->Events.push_back(Entry);
+  }
+  for (std::size_t I = 0; I < ObjectSize; ++I)
+    if (!Changeable[I] && Before[I] != Node[I])
+      return nullptr;
+  Plan->DefaultContainerField = FDefaultContainerField;
+  Plan->NodeFieldsOnRequest[0] = GNodeFieldsOnRequest[0];
+  Plan->NodeFieldsOnRequest[1] = GNodeFieldsOnRequest[1];
+  if (!GCreationPlans)
+    GCreationPlans.reset(std::make_unique<TCreationPlans>());
+  GCreationPlans->Plans.push_back(std::move(Plan));
+  return GCreationPlans->Plans.back().get();
+}
+
+void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan)
+{
+  char *const Node = reinterpret_cast<char *>(this);
+  const std::size_t Count = Plan.Fields.size();
+  std::copy_n(Plan.Fields.data(), Count, FLists.Append(TX3DNodeLists::lkFields, Count));
+  for (std::size_t I = 0; I < Count; ++I)
+    reinterpret_cast<TX3DFieldMemberBase *>(Node + Plan.MemberOffsets[I])->FValue =
+        reinterpret_cast<std::uintptr_t>(Plan.Fields[I]);
+  if (!Plan.Events.empty())
+    std::copy(Plan.Events.begin(), Plan.Events.end(),
+              FLists.Append(TX3DNodeLists::lkEvents, Plan.Events.size()));
+  FDefaultContainerField = Plan.DefaultContainerField;
+  GNodeFieldsOnRequest[0] += Plan.NodeFieldsOnRequest[0];
+  GNodeFieldsOnRequest[1] += Plan.NodeFieldsOnRequest[1];
+}
+
 void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts,
-                              std::size_t LateBytes)
+                              std::size_t LateBytes, bool SameForEveryNode)
 {
   TX3DFieldBlock Block;
   if (FieldBlockOffset(ObjectSize) + Counts.FieldBytes + LateBytes > MaxLateRoomEnd)
@@ -677,14 +783,8 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
       FLateRoomEnd = static_cast<std::uint16_t>(FLateRoomNext + LateBytes);
     }
     // The lists start in the room after the fields' blocks (AllocateNode).
-    std::uint32_t Capacities[TX3DNodeLists::lkCount];
-    Capacities[TX3DNodeLists::lkFunctionalities] = static_cast<std::uint32_t>(Counts.Functionalities);
-    Capacities[TX3DNodeLists::lkSFNode] = static_cast<std::uint32_t>(Counts.SFNodeFields);
-    Capacities[TX3DNodeLists::lkMFNode] = static_cast<std::uint32_t>(Counts.MFNodeFields);
-    Capacities[TX3DNodeLists::lkFields] = static_cast<std::uint32_t>(Counts.Fields);
-    Capacities[TX3DNodeLists::lkEvents] = static_cast<std::uint32_t>(Counts.Events);
     char *const Lists = Block.End + LateBytes;
-    FLists.Lend(reinterpret_cast<void **>(Lists), Capacities);
+    FLists.Lend(reinterpret_cast<void **>(Lists), Counts.ListCapacities);
     if (const std::size_t ListRoom = ListBytes(Counts))
       FParentFields.Lend(reinterpret_cast<TX3DField **>(Lists + ListRoom - sizeof(void *)), 1);
   }
@@ -712,7 +812,14 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Integer NodeFieldsOnRequest[2];
   try {
     CurrentFunctionalityBlock = nullptr;
-    CreateFieldsAndEvents();
+    if (Counts.Plan)
+      ApplyCreationPlan(*Counts.Plan);
+    else if (SameForEveryNode && !Counts.PlanTried) {
+      Counts.PlanTried = true;
+      if ((Counts.Plan = CreateFieldsAndEventsRecording(ObjectSize, Block)))
+        GCreationPlans->Holders.emplace_back(&Counts.Plan, &Counts.PlanTried);
+    } else
+      CreateFieldsAndEvents();
     // Only the fields made here share their class's defaults: AfterCreate may make
     // fields from elsewhere (a prototype's interface) or move a default.
     SetX3DNodeBeingCreated(nullptr);
@@ -737,6 +844,14 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Counts.SFNodeFields = FieldsSFNodeCount() + NodeFieldsOnRequest[0];
   Counts.MFNodeFields = FieldsMFNodeCount() + NodeFieldsOnRequest[1];
   Counts.Functionalities = FunctionalitiesCount();
+  const auto Capacity = [](Integer Count) {
+    return static_cast<std::uint16_t>(std::min<Integer>(Count, UINT16_MAX));
+  };
+  Counts.ListCapacities[TX3DNodeLists::lkFunctionalities] = Capacity(Counts.Functionalities);
+  Counts.ListCapacities[TX3DNodeLists::lkSFNode] = Capacity(Counts.SFNodeFields);
+  Counts.ListCapacities[TX3DNodeLists::lkMFNode] = Capacity(Counts.MFNodeFields);
+  Counts.ListCapacities[TX3DNodeLists::lkFields] = Capacity(Counts.Fields);
+  Counts.ListCapacities[TX3DNodeLists::lkEvents] = Capacity(Counts.Events);
 }
 
 void TX3DNode::DestroyNow()
@@ -1552,7 +1667,8 @@ TX3DField *TX3DNode::Fields(Integer Index) const
     throw std::out_of_range("TX3DNode::Fields");
   void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
   if (IsFieldOnRequest(Entry))
-    return FieldMemberOnRequest(Entry)->MakeOnRequest();
+    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(
+        static_cast<size_t>(Index), FieldMemberOnRequest(*this, Entry), FieldRequest(Entry));
   return static_cast<TX3DField *>(Entry);
 }
 
@@ -1589,7 +1705,7 @@ void TX3DNode::AddFieldsOnRequest(const TX3DFieldOnRequest *Requests,
     if (Request->MemberOffset != Offset) [[unlikely]]
       SetMemberOffset(*Request, *Member);
     Member->FValue = reinterpret_cast<std::uintptr_t>(Request) | 1;
-    *Slot++ = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(Member) | 1);
+    *Slot++ = reinterpret_cast<void *>(Member->FValue);
     if (Request->Kind != TX3DFieldOnRequest::fkValue)
       ++GNodeFieldsOnRequest[Request->Kind - 1];
     ++Request;
@@ -1617,51 +1733,60 @@ TX3DField *TX3DFieldMemberBase::MakeOnRequest() const
 TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request)
 {
   const std::size_t Count = FLists.Size(TX3DNodeLists::lkFields);
-  void *const Entry = reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1);
+  void *const Entry = reinterpret_cast<void *>(Member.FValue);
   // Most nodes of the classes that share a description hold the field at one place.
   std::size_t I = Request.IndexHint;
   if (I >= Count || FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry) {
     I = 0;
     while (I < Count && FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry)
       ++I;
+    if (I == Count)
+      throw EInternalError("MakeFieldOnRequest: \"" + Request.Name.Text() + "\" is not a field of " +
+                           DescriptiveName());
     Request.IndexHint = static_cast<std::uint16_t>(std::min<std::size_t>(I, UINT16_MAX));
   }
-  if (I == Count)
-    throw EInternalError("MakeFieldOnRequest: \"" + Request.Name.Text() + "\" is not a field of " +
-                         DescriptiveName());
-  // In the node's block while its own fields are made there, else in its room for late
-  // fields while it has some (then on the heap). Made as while the node is created, so
-  // that it shares its class's default.
-  const bool Creating = X3DNodeBeingCreated() == this;
-  char *const Base = reinterpret_cast<char *>(this);
-  TX3DFieldBlock Late;
-  Late.Start = Late.Next = Base + FLateRoomNext;
-  Late.End = Base + FLateRoomEnd;
-  TX3DFieldBlock *FormerBlock = Creating ? nullptr : SetCurrentX3DFieldBlock(&Late);
-  const TX3DFileItem *FormerNode = SetX3DNodeBeingCreated(this);
+  return MakeFieldOnRequestAt(I, Member, Request);
+}
+
+TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
+                                          const TX3DFieldOnRequest &Request)
+{
   TX3DField *Field;
-  try {
+  if (X3DNodeBeingCreated() == this) {
+    // In the node's block while its own fields are made there.
     Field = Request.Make(*this);
-  } catch (...) {
-    SetX3DNodeBeingCreated(FormerNode);
-    if (!Creating)
+  } else {
+    // In its room for late fields while it has some (then on the heap), made as while
+    // the node is created, so that it shares its class's default.
+    char *const Base = reinterpret_cast<char *>(this);
+    TX3DFieldBlock Late;
+    Late.Start = Late.Next = Base + FLateRoomNext;
+    Late.End = Base + FLateRoomEnd;
+    TX3DFieldBlock *const FormerBlock = SetCurrentX3DFieldBlock(&Late);
+    const TX3DFileItem *const FormerNode = SetX3DNodeBeingCreated(this);
+    try {
+      Field = Request.Make(*this);
+    } catch (...) {
+      SetX3DNodeBeingCreated(FormerNode);
       SetCurrentX3DFieldBlock(FormerBlock);
-    throw;
-  }
-  SetX3DNodeBeingCreated(FormerNode);
-  if (!Creating) {
+      throw;
+    }
+    SetX3DNodeBeingCreated(FormerNode);
     SetCurrentX3DFieldBlock(FormerBlock);
     FLateRoomNext = static_cast<std::uint16_t>(Late.Next - Base);
     // What this node made so sizes the room of the next nodes of its class.
     if (!MakingClassDefaults) {
-      TLateFields &Made = LateFieldsOf(ClassType());
-      if (Made.Node != this)
-        Made = TLateFields{ClassType(), this, 0};
+      const TX3DNodeClass Class = ClassType();
+      TLateFields &Made = LateFieldsOf(Class);
+      if (Made.Node != this) {
+        Made.Node = this;
+        Made.Bytes = 0;
+      }
       Made.Bytes =
           static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Late.Wanted, MaxLateRoomEnd));
     }
   }
-  if (Request.AlsoName)
+  if (Request.AlsoName) [[unlikely]]
     Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
   FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
@@ -1682,7 +1807,7 @@ Integer TX3DNode::IndexOfField(std::string_view Name) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
     const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
-    if (IsFieldOnRequest(Entry) ? FieldMemberOnRequest(Entry)->Request().IsName(Name)
+    if (IsFieldOnRequest(Entry) ? FieldRequest(Entry).IsName(Name)
                                 : static_cast<const TX3DField *>(Entry)->IsName(Name))
       return static_cast<Integer>(I);
   }

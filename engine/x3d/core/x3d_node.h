@@ -99,6 +99,12 @@ struct TX3DNodeClassData {
    what they hold; asked again, they are made again. */
 void FreeClassDefaultNodes();
 
+/* What CreateFieldsAndEvents did to the first node of a class, for its later nodes to
+   copy (x3d_node.cpp). */
+struct TX3DNodeCreationPlan;
+/* Forgets the plans of every class (each is recorded again by the class's next node). */
+void FreeX3DNodeCreationPlans();
+
 /* The class data of a node class; raises EInternalError for a class that is no node class. */
 const TX3DNodeClassData &X3DNodeClassData(TX3DNodeClass Class);
 /* ClassX3DType of a node class. */
@@ -535,7 +541,15 @@ public:
 
   /* Uses Memory, room for the sum of Capacities (kept alive by the caller while the
      lists live). Only while every list is empty and has no room. */
-  void Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount]);
+  void Lend(void **Memory, const std::uint16_t (&Capacities)[lkCount])
+  {
+    // Only Lend and Grow give the lists room, and both set the storage.
+    if (FData) [[unlikely]]
+      RaiseInUse();
+    FData = reinterpret_cast<std::uintptr_t>(Memory);
+    for (unsigned K = 0; K < lkCount; ++K)
+      FCapacity[K] = Capacities[K];
+  }
   std::size_t Size(TKind Kind) const { return FCount[Kind]; }
   template <class T> T *Get(TKind Kind, std::size_t Index) const
   {
@@ -582,6 +596,7 @@ private:
       Result += FCapacity[K];
     return Result;
   }
+  [[noreturn]] static void RaiseInUse();
   /* Room for at least Needed entries in the list of Kind (at least double its room). */
   void Grow(TKind Kind, std::size_t Needed = 0);
 
@@ -612,7 +627,17 @@ protected:
     Integer SFNodeFields = 0;
     Integer MFNodeFields = 0;
     Integer Functionalities = 0;
+    /* The room of the lists, in the order of TX3DNodeLists::TKind. */
+    std::uint16_t ListCapacities[TX3DNodeLists::lkCount] = {};
+    /* What CreateFieldsAndEvents did to the first node of the class, when the later
+       nodes can be given the same by copying (null: they run it themselves). */
+    const TX3DNodeCreationPlan *Plan = nullptr;
+    bool PlanTried = false;
   };
+  /* Whether CreateFieldsAndEvents depends on the class alone (not on state outside the
+     node), so that the first node's fields made on request may be copied to the later
+     nodes of the class. A class that reads outside state there sets it false. */
+  static constexpr bool FieldsSameForEveryNode = true;
   /* The memory of a node of ObjectSize bytes with room for the fields and lists of
      Counts and LateBytes of fields made later, and for its name when NameRoom is not
      null (set to that room). */
@@ -644,7 +669,7 @@ public:
       FreeNodeMemory(Memory);
       throw;
     }
-    Node->FinishCreation(Memory, sizeof(T), Counts, LateBytes);
+    Node->FinishCreation(Memory, sizeof(T), Counts, LateBytes, T::FieldsSameForEveryNode);
     return Node;
   }
   /* Runs the destructors, then frees the node's memory (its fields' block with it). */
@@ -927,8 +952,7 @@ public:
     if (Request.MemberOffset != Offset) [[unlikely]]
       SetMemberOffset(Request, Member);
     Member.FValue = reinterpret_cast<std::uintptr_t>(&Request) | 1;
-    FLists.PushBack(TX3DNodeLists::lkFields,
-                    reinterpret_cast<void *>(reinterpret_cast<std::uintptr_t>(&Member) | 1));
+    FLists.PushBack(TX3DNodeLists::lkFields, reinterpret_cast<void *>(Member.FValue));
     if (Request.Kind != TX3DFieldOnRequest::fkValue)
       ++GNodeFieldsOnRequest[Request.Kind - 1];
   }
@@ -1086,7 +1110,17 @@ private:
   inline static Integer GNodeFieldsOnRequest[2] = {};
   /* Makes the field of Member (a member of this node, not made yet). */
   TX3DField *MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
-  void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts, std::size_t LateBytes);
+  /* The same for the field at I of the field list. */
+  TX3DField *MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
+                                  const TX3DFieldOnRequest &Request);
+  void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts, std::size_t LateBytes,
+                      bool SameForEveryNode);
+  /* CreateFieldsAndEvents of the first node of a class, answering its plan when the
+     later nodes can copy it (null otherwise). */
+  const TX3DNodeCreationPlan *CreateFieldsAndEventsRecording(std::size_t ObjectSize,
+                                                             const TX3DFieldBlock &Block);
+  /* Gives the node what CreateFieldsAndEvents gave the node that Plan was recorded from. */
+  void ApplyCreationPlan(const TX3DNodeCreationPlan &Plan);
   static const std::string &EmptyText();
   Integer ExtrasVRML1ChildrenCount() const;
   /* The VRML 1.0 children's list; null while none was ever added. */
@@ -1145,8 +1179,9 @@ private:
   std::uint16_t FLateRoomEnd = 0;
   TX3DPointerArray<TX3DField> FParentFields;
   // The fields, events (one made on request is, until made, a pointer to its
-  // TX3DEventOnRequest with the lowest bit set), SFNode and MFNode fields (held in the
-  // node: nearly every node has an SFNode field) and functionalities (owned).
+  // TX3DFieldOnRequest or TX3DEventOnRequest with the lowest bit set), SFNode and
+  // MFNode fields (held in the node: nearly every node has an SFNode field) and
+  // functionalities (owned).
   TX3DNodeLists FLists;
   const std::string *FDefaultContainerField; // interned
   TX3DEventsEngine *FScene = nullptr;

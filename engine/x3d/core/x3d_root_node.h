@@ -119,6 +119,8 @@ public:
   /* The node of type TypeName. (Create without a type raises Exception.) */
   static TX3DUnknownNode *CreateUnknown(const std::string &X3DName, const std::string &BaseUrl,
                                         const std::string &TypeName);
+  /* Its creation takes the type from CreateUnknown. */
+  static constexpr bool FieldsSameForEveryNode = false;
   std::string X3DType() const override { return FX3DType; }
   TX3DNode *CreateEmptyCopy() const override;
   /* Keeps the body up to its matching brace as raw text, with a warning. */
