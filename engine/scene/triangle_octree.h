@@ -203,11 +203,13 @@ private:
   static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
-  /* The walk below Node (of Box); Root when Node is the root. */
-  PTriangle FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q, bool Root);
-  /* The items Begin..End (positions in Triangles()); their records are fetched already
-     unless Prefetch. */
-  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch, TLineQuery &Q);
+  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Box); its parent
+     started fetching its children. */
+  template <bool IsSegment> PTriangle FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q);
+  /* The segment (IsSegment) or ray test of the items Begin..End (positions in
+     Triangles()), whose records are on their way. */
+  template <bool IsSegment>
+  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q);
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
