@@ -1,5 +1,7 @@
 #include "engine/scene/triangle_octree.h"
 
+#include "engine/scene/octree_line_visits.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -997,7 +999,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Bo
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
   const TOctreeFloats4 Middle = BoxMiddle(Box);
-  const TOctreeLineVisits Visits = OctreeLineVisits(Box, Middle, Integer(Node.Extra), Q.Line4);
+  const TOctreeLineVisits Visits = OctreeLineVisitsInline(Box, Middle, Integer(Node.Extra), Q.Line4);
   if (Visits.Count == 0)
     return nullptr;
   // The arrays' starts held apart: the leaf tests' stores could otherwise alias them.

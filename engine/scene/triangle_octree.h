@@ -209,7 +209,8 @@ private:
   /* The segment (IsSegment) or ray test of the items Begin..End (positions in
      Triangles()), whose records are on their way. */
   template <bool IsSegment>
-  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q);
+  [[gnu::always_inline]] inline PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End,
+                                                   TLineQuery &Q);
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
