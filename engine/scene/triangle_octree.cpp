@@ -422,7 +422,7 @@ PTriangle TTriangleOctreeNode::SegmentCollision(TVector3 &Intersection, Single &
                                                 bool IgnoreMarginAtStart,
                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
 {
-  if (this != Tree().TreeRoot())
+  if (this != Tree().TreeRoot() || Tree().Triangles().size() > TTriangleOctree::MaxFlatTriangles)
     return CommonSegment(Intersection, IntersectionDistance, Pos1, Pos2, Tag, ReturnClosestIntersection,
                          TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
   TTriangleOctree::TLineQuery Q(true, Intersection, IntersectionDistance, Pos1, Pos2, Tag,
@@ -437,7 +437,7 @@ PTriangle TTriangleOctreeNode::RayCollision(TVector3 &Intersection, Single &Inte
                                             PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
                                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
 {
-  if (this != Tree().TreeRoot())
+  if (this != Tree().TreeRoot() || Tree().Triangles().size() > TTriangleOctree::MaxFlatTriangles)
     return CommonRay(Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
                      ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
   TTriangleOctree::TLineQuery Q(false, Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
@@ -605,7 +605,7 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   if (!Split) {
     Node.AppendItemsForBulk(Items, Count);
     FlatSlot() = {std::uint32_t(FFlatItems.size()), std::uint32_t(Count) | FlatLeafBit};
-    FFlatItems.insert(FFlatItems.end(), Items, Items + Count);
+    AppendFlatItems(Items, Count);
     for (std::size_t I = 0; I < Count; ++I)
       ++Scratch.Leaves[std::size_t(Items[I])];
     return;
@@ -850,15 +850,32 @@ PTriangle TTriangleOctree::NodeLineLeaf(const TInt32List &Items, TLineQuery &Q)
                      : LineLeaf<false>(Items.begin(), Items.end(), Q);
 }
 
-template <bool IsSegment>
-inline PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q)
+namespace {
+
+/* The byte offset of the line record of a node item (a triangle's position) or of a flat
+   copy's item. */
+inline std::size_t RecordOffset(std::int32_t Item)
+{
+  return std::size_t(Item) * 64; // (a line record is 64 bytes)
+}
+
+template <class TItem> inline std::size_t RecordOffset(TItem Item)
+{
+  return std::size_t(Item);
+}
+
+} // namespace
+
+template <bool IsSegment, class TItem>
+inline PTriangle TTriangleOctree::LineLeaf(const TItem *Begin, const TItem *End, TLineQuery &Q)
 {
   Q.IntersectionDistance = 0;
   PTriangle Result = nullptr;
   const std::uint32_t Tested = Q.Tested;
-  TLineTriangle *const Records = FLineTriangles.data();
-  for (const std::int32_t *P = Begin; P != End; ++P) {
-    TLineTriangle &L = Records[std::size_t(*P)];
+  char *const Records = reinterpret_cast<char *>(FLineTriangles.data());
+  for (const TItem *P = Begin; P != End; ++P) {
+    const std::size_t Offset = RecordOffset(*P);
+    TLineTriangle &L = *reinterpret_cast<TLineTriangle *>(Records + Offset);
     const std::uint32_t Mailbox = L.Mailbox;
     // Tested already by this query and missed: nothing to do.
     if (Mailbox == Tested)
@@ -874,7 +891,7 @@ inline PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std:
     }
     if (!Hit)
       continue;
-    TTriangle &T = FTriangles[std::size_t(*P)];
+    TTriangle &T = FTriangles[Offset / sizeof(TLineTriangle)];
     if (&T == Q.TriangleToIgnore || (Q.IgnoreMarginAtStart && TVector3::Equals(ThisIntersection, Q.Start)) ||
         (Q.TrianglesToIgnoreFunc && Q.TrianglesToIgnoreFunc(this, &T)))
       continue;
@@ -892,6 +909,14 @@ inline PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std:
   return Result;
 }
 
+void TTriangleOctree::AppendFlatItems(const std::int32_t *Items, std::size_t Count)
+{
+  // (Beyond MaxFlatTriangles the offsets wrap; such a tree never walks its flat copy.)
+  // One pass over the new items (the list has room reserved).
+  for (std::size_t I = 0; I < Count; ++I)
+    FFlatItems.push_back(TFlatItem(std::uint32_t(Items[I]) * std::uint32_t(sizeof(TLineTriangle))));
+}
+
 void TTriangleOctree::MakeFlat()
 {
   FFlatGroups.clear();
@@ -906,7 +931,7 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
 {
   if (Source.IsLeaf()) {
     const std::size_t Begin = FFlatItems.size();
-    FFlatItems.insert(FFlatItems.end(), Source.ItemsIndices()->begin(), Source.ItemsIndices()->end());
+    AppendFlatItems(Source.ItemsIndices()->begin(), std::size_t(Source.ItemsIndices()->Count()));
     return {std::uint32_t(Begin), std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
   }
   // Depth first, the eight children of a node side by side and their subtrees after
@@ -1003,8 +1028,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Bo
   if (Visits.Count == 0)
     return nullptr;
   // The arrays' starts held apart: the leaf tests' stores could otherwise alias them.
-  const std::int32_t *const Items = FFlatItems.data();
-  const TLineTriangle *const Records = FLineTriangles.data();
+  const TFlatItem *const Items = FFlatItems.data();
+  const char *const Records = reinterpret_cast<const char *>(FLineTriangles.data());
   const TFlatGroup *const Groups = FFlatGroups.data();
   // The triangles of the leaves to visit start loading now (each leaf's test would ask
   // for them only when it begins); of the non-leaf nodes to visit, the children too: the
@@ -1012,8 +1037,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Bo
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
     if (C.Extra & FlatLeafBit) {
-      const std::int32_t *P = Items + C.Link;
-      for (const std::int32_t *End = P + (C.Extra & ~FlatLeafBit); P != End; ++P)
+      const TFlatItem *P = Items + C.Link;
+      for (const TFlatItem *End = P + (C.Extra & ~FlatLeafBit); P != End; ++P)
         __builtin_prefetch(Records + std::size_t(*P));
     } else
       for (const TFlatNode &G : Groups[C.Link].Child) {
@@ -1032,7 +1057,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Bo
     else {
       // A leaf: its test, without the walk's recursion (an empty leaf answers nothing
       // and sets the distance to 0, as the leaf test of no items).
-      const std::int32_t *P = Items + C.Link;
+      const TFlatItem *P = Items + C.Link;
       Result = LineLeaf<IsSegment>(P, P + (C.Extra & ~FlatLeafBit), Q);
     }
     if (Result && (!Q.ReturnClosestIntersection ||
@@ -1052,8 +1077,8 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   OctreeLineBounds(Q.Line4, Box);
   const TOctreeBox4 Box4{OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
   if (FFlatRoot.Extra & FlatLeafBit) {
-    const std::int32_t *Items = FFlatItems.data() + FFlatRoot.Link;
-    const std::int32_t *End = Items + (FFlatRoot.Extra & ~FlatLeafBit);
+    const TFlatItem *Items = FFlatItems.data() + FFlatRoot.Link;
+    const TFlatItem *End = Items + (FFlatRoot.Extra & ~FlatLeafBit);
     return Q.IsSegment ? LineLeaf<true>(Items, End, Q) : LineLeaf<false>(Items, End, Q);
   }
   // Every child starts loading now, while the children to visit are worked out; below
