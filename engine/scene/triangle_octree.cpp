@@ -1,5 +1,7 @@
 #include "engine/scene/triangle_octree.h"
 
+#include "engine/scene/octree_line_visits.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -54,6 +56,9 @@ struct TTriangleOctree::TLineQuery {
   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc;
   /* The line as the node walk's visiting sequences read it. */
   TOctreeLine4 Line4;
+  /* The mailbox of a triangle this query tested and missed ((generation << 1) | 0), set
+     when the query reaches the tree. */
+  std::uint32_t Tested = 0;
 #if defined(__SSE2__)
   /* Start and Direction as the triangle test reads them: (Start, 1) and (Direction, 0). */
   __m128 Start4, Direction4;
@@ -417,7 +422,7 @@ PTriangle TTriangleOctreeNode::SegmentCollision(TVector3 &Intersection, Single &
                                                 bool IgnoreMarginAtStart,
                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
 {
-  if (this != Tree().TreeRoot())
+  if (this != Tree().TreeRoot() || Tree().Triangles().size() > TTriangleOctree::MaxFlatTriangles)
     return CommonSegment(Intersection, IntersectionDistance, Pos1, Pos2, Tag, ReturnClosestIntersection,
                          TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
   TTriangleOctree::TLineQuery Q(true, Intersection, IntersectionDistance, Pos1, Pos2, Tag,
@@ -432,7 +437,7 @@ PTriangle TTriangleOctreeNode::RayCollision(TVector3 &Intersection, Single &Inte
                                             PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
                                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
 {
-  if (this != Tree().TreeRoot())
+  if (this != Tree().TreeRoot() || Tree().Triangles().size() > TTriangleOctree::MaxFlatTriangles)
     return CommonRay(Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
                      ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
   TTriangleOctree::TLineQuery Q(false, Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
@@ -600,7 +605,7 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   if (!Split) {
     Node.AppendItemsForBulk(Items, Count);
     FlatSlot() = {std::uint32_t(FFlatItems.size()), std::uint32_t(Count) | FlatLeafBit};
-    FFlatItems.insert(FFlatItems.end(), Items, Items + Count);
+    AppendFlatItems(Items, Count);
     for (std::size_t I = 0; I < Count; ++I)
       ++Scratch.Leaves[std::size_t(Items[I])];
     return;
@@ -836,22 +841,41 @@ PTriangle TTriangleOctree::NodeLineLeaf(const TInt32List &Items, TLineQuery &Q)
   MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
-  return LineLeaf(Items.begin(), Items.end(), true, Q);
+  Q.Tested = MailboxGeneration(Q.Tag) << 1;
+  // Start fetching every item at once: the walk is bound by memory latency, and the
+  // items of a leaf are independent.
+  for (const std::int32_t Item : Items)
+    __builtin_prefetch(&FLineTriangles[std::size_t(Item)]);
+  return Q.IsSegment ? LineLeaf<true>(Items.begin(), Items.end(), Q)
+                     : LineLeaf<false>(Items.begin(), Items.end(), Q);
 }
 
-PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch,
-                                    TLineQuery &Q)
+namespace {
+
+/* The byte offset of the line record of a node item (a triangle's position) or of a flat
+   copy's item. */
+inline std::size_t RecordOffset(std::int32_t Item)
+{
+  return std::size_t(Item) * 64; // (a line record is 64 bytes)
+}
+
+template <class TItem> inline std::size_t RecordOffset(TItem Item)
+{
+  return std::size_t(Item);
+}
+
+} // namespace
+
+template <bool IsSegment, class TItem>
+inline PTriangle TTriangleOctree::LineLeaf(const TItem *Begin, const TItem *End, TLineQuery &Q)
 {
   Q.IntersectionDistance = 0;
   PTriangle Result = nullptr;
-  const std::uint32_t Tested = MailboxGeneration(Q.Tag) << 1;
-  // Start fetching every item at once: the walk is bound by memory latency, and the
-  // items of a leaf are independent.
-  if (Prefetch)
-    for (const std::int32_t *P = Begin; P != End; ++P)
-      __builtin_prefetch(&FLineTriangles[std::size_t(*P)]);
-  for (const std::int32_t *P = Begin; P != End; ++P) {
-    TLineTriangle &L = FLineTriangles[std::size_t(*P)];
+  const std::uint32_t Tested = Q.Tested;
+  char *const Records = reinterpret_cast<char *>(FLineTriangles.data());
+  for (const TItem *P = Begin; P != End; ++P) {
+    const std::size_t Offset = RecordOffset(*P);
+    TLineTriangle &L = *reinterpret_cast<TLineTriangle *>(Records + Offset);
     const std::uint32_t Mailbox = L.Mailbox;
     // Tested already by this query and missed: nothing to do.
     if (Mailbox == Tested)
@@ -860,15 +884,14 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
     // is not counted as a new triangle test).
     TVector3 ThisIntersection;
     Single ThisDistance;
-    const bool Hit = Q.IsSegment ? LineTriangleHit<true>(L, Q, ThisIntersection, ThisDistance)
-                                 : LineTriangleHit<false>(L, Q, ThisIntersection, ThisDistance);
+    const bool Hit = LineTriangleHit<IsSegment>(L, Q, ThisIntersection, ThisDistance);
     if ((Mailbox | 1u) != (Tested | 1u)) {
       CountTriangleTest();
       L.Mailbox = Tested | std::uint32_t(Hit);
     }
     if (!Hit)
       continue;
-    TTriangle &T = FTriangles[std::size_t(*P)];
+    TTriangle &T = FTriangles[Offset / sizeof(TLineTriangle)];
     if (&T == Q.TriangleToIgnore || (Q.IgnoreMarginAtStart && TVector3::Equals(ThisIntersection, Q.Start)) ||
         (Q.TrianglesToIgnoreFunc && Q.TrianglesToIgnoreFunc(this, &T)))
       continue;
@@ -886,6 +909,14 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
   return Result;
 }
 
+void TTriangleOctree::AppendFlatItems(const std::int32_t *Items, std::size_t Count)
+{
+  // (Beyond MaxFlatTriangles the offsets wrap; such a tree never walks its flat copy.)
+  // One pass over the new items (the list has room reserved).
+  for (std::size_t I = 0; I < Count; ++I)
+    FFlatItems.push_back(TFlatItem(std::uint32_t(Items[I]) * std::uint32_t(sizeof(TLineTriangle))));
+}
+
 void TTriangleOctree::MakeFlat()
 {
   FFlatGroups.clear();
@@ -900,7 +931,7 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
 {
   if (Source.IsLeaf()) {
     const std::size_t Begin = FFlatItems.size();
-    FFlatItems.insert(FFlatItems.end(), Source.ItemsIndices()->begin(), Source.ItemsIndices()->end());
+    AppendFlatItems(Source.ItemsIndices()->begin(), std::size_t(Source.ItemsIndices()->Count()));
     return {std::uint32_t(Begin), std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
   }
   // Depth first, the eight children of a node side by side and their subtrees after
@@ -937,25 +968,11 @@ TBox3D Box3DOf(const TOctreeBox4 &Box)
 
 } // namespace
 
-PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q, bool Root)
+namespace {
+
+/* TBox3D::Center, lane by lane (a non-leaf node's box is never empty; lane 3 stays 0). */
+inline TOctreeFloats4 BoxMiddle(const TOctreeBox4 &Box)
 {
-  if (Node.Extra & FlatLeafBit) {
-    const std::int32_t *Items = FFlatItems.data() + Node.Link;
-    // Its parent started fetching the triangles.
-    return LineLeaf(Items, Items + (Node.Extra & ~FlatLeafBit), false, Q);
-  }
-  // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
-  const TFlatGroup &Group = FFlatGroups[Node.Link];
-  // Every child starts loading now, while the children to visit are worked out; below
-  // the root its parent did that already (fetching ahead for the children it visits).
-  if (Root)
-    for (const TFlatNode &C : Group.Child) {
-      if (C.Extra & FlatLeafBit)
-        __builtin_prefetch(FFlatItems.data() + C.Link);
-      else
-        __builtin_prefetch(&FFlatGroups[C.Link]);
-    }
-  // TBox3D::Center, lane by lane (a non-leaf node's box is never empty; lane 3 stays 0).
   TOctreeFloats4 Middle;
 #if defined(__SSE2__)
   _mm_store_ps(Middle.Data, _mm_mul_ps(_mm_add_ps(_mm_load_ps(Box.Min.Data), _mm_load_ps(Box.Max.Data)),
@@ -964,25 +981,71 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Bo
   for (Integer Axis = 0; Axis < 4; ++Axis)
     Middle.Data[Axis] = (Box.Min.Data[Axis] + Box.Max.Data[Axis]) * 0.5f;
 #endif
-  const TOctreeLineVisits Visits = OctreeLineVisits(Box, Middle, Integer(Node.Extra), Q.Line4);
+  return Middle;
+}
+
+/* Per child position (X in bit 2): the lanes where the child takes the middle point as
+   its minimum (an upper half); elsewhere it takes it as its maximum. */
+struct TChildLanes {
+  alignas(16) std::int32_t Upper[8][4];
+};
+
+constexpr TChildLanes MakeChildLanes()
+{
+  TChildLanes Result{};
+  for (Integer Flat = 0; Flat < 8; ++Flat)
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      Result.Upper[Flat][Axis] = (Flat & (4 >> Axis)) ? -1 : 0;
+  return Result;
+}
+
+constexpr TChildLanes ChildLanes = MakeChildLanes();
+
+/* ChildBox on vectors, the same values (lane 3 of the box stays as it is). */
+inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
+{
+#if defined(__SSE2__)
+  const __m128 Upper = _mm_load_ps(reinterpret_cast<const float *>(ChildLanes.Upper[Flat]));
+  const __m128 M = _mm_load_ps(Middle.Data), Min = _mm_load_ps(Box.Min.Data), Max = _mm_load_ps(Box.Max.Data);
+  TOctreeBox4 Result;
+  _mm_store_ps(Result.Min.Data, _mm_or_ps(_mm_and_ps(Upper, M), _mm_andnot_ps(Upper, Min)));
+  _mm_store_ps(Result.Max.Data, _mm_or_ps(_mm_andnot_ps(Upper, M), _mm_and_ps(Upper, Max)));
+  return Result;
+#else
+  return ChildBox(Box, Middle, Flat);
+#endif
+}
+
+} // namespace
+
+template <bool IsSegment>
+PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q)
+{
+  // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
+  const TFlatGroup &Group = FFlatGroups[Node.Link];
+  const TOctreeFloats4 Middle = BoxMiddle(Box);
+  const TOctreeLineVisits Visits = OctreeLineVisitsInline(Box, Middle, Integer(Node.Extra), Q.Line4);
   if (Visits.Count == 0)
     return nullptr;
-  // The triangles of the leaves to visit start loading now too (each leaf's walk would
-  // ask for them only when it begins).
-  // Of the non-leaf nodes to visit, the children start loading too: the walk is bound by
-  // the latency of these loads, one level after the other.
+  // The arrays' starts held apart: the leaf tests' stores could otherwise alias them.
+  const TFlatItem *const Items = FFlatItems.data();
+  const char *const Records = reinterpret_cast<const char *>(FLineTriangles.data());
+  const TFlatGroup *const Groups = FFlatGroups.data();
+  // The triangles of the leaves to visit start loading now (each leaf's test would ask
+  // for them only when it begins); of the non-leaf nodes to visit, the children too: the
+  // walk is bound by the latency of these loads, one level after the other.
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
     if (C.Extra & FlatLeafBit) {
-      const std::int32_t *Items = FFlatItems.data() + C.Link;
-      for (const std::int32_t *P = Items, *End = Items + (C.Extra & ~FlatLeafBit); P != End; ++P)
-        __builtin_prefetch(&FLineTriangles[std::size_t(*P)]);
+      const TFlatItem *P = Items + C.Link;
+      for (const TFlatItem *End = P + (C.Extra & ~FlatLeafBit); P != End; ++P)
+        __builtin_prefetch(Records + std::size_t(*P));
     } else
-      for (const TFlatNode &G : FFlatGroups[C.Link].Child) {
+      for (const TFlatNode &G : Groups[C.Link].Child) {
         if (G.Extra & FlatLeafBit)
-          __builtin_prefetch(FFlatItems.data() + G.Link);
+          __builtin_prefetch(Items + G.Link);
         else
-          __builtin_prefetch(&FFlatGroups[G.Link]);
+          __builtin_prefetch(Groups + G.Link);
       }
   }
   PTriangle Result = nullptr;
@@ -990,18 +1053,15 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Bo
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
     const TFlatNode &C = Group.Child[Flat];
     if (!(C.Extra & FlatLeafBit))
-      Result = FlatLine(C, ChildBox(Box, Middle, Flat), Q, false);
-    else if (C.Extra != FlatLeafBit) {
-      // A leaf: its test, without the walk's recursion (the triangles are on their way).
-      const std::int32_t *Items = FFlatItems.data() + C.Link;
-      Result = LineLeaf(Items, Items + (C.Extra & ~FlatLeafBit), false, Q);
-    } else {
-      // An empty leaf answers nothing (the leaf test of no items).
-      Q.IntersectionDistance = 0;
-      Result = nullptr;
+      Result = FlatLine<IsSegment>(C, ChildBox4(Box, Middle, Flat), Q);
+    else {
+      // A leaf: its test, without the walk's recursion (an empty leaf answers nothing
+      // and sets the distance to 0, as the leaf test of no items).
+      const TFlatItem *P = Items + C.Link;
+      Result = LineLeaf<IsSegment>(P, P + (C.Extra & ~FlatLeafBit), Q);
     }
     if (Result && (!Q.ReturnClosestIntersection ||
-                   OctreeHitInsideChild(Box3DOf(ChildBox(Box, Middle, Flat)), Q.Intersection)))
+                   OctreeHitInsideChild(Box3DOf(ChildBox4(Box, Middle, Flat)), Q.Intersection)))
       return Result;
   }
   return Result;
@@ -1012,9 +1072,24 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
+  Q.Tested = MailboxGeneration(Q.Tag) << 1;
   const TBox3D &Box = TOctree::TreeRoot()->Box();
   OctreeLineBounds(Q.Line4, Box);
-  return FlatLine(FFlatRoot, TOctreeBox4{OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])}, Q, true);
+  const TOctreeBox4 Box4{OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
+  if (FFlatRoot.Extra & FlatLeafBit) {
+    const TFlatItem *Items = FFlatItems.data() + FFlatRoot.Link;
+    const TFlatItem *End = Items + (FFlatRoot.Extra & ~FlatLeafBit);
+    return Q.IsSegment ? LineLeaf<true>(Items, End, Q) : LineLeaf<false>(Items, End, Q);
+  }
+  // Every child starts loading now, while the children to visit are worked out; below
+  // the root a node's parent does that (fetching ahead for the children it visits).
+  for (const TFlatNode &C : FFlatGroups[FFlatRoot.Link].Child) {
+    if (C.Extra & FlatLeafBit)
+      __builtin_prefetch(FFlatItems.data() + C.Link);
+    else
+      __builtin_prefetch(&FFlatGroups[C.Link]);
+  }
+  return Q.IsSegment ? FlatLine<true>(FFlatRoot, Box4, Q) : FlatLine<false>(FFlatRoot, Box4, Q);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

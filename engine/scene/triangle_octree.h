@@ -158,6 +158,12 @@ private:
     TFlatNode Child[8];
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
+  /* A leaf item of the flat copy: the byte offset of its triangle's line record (the
+     triangle's position times 64), so that the walk reads a record without scaling. */
+  enum class TFlatItem : std::uint32_t {};
+  /* The most triangles whose record offsets fit in a TFlatItem; a tree of more walks its
+     node objects. */
+  static constexpr std::size_t MaxFlatTriangles = std::size_t(1) << 26;
   /* What placement reads of a triangle: its local position, taken when the triangle is
      added. */
   struct TFlatTriangle {
@@ -203,11 +209,15 @@ private:
   static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
-  /* The walk below Node (of Box); Root when Node is the root. */
-  PTriangle FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q, bool Root);
-  /* The items Begin..End (positions in Triangles()); their records are fetched already
-     unless Prefetch. */
-  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch, TLineQuery &Q);
+  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Box); its parent
+     started fetching its children. */
+  template <bool IsSegment> PTriangle FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q);
+  /* The segment (IsSegment) or ray test of the items Begin..End (positions in
+     Triangles(), or the flat copy's record offsets), whose records are on their way. */
+  template <bool IsSegment, class TItem>
+  [[gnu::always_inline]] inline PTriangle LineLeaf(const TItem *Begin, const TItem *End, TLineQuery &Q);
+  /* The flat copy's items of node items. */
+  void AppendFlatItems(const std::int32_t *Items, std::size_t Count);
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
@@ -234,7 +244,7 @@ private:
      query; valid while FFlatValid (cleared when a triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
   std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;
-  std::vector<std::int32_t, THugePageAllocator<std::int32_t>> FFlatItems;
+  std::vector<TFlatItem, THugePageAllocator<TFlatItem>> FFlatItems;
   bool FFlatValid = false;
 };
 

@@ -1,0 +1,185 @@
+#pragma once
+// The quick visiting sequences of the segment and ray walks inline, for the flat walk of
+// the triangle octree (which asks one at every node) and OctreeLineVisits. Included by
+// the octree sources only: it brings the SSE intrinsics.
+
+#include "engine/scene/base_triangle_octree.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zelmar {
+
+/* OctreeLineVisits where the parametric form does not answer (segments, flat nodes,
+   near ties). */
+TOctreeLineVisits OctreeOtherLineVisits(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
+                                        Integer FlatAxes, const TOctreeLine4 &Line);
+
+#if defined(__SSE2__)
+
+namespace OctreeLineDetail {
+
+/* (Y, Z, X) and (Z, X, Y) of (X, Y, Z). */
+inline __m128 Rotate1(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(3, 0, 2, 1));
+}
+
+inline __m128 Rotate2(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(3, 1, 0, 2));
+}
+
+template <int Lane> inline __m128 SplatLane(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
+}
+
+/* The largest and the smallest of lanes 0 to 2, in each of them. */
+inline __m128 Max3(__m128 V)
+{
+  return _mm_max_ps(V, _mm_max_ps(Rotate1(V), Rotate2(V)));
+}
+
+inline __m128 Min3(__m128 V)
+{
+  return _mm_min_ps(V, _mm_min_ps(Rotate1(V), Rotate2(V)));
+}
+
+/* The visits of a node from its crossed middle planes (bit i for axis i) and their order:
+   bit i of Less tells that axis i is crossed before axis i + 1 (mod 3). Entry k of Flips
+   (bits 4k to 4k + 2) is the set of child position bits flipped after k crossings. */
+struct TCrossingOrder {
+  std::uint32_t Flips;
+  Integer Count;
+};
+
+constexpr TCrossingOrder CrossingOrder(Integer Crossed, Integer Less)
+{
+  Integer Order[3] = {0, 0, 0}, Count = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (Crossed & (1 << Axis)) {
+      Integer At = Count++;
+      for (; At > 0; --At) {
+        const Integer Other = Order[At - 1];
+        // Axis before Other?
+        const bool Before = Other == (Axis + 1) % 3 ? (Less >> Axis) & 1 : !((Less >> Other) & 1);
+        if (!Before)
+          break;
+        Order[At] = Other;
+      }
+      Order[At] = Axis;
+    }
+  TCrossingOrder Result{0, Count + 1};
+  Integer Current = 0;
+  for (Integer Step = 0; Step < Count; ++Step) {
+    Current ^= 4 >> Order[Step];
+    Result.Flips |= std::uint32_t(Current) << (4 * (Step + 1));
+  }
+  return Result;
+}
+
+struct TCrossingOrders {
+  TCrossingOrder Entry[64];
+};
+
+constexpr TCrossingOrders MakeCrossingOrders()
+{
+  TCrossingOrders Result{};
+  for (Integer Crossed = 0; Crossed < 8; ++Crossed)
+    for (Integer Less = 0; Less < 8; ++Less)
+      Result.Entry[Crossed * 8 + Less] = CrossingOrder(Crossed, Less);
+  return Result;
+}
+
+constexpr TCrossingOrders CrossingOrders = MakeCrossingOrders();
+
+/* The flat child position (X in bit 2) of a set of upper halves (X in bit 0). */
+constexpr std::uint32_t FlatOfHalves[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+/* OctreeParametricLineVisits inline: the decisions of the portable form (in
+   base_triangle_octree.cpp) lane by lane. */
+[[gnu::always_inline]] inline bool ParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                                        const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  const __m128 S = _mm_load_ps(Line.Start.Data), Inv = _mm_load_ps(Line.InvDirection.Data),
+               M = _mm_load_ps(Line.Margin.Data);
+  const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), Zero = _mm_setzero_ps();
+  const __m128 Lo = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Box.Min.Data), S), Inv),
+               Hi = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Box.Max.Data), S), Inv),
+               Mid = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Middle.Data), S), Inv);
+  const __m128 Near = _mm_min_ps(Lo, Hi), Far = _mm_max_ps(Lo, Hi);
+  // The entrance: the last near face (lanes K), or the start when it is inside the box.
+  const __m128 NearMax = Max3(Near), FarMin = Min3(Far);
+  const __m128 IsK = _mm_cmpeq_ps(Near, NearMax), IsB = _mm_cmpeq_ps(Far, FarMin);
+  const __m128 MK = Max3(_mm_and_ps(M, IsK)), MB = Max3(_mm_and_ps(M, IsB));
+  const __m128 Outside = _mm_cmpgt_ps(NearMax, Zero);
+  const __m128 Enter = _mm_and_ps(NearMax, Outside), EnterMargin = _mm_and_ps(MK, Outside);
+  const __m128 Gap = _mm_sub_ps(FarMin, Enter);
+  // Lane 0: the start not within rounding of the last near face's plane, the entrance
+  // and the exit apart; on lanes 0 to 2 the other near faces clearly before the last
+  // (when the start is outside).
+  int Clear =
+      _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(_mm_and_ps(NearMax, AbsMask), MK),
+                                 _mm_cmpgt_ps(_mm_and_ps(Gap, AbsMask), _mm_add_ps(MB, EnterMargin)))) &
+      1;
+  const int KLanes = _mm_movemask_ps(IsK) & 7;
+  if (_mm_movemask_ps(Outside) & 1) {
+    const int Apart = _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(NearMax, Near), _mm_add_ps(M, MK))) & 7;
+    Clear &= (Apart | KLanes) == 7 && (KLanes & (KLanes - 1)) == 0;
+  }
+  if (!Clear)
+    return false;
+  if (_mm_movemask_ps(Gap) & 1) {
+    Result = {0, 0};
+    return true;
+  }
+  // Each middle plane's crossing clearly before or after the entrance; of those after
+  // it, clearly before or after the exit.
+  const __m128 Ahead = _mm_sub_ps(Mid, Enter), BeforeExit = _mm_sub_ps(FarMin, Mid);
+  const int AheadClear = _mm_movemask_ps(
+      _mm_cmpgt_ps(_mm_and_ps(Ahead, AbsMask), _mm_add_ps(_mm_load_ps(Line.AheadMargin.Data), EnterMargin)));
+  const int ExitClear = _mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(BeforeExit, AbsMask), _mm_add_ps(M, MB)));
+  const int AheadAxes = _mm_movemask_ps(_mm_cmpgt_ps(Ahead, Zero)) & 7;
+  if ((AheadClear & 7) != 7 || (ExitClear & AheadAxes) != AheadAxes)
+    return false;
+  const int Crossed = AheadAxes & _mm_movemask_ps(_mm_cmpgt_ps(BeforeExit, Zero));
+  // Axis i against axis i + 1 (mod 3): clearly apart wherever both are crossed.
+  const __m128 Apart = _mm_sub_ps(Mid, Rotate1(Mid));
+  const __m128 ApartMargin = _mm_load_ps(Line.PairMargin.Data);
+  const int Pairs = Crossed & (((Crossed >> 1) | (Crossed << 2)) & 7);
+  if ((_mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(Apart, AbsMask), ApartMargin)) & Pairs) != Pairs)
+    return false;
+  const int Less = _mm_movemask_ps(_mm_cmplt_ps(Apart, Zero)) & 7;
+  // The entrance's side of each middle plane.
+  const int Halves = (_mm_movemask_ps(Inv) ^ ~AheadAxes) & 7;
+  const TCrossingOrder &Order = CrossingOrders.Entry[Crossed * 8 + Less];
+  const std::uint32_t Spread = FlatOfHalves[Halves] * 0x1111u & ((1u << (4 * Order.Count)) - 1);
+  Result = {Spread ^ Order.Flips, Order.Count};
+  return true;
+}
+
+} // namespace OctreeLineDetail
+
+#endif
+
+/* OctreeLineVisits, the same visits, its common case inline. */
+[[gnu::always_inline]] inline TOctreeLineVisits OctreeLineVisitsInline(const TOctreeBox4 &NodeBox,
+                                                                       const TOctreeFloats4 &Middle,
+                                                                       Integer FlatAxes,
+                                                                       const TOctreeLine4 &Line)
+{
+  if (Line.Parametric && FlatAxes == 0 && NodeBox.Min.Data[0] <= NodeBox.Max.Data[0]) {
+    TOctreeLineVisits Result;
+#if defined(__SSE2__)
+    if (OctreeLineDetail::ParametricLineVisits(NodeBox, Middle, Line, Result))
+#else
+    if (OctreeParametricLineVisits(NodeBox, Middle, Line, Result))
+#endif
+      return Result;
+  }
+  return OctreeOtherLineVisits(NodeBox, Middle, FlatAxes, Line);
+}
+
+} // namespace zelmar
