@@ -567,7 +567,7 @@ TEST(X3DNodeMemory, FieldsInTheNodeBlock)
 }
 
 /* The geometry nodes' input events that set a field are made on their first use, with
-   their receivers; the index fields are still written one face a line. */
+   their receivers, and set it; the index fields are still written one face a line. */
 TEST(X3DNodeMemory, InputEventsWithReceiversAreMadeOnFirstUse)
 {
   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
@@ -575,18 +575,30 @@ PROFILE Interchange
 Shape { geometry DEF F IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] } } }
 Shape { geometry DEF G ElevationGrid { xDimension 2 zDimension 2 } }
 Shape { geometry DEF E Extrusion { } }
+Shape { geometry DEF T IndexedTriangleSet { } }
+Shape { geometry DEF N IndexedTriangleFanSet { } }
+Shape { geometry DEF S IndexedTriangleStripSet { } }
+Shape { geometry DEF L IndexedLineSet { } }
 )",
                                                             "file:///events.x3dv"));
   // Carriers named as the fields, for Equals.
   TMFInt32 Faces(nullptr, false, "coordIndex", {0, 1, 2, -1, 0, 2, 3, -1});
   TMFFloat Heights(nullptr, false, "height", {1, 2, 3, 4});
   TMFVec3f Spine(nullptr, false, "spine", {TVector3(0, 0, 0), TVector3(0, 2, 0)});
+  TMFInt32 Triangles(nullptr, false, "index", {0, 1, 2, 0, 2, 3});
+  TMFInt32 Lines(nullptr, false, "coordIndex", {0, 1, 2, -1});
+  TMFInt32 LineColors(nullptr, false, "colorIndex", {1, 0});
   const struct {
     const char *Node, *Event, *Field;
     const TX3DField &Value;
   } Cases[] = {{"F", "set_coordIndex", "coordIndex", Faces},
                {"G", "set_height", "height", Heights},
-               {"E", "set_spine", "spine", Spine}};
+               {"E", "set_spine", "spine", Spine},
+               {"T", "set_index", "index", Triangles},
+               {"N", "set_index", "index", Triangles},
+               {"S", "set_index", "index", Triangles},
+               {"L", "set_coordIndex", "coordIndex", Lines},
+               {"L", "set_colorIndex", "colorIndex", LineColors}};
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Event);
     TX3DNode *Node = Root->FindNodeByName(TX3DNode::StaticClass(), C.Node, false);
@@ -597,6 +609,11 @@ Shape { geometry DEF E Extrusion { } }
     Node->EventByName(C.Event)->Send(C.Value, TX3DTime{1, 0});
     EXPECT_NE(Node->EventIfMade(Index), nullptr);
     EXPECT_TRUE(Node->FieldByName(C.Field)->Equals(C.Value)) << C.Field;
+  }
+  // The triangle sets' set_index names the field it sets, for routes and scripts.
+  for (const char *Name : {"T", "N", "S"}) {
+    TX3DNode *Node = Root->FindNodeByName(TX3DNode::StaticClass(), Name, false);
+    EXPECT_EQ(Node->FieldSetByEvent(Node->EventByName("set_index")), Node->FieldByName("index")) << Name;
   }
   const std::string Saved = SavedClassic(*Root);
   EXPECT_NE(Saved.find("coordIndex [\n\t\t\t0, 1, 2, -1,\n\t\t\t0, 2, 3, -1,\n"), std::string::npos) << Saved;

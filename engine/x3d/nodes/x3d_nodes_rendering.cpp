@@ -399,6 +399,58 @@ void TIndexedTriangleStripSetNode::CoordPolygons(TX3DGraphTraverseState &State,
   StripPolygons(*this, State, PolygonHandler);
 }
 
+// Index input events ---------------------------------------------------------------------------
+
+// IndexedLineSet's index fields are not exposed: the value is assigned and the change
+// reported, whether it differed or not.
+void TIndexedLineSetNode::ReceiveSetColorIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  FdColorIndex->AssignValue(Value);
+  FdColorIndex->Changed();
+}
+
+void TIndexedLineSetNode::ReceiveSetCoordIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  FdCoordIndex->AssignValue(Value);
+  FdCoordIndex->Changed();
+}
+
+void TIndexedTriangleSetNode::ReceiveSetIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  FdIndex->Send(Value);
+}
+
+TX3DField *TIndexedTriangleSetNode::FieldSetByEvent(const TX3DEvent *Event) const
+{
+  if (Event == EventSet_index)
+    return FdIndex;
+  return TAbstractComposedGeometryNode::FieldSetByEvent(Event);
+}
+
+void TIndexedTriangleFanSetNode::ReceiveSetIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  FdIndex->Send(Value);
+}
+
+TX3DField *TIndexedTriangleFanSetNode::FieldSetByEvent(const TX3DEvent *Event) const
+{
+  if (Event == EventSet_index)
+    return FdIndex;
+  return TAbstractComposedGeometryNode::FieldSetByEvent(Event);
+}
+
+void TIndexedTriangleStripSetNode::ReceiveSetIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  FdIndex->Send(Value);
+}
+
+TX3DField *TIndexedTriangleStripSetNode::FieldSetByEvent(const TX3DEvent *Event) const
+{
+  if (Event == EventSet_index)
+    return FdIndex;
+  return TAbstractComposedGeometryNode::FieldSetByEvent(Event);
+}
+
 void TClipPlaneNode::GroupBeforeTraverse(TX3DGraphTraverseState &State, bool &SensorListStarted)
 {
   TAbstractChildNode::GroupBeforeTraverse(State, SensorListStarted);
