@@ -130,6 +130,20 @@ TZelScriptValue *TZelScriptExpression::Execute()
   return ExecuteThroughEvaluate();
 }
 
+bool TZelScriptExpression::FloatCodeAppliesWithFloats(
+    std::span<const TZelScriptParameterValue *const> Floats) const
+{
+  if (!FFloatCode)
+    return false;
+  for (std::uint32_t i = 0; i < FFloatGuardsCount; i++) {
+    const TFloatGuard &G = FFloatGuards[i];
+    if (G.BoundKind != TZelScriptNumberKind::nkFloat ||
+        std::find(Floats.begin(), Floats.end(), G.Parameter) == Floats.end())
+      return false;
+  }
+  return true;
+}
+
 void TZelScriptExpression::RaiseFloatError()
 {
   throw EZelScriptAnyMathError("Floating point error");

@@ -109,6 +109,19 @@ public:
   /* Execute, but null for EZelScriptAnyMathError. */
   TZelScriptValue *TryExecute();
 
+  /* Whether Execute computes this expression by its float routine at every evaluation
+     while each parameter of Floats is bound to a float value: the routine is set up
+     (by the first evaluation) and every parameter it reads is one of Floats, read as
+     a float. What holds once holds for the tree's life. */
+  bool FloatCodeAppliesWithFloats(std::span<const TZelScriptParameterValue *const> Floats) const;
+  /* The value the float routine stores its number in (an assignment's target); null
+     without a routine. */
+  const TZelScriptFloat *FloatResult() const { return FFloatResult; }
+  /* Execute of an expression whose float routine applies (see
+     FloatCodeAppliesWithFloats; not checked): the result narrowed to single
+     precision. */
+  Single ExecuteFloatCodeToSingle();
+
   /* The scalar result; on a script error or a result of another kind, logs a
      warning under "ZelmarScript" and returns Default. No conversion. */
   Extended AsFloat(Extended Default = 0.0L);
@@ -303,6 +316,15 @@ inline TZelScriptValue *TZelScriptExpression::Execute(TZelScriptNarrowedResult &
   }
   Narrowed.Value = nullptr;
   return ExecuteThroughEvaluate();
+}
+
+inline Single TZelScriptExpression::ExecuteFloatCodeToSingle()
+{
+  const Extended V = FFloatCode(*this);
+  FFloatResult->SetValue(V);
+  if (!(V - V == 0)) [[unlikely]]
+    RaiseFloatError();
+  return static_cast<Single>(V);
 }
 
 class TZelScriptBoolean : public TZelScriptValue {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/script/script_expressions.h"
+#include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_time.h"
 
 namespace zelmar {
@@ -114,6 +116,35 @@ public:
         return;
       }
   }
+  /* Whether Value is the value of an output event of SFFloat values, and which
+     binding (Index): its carrier is made now, so that a float result assigned to it
+     can be sent by SendSingleResult. */
+  bool SingleEventBinding(const TZelScriptValue *Value, std::uint32_t &Index);
+  /* AfterExecute outside AfterExecute (not checked), after a run that assigned only
+     the value of binding Index (a SingleEventBinding), whose number narrowed to single
+     is Number. */
+  void SendSingleResult(const TX3DTime &Time, std::uint32_t Index, Single Number)
+  {
+    // SendNarrowedSole inline: the number into the carrier, the time check, the send.
+    TBinding &Binding = FBindings[Index];
+    FInsideAfterExecute = true;
+    FRunInside = false;
+    static_cast<TSFFloat &>(*Binding.Carrier).SetValue(Number);
+    if (Time > Binding.LastEventTime) [[likely]] {
+      Binding.LastEventTime = Time;
+      try {
+        static_cast<TX3DEvent *>(Binding.FieldOrEvent)->Send(*Binding.Carrier, Time);
+      } catch (...) {
+        FInsideAfterExecute = false;
+        throw;
+      }
+    } else
+      LogLoopAvoided(Binding, Time);
+    Binding.Value->SetValueAssigned(false);
+    if (FRunInside) [[unlikely]]
+      SendAfterRunInside(Time, Index);
+    FInsideAfterExecute = false;
+  }
   /* Whether AfterExecute is running (a run now is one that its sends caused). */
   bool InsideAfterExecute() const { return FInsideAfterExecute; }
   /* Clears every ValueAssigned: after a run that failed outside AfterExecute, what
@@ -157,6 +188,10 @@ private:
   /* SendAssignedReferenced when binding Index, a SingleEventCarrier bound to the
      narrowed result (Number), is the only one referenced. */
   void SendNarrowedSole(const TX3DTime &Time, std::uint32_t Index, Single Number);
+  /* The rest of SendNarrowedSole's passes after a run inside its send of binding Index. */
+  [[gnu::noinline]] void SendAfterRunInside(const TX3DTime &Time, std::uint32_t Index);
+  /* The log line of a send that the loop guard stopped; kept out of the write-back. */
+  [[gnu::cold, gnu::noinline]] static void LogLoopAvoided(const TBinding &Binding, const TX3DTime &Time);
   /* The passes after a first one in which the script ran again. */
   void SendAssignedAgain(const TX3DTime &Time);
   /* The part of a pass from binding Start on. */
