@@ -122,8 +122,9 @@ TZelScriptValue *TZelScriptExpression::Execute()
     // the number in its register rather than on the stored 80-bit value.
     const Extended V = FFloatCode(*this);
     FFloatResult->SetValue(V);
-    // V - V is 0 unless V is infinite or NaN (std::isfinite would load the 80-bit maximum).
-    if (!(V - V == 0)) [[unlikely]]
+    // V - V is 0, or NaN when V is infinite or NaN (std::isfinite would load the 80-bit
+    // maximum).
+    if (__builtin_isnan(V - V)) [[unlikely]]
       throw EZelScriptAnyMathError("Floating point error");
     return FFloatResult;
   }

@@ -387,11 +387,19 @@ void TScriptNode::CheckFloatPlan(THandlerPlan &Plan, TZelScriptX3DValueList &Val
   if (Plan.ValueParameter != nullptr && Received == nullptr)
     return;
   const TZelScriptParameterValue *const Floats[] = {Plan.ValueParameter, Plan.TimeParameter};
-  const TZelScriptExpression &Body = *Plan.Function->Body;
-  if (!Body.FloatCodeAppliesWithFloats(Floats) ||
-      !Values.SingleEventBinding(Body.FloatResult(), Plan.FloatBinding))
+  TZelScriptExpression &Body = *Plan.Function->Body;
+  if (!Body.FloatCodeAppliesWithFloats(Floats))
     return;
-  Plan.FloatReceived = Plan.ValueParameter != nullptr ? static_cast<TZelScriptFloat *>(Received) : nullptr;
+  Plan.FloatBinding = Values.SingleEventBinding(Body.FloatResult());
+  if (Plan.FloatBinding == nullptr)
+    return;
+  if (Plan.ValueParameter != nullptr) {
+    // The value of SFFloats (of FReceivedValues, which only grows).
+    Plan.FloatReceived = static_cast<TZelScriptFloat *>(Received);
+    FSingleReceived = Plan.FloatReceived;
+  }
+  Plan.FloatRoutine = Body.NumberRoutine();
+  Plan.FloatResult = Body.FloatResult();
   Plan.FloatPlan = true;
 }
 
@@ -404,18 +412,16 @@ void TScriptNode::FloatPlanFailed(const THandlerPlan &Plan, const EZelScriptErro
 }
 
 [[gnu::always_inline]] inline void TScriptNode::RunFloatPlan(TX3DEventsEngine &S, const THandlerPlan &Plan,
-                                                             const TX3DField &Value, const TX3DTime &Time)
+                                                             const TX3DTime &Time)
 {
   // RunPlanned of a float plan: its float routine applies (the parameters are bound to
   // floats) and raises no budget error (it has no loop), so no guard and no budget;
   // the run assigns only the plan's output, sent from the narrowed number.
   ++FRunDepth;
   TZelScriptX3DValueList &Values = *FValueList;
-  if (TZelScriptFloat *Received = Plan.FloatReceived) {
-    Received->SetValue(static_cast<const TSFFloat &>(Value).Value());
-    Received->SetValueAssigned(false);
-    Plan.ValueParameter->SetValue(Received);
-  }
+  // The received SFFloat is in FloatReceived (FSingleReceived) already.
+  if (Plan.FloatReceived != nullptr)
+    Plan.ValueParameter->SetValue(Plan.FloatReceived);
   try {
     if (Plan.TimeParameter != nullptr) {
       FTimeValue->SetValue(S.GetTime());
@@ -424,14 +430,14 @@ void TScriptNode::FloatPlanFailed(const THandlerPlan &Plan, const EZelScriptErro
     Values.BeforeExecute();
     Single Number;
     try {
-      Number = Plan.Function->Body->ExecuteFloatCodeToSingle();
+      Number = TZelScriptExpression::ExecuteFloatRoutineToSingle(Plan.FloatRoutine, *Plan.FloatResult);
     } catch (const EZelScriptError &E) {
       FloatPlanFailed(Plan, E);
       EndRun();
       return;
     }
     UnbindPlanned(Plan);
-    Values.SendSingleResult(Time, Plan.FloatBinding, Number);
+    Values.SendSingleResult(Time, *Plan.FloatBinding, Number);
   } catch (...) {
     UnbindPlanned(Plan);
     if (!Values.InsideAfterExecute())
@@ -444,6 +450,12 @@ void TScriptNode::FloatPlanFailed(const THandlerPlan &Plan, const EZelScriptErro
 
 void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
+  // An SFFloat goes into its script value first (see FSingleReceived).
+  const bool SingleValue = &typeid(Value) == &typeid(TSFFloat);
+  if (SingleValue && FSingleReceived != nullptr) {
+    FSingleReceived->SetValue(static_cast<const TSFFloat &>(Value).Value());
+    FSingleReceived->SetValueAssigned(false);
+  }
   TX3DEventsEngine *S = TX3DNode::Scene();
   // The plan of the event's function and the received value's slot are made at the
   // first event. Handlers exist only while a ZelmarScript program runs (initialised,
@@ -458,9 +470,8 @@ void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const 
     // Renamed since: names are interned (the same name is the same string).
     const THandlerPlan &Plan = *Handler->Plan;
     if (Plan.FloatPlan && Plan.FunctionName == &FunctionNameOf(Event) &&
-        (Plan.FloatReceived == nullptr || &typeid(Value) == &typeid(TSFFloat)) &&
-        !FValueList->InsideAfterExecute()) [[likely]] {
-      RunFloatPlan(*S, Plan, Value, Time);
+        (Plan.FloatReceived == nullptr || SingleValue) && !FValueList->InsideAfterExecute()) [[likely]] {
+      RunFloatPlan(*S, Plan, Time);
       return;
     }
   }

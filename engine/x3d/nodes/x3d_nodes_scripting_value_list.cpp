@@ -372,20 +372,18 @@ void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class
                                Binding.Kind->NarrowedTo == &NarrowedToFloat;
 }
 
-bool TZelScriptX3DValueList::SingleEventBinding(const TZelScriptValue *Value, std::uint32_t &Index)
+TZelScriptX3DValueList::TBinding *TZelScriptX3DValueList::SingleEventBinding(const TZelScriptValue *Value)
 {
-  for (std::size_t I = 0; I < FBindings.size(); ++I) {
-    TBinding &Binding = FBindings[I];
+  for (TBinding &Binding : FBindings) {
     if (Binding.Value != Value)
       continue;
     if (Binding.Field != nullptr || Binding.Kind == nullptr || Binding.Kind->NarrowedTo != &NarrowedToFloat)
-      return false;
+      return nullptr;
     if (!Binding.Carrier)
       MakeCarrier(Binding, static_cast<TX3DEvent *>(Binding.FieldOrEvent)->FieldClass());
-    Index = static_cast<std::uint32_t>(I);
-    return Binding.SingleEventCarrier;
+    return Binding.SingleEventCarrier ? &Binding : nullptr;
   }
-  return false;
+  return nullptr;
 }
 
 [[gnu::always_inline]] inline void TZelScriptX3DValueList::SendCarrier(TBinding &Binding, TX3DEvent &Event,

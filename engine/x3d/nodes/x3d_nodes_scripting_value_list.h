@@ -61,6 +61,26 @@ public:
   TZelScriptX3DValueList() : TZelScriptValueList(true) {}
   ~TZelScriptX3DValueList();
 
+  /* What one item stands for, index for index with the inherited items (public for
+     SingleEventBinding; its members are the list's own). */
+  struct TBinding {
+    TZelScriptValue *Value;
+    TX3DFieldOrEvent *FieldOrEvent;
+    /* The field; null for an event. */
+    TX3DField *Field;
+    /* The kind of the field's (or event's) class; null for an unsupported class. */
+    const TScriptFieldKind *Kind;
+    /* ScriptValueFromFieldProc of that class. */
+    TScriptValueFromFieldProc From;
+    TX3DTime LastEventTime;
+    /* A field of the item's class that carries the sent value (created on first
+       send and reused). */
+    std::unique_ptr<TX3DField> Carrier;
+    /* An output event of SFFloat values whose Carrier is made: a narrowed float
+       result goes into the carrier directly (SendNarrowedSingle). */
+    bool SingleEventCarrier = false;
+  };
+
   /* Appends a value for FieldOrEvent (not owned) with OldestX3DTime as its last send. */
   void Add(TX3DFieldOrEvent *FieldOrEvent);
   TX3DFieldOrEvent *FieldOrEvents(std::size_t Index) const { return FBindings[Index].FieldOrEvent; }
@@ -116,17 +136,16 @@ public:
         return;
       }
   }
-  /* Whether Value is the value of an output event of SFFloat values, and which
-     binding (Index): its carrier is made now, so that a float result assigned to it
-     can be sent by SendSingleResult. */
-  bool SingleEventBinding(const TZelScriptValue *Value, std::uint32_t &Index);
+  /* The binding of Value when it is the value of an output event of SFFloat values,
+     else null: its carrier is made now, so that a float result assigned to it can be
+     sent by SendSingleResult. Valid as long as the list. */
+  TBinding *SingleEventBinding(const TZelScriptValue *Value);
   /* AfterExecute outside AfterExecute (not checked), after a run that assigned only
-     the value of binding Index (a SingleEventBinding), whose number narrowed to single
-     is Number. */
-  void SendSingleResult(const TX3DTime &Time, std::uint32_t Index, Single Number)
+     the value of Binding (a SingleEventBinding), whose number narrowed to single is
+     Number. */
+  void SendSingleResult(const TX3DTime &Time, TBinding &Binding, Single Number)
   {
     // SendNarrowedSole inline: the number into the carrier, the time check, the send.
-    TBinding &Binding = FBindings[Index];
     FInsideAfterExecute = true;
     FRunInside = false;
     static_cast<TSFFloat &>(*Binding.Carrier).SetValue(Number);
@@ -142,7 +161,7 @@ public:
       LogLoopAvoided(Binding, Time);
     Binding.Value->SetValueAssigned(false);
     if (FRunInside) [[unlikely]]
-      SendAfterRunInside(Time, Index);
+      SendAfterRunInside(Time, static_cast<std::uint32_t>(&Binding - FBindings.data()));
     FInsideAfterExecute = false;
   }
   /* Whether AfterExecute is running (a run now is one that its sends caused). */
@@ -159,25 +178,6 @@ public:
   void ResetLastEventTimes();
 
 private:
-  /* What one item stands for, index for index with the inherited items. */
-  struct TBinding {
-    TZelScriptValue *Value;
-    TX3DFieldOrEvent *FieldOrEvent;
-    /* The field; null for an event. */
-    TX3DField *Field;
-    /* The kind of the field's (or event's) class; null for an unsupported class. */
-    const TScriptFieldKind *Kind;
-    /* ScriptValueFromFieldProc of that class. */
-    TScriptValueFromFieldProc From;
-    TX3DTime LastEventTime;
-    /* A field of the item's class that carries the sent value (created on first
-       send and reused). */
-    std::unique_ptr<TX3DField> Carrier;
-    /* An output event of SFFloat values whose Carrier is made: a narrowed float
-       result goes into the carrier directly (SendNarrowedSingle). */
-    bool SingleEventCarrier = false;
-  };
-
   void CopyFromX3D();
   /* The write-back passes; First is the first assigned binding. */
   void SendAssigned(const TX3DTime &Time, std::size_t First);
