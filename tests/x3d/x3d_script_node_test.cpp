@@ -1028,6 +1028,47 @@ ROUTE Receiver.visibilityRange_changed TO S.set_x
   EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
 }
 
+// A planned run whose send replaces the program (the output reaches a script that
+// changes url): the run ends on the old program and values, the next event runs the
+// new one.
+TEST_F(ScriptTest, FloatPlanWhoseSendReplacesTheProgram)
+{
+  TLogCapture Log;
+  Load(R"x3d(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value * 2"
+}
+DEF T Script {
+  inputOnly SFFloat set_y
+  outputOnly MFString newUrl
+  url "zelmarscript: function set_y(value, time)
+    when(value = 6, newUrl := array('zelmarscript: function set_x(value, time) y := value * 100'))"
+}
+ROUTE S.y TO T.set_y
+ROUTE T.newUrl TO S.set_url
+)x3d");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  TX3DEvent &In = *S.EventByName("set_x");
+  for (const Single X : {1.0f, 2.0f}) {
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, X * 2);
+  }
+  ASSERT_TRUE(S.FloatPlanned(In));
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 6);
+  EXPECT_FALSE(S.FloatPlanned(In));
+  for (const Single X : {4.0f, 5.0f}) {
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, X * 100);
+  }
+  EXPECT_TRUE(S.FloatPlanned(In));
+  EXPECT_EQ(Y.Count, 5);
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+}
+
 // A planned input runs nothing outside a scene or while the script is stopped.
 TEST_F(ScriptTest, FloatPlanRunsOnlyInASceneAndWhileTheScriptRuns)
 {
