@@ -122,12 +122,27 @@ TZelScriptValue *TZelScriptExpression::Execute()
     // the number in its register rather than on the stored 80-bit value.
     const Extended V = FFloatCode(*this);
     FFloatResult->SetValue(V);
-    // V - V is 0 unless V is infinite or NaN (std::isfinite would load the 80-bit maximum).
-    if (!(V - V == 0)) [[unlikely]]
+    // V - V is 0, or NaN when V is infinite or NaN (std::isfinite would load the 80-bit
+    // maximum).
+    if (__builtin_isnan(V - V)) [[unlikely]]
       throw EZelScriptAnyMathError("Floating point error");
     return FFloatResult;
   }
   return ExecuteThroughEvaluate();
+}
+
+bool TZelScriptExpression::FloatCodeAppliesWithFloats(
+    std::span<const TZelScriptParameterValue *const> Floats) const
+{
+  if (!FFloatCode)
+    return false;
+  for (std::uint32_t i = 0; i < FFloatGuardsCount; i++) {
+    const TFloatGuard &G = FFloatGuards[i];
+    if (G.BoundKind != TZelScriptNumberKind::nkFloat ||
+        std::find(Floats.begin(), Floats.end(), G.Parameter) == Floats.end())
+      return false;
+  }
+  return true;
 }
 
 void TZelScriptExpression::RaiseFloatError()

@@ -109,6 +109,29 @@ public:
   /* Execute, but null for EZelScriptAnyMathError. */
   TZelScriptValue *TryExecute();
 
+  /* Whether Execute computes this expression by its float routine at every evaluation
+     while each parameter of Floats is bound to a float value: the routine is set up
+     (by the first evaluation) and every parameter it reads is one of Floats, read as
+     a float. What holds once holds for the tree's life. */
+  bool FloatCodeAppliesWithFloats(std::span<const TZelScriptParameterValue *const> Floats) const;
+  /* The value the float routine stores its number in (an assignment's target); null
+     without a routine. */
+  TZelScriptFloat *FloatResult() const { return FFloatResult; }
+  /* A float routine and the expression it is called with. */
+  using TFloatCode = Extended (*)(TZelScriptExpression &Expression);
+  struct TFloatRoutine {
+    TFloatCode Code = nullptr;
+    TZelScriptExpression *Expression = nullptr;
+  };
+  /* What computes the number of this expression's float routine: of an assignment
+     from a call computed by its own routine, that call's routine (the assignment
+     only passes the number on); else this expression's. */
+  virtual TFloatRoutine NumberRoutine() { return {FFloatCode, this}; }
+  /* Execute of an expression whose float routine applies (see
+     FloatCodeAppliesWithFloats; not checked) through Routine, its NumberRoutine,
+     and Result, its FloatResult: the result narrowed to single precision. */
+  static Single ExecuteFloatRoutineToSingle(const TFloatRoutine &Routine, TZelScriptFloat &Result);
+
   /* The scalar result; on a script error or a result of another kind, logs a
      warning under "ZelmarScript" and returns Default. No conversion. */
   Extended AsFloat(Extended Default = 0.0L);
@@ -117,11 +140,10 @@ public:
   bool AsBool(bool Default = false);
 
 protected:
-  /* Computes the expression's float result on plain numbers: no loop, no
-     error, no allocation. The caller stores the number in FFloatResult, which
-     is the whole effect (for an assignment, FFloatResult is its target). */
-  using TFloatCode = Extended (*)(TZelScriptExpression &Expression);
-  /* Set (with FFloatResult, the owned value Evaluate stores the number in) by
+  /* FFloatCode computes the expression's float result on plain numbers: no loop,
+     no error, no allocation. The caller stores the number in FFloatResult, which
+     is the whole effect (for an assignment, FFloatResult is its target).
+     Set (with FFloatResult, the owned value Evaluate stores the number in) by
      expressions that can be computed so; Execute then runs it directly. */
   TFloatCode FFloatCode = nullptr;
   TZelScriptFloat *FFloatResult = nullptr;
@@ -293,8 +315,8 @@ inline TZelScriptValue *TZelScriptExpression::Execute(TZelScriptNarrowedResult &
   if (FloatCodeApplies()) [[likely]] {
     const Extended V = FFloatCode(*this);
     FFloatResult->SetValue(V);
-    // V - V is 0 unless V is infinite or NaN (see Execute()).
-    if (!(V - V == 0)) [[unlikely]]
+    // V - V is 0, or NaN when V is infinite or NaN (see Execute()).
+    if (__builtin_isnan(V - V)) [[unlikely]]
       RaiseFloatError();
     Narrowed.AsSingle = static_cast<Single>(V);
     Narrowed.AsDouble = static_cast<Double>(V);
@@ -303,6 +325,16 @@ inline TZelScriptValue *TZelScriptExpression::Execute(TZelScriptNarrowedResult &
   }
   Narrowed.Value = nullptr;
   return ExecuteThroughEvaluate();
+}
+
+inline Single TZelScriptExpression::ExecuteFloatRoutineToSingle(const TFloatRoutine &Routine,
+                                                                TZelScriptFloat &Result)
+{
+  const Extended V = Routine.Code(*Routine.Expression);
+  Result.SetValue(V);
+  if (__builtin_isnan(V - V)) [[unlikely]]
+    RaiseFloatError();
+  return static_cast<Single>(V);
 }
 
 class TZelScriptBoolean : public TZelScriptValue {

@@ -547,6 +547,17 @@ struct TFloatCodes {
   }
 };
 
+TZelScriptExpression::TFloatRoutine TZelScriptFunction::NumberRoutine()
+{
+  if (FFloatCode != nullptr && FFloatKernel->Operation == TZelScriptFloatKernel::foAssign) {
+    // Assign<okCall> returns its source call's number as it is.
+    TFloatOperand &Source = FFloatOperands[0];
+    if (TFloatCodes::KindOf(Source) == TFloatCodes::okCall)
+      return {Source.Function->FFloatCode, Source.Function};
+  }
+  return {FFloatCode, this};
+}
+
 bool TZelScriptFunction::IsConstantArithmetic(const TZelScriptExpression &E)
 {
   const TClassInfo *C = &E.ClassInfo();

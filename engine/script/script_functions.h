@@ -172,6 +172,7 @@ public:
   const TClassInfo &ClassInfo() const override { return *FClass; }
 
   ~TZelScriptFunction() override;
+  TFloatRoutine NumberRoutine() override;
   TZelScriptFunction(const TZelScriptFunction &) = delete;
   TZelScriptFunction &operator=(const TZelScriptFunction &) = delete;
 

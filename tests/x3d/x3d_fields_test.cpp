@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "engine/base/streams.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
@@ -508,11 +509,12 @@ TEST(X3DFieldBase, SendInsideAndOutsideScene)
 namespace {
 
 /* An exposed field of class TField holding A receives B, then B again, then A in a
-   field of the class TOther, through its input event. */
-template <class TField, class TOther = TField, class TValue>
-void CheckExposedReceive(const TValue &A, const TValue &B)
+   field of the class TOther, through its input event; with a receiver on its output
+   event (it sends every value on) and without one (its output event is not made). */
+template <class TField, class TOther, class TValue>
+void CheckExposedReceiveOnce(const TValue &A, const TValue &B, bool Listened)
 {
-  SCOPED_TRACE(X3DTypeOf(TField::StaticClass()));
+  SCOPED_TRACE(std::string(X3DTypeOf(TField::StaticClass())) + (Listened ? " listened" : ""));
   TTestScene Scene;
   TTestNode Node(&Scene);
   TField F(&Node, true, "f", A);
@@ -523,7 +525,10 @@ void CheckExposedReceive(const TValue &A, const TValue &B)
     ++Heard;
     EXPECT_EQ(&Value, Sent); // passed on as it came
   };
-  F.AddNotification(Listener.Receiver());
+  if (Listened)
+    F.AddNotification(Listener.Receiver());
+  else
+    ASSERT_EQ(F.EventOutIfMade(), nullptr);
   F.SetValueFromIsClause(true);
   TField Carrier(&Node, false, "f", B);
   Sent = &Carrier;
@@ -534,14 +539,48 @@ void CheckExposedReceive(const TValue &A, const TValue &B)
   // The same value is sent on, but the scene hears no change.
   F.EventIn()->Send(Carrier, {1, 2});
   EXPECT_EQ(Scene.Changes.size(), 1u);
-  EXPECT_EQ(Heard, 2);
+  EXPECT_EQ(Heard, Listened ? 2 : 0);
   // A value of a class derived from the field's (or the field's of a derived class).
   TOther Derived(&Node, false, "f", A);
   Sent = &Derived;
   F.EventIn()->Send(Derived, {1, 3});
   EXPECT_EQ(ValueText(F, xeClassic), ValueText(Derived, xeClassic));
   EXPECT_EQ(Scene.Changes.size(), 2u);
-  EXPECT_EQ(Heard, 3);
+  EXPECT_EQ(Heard, Listened ? 3 : 0);
+}
+
+template <class TField, class TOther = TField, class TValue>
+void CheckExposedReceive(const TValue &A, const TValue &B)
+{
+  CheckExposedReceiveOnce<TField, TOther>(A, B, true);
+  CheckExposedReceiveOnce<TField, TOther>(A, B, false);
+}
+
+/* A field of TField that must be non-negative receives -2 (stored negated, with a
+   warning) and then -2 again, through its input event. */
+template <class TField> void CheckNonnegativeReceive(bool Listened)
+{
+  SCOPED_TRACE(std::string(X3DTypeOf(TField::StaticClass())) + (Listened ? " listened" : ""));
+  TTestScene Scene;
+  TTestNode Node(&Scene);
+  TField F(&Node, true, "f", 5);
+  F.SetMustBeNonnegative(true);
+  int Heard = 0;
+  test::TTestReceiver Listener;
+  Listener.Action = [&](TX3DEvent &, const TX3DField &, const TX3DTime &) { ++Heard; };
+  if (Listened)
+    F.AddNotification(Listener.Receiver());
+  TLogCapture W;
+  TField Carrier(&Node, false, "f", -2);
+  F.EventIn()->Send(Carrier, {1, 1});
+  EXPECT_EQ(F.Value(), 2);
+  EXPECT_EQ(W.Warnings().size(), 1u) << W.WarningText();
+  EXPECT_EQ(Scene.Changes.size(), 1u);
+  // -2 differs from the 2 stored: a change again.
+  F.EventIn()->Send(Carrier, {1, 2});
+  EXPECT_EQ(F.Value(), 2);
+  EXPECT_EQ(Scene.Changes.size(), 2u);
+  EXPECT_EQ(Heard, Listened ? 2 : 0);
 }
 
 } // namespace
@@ -560,6 +599,14 @@ TEST(X3DFieldBase, ExposedFieldsReceiveEveryKindOfValue)
   CheckExposedReceive<TSFVec4f, TSFColorRGBA>(TVector4(1, 2, 3, 4), TVector4(1, 2, 3, 5));
   CheckExposedReceive<TSFRotation>(TVector4(0, 1, 0, 1), TVector4(0, 1, 0, 2));
   CheckExposedReceive<TSFString>(std::string("a"), std::string("b"));
+}
+
+TEST(X3DFieldBase, ExposedFieldsThatMustBeNonnegativeReceiveTheGeneralWay)
+{
+  for (const bool Listened : {true, false}) {
+    CheckNonnegativeReceive<TSFFloat>(Listened);
+    CheckNonnegativeReceive<TSFLong>(Listened);
+  }
 }
 
 TEST(X3DFieldBase, ExposedFieldReceivingNaNHearsAChangeEveryTime)

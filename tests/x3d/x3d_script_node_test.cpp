@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -787,6 +789,318 @@ ROUTE S.w TO S.set_c)");
 }
 
 // Safety of scene scripts -----------------------------------------------------------------------
+
+// Float plans: a body of one float routine into an SFFloat output runs, from its
+// second event on, without guards or a search for what it assigned. -----------------------------
+
+/* One float body and the number it computes from the received value and the time. */
+struct TFloatBodyCase {
+  const char *Body;
+  long double (*Expected)(long double Value, long double Time);
+};
+
+TEST_F(ScriptTest, FloatPlansComputeWhatTheGeneralRunComputes)
+{
+  const TFloatBodyCase Cases[] = {
+      {"y := value * 2 + 1", [](long double V, long double) { return V * 2 + 1; }},
+      {"y := value / 3", [](long double V, long double) { return V / 3; }},
+      {"y := time * 2 - value", [](long double V, long double T) { return T * 2 - V; }},
+      {"y := 5 * 2 + 1", [](long double, long double) { return 11.0L; }},
+      {"y := min(value, 3) - value * value",
+       [](long double V, long double) { return std::min(V, 3.0L) - V * V; }},
+  };
+  for (const TFloatBodyCase &Case : Cases) {
+    TLogCapture Log;
+    Load(std::string(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) )") +
+         Case.Body + "\"\n}");
+    auto &S = Script("S");
+    TFloatRecorder Y;
+    Y.Listen(S, "y");
+    int Count = 0;
+    for (const Single X : {1.0f, 0.1f, 7.0f, -2.5f, 1e-3f}) {
+      Scene.Seconds += 0.25;
+      SendFloat("S", "set_x", X);
+      ++Count;
+      EXPECT_EQ(Y.Last, static_cast<Single>(Case.Expected(X, Scene.Seconds))) << Case.Body << " " << X;
+      EXPECT_TRUE(S.FloatPlanned(*S.EventByName("set_x"))) << Case.Body;
+    }
+    EXPECT_EQ(Y.Count, Count) << Case.Body;
+    EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+  }
+}
+
+// A float plan belongs to the function and the program of its first event: a new
+// program or a renamed field makes a new one.
+TEST_F(ScriptTest, FloatPlanGoesWithItsProgramAndName)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOutput SFFloat speed 0
+  outputOnly SFFloat y
+  url "zelmarscript:
+function set_x(value, time) y := value * 2
+function speed(value, time) y := value + 100
+function pace(value, time) y := value + 200
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  TX3DEvent &In = *S.EventByName("set_x");
+  SendFloat("S", "set_x", 1);
+  SendFloat("S", "set_x", 2);
+  EXPECT_EQ(Y.Last, 4);
+  ASSERT_TRUE(S.FloatPlanned(In));
+  SetUrl(S, "zelmarscript: function set_x(value, time) y := value * 10");
+  EXPECT_FALSE(S.FloatPlanned(In));
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 30);
+  SendFloat("S", "set_x", 4);
+  EXPECT_EQ(Y.Last, 40);
+  EXPECT_TRUE(S.FloatPlanned(In));
+
+  SetUrl(S, "zelmarscript:\nfunction speed(value, time) y := value + 100\nfunction pace(value, time) y := "
+            "value + 200");
+  TX3DField *Speed = S.FieldByName("speed");
+  for (const Single X : {1.0f, 2.0f}) {
+    TSFFloat Value(&S, false, "set_speed", X);
+    Speed->EventIn()->Send(Value, Scene.NextEventTime());
+  }
+  EXPECT_EQ(Y.Last, 102);
+  ASSERT_TRUE(S.FloatPlanned(*Speed->EventOut()));
+  TSFFloat Renamed(&S, true, "pace", 5);
+  Speed->Assign(&Renamed);
+  ASSERT_EQ(Speed->Name(), "pace");
+  EXPECT_FALSE(S.FloatPlanned(*Speed->EventOut()));
+  Speed->EventIn()->Send(Renamed, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 205);
+  Speed->EventIn()->Send(Renamed, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 205);
+  EXPECT_TRUE(S.FloatPlanned(*Speed->EventOut()));
+  EXPECT_EQ(Y.Count, 8);
+}
+
+// Values of another class than SFFloat reach a planned input the general way; the
+// plan stays for the SFFloat values after them.
+TEST_F(ScriptTest, FloatPlanTakesOtherValueClassesTheGeneralWay)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value * 2 + 1"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  TX3DEvent &In = *S.EventByName("set_x");
+  SendFloat("S", "set_x", 1);
+  SendFloat("S", "set_x", 2);
+  ASSERT_TRUE(S.FloatPlanned(In));
+  TSFDouble D(&S, false, "set_x", 2.25);
+  In.Send(D, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 5.5);
+  TSFLong N(&S, false, "set_x", 4);
+  In.Send(N, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 9);
+  SendFloat("S", "set_x", 0.1f);
+  EXPECT_EQ(Y.Last, static_cast<Single>(static_cast<long double>(0.1f) * 2 + 1));
+  EXPECT_TRUE(S.FloatPlanned(In));
+  EXPECT_EQ(Y.Count, 5);
+}
+
+// A planned run that fails sends nothing, warns, and leaves nothing bound or assigned;
+// so does one whose send raises (the exception reaches the sender).
+TEST_F(ScriptTest, FloatPlanRunsThatFailLeaveNothingBehind)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := 1 / value"
+})");
+  auto &S = Script("S");
+  struct TRaisingRecorder {
+    TFloatRecorder Recorder;
+    bool Raise = false;
+    void Receive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+    {
+      if (Raise)
+        throw std::runtime_error("receiver failed");
+      Recorder.Receive(Event, Value, Time);
+    }
+  } Y;
+  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TRaisingRecorder::Receive>(&Y));
+  TX3DEvent &In = *S.EventByName("set_x");
+  const auto ExpectNothingLeft = [&] {
+    for (const auto &Function : S.Program()->Functions)
+      for (TZelScriptValue *Parameter : Function->Parameters.Items())
+        EXPECT_EQ(static_cast<TZelScriptParameterValue *>(Parameter)->Value(), nullptr);
+    for (TZelScriptValue *Value : S.ValueList()->Items())
+      EXPECT_FALSE(Value->ValueAssigned()) << Value->Name();
+    EXPECT_FALSE(S.ValueList()->InsideAfterExecute());
+  };
+  SendFloat("S", "set_x", 2);
+  SendFloat("S", "set_x", 4);
+  ASSERT_TRUE(S.FloatPlanned(In));
+  SendFloat("S", "set_x", 0);
+  EXPECT_EQ(Y.Recorder.Count, 2);
+  EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript: Floating point error"), 1)
+      << Log.WarningText();
+  ExpectNothingLeft();
+  Y.Raise = true;
+  EXPECT_THROW(SendFloat("S", "set_x", 5), std::runtime_error);
+  ExpectNothingLeft();
+  Y.Raise = false;
+  SendFloat("S", "set_x", 8);
+  EXPECT_EQ(Y.Recorder.Last, 0.125f);
+  EXPECT_EQ(Y.Recorder.Count, 3);
+  EXPECT_TRUE(S.FloatPlanned(In));
+  ExpectNothingLeft();
+  EXPECT_EQ(static_cast<int>(Log.Warnings().size()), 1) << Log.WarningText();
+}
+
+// What a planned run sends follows the receivers and routes of now, the loop guards of
+// the output and of the routes, and the fields it reads as they are at its event.
+TEST_F(ScriptTest, FloatPlanSendsAsTheGeneralRunSends)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOutput SFFloat factor 2
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value * factor + 1"
+}
+DEF Receiver Fog { visibilityRange 0 }
+ROUTE S.y TO Receiver.set_visibilityRange
+ROUTE Receiver.visibilityRange_changed TO S.set_x
+)");
+  auto &S = Script("S");
+  auto *Speed = static_cast<TSFFloat *>(
+      Root->FindNodeByName(TX3DNode::StaticClass(), "Receiver", false)->FieldByName("visibilityRange"));
+  TFloatRecorder Y, Z;
+  Y.Listen(S, "y");
+  TX3DEvent &In = *S.EventByName("set_x");
+  // Each event goes around the loop once: the route back into set_x runs the script
+  // again inside its write-back (the general way), the same at every event.
+  int FirstLines = -1;
+  for (const Single X : {1.0f, 2.0f, 3.0f}) {
+    const int Lines = Log.CountLines("Potential");
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, X * 2 + 1);
+    EXPECT_EQ(Speed->Value(), X * 2 + 1);
+    if (FirstLines < 0)
+      FirstLines = Log.CountLines("Potential") - Lines;
+    else
+      EXPECT_EQ(Log.CountLines("Potential") - Lines, FirstLines) << Log.LogText();
+  }
+  ASSERT_TRUE(S.FloatPlanned(In));
+  EXPECT_EQ(Y.Count, 3);
+  // A field the body reads is read at every run.
+  TSFFloat Factor(&S, false, "set_factor", 10);
+  S.FieldByName("factor")->EventIn()->Send(Factor, Scene.NextEventTime());
+  SendFloat("S", "set_x", 1);
+  EXPECT_EQ(Y.Last, 11);
+  // A receiver added or removed counts from the next event.
+  Z.Listen(S, "y");
+  SendFloat("S", "set_x", 2);
+  EXPECT_EQ(Y.Last, 21);
+  EXPECT_EQ(Z.Last, 21);
+  S.EventByName("y")->RemoveNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Count, 5);
+  EXPECT_EQ(Z.Count, 2);
+  EXPECT_EQ(Z.Last, 31);
+  EXPECT_EQ(Speed->Value(), 31);
+  // Two events of one time: the second is not sent.
+  const int Before = Log.CountLines("Sending event y from Script ignored");
+  const TX3DTime Same = Scene.NextEventTime();
+  for (const Single X : {4.0f, 5.0f}) {
+    TSFFloat Carrier(&S, false, "set_x", X);
+    In.Send(Carrier, Same);
+  }
+  EXPECT_EQ(Z.Last, 41);
+  EXPECT_EQ(Z.Count, 3);
+  EXPECT_EQ(Log.CountLines("Sending event y from Script ignored"), Before + 1) << Log.LogText();
+  EXPECT_TRUE(S.FloatPlanned(In));
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+}
+
+// A planned run whose send replaces the program (the output reaches a script that
+// changes url): the run ends on the old program and values, the next event runs the
+// new one.
+TEST_F(ScriptTest, FloatPlanWhoseSendReplacesTheProgram)
+{
+  TLogCapture Log;
+  Load(R"x3d(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value * 2"
+}
+DEF T Script {
+  inputOnly SFFloat set_y
+  outputOnly MFString newUrl
+  url "zelmarscript: function set_y(value, time)
+    when(value = 6, newUrl := array('zelmarscript: function set_x(value, time) y := value * 100'))"
+}
+ROUTE S.y TO T.set_y
+ROUTE T.newUrl TO S.set_url
+)x3d");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  TX3DEvent &In = *S.EventByName("set_x");
+  for (const Single X : {1.0f, 2.0f}) {
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, X * 2);
+  }
+  ASSERT_TRUE(S.FloatPlanned(In));
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 6);
+  EXPECT_FALSE(S.FloatPlanned(In));
+  for (const Single X : {4.0f, 5.0f}) {
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, X * 100);
+  }
+  EXPECT_TRUE(S.FloatPlanned(In));
+  EXPECT_EQ(Y.Count, 5);
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+}
+
+// A planned input runs nothing outside a scene or while the script is stopped.
+TEST_F(ScriptTest, FloatPlanRunsOnlyInASceneAndWhileTheScriptRuns)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value + 1"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  TX3DEvent &In = *S.EventByName("set_x");
+  SendFloat("S", "set_x", 1);
+  SendFloat("S", "set_x", 2);
+  ASSERT_TRUE(S.FloatPlanned(In));
+  S.SetScene(nullptr);
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Count, 2);
+  S.SetScene(&Scene);
+  SendFloat("S", "set_x", 4);
+  EXPECT_EQ(Y.Last, 5);
+  S.SetInitialized(false);
+  EXPECT_FALSE(S.FloatPlanned(In));
+  SendFloat("S", "set_x", 5);
+  EXPECT_EQ(Y.Count, 3);
+  S.SetInitialized(true);
+  SendFloat("S", "set_x", 6);
+  SendFloat("S", "set_x", 7);
+  EXPECT_EQ(Y.Last, 8);
+  EXPECT_EQ(Y.Count, 5);
+  EXPECT_TRUE(S.FloatPlanned(In));
+}
 
 TEST_F(ScriptTest, EndlessLoopIsStoppedWithAWarningAndTheSceneGoesOn)
 {

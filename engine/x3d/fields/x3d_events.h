@@ -83,7 +83,7 @@ public:
 
   /* Delivers Value (a field of FieldClass, kept by the caller) with Time to every
      receiver. */
-  void Send(const TX3DField &Value, const TX3DTime &Time)
+  [[gnu::always_inline]] void Send(const TX3DField &Value, const TX3DTime &Time)
   {
     // One receiver: called directly, without the bookkeeping of a pass over the list.
     // Nothing of the event is read after the call (the receiver may have freed it), so

@@ -782,15 +782,31 @@ inline void TX3DField::PassOnReceived(bool Differs, const TX3DField &Value, cons
     ReportChange(*this);
 }
 
+void TX3DField::AssignPlainValueAndReport(const TX3DField &Source)
+{
+  if (AssignPlainValueDiffers(Source))
+    ReportChange(*this);
+}
+
+void TX3DField::ReceivePlainValueAndSend(const TX3DField &Value, const TX3DTime &Time)
+{
+  PassOnReceived(AssignPlainValueDiffers(Value), Value, Time);
+}
+
 void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
   // The receiver lives on EventIn, in the extras. Most values arrive unvetoed, without
-  // a partial send, at a field that is not blending: one typed compare and copy.
+  // a partial send, at a field that is not blending: one typed compare and copy, and
+  // when nobody listens to the output (not made), the change report in the same call.
   const TExtras *E = ExtrasIfMade();
   const TExtras *ValueExtras = Value.ExtrasIfMade();
   if (E && !E->OnIgnoreInput && !E->PartialReceived && !(ValueExtras && ValueExtras->PartialSend))
       [[likely]] {
-    PassOnReceived(AssignPlainValueDiffers(Value), Value, Time);
+    if (!E->EventOut) {
+      AssignPlainValueAndReport(Value);
+      return;
+    }
+    ReceivePlainValueAndSend(Value, Time);
     return;
   }
   ExposedEventReceiveSlow(Event, Value, Time);

@@ -627,6 +627,12 @@ protected:
      simple values compare and copy in this one call; a class overriding AssignValue
      below one of them overrides this too. */
   virtual bool AssignPlainValueDiffers(const TX3DField &Source);
+  /* AssignPlainValueDiffers, then Changed when the value differed: the receive of a
+     field whose output event is not made (nothing to send on, so nothing can start
+     blending). The classes with their own AssignPlainValueDiffers do both in this one
+     call, without a frame; a class overriding AssignPlainValueDiffers below one of
+     them overrides this too. */
+  virtual void AssignPlainValueAndReport(const TX3DField &Source);
 
 private:
   void StoreDefaultFromValueSlow();
@@ -635,6 +641,9 @@ private:
   /* After Value was received: sends it on, and reports a change when it Differs
      (unless a blend now reports it). */
   void PassOnReceived(bool Differs, const TX3DField &Value, const TX3DTime &Time);
+  /* ExposedEventReceive of a plain value when the output event is made; out of line,
+     so that the other receives call on without a frame. */
+  [[gnu::noinline]] void ReceivePlainValueAndSend(const TX3DField &Value, const TX3DTime &Time);
   /* ExposedEventReceive with a veto, a partial send or blending. */
   [[gnu::noinline]] void ExposedEventReceiveSlow(TX3DEvent &Event, const TX3DField &Value,
                                                  const TX3DTime &Time);

@@ -115,6 +115,13 @@ bool TSFBool::AssignPlainValueDiffers(const TX3DField &Source)
   return Differs;
 }
 
+void TSFBool::AssignPlainValueAndReport(const TX3DField &Source)
+{
+  // This class's compare and copy, without a virtual call.
+  if (TSFBool::AssignPlainValueDiffers(Source))
+    Changed();
+}
+
 void TSFBool::AssignDefaultValueFromValue()
 {
   StoreDefaultFromValue();
@@ -252,6 +259,22 @@ bool TSFFloat::AssignPlainValueDiffers(const TX3DField &Source)
   return Differs;
 }
 
+void TSFFloat::AssignPlainValueAndReport(const TX3DField &Source)
+{
+  // AssignPlainValueDiffers inline; a value the non-negative rule may change goes the
+  // general way.
+  if (!SameFieldClass(*this, Source) || FMustBeNonnegative) [[unlikely]] {
+    TX3DField::AssignPlainValueAndReport(Source);
+    return;
+  }
+  const Single V = static_cast<const TSFFloat &>(Source).FValue;
+  const bool Differs = !(V == FValue);
+  SetValueFromIsClause(false);
+  FValue = V;
+  if (Differs)
+    Changed();
+}
+
 void TSFFloat::AssignDefaultValueFromValue()
 {
   StoreDefaultFromValue();
@@ -381,6 +404,13 @@ bool TSFDouble::AssignPlainValueDiffers(const TX3DField &Source)
   SetValueFromIsClause(false);
   FValue = V;
   return Differs;
+}
+
+void TSFDouble::AssignPlainValueAndReport(const TX3DField &Source)
+{
+  // This class's compare and copy, without a virtual call.
+  if (TSFDouble::AssignPlainValueDiffers(Source))
+    Changed();
 }
 
 void TSFDouble::AssignDefaultValueFromValue()
@@ -533,6 +563,22 @@ bool TSFLong::AssignPlainValueDiffers(const TX3DField &Source)
   SetValueFromIsClause(false);
   SetValue(V);
   return Differs;
+}
+
+void TSFLong::AssignPlainValueAndReport(const TX3DField &Source)
+{
+  // AssignPlainValueDiffers inline; a value the non-negative rule may change goes the
+  // general way.
+  if (!SameFieldClass(*this, Source) || FMustBeNonnegative) [[unlikely]] {
+    TX3DField::AssignPlainValueAndReport(Source);
+    return;
+  }
+  const Integer V = static_cast<const TSFLong &>(Source).FValue;
+  const bool Differs = !(V == FValue);
+  SetValueFromIsClause(false);
+  FValue = V;
+  if (Differs)
+    Changed();
 }
 
 void TSFLong::AssignDefaultValueFromValue()

@@ -46,6 +46,7 @@ protected:
   TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
+  void AssignPlainValueAndReport(const TX3DField &Source) override;
 
 private:
   bool FValue = false;
@@ -100,6 +101,7 @@ protected:
   TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
+  void AssignPlainValueAndReport(const TX3DField &Source) override;
 
 private:
   /* SetValue of a negative value to a field that must be non-negative. */
@@ -146,6 +148,7 @@ protected:
   TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
+  void AssignPlainValueAndReport(const TX3DField &Source) override;
 
 private:
   Double FValue = 0;
@@ -196,6 +199,7 @@ protected:
   TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
+  void AssignPlainValueAndReport(const TX3DField &Source) override;
 
 private:
   bool FMustBeNonnegative = false;

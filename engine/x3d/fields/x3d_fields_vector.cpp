@@ -122,6 +122,12 @@ template <class TVec> bool TSFGenericVector<TVec>::AssignPlainValueDiffers(const
   return Differs;
 }
 
+template <class TVec> void TSFGenericVector<TVec>::AssignPlainValueAndReport(const TX3DField &Source)
+{
+  if (TSFGenericVector::AssignPlainValueDiffers(Source))
+    this->Changed();
+}
+
 template <class TVec> void TSFGenericVector<TVec>::AssignDefaultValueFromValue()
 {
   StoreDefaultFromValue();
@@ -301,6 +307,12 @@ bool TSFRotation::AssignPlainValueDiffers(const TX3DField &Source)
   FAxis = S.FAxis;
   FRotationRad = S.FRotationRad;
   return Differs;
+}
+
+void TSFRotation::AssignPlainValueAndReport(const TX3DField &Source)
+{
+  if (TSFRotation::AssignPlainValueDiffers(Source))
+    Changed();
 }
 
 void TSFRotation::AssignDefaultValueFromValue()

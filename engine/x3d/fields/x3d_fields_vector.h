@@ -71,6 +71,7 @@ protected:
   {
   }
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
+  void AssignPlainValueAndReport(const TX3DField &Source) override;
   /* The constructor taking the value: it is also the default. */
   void InitValue(const TVec &Value)
   {
@@ -171,6 +172,7 @@ public:
 
 protected:
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
+  void AssignPlainValueAndReport(const TX3DField &Source) override;
 
 private:
   TVector3 FAxis{};

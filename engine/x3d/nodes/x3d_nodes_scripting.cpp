@@ -344,30 +344,118 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
 {
   // RunZelmarScript with the parameters bound here, only those the body reads (no
   // count check, no time read for a body that does not read it).
-  const THandlerPlan &Plan = *Handler.Plan;
+  THandlerPlan &Plan = *Handler.Plan;
   // A float result (y := ...) is written back from its narrowed number.
   TZelScriptNarrowedResult Narrowed;
+  // The received SFFloat's script value, for the float plan.
+  TZelScriptValue *ReceivedFloat = nullptr;
   RunGuarded(
       [&] {
-        if (Plan.ValueParameter != nullptr)
-          Plan.ValueParameter->SetValue(&ReceivedScriptValue(Value, Handler));
+        if (Plan.ValueParameter != nullptr) {
+          TZelScriptValue &Received = ReceivedScriptValue(Value, Handler);
+          if (&typeid(Value) == &typeid(TSFFloat))
+            ReceivedFloat = &Received;
+          Plan.ValueParameter->SetValue(&Received);
+        }
         if (Plan.TimeParameter != nullptr) {
           FTimeValue->SetValue(S.GetTime());
           Plan.TimeParameter->SetValue(FTimeValue.get());
         }
       },
-      [&] { Plan.Function->Body->Execute(Narrowed); },
-      [&] {
-        if (Plan.ValueParameter != nullptr)
-          Plan.ValueParameter->SetValue(nullptr);
-        if (Plan.TimeParameter != nullptr)
-          Plan.TimeParameter->SetValue(nullptr);
-      },
-      [&](TZelScriptX3DValueList &Values) { Values.AfterExecute(Time, Plan.Referenced, Narrowed); });
+      [&] { Plan.Function->Body->Execute(Narrowed); }, [&] { UnbindPlanned(Plan); },
+      [&](TZelScriptX3DValueList &Values) {
+        if (!Plan.FloatPlanChecked) [[unlikely]]
+          CheckFloatPlan(Plan, Values, ReceivedFloat);
+        Values.AfterExecute(Time, Plan.Referenced, Narrowed);
+      });
+}
+
+void TScriptNode::UnbindPlanned(const THandlerPlan &Plan)
+{
+  if (Plan.ValueParameter != nullptr)
+    Plan.ValueParameter->SetValue(nullptr);
+  if (Plan.TimeParameter != nullptr)
+    Plan.TimeParameter->SetValue(nullptr);
+}
+
+void TScriptNode::CheckFloatPlan(THandlerPlan &Plan, TZelScriptX3DValueList &Values,
+                                 TZelScriptValue *Received)
+{
+  // The body's float routine (if any) and its guards are as they will stay: the run
+  // evaluated it.
+  Plan.FloatPlanChecked = true;
+  if (Plan.ValueParameter != nullptr && Received == nullptr)
+    return;
+  const TZelScriptParameterValue *const Floats[] = {Plan.ValueParameter, Plan.TimeParameter};
+  TZelScriptExpression &Body = *Plan.Function->Body;
+  if (!Body.FloatCodeAppliesWithFloats(Floats))
+    return;
+  Plan.FloatBinding = Values.SingleEventBinding(Body.FloatResult());
+  if (Plan.FloatBinding == nullptr)
+    return;
+  if (Plan.ValueParameter != nullptr) {
+    // The value of SFFloats (of FReceivedValues, which only grows).
+    Plan.FloatReceived = static_cast<TZelScriptFloat *>(Received);
+    FSingleReceived = Plan.FloatReceived;
+  }
+  Plan.FloatRoutine = Body.NumberRoutine();
+  Plan.FloatResult = Body.FloatResult();
+  Plan.FloatPlan = true;
+}
+
+void TScriptNode::FloatPlanFailed(const THandlerPlan &Plan, const EZelScriptError &E)
+{
+  // As RunGuarded after a failed Execute (outside a write-back).
+  UnbindPlanned(Plan);
+  WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
+  FValueList->ForgetAssigned();
+}
+
+[[gnu::always_inline]] inline void TScriptNode::RunFloatPlan(TX3DEventsEngine &S, const THandlerPlan &Plan,
+                                                             const TX3DTime &Time)
+{
+  // RunPlanned of a float plan: its float routine applies (the parameters are bound to
+  // floats) and raises no budget error (it has no loop), so no guard and no budget;
+  // the run assigns only the plan's output, sent from the narrowed number.
+  ++FRunDepth;
+  TZelScriptX3DValueList &Values = *FValueList;
+  // The received SFFloat is in FloatReceived (FSingleReceived) already.
+  if (Plan.FloatReceived != nullptr)
+    Plan.ValueParameter->SetValue(Plan.FloatReceived);
+  try {
+    if (Plan.TimeParameter != nullptr) {
+      FTimeValue->SetValue(S.GetTime());
+      Plan.TimeParameter->SetValue(FTimeValue.get());
+    }
+    Values.BeforeExecute();
+    Single Number;
+    try {
+      Number = TZelScriptExpression::ExecuteFloatRoutineToSingle(Plan.FloatRoutine, *Plan.FloatResult);
+    } catch (const EZelScriptError &E) {
+      FloatPlanFailed(Plan, E);
+      EndRun();
+      return;
+    }
+    UnbindPlanned(Plan);
+    Values.SendSingleResult(Time, *Plan.FloatBinding, Number);
+  } catch (...) {
+    UnbindPlanned(Plan);
+    if (!Values.InsideAfterExecute())
+      Values.ForgetAssigned();
+    EndRun();
+    throw;
+  }
+  EndRun();
 }
 
 void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
+  // An SFFloat goes into its script value first (see FSingleReceived).
+  const bool SingleValue = &typeid(Value) == &typeid(TSFFloat);
+  if (SingleValue && FSingleReceived != nullptr) {
+    FSingleReceived->SetValue(static_cast<const TSFFloat &>(Value).Value());
+    FSingleReceived->SetValueAssigned(false);
+  }
   TX3DEventsEngine *S = TX3DNode::Scene();
   // The plan of the event's function and the received value's slot are made at the
   // first event. Handlers exist only while a ZelmarScript program runs (initialised,
@@ -378,16 +466,39 @@ void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const 
       Handler = &H;
       break;
     }
-  if (Handler == nullptr) [[unlikely]] {
+  if (Handler != nullptr && S != nullptr) [[likely]] {
+    // Renamed since: names are interned (the same name is the same string).
+    const THandlerPlan &Plan = *Handler->Plan;
+    if (Plan.FloatPlan && Plan.FunctionName == &FunctionNameOf(Event) &&
+        (Plan.FloatReceived == nullptr || SingleValue) && !FValueList->InsideAfterExecute()) [[likely]] {
+      RunFloatPlan(*S, Plan, Time);
+      return;
+    }
+  }
+  EventReceivedGenerally(Event, Value, Time, S, Handler);
+}
+
+bool TScriptNode::FloatPlanned(const TX3DEvent &Event) const
+{
+  for (const TEventHandler &H : FEventHandlers)
+    if (H.Event == &Event)
+      return H.Plan->FloatPlan && H.Plan->FunctionName == &FunctionNameOf(Event);
+  return false;
+}
+
+void TScriptNode::EventReceivedGenerally(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time,
+                                         TX3DEventsEngine *S, TEventHandler *Handler)
+{
+  if (Handler == nullptr) {
     if (!FInitialized || S == nullptr || FScriptType != TScriptType::stZelmarScript || !FProgram ||
         !FValueList) {
       ExecuteScript(FunctionNameOf(Event), &Value, Time);
       return;
     }
     Handler = &AddEventHandler(Event);
-  } else if (S == nullptr) [[unlikely]]
+  } else if (S == nullptr)
     return; // nothing runs outside a scene
-  else if (Handler->Plan->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
+  else if (Handler->Plan->FunctionName != &FunctionNameOf(Event)) {
     // Renamed since (names are interned: the same name is the same string).
     RetirePlan(std::exchange(Handler->Plan, MakePlan(FunctionNameOf(Event))));
   }

@@ -358,6 +358,11 @@ namespace {
 
 } // namespace
 
+void TZelScriptX3DValueList::LogLoopAvoided(const TBinding &Binding, const TX3DTime &Time)
+{
+  zelmar::LogLoopAvoided(static_cast<const TX3DEvent &>(*Binding.FieldOrEvent), Time, Binding.LastEventTime);
+}
+
 void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class)
 {
   if (CanCreateField(Class))
@@ -367,6 +372,20 @@ void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class
                                Binding.Kind->NarrowedTo == &NarrowedToFloat;
 }
 
+TZelScriptX3DValueList::TBinding *TZelScriptX3DValueList::SingleEventBinding(const TZelScriptValue *Value)
+{
+  for (TBinding &Binding : FBindings) {
+    if (Binding.Value != Value)
+      continue;
+    if (Binding.Field != nullptr || Binding.Kind == nullptr || Binding.Kind->NarrowedTo != &NarrowedToFloat)
+      return nullptr;
+    if (!Binding.Carrier)
+      MakeCarrier(Binding, static_cast<TX3DEvent *>(Binding.FieldOrEvent)->FieldClass());
+    return Binding.SingleEventCarrier ? &Binding : nullptr;
+  }
+  return nullptr;
+}
+
 [[gnu::always_inline]] inline void TZelScriptX3DValueList::SendCarrier(TBinding &Binding, TX3DEvent &Event,
                                                                        const TX3DTime &Time)
 {
@@ -374,7 +393,7 @@ void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class
     Binding.LastEventTime = Time;
     Event.Send(*Binding.Carrier, Time);
   } else
-    LogLoopAvoided(Event, Time, Binding.LastEventTime);
+    zelmar::LogLoopAvoided(Event, Time, Binding.LastEventTime);
   Binding.Value->SetValueAssigned(false);
 }
 
@@ -507,6 +526,17 @@ void TZelScriptX3DValueList::SendNarrowedSole(const TX3DTime &Time, std::uint32_
     throw;
   }
   FInsideAfterExecute = false;
+}
+
+void TZelScriptX3DValueList::SendAfterRunInside(const TX3DTime &Time, std::uint32_t Index)
+{
+  try {
+    SendAssignedFrom(Time, std::size_t(Index) + 1);
+    SendAssignedAgain(Time);
+  } catch (...) {
+    FInsideAfterExecute = false;
+    throw;
+  }
 }
 
 void TZelScriptX3DValueList::ResetLastEventTimes()

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/script/script_expressions.h"
+#include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_time.h"
 
 namespace zelmar {
@@ -58,6 +60,26 @@ class TZelScriptX3DValueList : public TZelScriptValueList {
 public:
   TZelScriptX3DValueList() : TZelScriptValueList(true) {}
   ~TZelScriptX3DValueList();
+
+  /* What one item stands for, index for index with the inherited items (public for
+     SingleEventBinding; its members are the list's own). */
+  struct TBinding {
+    TZelScriptValue *Value;
+    TX3DFieldOrEvent *FieldOrEvent;
+    /* The field; null for an event. */
+    TX3DField *Field;
+    /* The kind of the field's (or event's) class; null for an unsupported class. */
+    const TScriptFieldKind *Kind;
+    /* ScriptValueFromFieldProc of that class. */
+    TScriptValueFromFieldProc From;
+    TX3DTime LastEventTime;
+    /* A field of the item's class that carries the sent value (created on first
+       send and reused). */
+    std::unique_ptr<TX3DField> Carrier;
+    /* An output event of SFFloat values whose Carrier is made: a narrowed float
+       result goes into the carrier directly (SendNarrowedSingle). */
+    bool SingleEventCarrier = false;
+  };
 
   /* Appends a value for FieldOrEvent (not owned) with OldestX3DTime as its last send. */
   void Add(TX3DFieldOrEvent *FieldOrEvent);
@@ -114,6 +136,34 @@ public:
         return;
       }
   }
+  /* The binding of Value when it is the value of an output event of SFFloat values,
+     else null: its carrier is made now, so that a float result assigned to it can be
+     sent by SendSingleResult. Valid as long as the list. */
+  TBinding *SingleEventBinding(const TZelScriptValue *Value);
+  /* AfterExecute outside AfterExecute (not checked), after a run that assigned only
+     the value of Binding (a SingleEventBinding), whose number narrowed to single is
+     Number. */
+  void SendSingleResult(const TX3DTime &Time, TBinding &Binding, Single Number)
+  {
+    // SendNarrowedSole inline: the number into the carrier, the time check, the send.
+    FInsideAfterExecute = true;
+    FRunInside = false;
+    static_cast<TSFFloat &>(*Binding.Carrier).SetValue(Number);
+    if (Time > Binding.LastEventTime) [[likely]] {
+      Binding.LastEventTime = Time;
+      try {
+        static_cast<TX3DEvent *>(Binding.FieldOrEvent)->Send(*Binding.Carrier, Time);
+      } catch (...) {
+        FInsideAfterExecute = false;
+        throw;
+      }
+    } else
+      LogLoopAvoided(Binding, Time);
+    Binding.Value->SetValueAssigned(false);
+    if (FRunInside) [[unlikely]]
+      SendAfterRunInside(Time, static_cast<std::uint32_t>(&Binding - FBindings.data()));
+    FInsideAfterExecute = false;
+  }
   /* Whether AfterExecute is running (a run now is one that its sends caused). */
   bool InsideAfterExecute() const { return FInsideAfterExecute; }
   /* Clears every ValueAssigned: after a run that failed outside AfterExecute, what
@@ -128,25 +178,6 @@ public:
   void ResetLastEventTimes();
 
 private:
-  /* What one item stands for, index for index with the inherited items. */
-  struct TBinding {
-    TZelScriptValue *Value;
-    TX3DFieldOrEvent *FieldOrEvent;
-    /* The field; null for an event. */
-    TX3DField *Field;
-    /* The kind of the field's (or event's) class; null for an unsupported class. */
-    const TScriptFieldKind *Kind;
-    /* ScriptValueFromFieldProc of that class. */
-    TScriptValueFromFieldProc From;
-    TX3DTime LastEventTime;
-    /* A field of the item's class that carries the sent value (created on first
-       send and reused). */
-    std::unique_ptr<TX3DField> Carrier;
-    /* An output event of SFFloat values whose Carrier is made: a narrowed float
-       result goes into the carrier directly (SendNarrowedSingle). */
-    bool SingleEventCarrier = false;
-  };
-
   void CopyFromX3D();
   /* The write-back passes; First is the first assigned binding. */
   void SendAssigned(const TX3DTime &Time, std::size_t First);
@@ -157,6 +188,10 @@ private:
   /* SendAssignedReferenced when binding Index, a SingleEventCarrier bound to the
      narrowed result (Number), is the only one referenced. */
   void SendNarrowedSole(const TX3DTime &Time, std::uint32_t Index, Single Number);
+  /* The rest of SendNarrowedSole's passes after a run inside its send of binding Index. */
+  [[gnu::noinline]] void SendAfterRunInside(const TX3DTime &Time, std::uint32_t Index);
+  /* The log line of a send that the loop guard stopped; kept out of the write-back. */
+  [[gnu::cold, gnu::noinline]] static void LogLoopAvoided(const TBinding &Binding, const TX3DTime &Time);
   /* The passes after a first one in which the script ran again. */
   void SendAssignedAgain(const TX3DTime &Time);
   /* The part of a pass from binding Start on. */
