@@ -591,14 +591,11 @@ Shape { geometry DEF L IndexedLineSet { } }
   const struct {
     const char *Node, *Event, *Field;
     const TX3DField &Value;
-  } Cases[] = {{"F", "set_coordIndex", "coordIndex", Faces},
-               {"G", "set_height", "height", Heights},
-               {"E", "set_spine", "spine", Spine},
-               {"T", "set_index", "index", Triangles},
-               {"N", "set_index", "index", Triangles},
-               {"S", "set_index", "index", Triangles},
-               {"L", "set_coordIndex", "coordIndex", Lines},
-               {"L", "set_colorIndex", "colorIndex", LineColors}};
+  } Cases[] = {
+      {"F", "set_coordIndex", "coordIndex", Faces}, {"G", "set_height", "height", Heights},
+      {"E", "set_spine", "spine", Spine},           {"T", "set_index", "index", Triangles},
+      {"N", "set_index", "index", Triangles},       {"S", "set_index", "index", Triangles},
+      {"L", "set_coordIndex", "coordIndex", Lines}, {"L", "set_colorIndex", "colorIndex", LineColors}};
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Event);
     TX3DNode *Node = Root->FindNodeByName(TX3DNode::StaticClass(), C.Node, false);
