@@ -100,11 +100,28 @@ void NineSlicePieces(const TFloatRectangle &S, Single CornerTop, Single CornerRi
            I.Height - cT - cB - (eT + eB)};
 }
 
+/* The 2D draws put every vertex at w = 1, so a linear interpolation gives what a
+   perspective-correct one does, without its division per pixel; a colour that is the
+   same at every vertex of a primitive needs no interpolation at all. Both qualifiers
+   need GLSL 1.30, which the version upgrade brings. Put before the sources of our own
+   programs only: a custom fragment shader declares its inputs plainly, and the
+   stages' interpolation must match. */
+const char *const InterpolationDefines = "#ifdef ZELMAR_GLSL_VERSION_UPGRADE\n"
+                                         "#define LINEAR_VARYING noperspective varying\n"
+                                         "#define FLAT_VARYING flat varying\n"
+                                         "#else\n"
+                                         "#define LINEAR_VARYING varying\n"
+                                         "#define FLAT_VARYING varying\n"
+                                         "#endif\n";
+
 const char *const ImageVertexShaderSource =
+    "#ifndef LINEAR_VARYING\n"
+    "#define LINEAR_VARYING varying\n"
+    "#endif\n"
     "attribute vec2 vertex;\n"
     "attribute vec2 tex_coord;\n"
     "uniform vec2 viewport_size;\n"
-    "varying vec2 tex_coord_frag;\n"
+    "LINEAR_VARYING vec2 tex_coord_frag;\n"
     "\n"
     "void main(void)\n"
     "{\n"
@@ -166,12 +183,12 @@ TSharedState &Shared()
 }
 
 const char *const ImageFragmentSource =
-    "varying vec2 tex_coord_frag;\n"
+    "LINEAR_VARYING vec2 tex_coord_frag;\n"
     "uniform sampler2D image_texture;\n"
     "#if defined(COLOR_UNIFORM)\n"
     "uniform vec4 color;\n"
     "#elif defined(COLOR_ATTRIBUTE)\n"
-    "varying vec4 color;\n"
+    "FLAT_VARYING vec4 color;\n"
     "#endif\n"
     "#ifdef CLIP_LINE\n"
     "uniform vec3 clip_line;\n"
@@ -197,15 +214,15 @@ const char *const ImageFragmentSource =
     "#endif\n"
     "}\n";
 
-/* The vertex shader of DrawQuads: the image one with the colour per vertex. */
+/* The vertex shader of DrawQuads: the image one with the colour per quad. */
 const char *const QuadVertexShaderSource =
     "attribute vec2 vertex;\n"
     "attribute vec2 tex_coord;\n"
     "uniform vec2 viewport_size;\n"
-    "varying vec2 tex_coord_frag;\n"
+    "LINEAR_VARYING vec2 tex_coord_frag;\n"
     "#ifdef COLOR_ATTRIBUTE\n"
     "attribute vec4 quad_color;\n"
-    "varying vec4 color;\n"
+    "FLAT_VARYING vec4 color;\n"
     "#endif\n"
     "\n"
     "void main(void)\n"
@@ -229,8 +246,10 @@ void LookUpInputs(TImageProgram &P, TGLSLProgram &Program, bool Clip, TColorTrea
 
 void BuildProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment Treatment)
 {
-  std::string VertexPrefix = Clip ? "#define CLIP_LINE\n" : "";
-  std::string FragmentPrefix;
+  std::string VertexPrefix = InterpolationDefines;
+  if (Clip)
+    VertexPrefix += "#define CLIP_LINE\n";
+  std::string FragmentPrefix = InterpolationDefines;
   if (AlphaTest)
     FragmentPrefix += "#define ALPHA_TEST\n";
   if (Clip)
@@ -251,8 +270,10 @@ void BuildProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment T
 void BuildQuadProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment Treatment)
 {
   const bool Colored = Treatment != ctPureTexture;
-  std::string VertexPrefix = Clip ? "#define CLIP_LINE\n" : "";
-  std::string FragmentPrefix;
+  std::string VertexPrefix = InterpolationDefines;
+  if (Clip)
+    VertexPrefix += "#define CLIP_LINE\n";
+  std::string FragmentPrefix = InterpolationDefines;
   if (Colored) {
     VertexPrefix += "#define COLOR_ATTRIBUTE\n";
     FragmentPrefix += "#define COLOR_ATTRIBUTE\n";

@@ -13,6 +13,7 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_errors.h"
+#include "engine/gl/glsl_program.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
@@ -472,4 +473,35 @@ TEST(DrawableImageQuads, OneCallPerRunAndFlushedLikeOtherDraws)
     EXPECT_EQ(BatchDrawCalls, 12);
   }
   CheckGLErrors("quads batching");
+}
+
+TEST(Primitives2DBatch, LinearAndFlatVaryingsKeepThePixels)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // The 2D programs interpolate linearly and pass colours flat under the GLSL
+  // version upgrade; without it they are plain GLSL 1.10 varyings, as they were.
+  const auto Pictures = [] {
+    TBatchWindow W;
+    std::vector<Byte> Scene = SceneBytes(2);
+    const std::vector<Byte> Quads = QuadsSceneBytes(3);
+    Scene.insert(Scene.end(), Quads.begin(), Quads.end());
+    return Scene;
+  };
+  const std::vector<Byte> Upgraded = Pictures();
+  struct TRestore {
+    bool Was = GLSLUpgradeVersion;
+    ~TRestore() { GLSLUpgradeVersion = Was; }
+  } Restore;
+  GLSLUpgradeVersion = false;
+  const std::vector<Byte> Plain = Pictures();
+  ASSERT_EQ(Upgraded.size(), Plain.size());
+  size_t Differ = 0, First = Plain.size();
+  for (size_t i = 0; i < Plain.size(); ++i)
+    if (Plain[i] != Upgraded[i]) {
+      ++Differ;
+      First = std::min(First, i);
+    }
+  const size_t Pixel = (First / 4) % (SceneSize * SceneSize);
+  EXPECT_EQ(Differ, 0u) << "first in picture " << First / (4 * SceneSize * SceneSize) << " at pixel ("
+                        << Pixel % SceneSize << ", " << Pixel / SceneSize << ")";
 }
