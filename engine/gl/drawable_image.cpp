@@ -310,6 +310,25 @@ void FillQuadIndexes(std::vector<Cardinal> &Indexes, std::size_t Count)
   }
 }
 
+/* Draws Count quads of indexes from FillQuadIndexes (Indexes: in the bound element
+   buffer when null) in calls of at most 64 quads: llvmpipe rasterises the triangles
+   of a call of more than about a thousand indexes much more slowly (the busy game
+   frame, its 900 mice in one call of the turned atlas: 64.0 million instructions;
+   in calls of 64 quads, the same pixels: 49.4). */
+Integer DrawQuadTriangles(std::size_t Count, const Cardinal *Indexes)
+{
+  constexpr std::size_t MaxQuadsPerCall = 64;
+  Integer Calls = 0;
+  for (std::size_t First = 0; First < Count; First += MaxQuadsPerCall, ++Calls) {
+    const std::size_t Offset = 6 * First * sizeof(Cardinal);
+    const void *Start =
+        Indexes ? static_cast<const void *>(Indexes + 6 * First) : reinterpret_cast<const void *>(Offset);
+    glDrawElements(GL_TRIANGLES, GLsizei(6 * std::min(MaxQuadsPerCall, Count - First)), GL_UNSIGNED_INT,
+                   Start);
+  }
+  return Calls;
+}
+
 void PrepareStaticResources()
 {
   TSharedState &S = Shared();
@@ -744,11 +763,11 @@ void TDrawableImage::DrawNow(const TFloatRectangle *ScreenRects, const TFloatRec
       P->UniformClipLine.SetValue(FClipLine);
   }
 
-  ++S.Statistics.DrawCalls;
-  if (Count == 1)
+  if (Count == 1) {
+    ++S.Statistics.DrawCalls;
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-  else
-    glDrawElements(GL_TRIANGLES, GLsizei(6 * N), GL_UNSIGNED_INT, Fixed ? S.Indexes.data() : nullptr);
+  } else
+    S.Statistics.DrawCalls += DrawQuadTriangles(N, Fixed ? S.Indexes.data() : nullptr);
 
   if (Fixed) {
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -885,8 +904,7 @@ void TDrawableImage::DrawQuadsNow(const TDrawableImageQuad *Quads, Integer Count
   if (FClip)
     P.UniformClipLine.SetValue(FClipLine);
 
-  ++S.Statistics.DrawCalls;
-  glDrawElements(GL_TRIANGLES, GLsizei(6 * N), GL_UNSIGNED_INT, nullptr);
+  S.Statistics.DrawCalls += DrawQuadTriangles(N, nullptr);
 
   P.AttribVertex.DisableArray();
   P.AttribTexCoord.DisableArray();
