@@ -790,7 +790,7 @@ namespace {
    along the diagonal that both triangles shade, and the set-up of two triangles. */
 Integer RectangleCost(Integer H, Integer W)
 {
-  return H * W + H + W + 12;
+  return H * W + H + W + 4;
 }
 
 /* The lowest and highest bit of Mask (not 0). */
