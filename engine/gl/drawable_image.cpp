@@ -315,18 +315,16 @@ void FillQuadIndexes(std::vector<Cardinal> &Indexes, std::size_t Count)
    of a call of more than about a thousand indexes much more slowly (the busy game
    frame, its 900 mice in one call of the turned atlas: 64.0 million instructions;
    in calls of 64 quads, the same pixels: 49.4). */
-Integer DrawQuadTriangles(std::size_t Count, const Cardinal *Indexes)
+void DrawQuadTriangles(std::size_t Count, const Cardinal *Indexes)
 {
   constexpr std::size_t MaxQuadsPerCall = 64;
-  Integer Calls = 0;
-  for (std::size_t First = 0; First < Count; First += MaxQuadsPerCall, ++Calls) {
+  for (std::size_t First = 0; First < Count; First += MaxQuadsPerCall) {
     const std::size_t Offset = 6 * First * sizeof(Cardinal);
     const void *Start =
         Indexes ? static_cast<const void *>(Indexes + 6 * First) : reinterpret_cast<const void *>(Offset);
     glDrawElements(GL_TRIANGLES, GLsizei(6 * std::min(MaxQuadsPerCall, Count - First)), GL_UNSIGNED_INT,
                    Start);
   }
-  return Calls;
 }
 
 void PrepareStaticResources()
@@ -763,11 +761,11 @@ void TDrawableImage::DrawNow(const TFloatRectangle *ScreenRects, const TFloatRec
       P->UniformClipLine.SetValue(FClipLine);
   }
 
-  if (Count == 1) {
-    ++S.Statistics.DrawCalls;
+  ++S.Statistics.DrawCalls;
+  if (Count == 1)
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-  } else
-    S.Statistics.DrawCalls += DrawQuadTriangles(N, Fixed ? S.Indexes.data() : nullptr);
+  else
+    DrawQuadTriangles(N, Fixed ? S.Indexes.data() : nullptr);
 
   if (Fixed) {
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -904,7 +902,8 @@ void TDrawableImage::DrawQuadsNow(const TDrawableImageQuad *Quads, Integer Count
   if (FClip)
     P.UniformClipLine.SetValue(FClipLine);
 
-  S.Statistics.DrawCalls += DrawQuadTriangles(N, nullptr);
+  ++S.Statistics.DrawCalls;
+  DrawQuadTriangles(N, nullptr);
 
   P.AttribVertex.DisableArray();
   P.AttribTexCoord.DisableArray();

@@ -216,15 +216,15 @@ void DrawingCases()
   Image.SetColor(TVector4(1, 1, 1, 1));
   R.Clear({cbColor}, TVector4(0, 0, 0, 1));
 
-  // Batching: 100 draws of one image are two GL calls (of at most 64 quads); a
-  // primitive in between flushes first, so it stays on top.
+  // Batching: 100 draws of one image are one GL call; a primitive in between
+  // flushes first, so it stays on top.
   TDrawableImage::Statistics() = {};
   TDrawableImage::BatchingBegin();
   for (int i = 0; i < 100; ++i)
     Image.Draw(FloatRectangle(Single(i % 10) * 2, 0, 2, 2));
   EXPECT_EQ(TDrawableImage::Statistics().DrawCalls, 0);
   DrawRectangle(FloatRectangle(0, 0, 1, 1), TVector4(1, 1, 0, 1));
-  EXPECT_EQ(TDrawableImage::Statistics().DrawCalls, 2);
+  EXPECT_EQ(TDrawableImage::Statistics().DrawCalls, 1);
   TDrawableImage Other(Quadrants(), false);
   for (int i = 0; i < 3; ++i) {
     Image.Draw(FloatRectangle(20, 20, 10, 10));
@@ -232,9 +232,9 @@ void DrawingCases()
   }
   Image.SetColor(TVector4(1, 1, 1, 0.999f)); // a change flushes, nothing is pending
   TDrawableImage::BatchingEnd();
-  EXPECT_EQ(TDrawableImage::Statistics().DrawCalls, 2 + 6);
+  EXPECT_EQ(TDrawableImage::Statistics().DrawCalls, 1 + 6);
   EXPECT_EQ(TDrawableImage::Statistics().ImageDraws, 106);
-  EXPECT_EQ(TDrawableImage::Statistics().ToString(), "Draw calls: 8, Image draws: 106");
+  EXPECT_EQ(TDrawableImage::Statistics().ToString(), "Draw calls: 7, Image draws: 106");
   EXPECT_TRUE(PixelIs(0, 0, 255, 255, 0));
   EXPECT_TRUE(PixelIs(1, 0, 0, 255, 0));
   EXPECT_TRUE(PixelIs(0, 1, 0, 0, 255));
