@@ -790,7 +790,7 @@ namespace {
    along the diagonal that both triangles shade, and the set-up of two triangles. */
 Integer RectangleCost(Integer H, Integer W)
 {
-  return H * W + H + W + 12;
+  return H * W + H + W + 4;
 }
 
 /* The lowest and highest bit of Mask (not 0). */
@@ -983,6 +983,23 @@ void CanvasTurnedAtlasFill(TTurnedSpriteAtlas *Atlas, Single X, Single Y, Single
   Q.ImageRect =
       FloatRectangle(Single(Atlas->White.X + 1), Single(Atlas->White.Y + 1), WhiteSize - 2, WhiteSize - 2);
   Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
+}
+
+void CanvasTurnedAtlasBar(TTurnedSpriteAtlas *Atlas, Single BackX, Single FrontX, Single Y, Single BackWidth,
+                          Single FrontWidth, Single Height, const TVector4 &Back, const TVector4 &Front)
+{
+  // An opaque front starting where the back starts paints over the back's left part:
+  // the back is drawn only right of it, from the front's right edge as its quad
+  // computes it, so that each pixel is covered once and the picture is the same.
+  // BackRight - FrontRight is exact there (Sterbenz), so the back's right edge stays.
+  const Single BackRight = BackX + BackWidth, FrontRight = FrontX + FrontWidth;
+  if (FrontWidth > 0 && Front.W >= 1 && FrontX == BackX && FrontRight < BackRight && FrontRight > 0 &&
+      2 * FrontRight >= BackRight)
+    CanvasTurnedAtlasFill(Atlas, FrontRight, Y, BackRight - FrontRight, Height, Back);
+  else
+    CanvasTurnedAtlasFill(Atlas, BackX, Y, BackWidth, Height, Back);
+  if (FrontWidth > 0)
+    CanvasTurnedAtlasFill(Atlas, FrontX, Y, FrontWidth, Height, Front);
 }
 
 void FreeGameFont()

@@ -140,6 +140,10 @@ void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single Cen
 /* The rectangle filled with Color, as CanvasFillRect does, from the atlas. */
 void CanvasTurnedAtlasFill(TTurnedSpriteAtlas *Atlas, Single X, Single Y, Single Width, Single Height,
                            const TVector4 &Color);
+/* A bar from the atlas: the back (BackX, Y, BackWidth, Height), then the front
+   (FrontX, Y, FrontWidth, Height; none when FrontWidth is 0) over it. */
+void CanvasTurnedAtlasBar(TTurnedSpriteAtlas *Atlas, Single BackX, Single FrontX, Single Y, Single BackWidth,
+                          Single FrontWidth, Single Height, const TVector4 &Back, const TVector4 &Front);
 /* A round ball of Radius canvas pixels filled with Fill, its rim a ring of OutlineWidth
    centred on the radius in Outline, painted on the CPU with smooth edges at Scale
    image pixels per canvas pixel: drawn as a sprite of (2 * Radius + OutlineWidth + 2)

@@ -727,15 +727,20 @@ void TViewPlay::RenderPlayfield()
       const Single W = 0.7f * S, Bottom = M->Y + S / 2 + 2.5f;
       const Single Fraction = M->MaxHealth > 0 ? std::max(0.0f, M->Health / M->MaxHealth) : 0;
       const auto Bar = [&](Single X, Single Width, const TVector4 &Color) {
-        if (Turned) {
-          const TVector2 P = CanvasToWindow(X - Width / 2, Bottom - 2.5f);
-          CanvasTurnedAtlasFill(MouseTurnedAtlas, P.X, P.Y, Width * ViewScale, 5 * ViewScale, Color);
-        } else
-          DrawAtlasSprite(MouseAtlas, MouseKindCount, X, Bottom, Width, 5, 0, Color);
+        DrawAtlasSprite(MouseAtlas, MouseKindCount, X, Bottom, Width, 5, 0, Color);
       };
-      Bar(M->X, W, TVector4(0, 0, 0, 0.7f));
-      if (Fraction > 0)
-        Bar(M->X - W / 2 + W * Fraction / 2, W * Fraction, TVector4(0.4f, 0.9f, 0.3f, 1));
+      const TVector4 Back(0, 0, 0, 0.7f), Front(0.4f, 0.9f, 0.3f, 1);
+      const Single FrontX = M->X - W / 2 + W * Fraction / 2, FrontWidth = W * Fraction;
+      if (Turned) {
+        const TVector2 B = CanvasToWindow(M->X - W / 2, Bottom - 2.5f);
+        const TVector2 F = CanvasToWindow(FrontX - FrontWidth / 2, Bottom - 2.5f);
+        CanvasTurnedAtlasBar(MouseTurnedAtlas, B.X, F.X, B.Y, W * ViewScale, FrontWidth * ViewScale,
+                             5 * ViewScale, Back, Front);
+      } else {
+        Bar(M->X, W, Back);
+        if (Fraction > 0)
+          Bar(FrontX, FrontWidth, Front);
+      }
     }
   }
 

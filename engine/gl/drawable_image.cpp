@@ -100,11 +100,28 @@ void NineSlicePieces(const TFloatRectangle &S, Single CornerTop, Single CornerRi
            I.Height - cT - cB - (eT + eB)};
 }
 
+/* The 2D draws put every vertex at w = 1, so a linear interpolation gives what a
+   perspective-correct one does, without its division per pixel; a colour that is the
+   same at every vertex of a primitive needs no interpolation at all. Both qualifiers
+   need GLSL 1.30, which the version upgrade brings. Put before the sources of our own
+   programs only: a custom fragment shader declares its inputs plainly, and the
+   stages' interpolation must match. */
+const char *const InterpolationDefines = "#ifdef ZELMAR_GLSL_VERSION_UPGRADE\n"
+                                         "#define LINEAR_VARYING noperspective varying\n"
+                                         "#define FLAT_VARYING flat varying\n"
+                                         "#else\n"
+                                         "#define LINEAR_VARYING varying\n"
+                                         "#define FLAT_VARYING varying\n"
+                                         "#endif\n";
+
 const char *const ImageVertexShaderSource =
+    "#ifndef LINEAR_VARYING\n"
+    "#define LINEAR_VARYING varying\n"
+    "#endif\n"
     "attribute vec2 vertex;\n"
     "attribute vec2 tex_coord;\n"
     "uniform vec2 viewport_size;\n"
-    "varying vec2 tex_coord_frag;\n"
+    "LINEAR_VARYING vec2 tex_coord_frag;\n"
     "\n"
     "void main(void)\n"
     "{\n"
@@ -166,12 +183,12 @@ TSharedState &Shared()
 }
 
 const char *const ImageFragmentSource =
-    "varying vec2 tex_coord_frag;\n"
+    "LINEAR_VARYING vec2 tex_coord_frag;\n"
     "uniform sampler2D image_texture;\n"
     "#if defined(COLOR_UNIFORM)\n"
     "uniform vec4 color;\n"
     "#elif defined(COLOR_ATTRIBUTE)\n"
-    "varying vec4 color;\n"
+    "FLAT_VARYING vec4 color;\n"
     "#endif\n"
     "#ifdef CLIP_LINE\n"
     "uniform vec3 clip_line;\n"
@@ -197,15 +214,15 @@ const char *const ImageFragmentSource =
     "#endif\n"
     "}\n";
 
-/* The vertex shader of DrawQuads: the image one with the colour per vertex. */
+/* The vertex shader of DrawQuads: the image one with the colour per quad. */
 const char *const QuadVertexShaderSource =
     "attribute vec2 vertex;\n"
     "attribute vec2 tex_coord;\n"
     "uniform vec2 viewport_size;\n"
-    "varying vec2 tex_coord_frag;\n"
+    "LINEAR_VARYING vec2 tex_coord_frag;\n"
     "#ifdef COLOR_ATTRIBUTE\n"
     "attribute vec4 quad_color;\n"
-    "varying vec4 color;\n"
+    "FLAT_VARYING vec4 color;\n"
     "#endif\n"
     "\n"
     "void main(void)\n"
@@ -229,8 +246,10 @@ void LookUpInputs(TImageProgram &P, TGLSLProgram &Program, bool Clip, TColorTrea
 
 void BuildProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment Treatment)
 {
-  std::string VertexPrefix = Clip ? "#define CLIP_LINE\n" : "";
-  std::string FragmentPrefix;
+  std::string VertexPrefix = InterpolationDefines;
+  if (Clip)
+    VertexPrefix += "#define CLIP_LINE\n";
+  std::string FragmentPrefix = InterpolationDefines;
   if (AlphaTest)
     FragmentPrefix += "#define ALPHA_TEST\n";
   if (Clip)
@@ -251,8 +270,10 @@ void BuildProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment T
 void BuildQuadProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment Treatment)
 {
   const bool Colored = Treatment != ctPureTexture;
-  std::string VertexPrefix = Clip ? "#define CLIP_LINE\n" : "";
-  std::string FragmentPrefix;
+  std::string VertexPrefix = InterpolationDefines;
+  if (Clip)
+    VertexPrefix += "#define CLIP_LINE\n";
+  std::string FragmentPrefix = InterpolationDefines;
   if (Colored) {
     VertexPrefix += "#define COLOR_ATTRIBUTE\n";
     FragmentPrefix += "#define COLOR_ATTRIBUTE\n";
@@ -286,6 +307,23 @@ void FillQuadIndexes(std::vector<Cardinal> &Indexes, std::size_t Count)
     const Cardinal b = Cardinal(4 * i);
     Cardinal *Ix = &Indexes[6 * i];
     Ix[0] = b, Ix[1] = b + 1, Ix[2] = b + 2, Ix[3] = b, Ix[4] = b + 2, Ix[5] = b + 3;
+  }
+}
+
+/* Draws Count quads of indexes from FillQuadIndexes (Indexes: in the bound element
+   buffer when null) in calls of at most 64 quads: llvmpipe rasterises the triangles
+   of a call of more than about a thousand indexes much more slowly (the busy game
+   frame, its 900 mice in one call of the turned atlas: 64.0 million instructions;
+   in calls of 64 quads, the same pixels: 49.4). */
+void DrawQuadTriangles(std::size_t Count, const Cardinal *Indexes)
+{
+  constexpr std::size_t MaxQuadsPerCall = 64;
+  for (std::size_t First = 0; First < Count; First += MaxQuadsPerCall) {
+    const std::size_t Offset = 6 * First * sizeof(Cardinal);
+    const void *Start =
+        Indexes ? static_cast<const void *>(Indexes + 6 * First) : reinterpret_cast<const void *>(Offset);
+    glDrawElements(GL_TRIANGLES, GLsizei(6 * std::min(MaxQuadsPerCall, Count - First)), GL_UNSIGNED_INT,
+                   Start);
   }
 }
 
@@ -727,7 +765,7 @@ void TDrawableImage::DrawNow(const TFloatRectangle *ScreenRects, const TFloatRec
   if (Count == 1)
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   else
-    glDrawElements(GL_TRIANGLES, GLsizei(6 * N), GL_UNSIGNED_INT, Fixed ? S.Indexes.data() : nullptr);
+    DrawQuadTriangles(N, Fixed ? S.Indexes.data() : nullptr);
 
   if (Fixed) {
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -865,7 +903,7 @@ void TDrawableImage::DrawQuadsNow(const TDrawableImageQuad *Quads, Integer Count
     P.UniformClipLine.SetValue(FClipLine);
 
   ++S.Statistics.DrawCalls;
-  glDrawElements(GL_TRIANGLES, GLsizei(6 * N), GL_UNSIGNED_INT, nullptr);
+  DrawQuadTriangles(N, nullptr);
 
   P.AttribVertex.DisableArray();
   P.AttribTexCoord.DisableArray();

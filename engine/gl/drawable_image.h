@@ -39,7 +39,8 @@ class TZelmarImage;
    coordinate passed on (tex_coord_frag). Shaders that draw like an image reuse it. */
 extern const char *const ImageVertexShaderSource;
 
-/* Draws since the last reset: every Draw call, and every GL draw call issued. */
+/* Draws since the last reset: every Draw call, and every draw sent to GL (a long run
+   of quads as several GL calls of at most 64 quads). */
 struct TDrawableImageRenderStatistics {
   Integer ImageDraws = 0;
   Integer DrawCalls = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <string>
 
 #include "engine/base/format.h"
 #include "engine/base/global_owner.h"
@@ -234,20 +235,25 @@ const char *const FragmentSource = "uniform vec4 color;\n"
                                    "  gl_FragColor = color;\n"
                                    "}\n";
 
+/* Every vertex of a batched draw has the draw's colour, so the colour needs no
+   interpolation (GLSL 1.30 has the qualifier; the version upgrade brings it). */
+const char *const BatchColorVarying = "#ifdef ZELMAR_GLSL_VERSION_UPGRADE\n"
+                                      "flat varying vec4 color_frag;\n"
+                                      "#else\n"
+                                      "varying vec4 color_frag;\n"
+                                      "#endif\n";
+
 const char *const BatchVertexSource =
     "attribute vec2 vertex;\n"
     "attribute vec4 color;\n"
     "uniform vec2 viewport_size;\n"
-    "varying vec4 color_frag;\n"
     "\n"
     "void main(void)\n"
     "{\n"
     "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
     "  color_frag = color;\n"
     "}\n";
-const char *const BatchFragmentSource = "varying vec4 color_frag;\n"
-                                        "\n"
-                                        "void main(void)\n"
+const char *const BatchFragmentSource = "void main(void)\n"
                                         "{\n"
                                         "  gl_FragColor = color_frag;\n"
                                         "}\n";
@@ -263,8 +269,8 @@ void PrepareBatchResources(TPrimitive2DResources &Res)
   if (!Res.BatchProgram) {
     auto Program = std::make_unique<TGLSLProgram>();
     Program->Name = "DrawPrimitive2D batch";
-    Program->AttachVertexShader(BatchVertexSource);
-    Program->AttachFragmentShader(BatchFragmentSource);
+    Program->AttachVertexShader(std::string(BatchColorVarying) + BatchVertexSource);
+    Program->AttachFragmentShader(std::string(BatchColorVarying) + BatchFragmentSource);
     Program->Link();
     Res.BatchUniformViewportSize = Program->Uniform("viewport_size");
     Res.BatchAttribVertex = Program->Attribute("vertex");

@@ -663,6 +663,61 @@ TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
   V->FreeImages();
 }
 
+// A bar's back drawn only right of its opaque front keeps the picture of the back drawn
+// whole under the front, at whole, half and fractional edges.
+TEST_F(ScreensGL, BarsBackCutAtItsFrontKeepThePicture)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  std::array<Single, MouseKindCount> Sizes;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    Sizes[std::size_t(K)] = MouseInfos[K].Size;
+  TTurnedSpriteAtlas *Atlas = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  ASSERT_NE(Atlas, nullptr);
+  const TVector4 Back(0, 0, 0, 0.7f), Front(0.4f, 0.9f, 0.3f, 1), Glass(0.4f, 0.9f, 0.3f, 0.5f);
+  const Single Lefts[] = {10, 10.25f, 10.5f, 37.7f, 100.125f, 0.5f, 3.49f};
+  const Single Widths[] = {22.4f, 35, 14.5f, 28.7f};
+  const Single Fractions[] = {0.05f, 0.2f, 0.5f, 0.77f, 0.999f, 1};
+  const auto Draw = [&](bool Cut) {
+    R.Clear({cbColor}, TVector4(0.2f, 0.5f, 0.3f, 1));
+    TDrawableImage::BatchingBegin();
+    Integer Row = 0;
+    for (const Single L : Lefts)
+      for (const Single Width : Widths)
+        for (const Single F : Fractions) {
+          const Single X = L + Single(Row % 6) * 200, Y = 10.3f + Single(Row / 6) * 4.25f;
+          // A mouse under some of them, so that the back's blend shows over a picture.
+          if (Row % 3 == 0)
+            CanvasTurnedAtlasImage(Atlas, Row % MouseKindCount, X + 10, Y, 0, TVector4(1, 1, 1, 1));
+          const TVector4 &Over = Row % 5 == 4 ? Glass : Front;
+          if (Cut)
+            CanvasTurnedAtlasBar(Atlas, X, X, Y, Width, Width * F, 5, Back, Over);
+          else {
+            CanvasTurnedAtlasFill(Atlas, X, Y, Width, 5, Back);
+            CanvasTurnedAtlasFill(Atlas, X, Y, Width * F, 5, Over);
+          }
+          ++Row;
+        }
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const std::unique_ptr<TRGBImage> Whole = Draw(false), Cut = Draw(true);
+  EXPECT_EQ(std::memcmp(Whole->Pixels(), Cut->Pixels(), std::size_t(W) * std::size_t(H) * 3), 0);
+  // Telling pixels of the second bar (x 210 to 232.4, its front to 214.48, y 10.3 up;
+  // no mouse under it, the next row's bars from y 14.55): the front, the back over
+  // the clear, the clear after it and under it.
+  EXPECT_EQ(CanvasPixel(*Cut, 213, 12), 0x66E64Cu);
+  EXPECT_EQ(CanvasPixel(*Cut, 214, 12), 0x0F2717u);
+  EXPECT_EQ(CanvasPixel(*Cut, 231, 10), 0x0F2717u);
+  EXPECT_EQ(CanvasPixel(*Cut, 232, 12), 0x33804Cu);
+  EXPECT_EQ(CanvasPixel(*Cut, 220, 9), 0x33804Cu);
+  FreeTurnedSpriteAtlas(Atlas);
+  V->FreeImages();
+}
+
 // An opaque fill left out where the cover hides it keeps every pixel of the blocks that
 // show, at whole and fractional edges; a hidden block gets nothing drawn, a translucent
 // fill all of it.

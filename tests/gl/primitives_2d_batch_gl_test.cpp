@@ -13,6 +13,7 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_errors.h"
+#include "engine/gl/glsl_program.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
@@ -472,4 +473,76 @@ TEST(DrawableImageQuads, OneCallPerRunAndFlushedLikeOtherDraws)
     EXPECT_EQ(BatchDrawCalls, 12);
   }
   CheckGLErrors("quads batching");
+}
+
+TEST(Primitives2DBatch, LinearAndFlatVaryingsKeepThePixels)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // The 2D programs interpolate linearly and pass colours flat under the GLSL
+  // version upgrade; without it they are plain GLSL 1.10 varyings, as they were.
+  const auto Pictures = [] {
+    TBatchWindow W;
+    std::vector<Byte> Scene = SceneBytes(2);
+    const std::vector<Byte> Quads = QuadsSceneBytes(3);
+    Scene.insert(Scene.end(), Quads.begin(), Quads.end());
+    return Scene;
+  };
+  const std::vector<Byte> Upgraded = Pictures();
+  struct TRestore {
+    bool Was = GLSLUpgradeVersion;
+    ~TRestore() { GLSLUpgradeVersion = Was; }
+  } Restore;
+  GLSLUpgradeVersion = false;
+  const std::vector<Byte> Plain = Pictures();
+  ASSERT_EQ(Upgraded.size(), Plain.size());
+  size_t Differ = 0, First = Plain.size();
+  for (size_t i = 0; i < Plain.size(); ++i)
+    if (Plain[i] != Upgraded[i]) {
+      ++Differ;
+      First = std::min(First, i);
+    }
+  const size_t Pixel = (First / 4) % (SceneSize * SceneSize);
+  EXPECT_EQ(Differ, 0u) << "first in picture " << First / (4 * SceneSize * SceneSize) << " at pixel ("
+                        << Pixel % SceneSize << ", " << Pixel / SceneSize << ")";
+}
+
+TEST(DrawableImageQuads, LongRunsGoInCallsOf64QuadsWithTheSamePixels)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TBatchWindow W;
+  std::unique_ptr<TDrawableImage> Image = QuadsPicture();
+  // 150 quads, each over its neighbours, so that the order across calls shows;
+  // the colours are translucent now and then.
+  std::vector<TDrawableImageQuad> Quads;
+  for (int i = 0; i < 150; ++i) {
+    TDrawableImageQuad Q;
+    Q.ScreenRect = FloatRectangle(Single(i % 15) * 10, Single(i / 15) * 14, 17, 21);
+    Q.ImageRect = FloatRectangle(Single(i % 20), Single(i % 3), 17, 21);
+    Q.Color = i % 7 == 0 ? TVector4(1, 0.8f, 0.6f, 0.7f) : TVector4(1, 1, 1, 1);
+    Quads.push_back(Q);
+  }
+  const auto Picture = [&](bool OneCall) {
+    RenderContext()->Clear({cbColor}, TVector4(0.1f, 0.2f, 0.3f, 1));
+    TCountDrawCalls Counting;
+    if (OneCall)
+      Image->DrawQuads(Quads);
+    else
+      for (const TDrawableImageQuad &Q : Quads)
+        Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
+    return std::make_pair(BatchScreenBytes(), BatchDrawCalls);
+  };
+  const auto [OneByOne, OneByOneCalls] = Picture(false);
+  const auto [Together, TogetherCalls] = Picture(true);
+  EXPECT_EQ(OneByOneCalls, 150);
+  EXPECT_EQ(TogetherCalls, 3); // one run (the picture blends), in calls of 64, 64 and 22 quads
+  ASSERT_EQ(OneByOne.size(), Together.size());
+  EXPECT_TRUE(OneByOne == Together);
+  // The last call's quads (the top rows) are drawn: few pixels there keep the clear.
+  int Cleared = 0;
+  for (Integer Y = 9 * 14; Y < 9 * 14 + 21; ++Y)
+    for (Integer X = 0; X < 14 * 10 + 17; ++X) {
+      const Byte *P = &Together[(size_t(Y) * SceneSize + size_t(X)) * 4];
+      Cleared += P[0] == 26 && P[1] == 51 && P[2] == 77;
+    }
+  EXPECT_LT(Cleared, 100);
 }
