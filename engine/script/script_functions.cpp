@@ -293,20 +293,10 @@ struct TFloatCodes {
   using TCode = TZelScriptFunction::TFloatCode; // named through the class whose friend this is
   using TOperation = TZelScriptFloatKernel::TOperation;
   /* Computed in place by the caller: okPair, a call of + - * / on two float
-     values; okParameterPair, the same on a parameter bound to a float value and a
-     float value or an integer literal; okUnaryFloat, a call of a unary routine on a float value.
+     values; okUnaryFloat, a call of a unary routine on a float value.
      okParameterFloat: a parameter bound to a float value. A parameter bound
      to an integer value has no routines of its own: the general ones read it. */
-  enum TKind {
-    okFloat,
-    okInteger,
-    okCall,
-    okPair,
-    okParameterPair,
-    okUnaryFloat,
-    okParameterFloat,
-    okParameterInteger
-  };
+  enum TKind { okFloat, okInteger, okCall, okPair, okUnaryFloat, okParameterFloat, okParameterInteger };
 
   template <TOperation Operation> [[gnu::always_inline]] static Extended Apply(Extended X, Extended Y)
   {
@@ -326,21 +316,6 @@ struct TFloatCodes {
     return static_cast<const TZelScriptFloat *>(O.Parameter->Value())->Value();
   }
 
-  /* Operation on X and Y, chosen at run time. */
-  [[gnu::always_inline]] static Extended ApplyAny(TOperation Operation, Extended X, Extended Y)
-  {
-    switch (Operation) {
-    case TZelScriptFloatKernel::foAdd:
-      return Apply<TZelScriptFloatKernel::foAdd>(X, Y);
-    case TZelScriptFloatKernel::foSubtract:
-      return Apply<TZelScriptFloatKernel::foSubtract>(X, Y);
-    case TZelScriptFloatKernel::foMultiply:
-      return Apply<TZelScriptFloatKernel::foMultiply>(X, Y);
-    default:
-      return Apply<TZelScriptFloatKernel::foDivide>(X, Y);
-    }
-  }
-
   template <TKind Kind> [[gnu::always_inline]] static Extended Get(const TOperand &O)
   {
     if constexpr (Kind == okFloat)
@@ -353,10 +328,18 @@ struct TFloatCodes {
       return O.Function->FFloatCode(*O.Function);
     else if constexpr (Kind == okUnaryFloat)
       return O.Unary(*O.Float);
-    else if constexpr (Kind == okParameterPair)
-      return ApplyAny(O.Operation, ParameterFloat(O), *O.Second);
-    else
-      return ApplyAny(O.Operation, *O.Float, *O.Second);
+    else {
+      switch (O.Operation) {
+      case TZelScriptFloatKernel::foAdd:
+        return Apply<TZelScriptFloatKernel::foAdd>(*O.Float, *O.Second);
+      case TZelScriptFloatKernel::foSubtract:
+        return Apply<TZelScriptFloatKernel::foSubtract>(*O.Float, *O.Second);
+      case TZelScriptFloatKernel::foMultiply:
+        return Apply<TZelScriptFloatKernel::foMultiply>(*O.Float, *O.Second);
+      default:
+        return Apply<TZelScriptFloatKernel::foDivide>(*O.Float, *O.Second);
+      }
+    }
   }
   static Extended Get(const TOperand &O)
   {
@@ -444,60 +427,24 @@ struct TFloatCodes {
            Code == &Binary<TZelScriptFloatKernel::foMultiply, okFloat, okFloat> ||
            Code == &Binary<TZelScriptFloatKernel::foDivide, okFloat, okFloat>;
   }
-  static bool IsParameterPair(const TZelScriptFunction &F)
-  {
-    const TCode Code = F.FFloatCode;
-    if (Code == &Binary<TZelScriptFloatKernel::foAdd, okParameterFloat, okFloat> ||
-        Code == &Binary<TZelScriptFloatKernel::foSubtract, okParameterFloat, okFloat> ||
-        Code == &Binary<TZelScriptFloatKernel::foMultiply, okParameterFloat, okFloat> ||
-        Code == &Binary<TZelScriptFloatKernel::foDivide, okParameterFloat, okFloat>)
-      return true;
-    if (Code == &Binary<TZelScriptFloatKernel::foAdd, okParameterFloat, okInteger> ||
-        Code == &Binary<TZelScriptFloatKernel::foSubtract, okParameterFloat, okInteger> ||
-        Code == &Binary<TZelScriptFloatKernel::foMultiply, okParameterFloat, okInteger> ||
-        Code == &Binary<TZelScriptFloatKernel::foDivide, okParameterFloat, okInteger>) {
-      // A literal (made by the parser, which nothing assigns), read as its number.
-      const TZelScriptInteger &Second = *F.FFloatOperands[1].Integer;
-      return !Second.Writeable() && Second.OwnedByParent();
-    }
-    return false;
-  }
   static TKind KindOf(const TOperand &O)
   {
-    // A call first: one computed in place by its caller holds a parameter too.
-    if (O.Function) {
-      if (IsPair(O.Function->FFloatCode))
-        return okPair;
-      if (IsParameterPair(*O.Function))
-        return okParameterPair;
-      return O.Function->FFloatCode == &Unary<okFloat> ? okUnaryFloat : okCall;
-    }
     if (O.Parameter)
       return O.ParameterIsFloat ? okParameterFloat : okParameterInteger;
-    return O.Float ? okFloat : okInteger;
+    if (!O.Function)
+      return O.Float ? okFloat : okInteger;
+    if (IsPair(O.Function->FFloatCode))
+      return okPair;
+    return O.Function->FFloatCode == &Unary<okFloat> ? okUnaryFloat : okCall;
   }
-  /* Copies into O what its caller needs to compute O's call in place; a number it
-     keeps goes into Constants. */
-  static void Flatten(TOperand &O, std::vector<std::unique_ptr<TZelScriptValue>> &Constants)
+  /* Copies into O what its caller needs to compute O's call in place. */
+  static void Flatten(TOperand &O)
   {
     const TZelScriptFunction &F = *O.Function;
     switch (KindOf(O)) {
     case okPair:
       O.Float = F.FFloatOperands[0].Float;
       O.Second = F.FFloatOperands[1].Float;
-      O.Operation = F.FFloatKernel->Operation;
-      break;
-    case okParameterPair:
-      // Its guard (the parameter bound to a float) is among the caller's.
-      O.Parameter = F.FFloatOperands[0].Parameter;
-      O.ParameterIsFloat = true;
-      if (const TZelScriptInteger *Literal = F.FFloatOperands[1].Integer) {
-        // Converted once, as the call converts it at every evaluation.
-        auto Constant = std::make_unique<TZelScriptFloat>(false, static_cast<Extended>(Literal->Value()));
-        O.Second = &Constant->Value();
-        Constants.push_back(std::move(Constant));
-      } else
-        O.Second = F.FFloatOperands[1].Float;
       O.Operation = F.FFloatKernel->Operation;
       break;
     case okUnaryFloat:
@@ -520,8 +467,6 @@ struct TFloatCodes {
       return TPick<okInteger>::Code();
     case okPair:
       return TPick<okPair>::Code();
-    case okParameterPair:
-      return TPick<okParameterPair>::Code();
     case okUnaryFloat:
       return TPick<okUnaryFloat>::Code();
     case okParameterFloat:
@@ -559,9 +504,6 @@ struct TFloatCodes {
       break;
     case okPair:
       Code = ForKind<TBinaryPick<Operation, okPair>::template TFirst>(Kind0);
-      break;
-    case okParameterPair:
-      Code = ForKind<TBinaryPick<Operation, okParameterPair>::template TFirst>(Kind0);
       break;
     case okUnaryFloat:
       Code = ForKind<TBinaryPick<Operation, okUnaryFloat>::template TFirst>(Kind0);
@@ -740,7 +682,7 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
   }
   for (TFloatOperand &O : Operands)
     if (O.Function)
-      TFloatCodes::Flatten(O, FFoldedConstants);
+      TFloatCodes::Flatten(O);
   FFloatOperands = std::move(Operands);
   if (Kernel->Operation == TZelScriptFloatKernel::foCompute)
     FFloatArguments.assign(N, 0.0L);

@@ -235,8 +235,8 @@ private:
     const TZelScriptParameterValue *Parameter = nullptr;
     bool ParameterIsFloat = false;
     /* Copied from Function when it is computed in place by the caller: the
-       numbers of its float value arguments (Float holds the first, or Parameter
-       a parameter bound to a float), and its operation or its unary routine. */
+       numbers of its float value arguments (Float holds the first), and its
+       operation or its unary routine. */
     const Extended *Second = nullptr;
     TZelScriptFloatKernel::TOperation Operation = TZelScriptFloatKernel::foCompute;
     Extended (*Unary)(const Extended &Argument) = nullptr;
