@@ -295,6 +295,12 @@ TEST(ScriptPrograms, FunctionBodiesGiveTheFirstEvaluationsOutcomeForEveryParamet
       "r := -(2 * 3) + x / (4 - 4.0)",
       "r := 9223372036854775807 + 1 + x",
       "r := x * (n + 1)",
+      // A parameter and a literal computed in place by their caller.
+      "r := x * 2.5 - y / 4",
+      "r := 1 - x * 3",
+      "r := (x - 1) * (y + 2.5)",
+      "r := x * n - y * 2",
+      "r := sin(x + 1) / (y - 9223372036854775807)",
   };
   TZelScriptFloat R(true);
   TZelScriptInteger N(true, 3);
@@ -377,7 +383,8 @@ TEST(ScriptPrograms, ArithmeticOnVariablesFollowsThemAndOnLiteralsIsKept)
   H.SetName("h");
   TZelScriptValue *Vars[] = {&R, &K, &H};
   std::unique_ptr<TZelScriptProgram> P = ParseProgram("function f(x) r := x * (k + 1) + (h * 2) + (3 - 1)\n"
-                                                      "function g(x) r := 5 * 2 + k",
+                                                      "function g(x) r := 5 * 2 + k\n"
+                                                      "function h(x) r := x * k - 1 - x / k",
                                                       Vars);
   TZelScriptFloat X(true, 1.5L);
   TZelScriptValue *Parameters[] = {&X};
@@ -388,6 +395,8 @@ TEST(ScriptPrograms, ArithmeticOnVariablesFollowsThemAndOnLiteralsIsKept)
     EXPECT_EQ(R.Value(), 1.5L * (3 + Round) + Round + 2) << Round;
     P->ExecuteFunction("g", Parameters, false);
     EXPECT_EQ(R.Value(), 12 + Round) << Round;
+    P->ExecuteFunction("h", Parameters, false);
+    EXPECT_EQ(R.Value(), 1.5L * (2 + Round) - 1 - 1.5L / (2 + Round)) << Round;
   }
 }
 
