@@ -1036,7 +1036,7 @@ void TX3DNode::WarningOnce(bool &Done, const std::string &Message) const
   Done = true;
 }
 
-std::string TX3DNode::ContainerFieldForParent(const TX3DVersion &, TX3DNode *) const
+const std::string &TX3DNode::ContainerFieldForParent(const TX3DVersion &, TX3DNode *) const
 {
   return *FDefaultContainerField;
 }
