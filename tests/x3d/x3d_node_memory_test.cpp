@@ -653,6 +653,41 @@ TEST(X3DNodeMemory, NodeListsGrowBeyondTheirRoom)
   Node->FreeIfUnused(); // the child with it; the sanitizer build checks the frees
 }
 
+/* Node fields made on request in any order take their places in the node lists in
+   field order, among the node fields made before them. */
+TEST(X3DNodeMemory, NodeFieldsMadeInAnyOrderKeepFieldOrder)
+{
+  const std::vector<std::vector<std::string>> Orders = {
+      {"metadata", "attrib", "color", "coord", "fogCoord", "normal", "tangent", "texCoord"},
+      {"texCoord", "tangent", "normal", "fogCoord", "coord", "color", "attrib", "metadata"},
+      {"coord", "metadata", "texCoord", "attrib", "color"},
+      {"normal"},
+      {"texCoord", "coordIndex", "color", "solid", "metadata"},
+  };
+  for (const std::vector<std::string> &Order : Orders) {
+    SCOPED_TRACE(Order.front() + ", " + std::to_string(Order.size()) + " fields");
+    TX3DNodeOwner<TIndexedFaceSetNode> Node(TIndexedFaceSetNode::Create());
+    for (const std::string &Name : Order) {
+      ASSERT_NE(Node->FieldByName(Name, false), nullptr) << Name;
+      // After each, the lists hold exactly the node fields made, in field order.
+      std::vector<const TX3DField *> Singles, Multiples;
+      for (Integer I = 0; I < Node->FieldsCount(); ++I)
+        if (const TX3DField *F = Node->FieldIfMade(I)) {
+          if (F->IsSFNodeField())
+            Singles.push_back(F);
+          else if (F->IsMFNodeField())
+            Multiples.push_back(F);
+        }
+      ASSERT_EQ(Node->FieldsSFNodeCount(), static_cast<Integer>(Singles.size())) << Name;
+      ASSERT_EQ(Node->FieldsMFNodeCount(), static_cast<Integer>(Multiples.size())) << Name;
+      for (std::size_t K = 0; K < Singles.size(); ++K)
+        EXPECT_EQ(Node->FieldsSFNode(static_cast<Integer>(K)), Singles[K]) << Name << " " << K;
+      for (std::size_t K = 0; K < Multiples.size(); ++K)
+        EXPECT_EQ(Node->FieldsMFNode(static_cast<Integer>(K)), Multiples[K]) << Name << " " << K;
+    }
+  }
+}
+
 namespace {
 
 /* A node class whose creation changes a plain member: its later nodes must run it too. */

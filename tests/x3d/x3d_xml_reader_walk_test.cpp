@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/limits.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_xml_reader.h"
@@ -125,4 +126,45 @@ TEST(X3DXmlReaderWalk, DeepFilesEndInTheReadersNestingError)
                          "<Group USE='G'>" + Nested("<Group>", "</Group>", Levels) + "</Group>");
   ASSERT_NE(Root.get(), nullptr);
   EXPECT_EQ(Log.CountWarnings("Unknown X3D node type \"Unknown\""), 1) << Log.WarningText();
+}
+
+TEST(X3DXmlReaderWalk, ContainerFieldsByClassAndVersion)
+{
+  // Without containerField a child goes into its class's field for the file's version
+  // (a metadata node: "metadata" before X3D 4, "value" from 4 on, which a Transform
+  // lacks, so it falls back to the class default); an unknown containerField falls
+  // back too, and each fallback or misfit is told with the names involved.
+  struct TCase {
+    const char *Version;
+    int Fallbacks;
+  };
+  for (const TCase &C : {TCase{"3.3", 1}, TCase{"4.0", 2}}) {
+    SCOPED_TRACE(C.Version);
+    TLogCapture Log;
+    TRoot Root(LoadX3DXmlFromString(
+        std::string("<?xml version=\"1.0\"?>\n<X3D profile=\"Full\" version=\"") + C.Version +
+            "\"><Scene><Transform DEF='T'><MetadataString DEF='M' name='a'/>"
+            "<Shape DEF='S' containerField='bogus'/><Box containerField='translation'/>"
+            "<Box containerField='nothing'/></Transform></Scene></X3D>",
+        "file:///models/walk.x3d"));
+    ASSERT_NE(Root.get(), nullptr);
+    TX3DNode *T = Root->FindNodeByName(TX3DNode::StaticClass(), "T", false);
+    ASSERT_NE(T, nullptr);
+    const auto *Metadata = dynamic_cast<const TSFNode *>(T->FieldByName("metadata"));
+    ASSERT_NE(Metadata, nullptr);
+    EXPECT_EQ(Metadata->Value(), Root->FindNodeByName(TX3DNode::StaticClass(), "M", false));
+    const auto *Children = dynamic_cast<const TMFNode *>(T->FieldByName("children"));
+    ASSERT_NE(Children, nullptr);
+    ASSERT_EQ(Children->Count(), 1);
+    EXPECT_EQ(Children->Items(0), Root->FindNodeByName(TX3DNode::StaticClass(), "S", false));
+    EXPECT_EQ(Log.CountWarnings("containerField indicated unknown field name"), C.Fallbacks)
+        << Log.WarningText();
+    EXPECT_EQ(Log.CountWarnings("(\"bogus\" by node \"Shape\" inside node \"Transform\"), using the default "
+                                "containerField value \"children\""),
+              1)
+        << Log.WarningText();
+    EXPECT_EQ(Log.CountWarnings("X3D field \"translation\" is not SFNode or MFNode"), 1) << Log.WarningText();
+    EXPECT_EQ(Log.CountWarnings("(indicated by containerField value) \"nothing\" by node \"Box\""), 1)
+        << Log.WarningText();
+  }
 }

@@ -126,8 +126,12 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
   FAllowed = SharedAllowedChildren;
-  SetValue(Value);
-  AssignDefaultValueFromValue();
+  // Most are made empty: nothing to hold then.
+  if (Value) {
+    SetValue(Value);
+    SetDefaultValue(Value);
+  }
+  FDefaultValueExists = true;
 }
 
 TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,

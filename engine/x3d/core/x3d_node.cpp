@@ -1036,7 +1036,7 @@ void TX3DNode::WarningOnce(bool &Done, const std::string &Message) const
   Done = true;
 }
 
-std::string TX3DNode::ContainerFieldForParent(const TX3DVersion &, TX3DNode *) const
+const std::string &TX3DNode::ContainerFieldForParent(const TX3DVersion &, TX3DNode *) const
 {
   return *FDefaultContainerField;
 }
@@ -1792,13 +1792,17 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
   FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
   if (Field->IsSFNodeField() || Field->IsMFNodeField()) {
     // Into its list at its place in field order, after the node fields made before it.
+    // The list holds every one made so far: once all are counted (at once when it is
+    // empty), the rest of the earlier fields hold none.
     const bool Single = Field->IsSFNodeField();
+    const TX3DNodeLists::TKind List = Single ? TX3DNodeLists::lkSFNode : TX3DNodeLists::lkMFNode;
+    const std::size_t MadeBefore = FLists.Size(List);
     std::size_t Place = 0;
-    for (std::size_t J = 0; J < I; ++J)
+    for (std::size_t J = 0; J < I && Place < MadeBefore; ++J)
       if (const void *E = FLists.Get<void>(TX3DNodeLists::lkFields, J); !IsFieldOnRequest(E))
         Place += Single ? static_cast<const TX3DField *>(E)->IsSFNodeField()
                         : static_cast<const TX3DField *>(E)->IsMFNodeField();
-    FLists.Insert(Single ? TX3DNodeLists::lkSFNode : TX3DNodeLists::lkMFNode, Place, Field);
+    FLists.Insert(List, Place, Field);
   }
   return Field;
 }

@@ -704,8 +704,9 @@ public:
      at their url). */
   TMFString *CDataField() const;
   void SetCDataField(TMFString *Value);
-  /* The containerField inside ParentNode in a file of Version; DefaultContainerField here. */
-  virtual std::string ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const;
+  /* The containerField inside ParentNode in a file of Version; DefaultContainerField here.
+     The text lives as long as the node (an interned name in every class here). */
+  virtual const std::string &ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const;
   /* Appends the engine extensions the node uses ("Type.field", or "Type" for an
      extension node type); nothing here. A class with extension fields calls the
      inherited one, then ListExtensionField for each of them in creation order. */

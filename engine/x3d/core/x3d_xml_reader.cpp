@@ -175,7 +175,7 @@ public:
     ForEachChildElement(Element, [&](const TDOMElement &Child) {
       const std::string_view Tag = Child.TagNameView();
       if (!Statement(Child, Tag, *Root, Position)) {
-        std::string ContainerField;
+        std::string_view ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, Tag, ContainerField, false);
         Node->SetPositionInParent(Position);
         Root->AddRootNode(Node, TopLevel);
@@ -195,16 +195,17 @@ public:
     return StatementOfTag(Element, Tag, Parent, Position);
   }
 
-  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string &ContainerField, bool NilIfUnresolvedUSE)
+  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string_view &ContainerField,
+                         bool NilIfUnresolvedUSE)
   {
     return ParseXMLNode(Element, Element.TagNameView(), ContainerField, NilIfUnresolvedUSE);
   }
 
   /* ParseXMLNode of an element whose tag name is Tag. */
-  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string_view Tag, std::string &ContainerField,
+  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string_view Tag, std::string_view &ContainerField,
                          bool NilIfUnresolvedUSE)
   {
-    ContainerField.clear();
+    ContainerField = {};
     // One walk over the attributes: USE, DEF and containerField (the first of each
     // name) found, the others kept for NodeContent.
     std::string_view Use, Def, Container;
@@ -276,7 +277,7 @@ public:
   {
     if (auto *SF = NodeFieldAs<TSFNode>(&Field)) {
       ForEachChildElement(Element, [&](const TDOMElement &Child) {
-        std::string ContainerField;
+        std::string_view ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
         if (!Node)
           return;
@@ -289,7 +290,7 @@ public:
       });
     } else if (auto *MF = NodeFieldAs<TMFNode>(&Field)) {
       ForEachChildElement(Element, [&](const TDOMElement &Child) {
-        std::string ContainerField;
+        std::string_view ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
         if (!Node)
           return;
@@ -533,7 +534,7 @@ private:
                             "declaration with such accessType");
       return;
     }
-    std::string ContainerField;
+    std::string_view ContainerField;
     TX3DNode *ChildNode = ParseXMLNode(Child, Tag, ContainerField, true);
     if (!ChildNode)
       return;
@@ -543,9 +544,10 @@ private:
         ChildNode->DefaultContainerField() != ContainerField) {
       Target = FReader.FieldByName(Node, ChildNode->DefaultContainerField());
       if (Target)
-        WriteWarning("X3D", "X3D XML: containerField indicated unknown field name (\"" + ContainerField +
-                                "\" by node \"" + ChildNode->X3DType() + "\" inside node \"" +
-                                Node.X3DType() + "\"), using the default containerField value \"" +
+        WriteWarning("X3D", "X3D XML: containerField indicated unknown field name (\"" +
+                                std::string(ContainerField) + "\" by node \"" + ChildNode->X3DType() +
+                                "\" inside node \"" + Node.X3DType() +
+                                "\"), using the default containerField value \"" +
                                 ChildNode->DefaultContainerField() + "\" succeeded");
     }
     if (auto *SF = NodeFieldAs<TSFNode>(Target)) {
@@ -562,14 +564,14 @@ private:
       MF->Add(ChildNode);
       MF->WarningIfChildNotAllowed(ChildNode);
     } else if (Target)
-      WriteWarning("X3D", "X3D field \"" + ContainerField +
+      WriteWarning("X3D", "X3D field \"" + std::string(ContainerField) +
                               "\" is not SFNode or MFNode, but a node value (XML "
                               "element) is specified");
     else {
       FReader.CountUnknownField();
-      WriteWarning("X3D", "Unknown X3D field name (indicated by containerField value) \"" + ContainerField +
-                              "\" by node \"" + ChildNode->DescriptiveName() + "\" inside node \"" +
-                              Node.DescriptiveName() + "\"");
+      WriteWarning("X3D", "Unknown X3D field name (indicated by containerField value) \"" +
+                              std::string(ContainerField) + "\" by node \"" + ChildNode->DescriptiveName() +
+                              "\" inside node \"" + Node.DescriptiveName() + "\"");
     }
     ChildNode->FreeIfUnused();
   }

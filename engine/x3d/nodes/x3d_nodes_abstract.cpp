@@ -1349,9 +1349,10 @@ void TAbstractMetadataNode::SetReference(const std::string &Value)
   FdReference->Send(Value);
 }
 
-std::string TAbstractMetadataNode::ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *) const
+const std::string &TAbstractMetadataNode::ContainerFieldForParent(const TX3DVersion &Version,
+                                                                  TX3DNode *) const
 {
-  return Version.Major < 4 ? "metadata" : "value";
+  return Version.Major < 4 ? ZELMAR_X3D_NAME("metadata").Text() : ZELMAR_X3D_NAME("value").Text();
 }
 
 } // namespace zelmar

@@ -740,7 +740,7 @@ public:
   std::string Reference() const;
   void SetReference(const std::string &Value);
   /* "metadata" in files before X3D 4, "value" from X3D 4 on. */
-  std::string ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const override;
+  const std::string &ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const override;
 
 protected:
   void CreateFieldsAndEvents() override;
