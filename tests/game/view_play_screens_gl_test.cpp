@@ -118,6 +118,15 @@ protected:
     V->Screens().Menu = mmNone;
     return V;
   }
+  /* The mice's images pre-turned at SpriteTurnCount angles into one atlas (free it with
+     FreeTurnedSpriteAtlas). */
+  static TTurnedSpriteAtlas *MouseTurnedAtlas(TViewPlay &V)
+  {
+    std::array<Single, MouseKindCount> Sizes;
+    for (Integer K = 0; K < MouseKindCount; ++K)
+      Sizes[std::size_t(K)] = MouseInfos[K].Size;
+    return MakeTurnedSpriteAtlas(V.MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  }
   /* A started play view of map 0 (seed 1, autoplay), played on until a wave with six
      mice or more and a shot in flight. */
   std::unique_ptr<TViewPlay> StartWaveInFullSwing()
@@ -563,10 +572,7 @@ TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
   V->LoadImages();
   constexpr Integer Turns = TViewPlay::SpriteTurnCount;
   constexpr Single Step = 2 * std::numbers::pi_v<Single> / Turns;
-  std::array<Single, MouseKindCount> Sizes;
-  for (Integer K = 0; K < MouseKindCount; ++K)
-    Sizes[std::size_t(K)] = MouseInfos[K].Size;
-  TTurnedSpriteAtlas *Atlas = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, Turns, 16384);
+  TTurnedSpriteAtlas *Atlas = MouseTurnedAtlas(*V);
   ASSERT_NE(Atlas, nullptr);
   // Each kind four times, a row per tint, at turns of the atlas spread over the circle.
   const TVector4 Tints[] = {{1, 1, 1, 1}, {1, 1, 0.5f, 1}, {0.55f, 1, 0.55f, 1}, {1, 1, 1, 0.6f}};
@@ -575,7 +581,7 @@ TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
     TDrawableImage::BatchingBegin();
     for (Integer Row = 0; Row < 4; ++Row)
       for (Integer K = 0; K < MouseKindCount; ++K) {
-        const Single S = Sizes[std::size_t(K)], X = Single(64 + K * 120), Y = Single(90 + Row * 170);
+        const Single S = MouseInfos[K].Size, X = Single(64 + K * 120), Y = Single(90 + Row * 170);
         const Single Rotation = Step * Single(K * 7 + Row * 19);
         if (Turned)
           CanvasTurnedAtlasImage(Atlas, K, X + 0.3f, Y - 0.4f, Rotation + Off, Tints[Row]);
@@ -615,10 +621,7 @@ TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
   FreshConfig();
   auto V = std::make_unique<TViewPlay>(nullptr);
   V->LoadImages();
-  std::array<Single, MouseKindCount> Sizes;
-  for (Integer K = 0; K < MouseKindCount; ++K)
-    Sizes[std::size_t(K)] = MouseInfos[K].Size;
-  TTurnedSpriteAtlas *Atlas = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  TTurnedSpriteAtlas *Atlas = MouseTurnedAtlas(*V);
   ASSERT_NE(Atlas, nullptr);
   struct TCrowdMouse {
     Integer Kind;
@@ -672,10 +675,7 @@ TEST_F(ScreensGL, BarsBackCutAtItsFrontKeepThePicture)
   FreshConfig();
   auto V = std::make_unique<TViewPlay>(nullptr);
   V->LoadImages();
-  std::array<Single, MouseKindCount> Sizes;
-  for (Integer K = 0; K < MouseKindCount; ++K)
-    Sizes[std::size_t(K)] = MouseInfos[K].Size;
-  TTurnedSpriteAtlas *Atlas = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  TTurnedSpriteAtlas *Atlas = MouseTurnedAtlas(*V);
   ASSERT_NE(Atlas, nullptr);
   const TVector4 Back(0, 0, 0, 0.7f), Front(0.4f, 0.9f, 0.3f, 1), Glass(0.4f, 0.9f, 0.3f, 0.5f);
   const Single Lefts[] = {10, 10.25f, 10.5f, 37.7f, 100.125f, 0.5f, 3.49f};

@@ -181,6 +181,21 @@ TVector4Byte BatchPixel(Integer X, Integer Y)
   return static_cast<TRGBAlphaImage &>(*P).Pixels()[0];
 }
 
+/* How many bytes of two equal-sized pictures differ, and the first that does (their size when none does). */
+struct TByteDifference {
+  size_t Count = 0, First = 0;
+};
+TByteDifference ByteDifference(const std::vector<Byte> &A, const std::vector<Byte> &B)
+{
+  TByteDifference Result{0, A.size()};
+  for (size_t i = 0; i < A.size(); ++i)
+    if (A[i] != B[i]) {
+      ++Result.Count;
+      Result.First = std::min(Result.First, i);
+    }
+  return Result;
+}
+
 } // namespace
 
 TEST(Primitives2DBatch, PicturesEqualTheOneCallPerDrawPictures)
@@ -189,12 +204,7 @@ TEST(Primitives2DBatch, PicturesEqualTheOneCallPerDrawPictures)
   TBatchWindow W;
   const std::vector<Byte> Plain = SceneBytes(0), ImagesBatched = SceneBytes(1), AllBatched = SceneBytes(2);
   ASSERT_EQ(Plain.size(), AllBatched.size());
-  size_t Differ = 0, First = Plain.size();
-  for (size_t i = 0; i < Plain.size(); ++i)
-    if (Plain[i] != AllBatched[i]) {
-      ++Differ;
-      First = std::min(First, i);
-    }
+  const auto [Differ, First] = ByteDifference(Plain, AllBatched);
   EXPECT_EQ(Differ, 0u) << "first at pixel (" << (First / 4) % SceneSize << ", " << (First / 4) / SceneSize
                         << ")";
   EXPECT_TRUE(Plain == ImagesBatched);
@@ -379,12 +389,7 @@ TEST(DrawableImageQuads, PicturesEqualTheOneByOnePictures)
     SCOPED_TRACE(Way);
     const std::vector<Byte> Quads = QuadsSceneBytes(Way);
     ASSERT_EQ(OneByOne.size(), Quads.size());
-    size_t Differ = 0, First = Quads.size();
-    for (size_t i = 0; i < Quads.size(); ++i)
-      if (OneByOne[i] != Quads[i]) {
-        ++Differ;
-        First = std::min(First, i);
-      }
+    const auto [Differ, First] = ByteDifference(OneByOne, Quads);
     EXPECT_EQ(Differ, 0u) << "first at pixel (" << (First / 4) % SceneSize << ", " << (First / 4) / SceneSize
                           << ")";
   }
@@ -495,12 +500,7 @@ TEST(Primitives2DBatch, LinearAndFlatVaryingsKeepThePixels)
   GLSLUpgradeVersion = false;
   const std::vector<Byte> Plain = Pictures();
   ASSERT_EQ(Upgraded.size(), Plain.size());
-  size_t Differ = 0, First = Plain.size();
-  for (size_t i = 0; i < Plain.size(); ++i)
-    if (Plain[i] != Upgraded[i]) {
-      ++Differ;
-      First = std::min(First, i);
-    }
+  const auto [Differ, First] = ByteDifference(Plain, Upgraded);
   const size_t Pixel = (First / 4) % (SceneSize * SceneSize);
   EXPECT_EQ(Differ, 0u) << "first in picture " << First / (4 * SceneSize * SceneSize) << " at pixel ("
                         << Pixel % SceneSize << ", " << Pixel / SceneSize << ")";

@@ -79,6 +79,14 @@ protected:
     if (auto *S = dynamic_cast<TScriptNode *>(Node))
       FScripts.push_back(S);
   }
+  /* Loads one Script S whose SFFloat input set_x runs Body, with the SFFloat output y. */
+  TScriptNode &LoadFloatScript(const std::string &Body)
+  {
+    Load("DEF S Script {\n  inputOnly SFFloat set_x\n  outputOnly SFFloat y\n"
+         "  url \"zelmarscript: function set_x(value, time) " +
+         Body + "\"\n}");
+    return Script("S");
+  }
   TScriptNode &Script(const std::string &Name)
   {
     return *static_cast<TScriptNode *>(Root->FindNodeByName(TScriptNode::StaticClass(), Name, false));
@@ -409,12 +417,7 @@ ROUTE S.newUrl TO S.set_url)");
 // compiled handler, nothing while stopped, then the function of a new program.
 TEST_F(ScriptTest, EventsFollowTheKindOfScriptLoadedNow)
 {
-  Load(R"(DEF S Script {
-  inputOnly SFFloat set_x
-  outputOnly SFFloat y
-  url "zelmarscript: function set_x(value, time) y := value + 1"
-})");
-  auto &S = Script("S");
+  auto &S = LoadFloatScript("y := value + 1");
   TFloatRecorder Y;
   Y.Listen(S, "y");
   SendFloat("S", "set_x", 1);
@@ -811,12 +814,7 @@ TEST_F(ScriptTest, FloatPlansComputeWhatTheGeneralRunComputes)
   };
   for (const TFloatBodyCase &Case : Cases) {
     TLogCapture Log;
-    Load(std::string(R"(DEF S Script {
-  inputOnly SFFloat set_x
-  outputOnly SFFloat y
-  url "zelmarscript: function set_x(value, time) )") +
-         Case.Body + "\"\n}");
-    auto &S = Script("S");
+    auto &S = LoadFloatScript(Case.Body);
     TFloatRecorder Y;
     Y.Listen(S, "y");
     int Count = 0;
@@ -887,12 +885,7 @@ function pace(value, time) y := value + 200
 // plan stays for the SFFloat values after them.
 TEST_F(ScriptTest, FloatPlanTakesOtherValueClassesTheGeneralWay)
 {
-  Load(R"(DEF S Script {
-  inputOnly SFFloat set_x
-  outputOnly SFFloat y
-  url "zelmarscript: function set_x(value, time) y := value * 2 + 1"
-})");
-  auto &S = Script("S");
+  auto &S = LoadFloatScript("y := value * 2 + 1");
   TFloatRecorder Y;
   Y.Listen(S, "y");
   TX3DEvent &In = *S.EventByName("set_x");
@@ -916,12 +909,7 @@ TEST_F(ScriptTest, FloatPlanTakesOtherValueClassesTheGeneralWay)
 TEST_F(ScriptTest, FloatPlanRunsThatFailLeaveNothingBehind)
 {
   TLogCapture Log;
-  Load(R"(DEF S Script {
-  inputOnly SFFloat set_x
-  outputOnly SFFloat y
-  url "zelmarscript: function set_x(value, time) y := 1 / value"
-})");
-  auto &S = Script("S");
+  auto &S = LoadFloatScript("y := 1 / value");
   struct TRaisingRecorder {
     TFloatRecorder Recorder;
     bool Raise = false;
@@ -1072,12 +1060,7 @@ ROUTE T.newUrl TO S.set_url
 // A planned input runs nothing outside a scene or while the script is stopped.
 TEST_F(ScriptTest, FloatPlanRunsOnlyInASceneAndWhileTheScriptRuns)
 {
-  Load(R"(DEF S Script {
-  inputOnly SFFloat set_x
-  outputOnly SFFloat y
-  url "zelmarscript: function set_x(value, time) y := value + 1"
-})");
-  auto &S = Script("S");
+  auto &S = LoadFloatScript("y := value + 1");
   TFloatRecorder Y;
   Y.Listen(S, "y");
   TX3DEvent &In = *S.EventByName("set_x");
