@@ -388,6 +388,9 @@ public:
     // Rows[FirstRow[P] .. FirstRow[P + 1]) its block rows at phase P, from the bottom;
     // none when it is more than 254 blocks wide (it is then never left out).
     std::array<Cardinal, CoverPhases + 1> FirstRow{};
+    // Per phase, what of it is drawn where no block of it is covered (RectCount < 0:
+    // not known yet): the same for every such draw, so found once.
+    mutable std::vector<TTurnedPart> Uncovered;
   };
   Integer AngleCount = 1;
   std::vector<std::vector<TTurn>> Turns; // per image, per angle; empty when not packed
@@ -809,26 +812,27 @@ struct TBand {
 Integer Bands(const QWord *Lines, Integer Count, TBand *Band, Integer &BandCount)
 {
   BandCount = 0;
-  Integer Cost = 0;
+  Integer Cost = 0, LastCost = 0; // LastCost: the last band's
   for (Integer L = 0; L < Count; ++L) {
     if (Lines[L] == 0)
       continue;
     Integer Low, High;
     BitSpan(Lines[L], Low, High);
+    const Integer LineCost = RectangleCost(1, High - Low + 1);
     if (BandCount > 0) {
       TBand &B = Band[BandCount - 1];
-      const Integer Joined =
-          RectangleCost(L - B.First + 1, std::max(High, B.High) - std::min(Low, B.Low) + 1);
-      const Integer Apart =
-          RectangleCost(B.Last - B.First + 1, B.High - B.Low + 1) + RectangleCost(1, High - Low + 1);
-      if (Joined <= Apart || BandCount == TTurnedPart::MaxRects) {
-        Cost += Joined - RectangleCost(B.Last - B.First + 1, B.High - B.Low + 1);
-        B.Last = L, B.Low = std::min(Low, B.Low), B.High = std::max(High, B.High);
+      const Integer JoinedLow = std::min(Low, B.Low), JoinedHigh = std::max(High, B.High);
+      const Integer Joined = RectangleCost(L - B.First + 1, JoinedHigh - JoinedLow + 1);
+      if (Joined <= LastCost + LineCost || BandCount == TTurnedPart::MaxRects) {
+        Cost += Joined - LastCost;
+        LastCost = Joined;
+        B.Last = L, B.Low = JoinedLow, B.High = JoinedHigh;
         continue;
       }
     }
     Band[BandCount++] = {L, L, Low, High};
-    Cost += RectangleCost(1, High - Low + 1);
+    Cost += LineCost;
+    LastCost = LineCost;
   }
   return Cost;
 }
@@ -901,6 +905,7 @@ TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index
   // The blocks that show, by row and by column.
   QWord Rows[MaxLines], Columns[MaxLines] = {};
   Integer ColumnCount = 0;
+  bool NoneCovered = true;
   for (Integer Y = 0; Y < RowCount; ++Y) {
     const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[First + Cardinal(Y)];
     Rows[Y] = 0;
@@ -909,10 +914,33 @@ TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index
     const QWord Visible = (R.VisibleLast == 63 ? ~QWord(0) : (QWord(1) << (R.VisibleLast + 1)) - 1) &
                           ~((QWord(1) << R.VisibleFirst) - 1);
     Rows[Y] = Visible & ~Cover.CoveredBits(Row + Y, Column);
-    for (QWord M = Rows[Y]; M != 0; M &= M - 1)
-      Columns[std::countr_zero(M)] |= QWord(1) << Y;
+    NoneCovered = NoneCovered && Rows[Y] == Visible;
     ColumnCount = std::max(ColumnCount, Integer(R.VisibleLast) + 1);
   }
+  const auto CoverOpaque = [&] {
+    if (Color.W >= 1)
+      for (Integer Y = 0; Y < RowCount; ++Y) {
+        const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[First + Cardinal(Y)];
+        if (R.OpaqueFirst != NoBlock)
+          Cover.Cover(Row + Y, Column + R.OpaqueFirst, Column + R.OpaqueLast);
+      }
+  };
+  TTurnedPart *Known = nullptr;
+  if (NoneCovered) {
+    if (T->Uncovered.empty()) {
+      TTurnedPart Unknown;
+      Unknown.RectCount = -1;
+      T->Uncovered.assign(std::size_t(CoverPhases), Unknown);
+    }
+    Known = &T->Uncovered[std::size_t(P)];
+    if (Known->RectCount >= 0) {
+      CoverOpaque();
+      return *Known;
+    }
+  }
+  for (Integer Y = 0; Y < RowCount; ++Y)
+    for (QWord M = Rows[Y]; M != 0; M &= M - 1)
+      Columns[std::countr_zero(M)] |= QWord(1) << Y;
   TBand ByRows[TTurnedPart::MaxRects], ByColumns[TTurnedPart::MaxRects];
   Integer RowBands, ColumnBands;
   const Integer RowCost = Bands(Rows, RowCount, ByRows, RowBands);
@@ -936,12 +964,9 @@ TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index
       Box.Height = std::min(T->Size.Y, (Y1 + 1) * CoverBlock - PY) - Box.Bottom;
     }
   }
-  if (Color.W >= 1)
-    for (Integer Y = 0; Y < RowCount; ++Y) {
-      const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[First + Cardinal(Y)];
-      if (R.OpaqueFirst != NoBlock)
-        Cover.Cover(Row + Y, Column + R.OpaqueFirst, Column + R.OpaqueLast);
-    }
+  if (Known)
+    *Known = Part;
+  CoverOpaque();
   return Part;
 }
 

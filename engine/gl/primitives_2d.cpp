@@ -83,9 +83,33 @@ std::vector<TVector2> RectanglePoints(const TFloatRectangle &Rect)
 
 namespace {
 
-TVector2 Rim(const TVector2 &Center, Single RadiusX, Single RadiusY, double Angle)
+/* The sines and cosines of a circle's rim angles i * 2 pi / Divisor, i = 0 .. Last (the
+   angle of i = Divisor given as 0 where ZeroAtDivisor), kept for the last set asked:
+   callers draw many circles of one segment count a frame. Main thread only. */
+struct TRimAngles {
+  Cardinal Last = 0, Divisor = 0;
+  bool ZeroAtDivisor = false;
+  std::vector<TVector2> SinCos; // (Single(sin), Single(cos)) of each angle
+};
+
+const std::vector<TVector2> &RimAngles(TRimAngles &Cache, Cardinal Last, Cardinal Divisor, bool ZeroAtDivisor)
 {
-  return {Center.X + Single(std::sin(Angle)) * RadiusX, Center.Y + Single(std::cos(Angle)) * RadiusY};
+  if (Cache.SinCos.empty() || Cache.Last != Last || Cache.Divisor != Divisor ||
+      Cache.ZeroAtDivisor != ZeroAtDivisor) {
+    Cache.SinCos.clear();
+    Cache.SinCos.reserve(std::size_t(Last) + 1);
+    for (Cardinal i = 0; i <= Last; ++i) {
+      const double Angle = ZeroAtDivisor && i == Divisor ? 0.0 : i * 2 * std::numbers::pi / Divisor;
+      Cache.SinCos.emplace_back(Single(std::sin(Angle)), Single(std::cos(Angle)));
+    }
+    Cache.Last = Last, Cache.Divisor = Divisor, Cache.ZeroAtDivisor = ZeroAtDivisor;
+  }
+  return Cache.SinCos;
+}
+
+TVector2 Rim(const TVector2 &Center, Single RadiusX, Single RadiusY, const TVector2 &SinCos)
+{
+  return {Center.X + SinCos.X * RadiusX, Center.Y + SinCos.Y * RadiusY};
 }
 
 } // namespace
@@ -94,11 +118,12 @@ std::vector<TVector2> CirclePoints(const TVector2 &Center, Single RadiusX, Singl
 {
   std::vector<TVector2> Points;
   Points.reserve(std::size_t(Segments) * 3);
-  auto Angle = [Segments](Cardinal i) { return i == Segments ? 0.0 : i * 2 * std::numbers::pi / Segments; };
+  static TRimAngles Cache;
+  const std::vector<TVector2> &SinCos = RimAngles(Cache, Segments, Segments, true);
   for (Cardinal i = 1; i <= Segments; ++i) {
     Points.push_back(Center);
-    Points.push_back(Rim(Center, RadiusX, RadiusY, Angle(i - 1)));
-    Points.push_back(Rim(Center, RadiusX, RadiusY, Angle(i)));
+    Points.push_back(Rim(Center, RadiusX, RadiusY, SinCos[i - 1]));
+    Points.push_back(Rim(Center, RadiusX, RadiusY, SinCos[i]));
   }
   return Points;
 }
@@ -111,8 +136,10 @@ std::vector<TVector2> CircleOutlinePoints(const TVector2 &Center, Single RadiusX
     throw EInvalidParams(Format("DrawCircleOutline: Segments must be at least 2, got %d", {Segments}));
   std::vector<TVector2> Points;
   Points.reserve(Segments);
+  static TRimAngles Cache;
+  const std::vector<TVector2> &SinCos = RimAngles(Cache, Segments - 1, Segments - 1, false);
   for (Cardinal i = 0; i < Segments; ++i)
-    Points.push_back(Rim(Center, RadiusX, RadiusY, i * 2 * std::numbers::pi / (Segments - 1)));
+    Points.push_back(Rim(Center, RadiusX, RadiusY, SinCos[i]));
   return Points;
 }
 
@@ -311,8 +338,9 @@ void AddToBatch(std::vector<TBatchVertex> &V, TPrimitiveMode Mode, std::span<con
   case pmLineStrip:
   case pmLineLoop:
     for (std::size_t i = 0; i + 1 < N; ++i)
-      Add(i), Add(i + 1);
-    if (Mode == pmLineLoop && N >= 2)
+      if (!Same(i, i + 1))
+        Add(i), Add(i + 1);
+    if (Mode == pmLineLoop && N >= 2 && !Same(N - 1, 0))
       Add(N - 1), Add(0);
     break;
   case pmTriangles:

@@ -666,6 +666,67 @@ TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
   V->FreeImages();
 }
 
+// What shows of a turn no block of which is covered is found once per turn and phase:
+// the parts are those found afresh, in whatever order the phases come, and a covered
+// draw of the same turn and phase still gets its own.
+TEST_F(ScreensGL, UncoveredPartsRememberedPerTurnAndPhase)
+{
+  const TGameWindow Window;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  std::array<Single, MouseKindCount> Sizes;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    Sizes[std::size_t(K)] = MouseInfos[K].Size;
+  TTurnedSpriteAtlas *A = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  TTurnedSpriteAtlas *B = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  ASSERT_NE(A, nullptr);
+  ASSERT_NE(B, nullptr);
+  struct TPlace {
+    Integer Kind;
+    Single X, Y, Rotation;
+  };
+  std::vector<TPlace> Places;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    for (const Single Rotation : {0.0f, 0.7f, 2.9f})
+      for (Integer Phase = 0; Phase < 16; ++Phase)
+        Places.push_back({K, 100 + Single(Phase % 4), 80 + Single(Phase / 4), Rotation});
+  const auto Same = [](const TTurnedPart &P, const TTurnedPart &Q) {
+    if (P.Shows != Q.Shows || P.RectCount != Q.RectCount)
+      return false;
+    for (Integer i = 0; i < P.RectCount; ++i)
+      if (P.Rects[i].Left != Q.Rects[i].Left || P.Rects[i].Bottom != Q.Rects[i].Bottom ||
+          P.Rects[i].Width != Q.Rects[i].Width || P.Rects[i].Height != Q.Rects[i].Height)
+        return false;
+    return true;
+  };
+  const TVector4 Opaque(1, 1, 1, 1);
+  const auto Part = [&](TTurnedSpriteAtlas *Atlas, const TPlace &P, bool Covered) {
+    TSpriteCover Cover;
+    Cover.Reset(Integer(W), Integer(H));
+    if (Covered) // the blocks of the sprite's middle row and left of its middle
+      Cover.Cover(Integer(P.Y) / 4, 0, Integer(P.X) / 4);
+    return TurnedAtlasImageCover(Atlas, P.Kind, P.X, P.Y, P.Rotation, Opaque, Cover);
+  };
+  std::vector<TTurnedPart> First;
+  for (const TPlace &P : Places)
+    First.push_back(Part(A, P, false));
+  Integer Cut = 0, Differ = 0;
+  for (std::size_t i = Places.size(); i-- > 0;) {
+    EXPECT_TRUE(Same(Part(B, Places[i], false), First[i])) << i;
+    EXPECT_TRUE(Same(Part(A, Places[i], false), First[i])) << i;
+    const TTurnedPart Covered = Part(A, Places[i], true);
+    EXPECT_TRUE(Same(Covered, Part(B, Places[i], true))) << i;
+    Cut += First[i].RectCount > 0;
+    Differ += !Same(Covered, First[i]);
+  }
+  EXPECT_GT(Cut, 20);
+  EXPECT_GT(Differ, 20);
+  FreeTurnedSpriteAtlas(A);
+  FreeTurnedSpriteAtlas(B);
+  V->FreeImages();
+}
+
 // A bar's back drawn only right of its opaque front keeps the picture of the back drawn
 // whole under the front, at whole, half and fractional edges.
 TEST_F(ScreensGL, BarsBackCutAtItsFrontKeepThePicture)

@@ -63,6 +63,30 @@ TEST(Primitive2DPoints, CircleTriplesStartAtTopClockwise)
   EXPECT_TRUE(CirclePoints(TVector2(0, 0), 1, 1, 0).empty());
 }
 
+TEST(Primitive2DPoints, CirclePointsExactForEverySegmentCountInTurn)
+{
+  // The rim's sines and cosines are kept between calls: counts in turn must each get
+  // their own angles, exactly as computed directly.
+  for (const Cardinal Segments : {32u, 5u, 32u, 2u, 31u, 32u, 3u}) {
+    const TVector2 C(100.25f, -30.5f);
+    const Single RX = 17.5f, RY = 9.25f;
+    const std::vector<TVector2> Fan = CirclePoints(C, RX, RY, Segments);
+    ASSERT_EQ(Fan.size(), 3u * Segments);
+    for (Cardinal i = 1; i <= Segments; ++i) {
+      const double A = i == Segments ? 0.0 : i * 2 * std::numbers::pi / Segments;
+      EXPECT_EQ(Fan[3 * (i - 1) + 2].X, C.X + Single(std::sin(A)) * RX) << Segments << " " << i;
+      EXPECT_EQ(Fan[3 * (i - 1) + 2].Y, C.Y + Single(std::cos(A)) * RY) << Segments << " " << i;
+    }
+    const std::vector<TVector2> Outline = CircleOutlinePoints(C, RX, RY, Segments);
+    ASSERT_EQ(Outline.size(), Segments);
+    for (Cardinal i = 0; i < Segments; ++i) {
+      const double A = i * 2 * std::numbers::pi / (Segments - 1);
+      EXPECT_EQ(Outline[i].X, C.X + Single(std::sin(A)) * RX) << Segments << " " << i;
+      EXPECT_EQ(Outline[i].Y, C.Y + Single(std::cos(A)) * RY) << Segments << " " << i;
+    }
+  }
+}
+
 TEST(Primitive2DPoints, CircleOutlineRepeatsTheFirstPoint)
 {
   const std::vector<TVector2> P = CircleOutlinePoints(TVector2(0, 0), 10, 10, 5);

@@ -546,3 +546,36 @@ TEST(DrawableImageQuads, LongRunsGoInCallsOf64QuadsWithTheSamePixels)
     }
   EXPECT_LT(Cleared, 100);
 }
+
+TEST(Primitives2DBatch, LinesOfZeroLengthLeftOutWithTheSamePixels)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TBatchWindow W;
+  // Wide translucent outlines whose last point repeats the first (a circle's loop closes
+  // on it) and strips with repeated points: drawn one call each and batched.
+  const auto Picture = [](bool Batched) {
+    SetPrimitive2DBatching(Batched);
+    TDrawableImage::BatchingBegin();
+    RenderContext()->Clear({cbColor}, TVector4(0.1f, 0.2f, 0.3f, 1));
+    TCountDrawCalls Counting;
+    for (Integer i = 0; i < 6; ++i)
+      DrawCircleOutline(TVector2(40.5f + 15 * i, 60.25f + 7 * i), 30 + 3.5f * i, 30 + 3.5f * i,
+                        TVector4(1, 0.4f, 0.3f, 0.35f), Single(1 + i % 3), 32);
+    const TVector2 Strip[] = {{10, 140}, {10, 140}, {70, 120.5f}, {70, 120.5f}, {150, 150}, {10, 140}};
+    DrawPrimitive2D(pmLineStrip, std::span<const TVector2>(Strip), TVector4(0.3f, 1, 0.5f, 0.5f), bsSrcAlpha,
+                    bdOneMinusSrcAlpha, false, 3);
+    DrawPrimitive2D(pmLineLoop, std::span<const TVector2>(Strip), TVector4(1, 1, 0.5f, 0.4f), bsSrcAlpha,
+                    bdOneMinusSrcAlpha, false, 2);
+    TDrawableImage::BatchingEnd();
+    SetPrimitive2DBatching(true);
+    return BatchScreenBytes();
+  };
+  const std::vector<Byte> OneCallEach = Picture(false), Batched = Picture(true);
+  ASSERT_EQ(OneCallEach.size(), Batched.size());
+  EXPECT_TRUE(OneCallEach == Batched);
+  // The outlines are drawn: the first circle's top and the strip's middle are not the clear.
+  const auto At = [&](Integer X, Integer Y) { return &Batched[(size_t(Y) * SceneSize + size_t(X)) * 4]; };
+  EXPECT_NE(At(40, 90)[0], 26);
+  EXPECT_NE(At(40, 130)[1], 51);
+  EXPECT_EQ(At(40, 60)[0], 26); // the first circle's middle keeps the clear
+}
