@@ -567,9 +567,7 @@ TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
 {
   const TGameWindow Window;
   TRenderContext &R = Window.R;
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->LoadImages();
+  auto V = FieldView();
   constexpr Integer Turns = TViewPlay::SpriteTurnCount;
   constexpr Single Step = 2 * std::numbers::pi_v<Single> / Turns;
   TTurnedSpriteAtlas *Atlas = MouseTurnedAtlas(*V);
@@ -618,9 +616,7 @@ TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
 {
   const TGameWindow Window;
   TRenderContext &R = Window.R;
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->LoadImages();
+  auto V = FieldView();
   TTurnedSpriteAtlas *Atlas = MouseTurnedAtlas(*V);
   ASSERT_NE(Atlas, nullptr);
   struct TCrowdMouse {
@@ -672,14 +668,8 @@ TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
 TEST_F(ScreensGL, UncoveredPartsRememberedPerTurnAndPhase)
 {
   const TGameWindow Window;
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->LoadImages();
-  std::array<Single, MouseKindCount> Sizes;
-  for (Integer K = 0; K < MouseKindCount; ++K)
-    Sizes[std::size_t(K)] = MouseInfos[K].Size;
-  TTurnedSpriteAtlas *A = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
-  TTurnedSpriteAtlas *B = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  auto V = FieldView();
+  TTurnedSpriteAtlas *A = MouseTurnedAtlas(*V), *B = MouseTurnedAtlas(*V);
   ASSERT_NE(A, nullptr);
   ASSERT_NE(B, nullptr);
   struct TPlace {
@@ -733,9 +723,7 @@ TEST_F(ScreensGL, BarsBackCutAtItsFrontKeepThePicture)
 {
   const TGameWindow Window;
   TRenderContext &R = Window.R;
-  FreshConfig();
-  auto V = std::make_unique<TViewPlay>(nullptr);
-  V->LoadImages();
+  auto V = FieldView();
   TTurnedSpriteAtlas *Atlas = MouseTurnedAtlas(*V);
   ASSERT_NE(Atlas, nullptr);
   const TVector4 Back(0, 0, 0, 0.7f), Front(0.4f, 0.9f, 0.3f, 1), Glass(0.4f, 0.9f, 0.3f, 0.5f);
