@@ -671,10 +671,15 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
 /* The fields and events that CreateFieldsAndEvents added to the first node of a class,
    all made on request, and the default containerField it set. */
 struct TX3DNodeCreationPlan {
-  // The field list's entries (as the members' values) and where the members lie, from
-  // the node's start.
+  // The field list's entries (as the members' values), and the runs of members that
+  // lie one after another in the node and take entries one after another.
+  struct TMemberRun {
+    std::uint32_t Offset; // from the node's start
+    std::uint32_t First;
+    std::uint32_t Count;
+  };
   std::vector<void *> Fields;
-  std::vector<std::uint32_t> MemberOffsets;
+  std::vector<TMemberRun> MemberRuns;
   std::vector<void *> Events;
   const std::string *DefaultContainerField = nullptr;
   Integer NodeFieldsOnRequest[2] = {};
@@ -737,8 +742,13 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
     const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry);
     if (Member.FValue != reinterpret_cast<std::uintptr_t>(Entry) || !Allow(&Member, sizeof(Member), Offset))
       return nullptr;
+    const auto First = static_cast<std::uint32_t>(Plan->Fields.size());
     Plan->Fields.push_back(Entry);
-    Plan->MemberOffsets.push_back(Offset);
+    auto &Runs = Plan->MemberRuns;
+    if (!Runs.empty() && Runs.back().Offset + Runs.back().Count * sizeof(void *) == Offset)
+      ++Runs.back().Count;
+    else
+      Runs.push_back({Offset, First, 1});
   }
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkEvents); ++I) {
     void *Entry = FLists.Get<void>(TX3DNodeLists::lkEvents, I);
@@ -763,9 +773,10 @@ void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan)
   char *const Node = reinterpret_cast<char *>(this);
   const std::size_t Count = Plan.Fields.size();
   std::copy_n(Plan.Fields.data(), Count, FLists.Append(TX3DNodeLists::lkFields, Count));
-  for (std::size_t I = 0; I < Count; ++I)
-    reinterpret_cast<TX3DFieldMemberBase *>(Node + Plan.MemberOffsets[I])->FValue =
-        reinterpret_cast<std::uintptr_t>(Plan.Fields[I]);
+  // The members hold the entries too (TX3DFieldMemberBase::FValue is their only word).
+  static_assert(sizeof(TX3DFieldMemberBase) == sizeof(void *));
+  for (const TX3DNodeCreationPlan::TMemberRun &Run : Plan.MemberRuns)
+    std::memcpy(Node + Run.Offset, Plan.Fields.data() + Run.First, Run.Count * sizeof(void *));
   if (!Plan.Events.empty())
     std::copy(Plan.Events.begin(), Plan.Events.end(),
               FLists.Append(TX3DNodeLists::lkEvents, Plan.Events.size()));
@@ -1796,7 +1807,8 @@ void FreeFieldImages()
 
 /* A field of Node copied from Image, in Block when it has room, else on the heap (as
    TX3DFieldOrEvent::operator new places one). */
-TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block, const TX3DNode *Node)
+[[gnu::always_inline]] inline TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block,
+                                                        const TX3DNode *Node)
 {
   const std::size_t Size = Image.Size;
   Block.Wanted += Size;
