@@ -850,6 +850,8 @@ public:
   TX3DFieldMember<TSFNode> FdChild;
   TX3DFieldMember<TTestMemberPointingFloat> FdPointing;
   TX3DFieldMember<TSFVec3f> FdSize;
+  // Calls of the makers of the last two fields.
+  static inline int PointingMade = 0, SizeMade = 0;
 
 protected:
   void CreateFieldsAndEvents() override
@@ -864,10 +866,13 @@ protected:
       F->Member = &static_cast<TTestFieldImagesNode &>(N).FdText;
       F->SetValue(5);
       F->AssignDefaultValueFromValue();
+      ++PointingMade;
       return F;
     }());
-    ZELMAR_X3D_FIELD_ON_REQUEST(FdSize, "size",
-                                X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(1, 2, 3)), chBBox));
+    ZELMAR_X3D_FIELD_ON_REQUEST(FdSize, "size", [&] {
+      ++SizeMade;
+      return X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(1, 2, 3)), chBBox);
+    }());
   }
 };
 ZELMAR_X3D_NODE_CLASS_INFO(TTestFieldImagesNode, TX3DNode, "TestFieldImages")
@@ -881,6 +886,7 @@ ZELMAR_X3D_NODE_CLASS_INFO(TTestFieldImagesNode, TX3DNode, "TestFieldImages")
 TEST(X3DNodeMemory, FieldsMadeOnRequestByLaterNodes)
 {
   FreeX3DNodeCreationPlans();
+  TTestFieldImagesNode::PointingMade = TTestFieldImagesNode::SizeMade = 0;
   std::vector<TX3DNodeOwner<TTestFieldImagesNode>> Nodes;
   // Each node's fields made before the next node is made (which then has room for them
   // in its allocation), in field order for some nodes, backwards for others; the last
@@ -893,6 +899,10 @@ TEST(X3DNodeMemory, FieldsMadeOnRequestByLaterNodes)
       for (Integer F = 0; F < Nodes[K]->FieldsCount(); ++F)
         Nodes[K]->Fields(K % 3 ? F : Nodes[K]->FieldsCount() - 1 - F);
   }
+  // The plain field's maker ran for the first nodes only (then its bytes were copied),
+  // the other's for every node.
+  EXPECT_LT(TTestFieldImagesNode::SizeMade, 5);
+  EXPECT_GE(TTestFieldImagesNode::PointingMade, static_cast<int>(Nodes.size()));
   TX3DNodeOwner<TGroupNode> Child(TGroupNode::Create());
   Child->KeepAliveBegin(); // past the release by the last field
   for (std::size_t I = 0; I < Nodes.size(); ++I) {
