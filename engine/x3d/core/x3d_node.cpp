@@ -59,12 +59,21 @@ bool X3DNodeClassIsForVersion(TX3DNodeClass Class, const TX3DVersion &Version)
   return !Data.IsForVersion || Data.IsForVersion(Version);
 }
 
+namespace {
+[[noreturn, gnu::cold]] void RaiseCannotCreateX3DNode(TX3DNodeClass Class)
+{
+  X3DNodeClassData(Class); // raises for a class that is no node class
+  throw EInternalError("Cannot create a node of the abstract class " + Class->Name());
+}
+} // namespace
+
 TX3DNode *CreateX3DNode(TX3DNodeClass Class, const std::string &X3DName, const std::string &BaseUrl)
 {
-  const TX3DNodeClassData &Data = X3DNodeClassData(Class);
-  if (!Data.Create)
-    throw EInternalError("Cannot create a node of the abstract class " + Class->Name());
-  return Data.Create(X3DName, BaseUrl);
+  // The class data read here: the readers create every node through this.
+  const TX3DNodeClassData *Data = Class ? Class->ClassData<TX3DNodeClassData>() : nullptr;
+  if (!Data || !Data->Create) [[unlikely]]
+    RaiseCannotCreateX3DNode(Class);
+  return Data->Create(X3DName, BaseUrl);
 }
 
 bool X3DVersionIsVRML1(const TX3DVersion &Version)
