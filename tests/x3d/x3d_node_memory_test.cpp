@@ -824,3 +824,122 @@ TEST(X3DNodeMemory, NodesWhoseCreationIsNotCopied)
   EXPECT_EQ(Foo->X3DType(), "Foo");
   EXPECT_EQ(Bar->X3DType(), "Bar");
 }
+
+namespace {
+
+/* A float field that keeps a pointer to another member of its node: equal in two fields
+   made for one node, different between nodes. */
+class TTestMemberPointingFloat : public TSFFloat {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TTestMemberPointingFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
+      : TSFFloat(StaticClass(), ParentNode, Exposed, Name)
+  {
+  }
+  const void *Member = nullptr;
+};
+ZELMAR_X3D_FIELD_CLASS_INFO(TTestMemberPointingFloat, TSFFloat, "SFFloat", TSFFloatEvent)
+
+/* Fields made on request whose bytes point into the field (a short string), to what it
+   owns (a string list), to the node, and into the node past its start. */
+class TTestFieldImagesNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TTestFieldImagesNode, TX3DNode)
+public:
+  TX3DFieldMember<TSFString> FdText;
+  TX3DFieldMember<TMFString> FdWords;
+  TX3DFieldMember<TSFNode> FdChild;
+  TX3DFieldMember<TTestMemberPointingFloat> FdPointing;
+  TX3DFieldMember<TSFVec3f> FdSize;
+  // Calls of the makers of the last two fields.
+  static inline int PointingMade = 0, SizeMade = 0;
+
+protected:
+  void CreateFieldsAndEvents() override
+  {
+    TX3DNode::CreateFieldsAndEvents();
+    ZELMAR_X3D_FIELD_ON_REQUEST(FdText, "text", new TSFString(&N, true, Name, "short"));
+    ZELMAR_X3D_FIELD_ON_REQUEST(FdWords, "words", new TMFString(&N, true, Name, {"one"}));
+    ZELMAR_X3D_FIELD_ON_REQUEST_OF(FdChild, "child", TX3DFieldOnRequest::fkSFNode,
+                                   new TSFNode(&N, true, Name, {TGroupNode::StaticClass()}));
+    ZELMAR_X3D_FIELD_ON_REQUEST(FdPointing, "pointing", [&] {
+      auto *F = new TTestMemberPointingFloat(&N, true, Name);
+      F->Member = &static_cast<TTestFieldImagesNode &>(N).FdText;
+      F->SetValue(5);
+      F->AssignDefaultValueFromValue();
+      ++PointingMade;
+      return F;
+    }());
+    ZELMAR_X3D_FIELD_ON_REQUEST(FdSize, "size", [&] {
+      ++SizeMade;
+      return X3DFieldWithChange(new TSFVec3f(&N, true, Name, TVector3(1, 2, 3)), chBBox);
+    }());
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestFieldImagesNode, TX3DNode, "TestFieldImages")
+
+} // namespace
+
+/* The fields that later nodes of a class make on request are copies of the bytes of the
+   first one made where that gives the same field: each copy points into itself, to its
+   own node and to nothing another field owns; a field that points elsewhere into its
+   node is made by its maker every time. */
+TEST(X3DNodeMemory, FieldsMadeOnRequestByLaterNodes)
+{
+  FreeX3DNodeCreationPlans();
+  TTestFieldImagesNode::PointingMade = TTestFieldImagesNode::SizeMade = 0;
+  std::vector<TX3DNodeOwner<TTestFieldImagesNode>> Nodes;
+  // Each node's fields made before the next node is made (which then has room for them
+  // in its allocation), in field order for some nodes, backwards for others; the last
+  // two made before their fields are.
+  for (std::size_t I = 0; I < 8; ++I) {
+    Nodes.emplace_back(TTestFieldImagesNode::Create(I % 2 ? "" : "Named"));
+    if (I == 6)
+      continue;
+    for (std::size_t K = I == 7 ? 6 : I; K <= I; ++K)
+      for (Integer F = 0; F < Nodes[K]->FieldsCount(); ++F)
+        Nodes[K]->Fields(K % 3 ? F : Nodes[K]->FieldsCount() - 1 - F);
+  }
+  // The plain field's maker ran for the first nodes only (then its bytes were copied),
+  // the other's for every node.
+  EXPECT_LT(TTestFieldImagesNode::SizeMade, 5);
+  EXPECT_GE(TTestFieldImagesNode::PointingMade, static_cast<int>(Nodes.size()));
+  TX3DNodeOwner<TGroupNode> Child(TGroupNode::Create());
+  Child->KeepAliveBegin(); // past the release by the last field
+  for (std::size_t I = 0; I < Nodes.size(); ++I) {
+    SCOPED_TRACE(I);
+    TTestFieldImagesNode &Node = *Nodes[I];
+    for (Integer F = 0; F < Node.FieldsCount(); ++F) {
+      EXPECT_EQ(Node.Fields(F)->ParentNode(), &Node);
+      EXPECT_TRUE(Node.Fields(F)->EqualsDefaultValue()) << Node.Fields(F)->Name();
+      EXPECT_EQ(Node.FieldByName(Node.Fields(F)->Name()), Node.Fields(F));
+    }
+    EXPECT_EQ(Node.FdPointing->Member, &Node.FdText);
+    EXPECT_EQ(Node.FdSize->ChangeKind(), chBBox);
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Node.FdSize->Value(), TVector3(1, 2, 3)));
+    EXPECT_EQ(Node.FdChild->ParentNode(), &Node);
+    ASSERT_EQ(Node.FieldsSFNodeCount(), 1);
+    EXPECT_EQ(Node.FieldsSFNode(0), Node.FdChild);
+    // Changes stay in their field.
+    Node.FdText->SetValue(std::string(100, char('a' + I)));
+    Node.FdWords->Items().Add(std::to_string(I));
+    Node.FdSize->SetValue(TVector3(Single(I), 0, 0));
+    Node.FdChild->SetValue(Child.get());
+  }
+  for (std::size_t I = 0; I < Nodes.size(); ++I) {
+    SCOPED_TRACE(I);
+    TTestFieldImagesNode &Node = *Nodes[I];
+    EXPECT_EQ(Node.FdText->Value(), std::string(100, char('a' + I)));
+    ASSERT_EQ(Node.FdWords->Items().Count(), 2);
+    EXPECT_EQ(Node.FdWords->Items()[1], std::to_string(I));
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Node.FdSize->Value(), TVector3(Single(I), 0, 0)));
+    EXPECT_FALSE(Node.FdSize->EqualsDefaultValue());
+    EXPECT_EQ(Node.FdChild->Value(), Child.get());
+    Node.FdText->SetValue("x");
+    EXPECT_EQ(Node.FdText->Value(), "x");
+  }
+  EXPECT_EQ(Child->ParentFieldsCount(), static_cast<Integer>(Nodes.size()));
+  // Freed with their nodes (each field freeing only what it owns).
+  Nodes.clear();
+  EXPECT_EQ(Child->ParentFieldsCount(), 0);
+  Child->KeepAliveEnd();
+}

@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -58,12 +59,21 @@ bool X3DNodeClassIsForVersion(TX3DNodeClass Class, const TX3DVersion &Version)
   return !Data.IsForVersion || Data.IsForVersion(Version);
 }
 
+namespace {
+[[noreturn, gnu::cold]] void RaiseCannotCreateX3DNode(TX3DNodeClass Class)
+{
+  X3DNodeClassData(Class); // raises for a class that is no node class
+  throw EInternalError("Cannot create a node of the abstract class " + Class->Name());
+}
+} // namespace
+
 TX3DNode *CreateX3DNode(TX3DNodeClass Class, const std::string &X3DName, const std::string &BaseUrl)
 {
-  const TX3DNodeClassData &Data = X3DNodeClassData(Class);
-  if (!Data.Create)
-    throw EInternalError("Cannot create a node of the abstract class " + Class->Name());
-  return Data.Create(X3DName, BaseUrl);
+  // The class data read here: the readers create every node through this.
+  const TX3DNodeClassData *Data = Class ? Class->ClassData<TX3DNodeClassData>() : nullptr;
+  if (!Data || !Data->Create) [[unlikely]]
+    RaiseCannotCreateX3DNode(Class);
+  return Data->Create(X3DName, BaseUrl);
 }
 
 bool X3DVersionIsVRML1(const TX3DVersion &Version)
@@ -670,10 +680,15 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
 /* The fields and events that CreateFieldsAndEvents added to the first node of a class,
    all made on request, and the default containerField it set. */
 struct TX3DNodeCreationPlan {
-  // The field list's entries (as the members' values) and where the members lie, from
-  // the node's start.
+  // The field list's entries (as the members' values), and the runs of members that
+  // lie one after another in the node and take entries one after another.
+  struct TMemberRun {
+    std::uint32_t Offset; // from the node's start
+    std::uint32_t First;
+    std::uint32_t Count;
+  };
   std::vector<void *> Fields;
-  std::vector<std::uint32_t> MemberOffsets;
+  std::vector<TMemberRun> MemberRuns;
   std::vector<void *> Events;
   const std::string *DefaultContainerField = nullptr;
   Integer NodeFieldsOnRequest[2] = {};
@@ -688,8 +703,13 @@ struct TCreationPlans {
 TGlobalOwner<TCreationPlans> GCreationPlans;
 } // namespace
 
+namespace {
+void FreeFieldImages();
+} // namespace
+
 void FreeX3DNodeCreationPlans()
 {
+  FreeFieldImages();
   if (!GCreationPlans)
     return;
   for (const auto &[Plan, Tried] : GCreationPlans->Holders) {
@@ -731,8 +751,13 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
     const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry);
     if (Member.FValue != reinterpret_cast<std::uintptr_t>(Entry) || !Allow(&Member, sizeof(Member), Offset))
       return nullptr;
+    const auto First = static_cast<std::uint32_t>(Plan->Fields.size());
     Plan->Fields.push_back(Entry);
-    Plan->MemberOffsets.push_back(Offset);
+    auto &Runs = Plan->MemberRuns;
+    if (!Runs.empty() && Runs.back().Offset + Runs.back().Count * sizeof(void *) == Offset)
+      ++Runs.back().Count;
+    else
+      Runs.push_back({Offset, First, 1});
   }
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkEvents); ++I) {
     void *Entry = FLists.Get<void>(TX3DNodeLists::lkEvents, I);
@@ -757,9 +782,10 @@ void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan)
   char *const Node = reinterpret_cast<char *>(this);
   const std::size_t Count = Plan.Fields.size();
   std::copy_n(Plan.Fields.data(), Count, FLists.Append(TX3DNodeLists::lkFields, Count));
-  for (std::size_t I = 0; I < Count; ++I)
-    reinterpret_cast<TX3DFieldMemberBase *>(Node + Plan.MemberOffsets[I])->FValue =
-        reinterpret_cast<std::uintptr_t>(Plan.Fields[I]);
+  // The members hold the entries too (TX3DFieldMemberBase::FValue is their only word).
+  static_assert(sizeof(TX3DFieldMemberBase) == sizeof(void *));
+  for (const TX3DNodeCreationPlan::TMemberRun &Run : Plan.MemberRuns)
+    std::memcpy(Node + Run.Offset, Plan.Fields.data() + Run.First, Run.Count * sizeof(void *));
   if (!Plan.Events.empty())
     std::copy(Plan.Events.begin(), Plan.Events.end(),
               FLists.Append(TX3DNodeLists::lkEvents, Plan.Events.size()));
@@ -1748,13 +1774,200 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
   return MakeFieldOnRequestAt(I, Member, Request);
 }
 
+// Field images --------------------------------------------------------------------------------
+
+/* The bytes of a field made on request by a node of Class, as Make made it: later nodes
+   of the class get theirs by copying them. Recorded from the first field made (with a
+   twin made at once beside it: the words that differ between the two are pointers to
+   the field itself or to what it owns), and used once a field of a second node of the
+   class came out the same. The words that held the node take the new node, those that
+   pointed into the field point into the copy. */
+struct TX3DFieldImage {
+  static constexpr std::size_t MaxSize = 32 * sizeof(std::uintptr_t);
+  TX3DNodeClass Class = nullptr;
+  const TX3DNode *FirstNode = nullptr; // compared only
+  TX3DFieldImage *Next = nullptr;      // the image of another class
+  std::uint32_t Size = 0;              // the field's sizeof, a multiple of 8
+  std::uint32_t NodeWords = 0;         // bit W: word W holds the node
+  std::uint32_t SelfWords = 0;         // bit W: word W holds an offset into the field
+  bool Ready = false;                  // a second node made the same
+  bool Refused = false;                // the class's fields are not copied
+  std::uintptr_t Words[MaxSize / sizeof(std::uintptr_t)] = {};
+};
+
+namespace {
+/* The images made, and the descriptions that hold them (reset when they are freed). */
+struct TFieldImages {
+  std::vector<std::unique_ptr<TX3DFieldImage>> Images;
+  std::vector<const TX3DFieldOnRequest *> Holders;
+};
+TGlobalOwner<TFieldImages> GFieldImages;
+// At most this many classes share one description's images.
+constexpr int MaxFieldImageClasses = 8;
+
+void FreeFieldImages()
+{
+  if (!GFieldImages)
+    return;
+  for (const TX3DFieldOnRequest *Request : GFieldImages->Holders)
+    Request->Image = nullptr;
+  GFieldImages.reset();
+}
+
+/* A field of Node copied from Image, in Block when it has room, else on the heap (as
+   TX3DFieldOrEvent::operator new places one). */
+[[gnu::always_inline]] inline TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block,
+                                                        const TX3DNode *Node)
+{
+  const std::size_t Size = Image.Size;
+  Block.Wanted += Size;
+  void *Memory;
+  bool InBlock = static_cast<std::size_t>(Block.End - Block.Next) >= Size;
+  if (InBlock) {
+    Memory = Block.Next;
+    Block.Next += Size;
+  } else
+    Memory = ::operator new(Size);
+  std::memcpy(Memory, Image.Words, Size);
+  auto *const Words = static_cast<std::uintptr_t *>(Memory);
+  for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
+  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
+  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
+}
+} // namespace
+
+TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3DNodeClass Class,
+                                          TX3DFieldBlock &Block)
+{
+  TX3DFieldImage *Image = Request.Image;
+  while (Image && Image->Class != Class)
+    Image = Image->Next;
+  // Recorded from a field in the block, whose free room is zeroed first: the padding and
+  // whatever the constructors leave unset are then the same in every field compared.
+  char *const RoomStart = Block.Next;
+  std::memset(
+      RoomStart, 0,
+      std::min<std::size_t>(static_cast<std::size_t>(Block.End - Block.Next), TX3DFieldImage::MaxSize));
+  const std::size_t WantedBefore = Block.Wanted;
+  TX3DField *const Field = Request.Make(*this);
+  const std::size_t Wanted = Block.Wanted - WantedBefore;
+  const auto At = reinterpret_cast<std::uintptr_t>(Field);
+  const auto Node = reinterpret_cast<std::uintptr_t>(this);
+  if (reinterpret_cast<char *>(Field) != RoomStart)
+    return Field; // on the heap: tried again with the next one
+  const std::size_t Size = X3DFieldClassData(Field->ClassType()).InstanceSize;
+  std::uintptr_t Made[TX3DFieldImage::MaxSize / sizeof(std::uintptr_t)];
+  const bool Fits = Size != 0 && Size % sizeof(std::uintptr_t) == 0 && Size <= TX3DFieldImage::MaxSize &&
+                    Wanted == Size && Field->ParentNode() == this;
+  if (Fits)
+    Field->CopyImage(Made, Size);
+  const std::size_t Count = Size / sizeof(std::uintptr_t);
+  if (Image) {
+    // A second node: its field must come out as the image says.
+    bool Same = Fits && Image->Size == Size;
+    for (std::size_t W = 0; Same && W < Count; ++W) {
+      if (Image->NodeWords >> W & 1)
+        Same = Made[W] == Node;
+      else if (Image->SelfWords >> W & 1)
+        Same = Made[W] - At == Image->Words[W];
+      else
+        Same = Made[W] == Image->Words[W];
+    }
+    Image->Ready = Same;
+    Image->Refused = !Same;
+    return Field;
+  }
+  // The first node: a twin made beside the field tells the words that point into the
+  // field or to what it owns (they differ) from those that do not.
+  auto NewImage = std::make_unique<TX3DFieldImage>();
+  NewImage->Class = Class;
+  NewImage->FirstNode = this;
+  NewImage->Size = static_cast<std::uint32_t>(Size);
+  bool Same = Fits;
+  if (Same) {
+    alignas(16) std::uintptr_t TwinRoom[TX3DFieldImage::MaxSize / sizeof(std::uintptr_t)] = {};
+    TX3DFieldBlock TwinBlock;
+    TwinBlock.Start = TwinBlock.Next = reinterpret_cast<char *>(TwinRoom);
+    TwinBlock.End = TwinBlock.Start + sizeof(TwinRoom);
+    TX3DFieldBlock *const Former = SetCurrentX3DFieldBlock(&TwinBlock);
+    TX3DField *Twin = nullptr;
+    try {
+      Twin = Request.Make(*this);
+    } catch (...) {
+      Same = false;
+    }
+    SetCurrentX3DFieldBlock(Former);
+    if (Twin) {
+      std::uintptr_t TwinWords[TX3DFieldImage::MaxSize / sizeof(std::uintptr_t)];
+      const auto TwinAt = reinterpret_cast<std::uintptr_t>(Twin);
+      Same = reinterpret_cast<char *>(Twin) == TwinBlock.Start && TwinBlock.Wanted == Size &&
+             Twin->ClassType() == Field->ClassType();
+      if (Same)
+        Twin->CopyImage(TwinWords, Size);
+      delete Twin;
+      for (std::size_t W = 0; Same && W < Count; ++W) {
+        std::uintptr_t &Word = NewImage->Words[W];
+        if (Made[W] == TwinWords[W]) {
+          if (Made[W] == Node)
+            NewImage->NodeWords |= std::uint32_t(1) << W;
+          else
+            Word = Made[W];
+        } else if (Made[W] - At == TwinWords[W] - TwinAt && Made[W] - At < Size) {
+          NewImage->SelfWords |= std::uint32_t(1) << W;
+          Word = Made[W] - At;
+        } else
+          Same = false;
+      }
+    }
+  }
+  // A class whose fields cannot be copied keeps its image too, so that it is not
+  // recorded again.
+  NewImage->Refused = !Same;
+  if (!GFieldImages)
+    GFieldImages.reset(std::make_unique<TFieldImages>());
+  if (!Request.Image)
+    GFieldImages->Holders.push_back(&Request);
+  NewImage->Next = Request.Image;
+  Request.Image = NewImage.get();
+  GFieldImages->Images.push_back(std::move(NewImage));
+  return Field;
+}
+
 TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                           const TX3DFieldOnRequest &Request)
 {
   TX3DField *Field;
+  const TX3DNodeClass Class = ClassType();
+  // A copy of the image of the class once a second node checked it, made in the node's
+  // block or its room for late fields as Make would make it; else Make, which records or
+  // checks the image while one is wanted.
+  const TX3DFieldImage *Image = nullptr;
+  bool Noting = false;
+  if (!MakingClassDefaults) [[likely]] {
+    Image = Request.Image;
+    int Others = 0;
+    while (Image && Image->Class != Class) {
+      Image = Image->Next;
+      ++Others;
+    }
+    if (!Image)
+      Noting = Others < MaxFieldImageClasses;
+    else if (!Image->Ready) {
+      Noting = !Image->Refused && Image->FirstNode != this;
+      Image = nullptr;
+    }
+  }
   if (X3DNodeBeingCreated() == this) {
     // In the node's block while its own fields are made there.
-    Field = Request.Make(*this);
+    TX3DFieldBlock *const Block = CurrentX3DFieldBlock();
+    if (Image && Block)
+      Field = FieldFromImage(*Image, *Block, this);
+    else if (Noting && Block)
+      Field = MakeFieldNotingImage(Request, Class, *Block);
+    else
+      Field = Request.Make(*this);
   } else {
     // In its room for late fields while it has some (then on the heap), made as while
     // the node is created, so that it shares its class's default.
@@ -1762,21 +1975,24 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
     TX3DFieldBlock Late;
     Late.Start = Late.Next = Base + FLateRoomNext;
     Late.End = Base + FLateRoomEnd;
-    TX3DFieldBlock *const FormerBlock = SetCurrentX3DFieldBlock(&Late);
-    const TX3DFileItem *const FormerNode = SetX3DNodeBeingCreated(this);
-    try {
-      Field = Request.Make(*this);
-    } catch (...) {
+    if (Image)
+      Field = FieldFromImage(*Image, Late, this);
+    else {
+      TX3DFieldBlock *const FormerBlock = SetCurrentX3DFieldBlock(&Late);
+      const TX3DFileItem *const FormerNode = SetX3DNodeBeingCreated(this);
+      try {
+        Field = Noting ? MakeFieldNotingImage(Request, Class, Late) : Request.Make(*this);
+      } catch (...) {
+        SetX3DNodeBeingCreated(FormerNode);
+        SetCurrentX3DFieldBlock(FormerBlock);
+        throw;
+      }
       SetX3DNodeBeingCreated(FormerNode);
       SetCurrentX3DFieldBlock(FormerBlock);
-      throw;
     }
-    SetX3DNodeBeingCreated(FormerNode);
-    SetCurrentX3DFieldBlock(FormerBlock);
     FLateRoomNext = static_cast<std::uint16_t>(Late.Next - Base);
     // What this node made so sizes the room of the next nodes of its class.
     if (!MakingClassDefaults) {
-      const TX3DNodeClass Class = ClassType();
       TLateFields &Made = LateFieldsOf(Class);
       if (Made.Node != this) {
         Made.Node = this;

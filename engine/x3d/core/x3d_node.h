@@ -102,7 +102,8 @@ void FreeClassDefaultNodes();
 /* What CreateFieldsAndEvents did to the first node of a class, for its later nodes to
    copy (x3d_node.cpp). */
 struct TX3DNodeCreationPlan;
-/* Forgets the plans of every class (each is recorded again by the class's next node). */
+/* Forgets the plans of every class and the images of the fields made on request (each
+   is recorded again by the class's next nodes). */
 void FreeX3DNodeCreationPlans();
 
 /* The class data of a node class; raises EInternalError for a class that is no node class. */
@@ -290,10 +291,16 @@ struct TX3DEventOnRequest {
 
 // Fields made on request ---------------------------------------------------------------------
 
+/* The bytes of a field made on request, from which the same field of the later nodes of
+   its class is made by copying (x3d_node.cpp). */
+struct TX3DFieldImage;
+
 /* A field that a node class makes on its first use only (TX3DNode::AddFieldOnRequest):
    one static description per class and field. Until then the field has its class's
    default value, no IS clause, no route and no receiver, and costs its node two
-   pointers. */
+   pointers. Make depends on the node's class and address only (not on the node's state
+   or outside state): once two nodes of a class made equal fields, the later nodes'
+   fields are copies of the bytes (TX3DFieldImage). */
 struct TX3DFieldOnRequest {
   enum TKind : std::uint8_t { fkValue, fkSFNode, fkMFNode };
   const TX3DName &Name;
@@ -314,6 +321,9 @@ struct TX3DFieldOnRequest {
   mutable std::uint32_t MemberOffset = 0;
   /* The field's place among the fields of the last node that made it. */
   mutable std::uint16_t IndexHint = 0;
+  /* The field's bytes, recorded by the first node of a class that made it (one image
+     per class, in a chain; null: none yet). */
+  mutable TX3DFieldImage *Image = nullptr;
 };
 
 /* In a CreateFieldsAndEvents: adds the field of Member, named Text, made on request by
@@ -1114,6 +1124,10 @@ private:
   /* The same for the field at I of the field list. */
   TX3DField *MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                   const TX3DFieldOnRequest &Request);
+  /* Request.Make in Block (the current one), recording the field's image or checking the
+     image recorded for Class against it. */
+  TX3DField *MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3DNodeClass Class,
+                                  TX3DFieldBlock &Block);
   void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts, std::size_t LateBytes,
                       bool SameForEveryNode);
   /* CreateFieldsAndEvents of the first node of a class, answering its plan when the

@@ -70,7 +70,7 @@ static_assert(std::size(ChangeDescriptions) == chShapeTreeVisible + 1);
    accumulation does not blend again. */
 Integer PartialAssignmentDepth = 0;
 
-constexpr TX3DFieldClassData AbstractFieldData{"XFAny", nullptr, nullptr, nullptr};
+constexpr TX3DFieldClassData AbstractFieldData{"XFAny", nullptr, nullptr, nullptr, 0};
 constinit const TClassInfo FieldClassInfo{"TX3DField", nullptr, nullptr, &InheritsFromClass<TX3DField>,
                                           &AbstractFieldData};
 constinit const TClassInfo SingleFieldClassInfo{"TX3DSingleField", &FieldClassInfo, nullptr,
@@ -296,6 +296,15 @@ TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, TX3DName Name)
 }
 
 TX3DFieldOrEvent::~TX3DFieldOrEvent() = default;
+
+void TX3DFieldOrEvent::CopyImage(void *Image, std::size_t Size) const
+{
+  auto &Self = const_cast<TX3DFieldOrEvent &>(*this);
+  const bool InBlock = Self.FInBlock;
+  Self.FInBlock = false;
+  std::memcpy(Image, static_cast<const void *>(this), Size);
+  Self.FInBlock = InBlock;
+}
 
 TX3DFieldOrEvent::TExtras &TX3DFieldOrEvent::Extras() const
 {

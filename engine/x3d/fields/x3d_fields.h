@@ -157,6 +157,8 @@ struct TX3DFieldClassData {
   std::unique_ptr<TX3DEvent> (*CreateEvent)(TX3DFileItem *ParentNode, TX3DName Name, bool InEvent);
   /* The class of the values the exposed events carry; null: this class. */
   TX3DFieldClass (*ExposedEvents)();
+  /* sizeof of the class (0 for the abstract bases). */
+  std::size_t InstanceSize;
 };
 
 /* The class data of a field class; raises EInternalError for a class that is no field class. */
@@ -218,6 +220,11 @@ inline const TX3DFileItem *SetX3DNodeBeingCreated(const TX3DFileItem *Node)
 inline const TX3DFileItem *X3DNodeBeingCreated()
 {
   return detail::X3DNodeBeingCreatedNow;
+}
+/* The current block (may be null). */
+inline TX3DFieldBlock *CurrentX3DFieldBlock()
+{
+  return detail::CurrentX3DFieldBlock;
 }
 /* The room a field or event of Size bytes takes in a block. */
 constexpr std::size_t X3DFieldBlockRoom(std::size_t Size)
@@ -355,6 +362,19 @@ public:
   static void operator delete(void *Memory) noexcept;
   /* BeforeDestruction, the destructors, then the memory is freed unless it lies in a block. */
   void operator delete(TX3DFieldOrEvent *Object, std::destroying_delete_t);
+
+  /* For the node core, which makes the fields of a class's later nodes by copying the
+     bytes of a field made before: Image receives the Size bytes of this object (its
+     sizeof) as they are, but for the mark of lying in a block. */
+  void CopyImage(void *Image, std::size_t Size) const;
+  /* The object whose bytes were just copied to Memory from an image, marked as lying in
+     a node's block (InBlock) or on the heap (memory from ::operator new). */
+  static TX3DFieldOrEvent *AdoptCopiedImage(void *Memory, bool InBlock)
+  {
+    auto *Object = static_cast<TX3DFieldOrEvent *>(Memory);
+    Object->FInBlock = InBlock;
+    return Object;
+  }
 
 protected:
   void SetAlternativeName(Integer Major, const TX3DName &Name);
@@ -779,7 +799,8 @@ std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, TX3DName Name
   TX3DFieldClass Class::StaticClass()                                                                        \
   {                                                                                                          \
     static constexpr TX3DFieldClassData Data{X3DTypeName, &detail::CreateUndefinedFieldOf<Class>,            \
-                                             &detail::CreateEventOf<EventClass>, ExposedEventsClass};        \
+                                             &detail::CreateEventOf<EventClass>, ExposedEventsClass,         \
+                                             sizeof(Class)};                                                 \
     static const TClassInfo Info{#Class, ParentClass::StaticClass(), &detail::CreateFieldObjectOf<Class>,    \
                                  &InheritsFromClass<Class>, &Data};                                          \
     return &Info;                                                                                            \

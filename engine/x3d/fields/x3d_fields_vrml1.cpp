@@ -10,7 +10,7 @@ TX3DFieldClass TSFBitMask::StaticClass()
 {
   // Plain TX3DEvent objects for the exposed events.
   static constexpr TX3DFieldClassData Data{"SFBitMask", &detail::CreateUndefinedFieldOf<TSFBitMask>, nullptr,
-                                           nullptr};
+                                           nullptr, sizeof(TSFBitMask)};
   static const TClassInfo Info{"TSFBitMask", TX3DSingleField::StaticClass(),
                                &detail::CreateFieldObjectOf<TSFBitMask>, &InheritsFromClass<TSFBitMask>,
                                &Data};
@@ -141,7 +141,7 @@ void TSFBitMask::AssignValue(const TX3DField &Source)
 TX3DFieldClass TSFEnum::StaticClass()
 {
   static constexpr TX3DFieldClassData Data{"SFEnum", &detail::CreateUndefinedFieldOf<TSFEnum>, nullptr,
-                                           nullptr};
+                                           nullptr, sizeof(TSFEnum)};
   static const TClassInfo Info{"TSFEnum", TX3DSingleField::StaticClass(),
                                &detail::CreateFieldObjectOf<TSFEnum>, &InheritsFromClass<TSFEnum>, &Data};
   return &Info;
