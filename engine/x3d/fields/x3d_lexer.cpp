@@ -805,7 +805,8 @@ namespace {
    types (below 2^53 with a fraction: one exact division converts it) and 9 for the
    integers (always in range). P moves past the number and the one white space
    character after it; false (P unchanged) for any other text. */
-template <class T> [[gnu::always_inline]] inline bool ReadUsualItem(const Byte *&P, const Byte *const E, T &Value)
+template <class T>
+[[gnu::always_inline]] inline bool ReadUsualItem(const Byte *&P, const Byte *const E, T &Value)
 {
   constexpr bool IsFloat = !std::is_same_v<T, std::int32_t>;
   constexpr size_t MaxDigits = IsFloat ? 18 : 9;
