@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -159,7 +158,7 @@ private:
   Integer &FLocal;
 };
 
-/* The names and values of an element's attributes, in document order. */
+/* The names and values of attributes, in document order. */
 using TAttributes = std::vector<std::pair<std::string_view, std::string_view>>;
 
 class TXmlReader {
@@ -207,14 +206,14 @@ public:
   {
     ContainerField = {};
     // One walk over the attributes: USE, DEF and containerField (the first of each
-    // name) found, the others kept for NodeContent.
+    // name) found, the others kept on the attribute stack for NodeContent.
     std::string_view Use, Def, Container;
     bool HasUse = false, HasDef = false, HasContainer = false;
-    TAttributes &Attributes = LevelAttributes();
-    Attributes.clear();
-    Element.AppendAttributeViews(Attributes);
-    size_t Kept = 0;
-    for (const auto &Attribute : Attributes) {
+    const size_t Start = FAttributes.size();
+    Element.AppendAttributeViews(FAttributes);
+    size_t Kept = Start;
+    for (size_t I = Start, End = FAttributes.size(); I < End; ++I) {
+      const auto Attribute = FAttributes[I];
       const std::string_view Name = Attribute.first;
       if (NameIs(Name, "USE")) {
         if (!HasUse)
@@ -231,11 +230,12 @@ public:
         HasContainer = true;
         continue;
       }
-      Attributes[Kept++] = Attribute;
+      FAttributes[Kept++] = Attribute;
     }
-    Attributes.resize(Kept);
+    FAttributes.resize(Kept);
     TX3DNode *Node = nullptr;
     if (HasUse) {
+      FAttributes.resize(Start); // a USE reads no other attribute
       const std::string UseName = DecodeX3DName(Use);
       bool Finished = false;
       Node = FReader.Bound(UseName, Finished, true);
@@ -259,7 +259,11 @@ public:
       std::string DefName;
       if (HasDef)
         DefName = DecodeX3DName(Def);
-      Node = NamedNode(Element, Tag, DefName);
+      Node = NamedNode(Element, Tag, DefName, Start);
+      // Taken off by NodeContent, unless the node read none (a prototype instance, an
+      // unknown node).
+      if (FAttributes.size() != Start)
+        FAttributes.resize(Start);
     }
     try {
       if (HasContainer)
@@ -339,7 +343,10 @@ private:
     return true;
   }
 
-  TX3DNode *NamedNode(const TDOMElement &Element, std::string_view Tag, const std::string &NodeName)
+  /* The node of Element; its attributes but DEF and containerField are those of the
+     attribute stack from Attributes on. */
+  TX3DNode *NamedNode(const TDOMElement &Element, std::string_view Tag, const std::string &NodeName,
+                      size_t Attributes)
   {
     TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
     CountNode();
@@ -359,7 +366,7 @@ private:
     try {
       FReader.Nodes().Bind(Node, false, NodeName);
       if (Class)
-        NodeContent(*Node, Element, FLevelAttributes[static_cast<size_t>(FDepth - 1)]);
+        NodeContent(*Node, Element, Attributes);
       FReader.Nodes().Bind(Node, true, NodeName);
     } catch (...) {
       Node->FreeIfUnused();
@@ -476,12 +483,14 @@ private:
     TX3DNode *FOld;
   };
 
-  /* Attributes: those of Element but DEF and containerField. */
-  void NodeContent(TX3DNode &Node, const TDOMElement &Element, const TAttributes &Attributes)
+  /* The attribute stack from Attributes on: those of Element but DEF and
+     containerField; taken off before the elements inside put theirs there. */
+  void NodeContent(TX3DNode &Node, const TDOMElement &Element, size_t Attributes)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
-    for (const auto &[Name, Value] : Attributes) {
+    for (size_t I = Attributes, End = FAttributes.size(); I < End; ++I) {
+      const auto [Name, Value] = FAttributes[I];
       if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
         Field->ParseXMLAttribute(Value, FReader);
         Field->SetPositionInParent(Position);
@@ -492,6 +501,7 @@ private:
                                 "\" in node \"" + Node.X3DType() + "\"");
       }
     }
+    FAttributes.resize(Attributes);
     std::string CData;
     bool HasCData = false;
     for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
@@ -606,21 +616,13 @@ private:
     bool Filled = false;
   };
 
-  /* The attribute list of the current nesting level (FDepth): ParseXMLNode fills it,
-     and the node's NodeContent, one level deeper, reads it while the elements inside
-     fill the next one. */
-  TAttributes &LevelAttributes()
-  {
-    while (FLevelAttributes.size() <= static_cast<size_t>(FDepth))
-      FLevelAttributes.emplace_back();
-    return FLevelAttributes[static_cast<size_t>(FDepth)];
-  }
-
   TX3DReaderNames &FReader;
   Integer FDepth = 0; // levels open in this reader (FReader counts those of the load)
-  // Per nesting level, the names and values of an element's attributes (views into
-  // the document); a deque, so that a level's list stays put when levels are added.
-  std::deque<TAttributes> FLevelAttributes;
+  // The attributes of the elements being read (views into the document): ParseXMLNode
+  // puts an element's own on top, its NodeContent reads and takes them off before the
+  // elements inside put theirs. Each element reads from where its own start, so those
+  // an error leaves are only room.
+  TAttributes FAttributes;
   TClassSlot FClassSlots[32];
 };
 

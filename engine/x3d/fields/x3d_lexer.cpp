@@ -812,8 +812,22 @@ template <class T>
   constexpr size_t MaxDigits = IsFloat ? 18 : 9;
   const Byte First = *P;
   const Byte *Q = P;
+  const Byte *IntegerStart = P;
   Byte C = First;
-  if (unsigned(C - '0') > 9) [[unlikely]] {
+  // Digits accumulate with wrap-around: past the limit the value is not used. C is the
+  // byte at Q while Q is not at the end.
+  std::uint64_t Mantissa = 0;
+  if (unsigned(C - '0') <= 9) [[likely]] {
+    // The commonest number of all ("0 1 0", "0 1 2 -1"): one digit and white space.
+    Q = P + 1;
+    if (Q == E || (CharClassesX3D[*Q] & ccWhite)) {
+      Value = static_cast<T>(Integer(C - '0'));
+      P = Q + (Q != E);
+      return true;
+    }
+    Mantissa = unsigned(C - '0');
+    C = *Q;
+  } else {
     if (C == '-' || C == '+') {
       if (++Q == E)
         return false;
@@ -821,11 +835,8 @@ template <class T>
     }
     if (unsigned(C - '0') > 9 && !(IsFloat && C == '.'))
       return false;
+    IntegerStart = Q;
   }
-  const Byte *const IntegerStart = Q;
-  // Digits accumulate with wrap-around: past the limit the value is not used. C is the
-  // byte at Q while Q is not at the end.
-  std::uint64_t Mantissa = 0;
   while (unsigned(C - '0') <= 9) {
     Mantissa = Mantissa * 10 + unsigned(C - '0');
     if (++Q == E)
