@@ -364,10 +364,10 @@ private:
       WriteWarning("X3D", "Unknown X3D node type \"" + std::string(Tag) + "\"");
     }
     try {
-      FReader.Nodes().Bind(Node, false, NodeName);
+      const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName);
       if (Class)
         NodeContent(*Node, Element, Attributes);
-      FReader.Nodes().Bind(Node, true, NodeName);
+      FReader.Nodes().BindFinished(Node, NodeName, Record);
     } catch (...) {
       Node->FreeIfUnused();
       throw;
