@@ -719,12 +719,14 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
     throw ECheckFailed("Root element of X3D file must be <X3D>");
   const TX3DVersion Version = ReadVersion(X3D);
   const TDOMElement Scene = X3D.ChildElement("Scene", true);
+  // Freed after the reader: a node freed while the reader's names live makes them index
+  // every named node by node, to find its records.
+  const auto Header = std::unique_ptr<TX3DRootNode, TX3DNodeFreer>(TX3DRootNode::Create("", BaseUrl));
   TX3DReaderNames Reader(true, BaseUrl, Version);
   TX3DNodeOwner<TX3DRootNode> Root;
   {
     TXmlReader XmlReader(Reader);
     // The head's units change how the scene is read: read it first.
-    auto Header = std::unique_ptr<TX3DRootNode, TX3DNodeFreer>(TX3DRootNode::Create("", BaseUrl));
     ReadHead(X3D, *Header, Reader);
     Root.reset(XmlReader.Statements(Scene, true));
     Root->Profile = Header->Profile;
