@@ -158,8 +158,30 @@ private:
   Integer &FLocal;
 };
 
-/* The names and values of attributes, in document order. */
-using TAttributes = std::vector<std::pair<std::string_view, std::string_view>>;
+/* The attributes of the elements being read, as (name, value) views into the document:
+   a stack whose room only grows. */
+class TAttributeStack {
+public:
+  using TAttribute = std::pair<std::string_view, std::string_view>;
+  size_t Size() const { return FSize; }
+  TAttribute &operator[](size_t Index) { return FItems[Index]; }
+  void Truncate(size_t Size) { FSize = Size; }
+  /* Element's attributes put on top, in document order. */
+  void Push(const TDOMElement &Element)
+  {
+    const size_t Room = FItems.size() - FSize;
+    const size_t Count = Element.AttributeViews(FItems.data() + FSize, Room);
+    if (Count > Room) {
+      FItems.resize(std::max(FSize + Count, 2 * FItems.size()));
+      Element.AttributeViews(FItems.data() + FSize, Count);
+    }
+    FSize += Count;
+  }
+
+private:
+  std::vector<TAttribute> FItems; // the room
+  size_t FSize = 0;
+};
 
 class TXmlReader {
 public:
@@ -209,10 +231,10 @@ public:
     // name) found, the others kept on the attribute stack for NodeContent.
     std::string_view Use, Def, Container;
     bool HasUse = false, HasDef = false, HasContainer = false;
-    const size_t Start = FAttributes.size();
-    Element.AppendAttributeViews(FAttributes);
+    const size_t Start = FAttributes.Size();
+    FAttributes.Push(Element);
     size_t Kept = Start;
-    for (size_t I = Start, End = FAttributes.size(); I < End; ++I) {
+    for (size_t I = Start, End = FAttributes.Size(); I < End; ++I) {
       const auto Attribute = FAttributes[I];
       const std::string_view Name = Attribute.first;
       if (NameIs(Name, "USE")) {
@@ -232,10 +254,10 @@ public:
       }
       FAttributes[Kept++] = Attribute;
     }
-    FAttributes.resize(Kept);
+    FAttributes.Truncate(Kept);
     TX3DNode *Node = nullptr;
     if (HasUse) {
-      FAttributes.resize(Start); // a USE reads no other attribute
+      FAttributes.Truncate(Start); // a USE reads no other attribute
       const std::string UseName = DecodeX3DName(Use);
       bool Finished = false;
       Node = FReader.Bound(UseName, Finished, true);
@@ -262,8 +284,7 @@ public:
       Node = NamedNode(Element, Tag, DefName, Start);
       // Taken off by NodeContent, unless the node read none (a prototype instance, an
       // unknown node).
-      if (FAttributes.size() != Start)
-        FAttributes.resize(Start);
+      FAttributes.Truncate(Start);
     }
     try {
       if (HasContainer)
@@ -489,7 +510,7 @@ private:
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
-    for (size_t I = Attributes, End = FAttributes.size(); I < End; ++I) {
+    for (size_t I = Attributes, End = FAttributes.Size(); I < End; ++I) {
       const auto [Name, Value] = FAttributes[I];
       if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
         Field->ParseXMLAttribute(Value, FReader);
@@ -501,7 +522,7 @@ private:
                                 "\" in node \"" + Node.X3DType() + "\"");
       }
     }
-    FAttributes.resize(Attributes);
+    FAttributes.Truncate(Attributes);
     std::string CData;
     bool HasCData = false;
     for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
@@ -622,7 +643,7 @@ private:
   // puts an element's own on top, its NodeContent reads and takes them off before the
   // elements inside put theirs. Each element reads from where its own start, so those
   // an error leaves are only room.
-  TAttributes FAttributes;
+  TAttributeStack FAttributes;
   TClassSlot FClassSlots[32];
 };
 
