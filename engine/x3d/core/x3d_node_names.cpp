@@ -254,7 +254,7 @@ size_t TX3DNodeNames::BindRecord(TX3DNode *Node, bool Finished, const std::strin
   const size_t Slot = FNameSlots.empty() ? 0 : NameSlot(BindToName, Hash);
   if (FNameSlots.empty() || FNameSlots[Slot].Record == 0) {
     const size_t I = FItems.size();
-    FItems.push_back({Node, BindToName, Finished});
+    FItems.emplace_back(Node, BindToName, Finished);
     try {
       IndexName(Hash, I);
       if (FNodeIndexMade) {

@@ -278,9 +278,7 @@ public:
         return nullptr;
       }
     } else {
-      std::string DefName;
-      if (HasDef)
-        DefName = DecodeX3DName(Def);
+      const std::string DefName = HasDef ? DecodeX3DName(Def) : std::string();
       Node = NamedNode(Element, Tag, DefName, Start);
       // Taken off by NodeContent, unless the node read none (a prototype instance, an
       // unknown node).
