@@ -876,11 +876,16 @@ template <class T>
 
 template <class T> Int64 TX3DQuickValues::ReadRun(std::span<T> Values)
 {
+  return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size());
+}
+
+template <class T> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T *const OutEnd)
+{
   // The position in locals while the usual forms last, so that it stays in registers.
+  // Anything else continues in ReadOtherThenRun, a tail call both ways: this loop calls
+  // nothing, and keeps its values in registers that need no saving.
   const Byte *P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
-  T *Out = Values.data();
-  T *const OutEnd = Out + Values.size();
   for (; Out != OutEnd; ++Out) {
     for (;;) {
       if (P == E)
@@ -889,19 +894,25 @@ template <class T> Int64 TX3DQuickValues::ReadRun(std::span<T> Values)
         break;
       ++P;
     }
-    if (ReadUsualItem(P, E, *Out)) [[likely]]
-      continue;
-    bool IsInteger;
-    Int64 Int;
-    Double Float;
-    FPos = reinterpret_cast<const char *>(P);
-    if (!ReadOtherNumber(IsInteger, Int, Float) || !ConvertNumber(IsInteger, Int, Float, *Out))
-      return -1;
-    P = reinterpret_cast<const Byte *>(FPos);
+    if (!ReadUsualItem(P, E, *Out)) [[unlikely]] {
+      FPos = reinterpret_cast<const char *>(P);
+      return ReadOtherThenRun(Start, Out, OutEnd);
+    }
   }
 Done:
   FPos = reinterpret_cast<const char *>(P);
-  return static_cast<Int64>(Out - Values.data());
+  return static_cast<Int64>(Out - Start);
+}
+
+template <class T>
+[[gnu::noinline]] Int64 TX3DQuickValues::ReadOtherThenRun(T *const Start, T *Out, T *const OutEnd)
+{
+  bool IsInteger;
+  Int64 Int;
+  Double Float;
+  if (!ReadOtherNumber(IsInteger, Int, Float) || !ConvertNumber(IsInteger, Int, Float, *Out))
+    return -1;
+  return ReadRunFrom(Start, Out + 1, OutEnd);
 }
 
 bool TX3DQuickValues::ReadSingle(Single &Value)
