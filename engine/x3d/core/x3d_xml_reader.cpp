@@ -371,11 +371,17 @@ private:
     CountNode();
     if (NameIs(Tag, "ProtoInstance"))
       return ProtoInstance(Element, NodeName);
-    const TX3DNodeClass Class = ClassOfTag(Tag);
+    TClassSlot *const Slot = SlotOfTag(Tag);
+    const TX3DNodeClass Class = Slot ? Slot->Class : nullptr;
     TX3DNode *Node = nullptr;
     if (Class) {
       Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
-      FReader.NodeMade(*Node);
+      // The field lookup learns a class from its first node; a table evicted from its
+      // cache is found again by the lookup itself.
+      if (!Slot->NodeMade) {
+        FReader.NodeMade(*Node);
+        Slot->NodeMade = true;
+      }
     } else {
       auto *Unknown = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), std::string(Tag));
       KeepUnknownContent(*Unknown, Element);
@@ -613,9 +619,17 @@ private:
     FReader.CountNodeUnchecked();
   }
 
-  /* The node class of an element's tag: a small direct-mapped cache in front of the
-     nodes manager (a file names few node types, the reader's version is fixed). */
-  TX3DNodeClass ClassOfTag(std::string_view Tag)
+  struct TClassSlot {
+    std::string Tag;
+    TX3DNodeClass Class = nullptr;
+    bool Filled = false;
+    bool NodeMade = false; // a node of Class was given to the reader's NodeMade
+  };
+
+  /* The node class of an element's tag, in its slot of a small direct-mapped cache in
+     front of the nodes manager (a file names few node types, the reader's version is
+     fixed); null without a nodes manager. */
+  TClassSlot *SlotOfTag(std::string_view Tag)
   {
     if (!NodesManager())
       return nullptr;
@@ -625,15 +639,10 @@ private:
       Slot.Tag.assign(Tag);
       Slot.Class = NodesManager()->FindClassByX3DType(Tag, FReader.Version());
       Slot.Filled = true;
+      Slot.NodeMade = false;
     }
-    return Slot.Class;
+    return &Slot;
   }
-
-  struct TClassSlot {
-    std::string Tag;
-    TX3DNodeClass Class = nullptr;
-    bool Filled = false;
-  };
 
   TX3DReaderNames &FReader;
   Integer FDepth = 0; // levels open in this reader (FReader counts those of the load)
