@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -126,10 +127,14 @@ void KeepUnknownContent(TX3DUnknownNode &Node, const TDOMElement &Element)
 }
 
 /* Field as a T (TSFNode or TMFNode) when it is one, else null (also for a null Field):
-   the class references compared, cheaper than a dynamic_cast. */
+   the flag every node field's constructor sets, cheaper than walking the classes. */
 template <class T> T *NodeFieldAs(TX3DField *Field)
 {
-  return Field && Field->ClassType()->InheritsFrom(*T::StaticClass()) ? static_cast<T *>(Field) : nullptr;
+  static_assert(std::is_same_v<T, TSFNode> || std::is_same_v<T, TMFNode>);
+  if constexpr (std::is_same_v<T, TSFNode>)
+    return Field && Field->IsSFNodeField() ? static_cast<T *>(Field) : nullptr;
+  else
+    return Field && Field->IsMFNodeField() ? static_cast<T *>(Field) : nullptr;
 }
 
 /* One level of nesting in the XML reader: Shared counts the levels of the whole load
