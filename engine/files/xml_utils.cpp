@@ -746,11 +746,14 @@ std::vector<std::pair<std::string, std::string>> TDOMElement::Attributes() const
   return Result;
 }
 
-void TDOMElement::AppendAttributeViews(std::vector<std::pair<std::string_view, std::string_view>> &List) const
+size_t TDOMElement::AttributeViews(std::pair<std::string_view, std::string_view> *Out, size_t Capacity) const
 {
+  size_t Count = 0;
   for (pugi::xml_attribute a = Node(*this).first_attribute(); xml_internal::StructOf(a);
-       a = a.next_attribute())
-    List.emplace_back(a.name(), a.value());
+       a = a.next_attribute(), ++Count)
+    if (Count < Capacity)
+      Out[Count] = {a.name(), a.value()};
+  return Count;
 }
 
 TDOMAttribute TDOMElement::FirstAttribute() const

@@ -214,9 +214,10 @@ public:
   /* The first attribute in document order (none when there is none); walk on with
      TDOMAttribute::Next. Views into the document, for readers of many elements. */
   TDOMAttribute FirstAttribute() const;
-  /* Appends the names and values of the attributes, in document order, to List: views
-     into the document, valid while the element is unchanged. */
-  void AppendAttributeViews(std::vector<std::pair<std::string_view, std::string_view>> &List) const;
+  /* The names and values of the attributes in document order, as views into the
+     document (valid while the element is unchanged): the first Capacity of them into
+     Out. Answers the count of all of them. */
+  size_t AttributeViews(std::pair<std::string_view, std::string_view> *Out, size_t Capacity) const;
   /* The attribute's text as a view into the document; false (Value unchanged) when
      there is no such attribute. */
   bool AttributeView(const char *AttrName, std::string_view &Value) const;

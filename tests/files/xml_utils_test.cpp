@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/application_properties.h"
@@ -172,6 +174,23 @@ TEST(XmlUtils, ChildElementsDuplicatesAndText)
   EXPECT_EQ(created.ParentNode(), r);
   EXPECT_EQ(created.NodeType(), ntElement);
   EXPECT_EQ(r.ChildElement("a").FirstChild().NodeNameUtf8(), "#text");
+}
+
+TEST(XmlUtils, AttributeViewsIntoARoomOfAnySize)
+{
+  // Entities resolved, an empty value, and as many views as the room holds: the count
+  // is always that of every attribute.
+  auto doc = ParseText("<e a=\"1 2\" b=\"\" c=\"x&amp;y\"/>");
+  const TDOMElement e = doc->DocumentElement();
+  using TView = std::pair<std::string_view, std::string_view>;
+  const std::vector<TView> All = {{"a", "1 2"}, {"b", ""}, {"c", "x&y"}};
+  for (size_t Room = 0; Room <= 4; ++Room) {
+    std::vector<TView> Out(Room, TView{"untouched", "untouched"});
+    EXPECT_EQ(e.AttributeViews(Out.data(), Room), 3u) << Room;
+    for (size_t I = 0; I < Room; ++I)
+      EXPECT_EQ(Out[I], I < All.size() ? All[I] : TView("untouched", "untouched")) << Room << " " << I;
+  }
+  EXPECT_EQ(doc->DocumentElement().CreateChild("bare").AttributeViews(nullptr, 0), 0u);
 }
 
 TEST(XmlUtils, Iterators)

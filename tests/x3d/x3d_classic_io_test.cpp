@@ -510,7 +510,9 @@ TEST_F(X3DClassicIo, NodeNamesTable)
 }
 
 /* The name table's hashed indexes against a plain map, through rebinding, nodes under
-   several names, and nodes freed (with AutoRemove) until the table compacts itself. */
+   several names, bindings finished by their record (with other bindings between), and
+   nodes freed (with AutoRemove) until the table compacts itself. Names of every length,
+   some differing only inside. */
 TEST(X3DNodeNamesTable, AgreesWithAMap)
 {
   TLogCapture Log; // rebinding warns
@@ -524,10 +526,21 @@ TEST(X3DNodeNamesTable, AgreesWithAMap)
     Seed = Seed * 1664525u + 1013904223u;
     return (Seed >> 8) % Range;
   };
+  const auto NameOf = [](std::uint32_t J) {
+    const std::string Number = std::to_string(J);
+    switch (J % 3) {
+    case 0:
+      return "N" + Number;
+    case 1:
+      return std::string(J % 17, 'x') + Number;
+    default:
+      return "Long_prefix_" + Number + "_and_suffix";
+    }
+  };
   const auto Check = [&](const std::string &When) {
     ASSERT_EQ(Names.Count(), Integer(Model.size())) << When;
-    for (int J = 0; J < 500; ++J) {
-      const std::string Name = "N" + std::to_string(J);
+    for (std::uint32_t J = 0; J < 500; ++J) {
+      const std::string Name = NameOf(J);
       const auto M = Model.find(Name);
       bool Finished = false;
       TX3DNode *Bound = Names.Bound(Name, Finished);
@@ -548,12 +561,27 @@ TEST(X3DNodeNamesTable, AgreesWithAMap)
   };
   for (int Step = 0; Step < 4000; ++Step) {
     const std::uint32_t What = Next(10);
-    if (What < 8) {
+    if (What < 6) {
       TX3DNode *Node = Nodes[Next(std::uint32_t(Nodes.size()))];
-      const std::string Name = "N" + std::to_string(Next(500));
+      const std::string Name = NameOf(Next(500));
       const bool Finished = Next(2) == 0;
       Names.Bind(Node, Finished, Name);
       Model[Name] = {Node, Finished};
+    } else if (What < 8) {
+      // Bound unfinished, then finished by its record: between them other names are
+      // bound, the same name perhaps to another node.
+      TX3DNode *Node = Nodes[Next(std::uint32_t(Nodes.size()))];
+      const std::string Name = NameOf(Next(500));
+      const size_t Record = Names.BindRecord(Node, false, Name);
+      ASSERT_EQ(Names.Items(Integer(Record)).Node, Node);
+      for (std::uint32_t K = Next(3); K > 0; --K) {
+        TX3DNode *Other = Nodes[Next(std::uint32_t(Nodes.size()))];
+        const std::string OtherName = Next(4) == 0 ? Name : NameOf(Next(500));
+        Names.Bind(Other, false, OtherName);
+        Model[OtherName] = {Other, false};
+      }
+      Names.BindFinished(Node, Name, Record);
+      Model[Name] = {Node, true};
     } else {
       // A node freed leaves every name it had; a new one takes its place.
       const std::uint32_t K = Next(std::uint32_t(Nodes.size()));

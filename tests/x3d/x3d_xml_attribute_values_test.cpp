@@ -207,6 +207,34 @@ const std::vector<std::string> &Texts()
       "0.30000000000000004",
       "1.",
       "1.e2",
+      // The edges of the one-pass item reading: integers of 9 and 10 digits (the 32-bit
+      // fields take 9 at once), signs without digits, separators of every kind, a number
+      // cut by the end of the text.
+      "999999999",
+      "-999999999",
+      "1000000000",
+      "-1000000000",
+      "0000000001",
+      "000000000000000000001",
+      "1234567890123456789.5",
+      "123456789012345678.5",
+      "0.123456789012345678",
+      "9007199254740993.5",
+      "-.",
+      "+.",
+      "-.e1",
+      ".e1",
+      "-,1",
+      "1\t,\t2,\n3",
+      ",1 ,2",
+      "1 2 3\t",
+      "7",
+      "-7",
+      "0.5",
+      "12.25",
+      "1 2.",
+      "1 -",
+      "1 -.",
   };
   static const std::vector<std::string> WithLists = [] {
     // Lists about the runs of 64 items that lists are read in (64 items of 1, 2, 3 and 4
@@ -253,6 +281,23 @@ TEST(X3DXmlAttributeValues, QuickReadingEqualsTheLexerToTheBit)
   EXPECT_GT(Quick, Cases / 10);
 }
 
+TEST(X3DXmlAttributeValues, QuickReadingStopsAtTheEndOfTheView)
+{
+  // Each text as a view into a longer buffer whose next bytes would extend its last
+  // number: the values are those of the text alone.
+  TX3DReader R("", {4, 0});
+  for (const TX3DFieldClass Class : FieldClasses())
+    for (const std::string &Text : Texts()) {
+      SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + Text + "\"");
+      const auto None = [](TX3DField &) {};
+      const std::string Buffer = Text + "75.5e1 x";
+      const TOutcome A = Read(Class, std::string_view(Buffer.data(), Text.size()), R, false, None);
+      const TOutcome B = Read(Class, Text, R, true, None);
+      EXPECT_EQ(A.Bytes, B.Bytes);
+      EXPECT_EQ(A.Warnings, B.Warnings);
+    }
+}
+
 TEST(X3DXmlAttributeValues, WhichTextsTakeTheQuickWay)
 {
   struct TCase {
@@ -272,6 +317,11 @@ TEST(X3DXmlAttributeValues, WhichTextsTakeTheQuickWay)
       {TSFInt32::StaticClass(), "-2147483648", true},
       {TSFInt32::StaticClass(), "2147483648", false}, // the lexer's range warning
       {TSFInt32::StaticClass(), "1.0", false},
+      {TSFInt32::StaticClass(), "-999999999", true},
+      {TSFInt32::StaticClass(), "1234567890", true}, // ten digits: the general scan
+      {TMFFloat::StaticClass(), "1\t,2,\t3 ", true},
+      {TMFFloat::StaticClass(), "0.25 1.5e3 -.5", true},
+      {TMFFloat::StaticClass(), "1 2.5x", false},
       {TSFBool::StaticClass(), "true", true},
       {TSFBool::StaticClass(), "FALSE", true},
       {TSFBool::StaticClass(), "1", false}, // the lexer's warning for 0 and 1

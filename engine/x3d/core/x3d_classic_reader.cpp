@@ -82,11 +82,11 @@ TX3DNode *ParseNamedNode(TX3DLexer &Lexer, TX3DReaderNames &Reader, const std::s
 
   TX3DNode *Result = Node;
   try {
-    Reader.Nodes().Bind(Node, false, NodeName);
+    const size_t Record = Reader.Nodes().BindRecord(Node, false, NodeName);
     Node->Parse(Lexer, Reader);
     if (IsPrototypeInstance)
       Result = ExpandPrototypeInstance(*Node, Reader);
-    Reader.Nodes().Bind(Result, true, NodeName);
+    Reader.Nodes().BindFinished(Result, NodeName, Record);
   } catch (...) {
     Node->FreeIfUnused();
     throw;

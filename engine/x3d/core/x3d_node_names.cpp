@@ -1,7 +1,7 @@
 #include "engine/x3d/core/x3d_node_names.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
@@ -54,9 +54,44 @@ TX3DNodeNames::~TX3DNodeNames()
 
 namespace {
 
+template <class T> T LoadWord(const char *P)
+{
+  T Result;
+  std::memcpy(&Result, P, sizeof(T));
+  return Result;
+}
+
+/* The hash of a node name, inline and a word at a time (names are short: the
+   library's hash cost as much as the rest of a binding). The last word overlaps the
+   one before; the length tells such texts apart. */
 std::uint32_t NameHash(std::string_view Name)
 {
-  return static_cast<std::uint32_t>(std::hash<std::string_view>()(Name));
+  constexpr std::uint64_t K = 0x9E3779B97F4A7C15u;
+  const char *const P = Name.data();
+  const size_t N = Name.size();
+  std::uint64_t H = (std::uint64_t(N) + 1) * K;
+  std::uint64_t Last;
+  if (N >= 8) {
+    for (size_t I = 0; I + 8 < N; I += 8) {
+      H = (H ^ LoadWord<std::uint64_t>(P + I)) * K;
+      H ^= H >> 29;
+    }
+    Last = LoadWord<std::uint64_t>(P + N - 8);
+  } else if (N >= 4)
+    Last = LoadWord<std::uint32_t>(P) | std::uint64_t(LoadWord<std::uint32_t>(P + N - 4)) << 32;
+  else if (N > 0)
+    Last = static_cast<unsigned char>(P[0]) | unsigned(static_cast<unsigned char>(P[N / 2])) << 8 |
+           unsigned(static_cast<unsigned char>(P[N - 1])) << 16;
+  else
+    Last = 0;
+  // Mixed so that the low bits, which the table takes, depend on every byte.
+  H ^= Last;
+  H ^= H >> 33;
+  H *= 0xff51afd7ed558ccdu;
+  H ^= H >> 33;
+  H *= 0xc4ceb9fe1a85ec53u;
+  H ^= H >> 33;
+  return static_cast<std::uint32_t>(H);
 }
 
 std::size_t NodeHash(const TX3DNode *Node)
@@ -201,17 +236,17 @@ void TX3DNodeNames::MakeNodeIndex() const
   FNodeIndexMade = true;
 }
 
-void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindToName)
+size_t TX3DNodeNames::BindRecord(TX3DNode *Node, bool Finished, const std::string &BindToName)
 {
   if (BindToName.empty() || !Node)
-    return;
+    return NoRecord;
   // A node finished with no DEF inside it: its record is the last one (each name
   // has one record), no lookup needed.
   if (!FItems.empty()) {
     TX3DNodeNameRec &Last = FItems.back();
     if (Last.Node == Node && Last.Name == BindToName) {
       Last.Finished = Finished;
-      return;
+      return FItems.size() - 1;
     }
   }
   // One lookup for a new name (the common case: every DEF of a file).
@@ -219,7 +254,7 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
   const size_t Slot = FNameSlots.empty() ? 0 : NameSlot(BindToName, Hash);
   if (FNameSlots.empty() || FNameSlots[Slot].Record == 0) {
     const size_t I = FItems.size();
-    FItems.push_back({Node, BindToName, Finished});
+    FItems.emplace_back(Node, BindToName, Finished);
     try {
       IndexName(Hash, I);
       if (FNodeIndexMade) {
@@ -232,7 +267,7 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
       FItems.pop_back();
       throw;
     }
-    return;
+    return I;
   }
   const size_t I = FNameSlots[Slot].Record - 1;
   TX3DNodeNameRec &Rec = FItems[I];
@@ -267,6 +302,7 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
     }
   }
   Rec.Finished = Finished;
+  return I;
 }
 
 TX3DNode *TX3DNodeNames::Bound(const std::string &Name, bool &Finished) const

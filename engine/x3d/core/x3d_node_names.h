@@ -59,8 +59,24 @@ public:
   /* Records Node under BindToName (nothing for an empty name or a null node). A name bound to
      another node is rebound, with a warning unless one of the nodes is a prototype
      instance: the latest binding wins. */
-  void Bind(TX3DNode *Node, bool Finished, const std::string &BindToName);
+  void Bind(TX3DNode *Node, bool Finished, const std::string &BindToName)
+  {
+    BindRecord(Node, Finished, BindToName);
+  }
   void Bind(TX3DNode *Node, bool Finished) { Bind(Node, Finished, Node->X3DName()); }
+  /* Bind, answering the index of the record holding the binding (NoRecord when
+     nothing was bound). */
+  static constexpr size_t NoRecord = SIZE_MAX;
+  size_t BindRecord(TX3DNode *Node, bool Finished, const std::string &BindToName);
+  /* Bind(Node, true, BindToName) after BindRecord(Node, false, BindToName) answered
+     Record: no lookup while that record still holds Node under the name. */
+  void BindFinished(TX3DNode *Node, const std::string &BindToName, size_t Record)
+  {
+    if (Record < FItems.size() && FItems[Record].Node == Node && FItems[Record].Name == BindToName)
+      FItems[Record].Finished = true;
+    else
+      Bind(Node, true, BindToName);
+  }
   /* The node bound to exactly Name (case-sensitive), with its flag; null (Finished
      untouched) when none. */
   TX3DNode *Bound(const std::string &Name, bool &Finished) const;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -127,10 +127,14 @@ void KeepUnknownContent(TX3DUnknownNode &Node, const TDOMElement &Element)
 }
 
 /* Field as a T (TSFNode or TMFNode) when it is one, else null (also for a null Field):
-   the class references compared, cheaper than a dynamic_cast. */
+   the flag every node field's constructor sets, cheaper than walking the classes. */
 template <class T> T *NodeFieldAs(TX3DField *Field)
 {
-  return Field && Field->ClassType()->InheritsFrom(*T::StaticClass()) ? static_cast<T *>(Field) : nullptr;
+  static_assert(std::is_same_v<T, TSFNode> || std::is_same_v<T, TMFNode>);
+  if constexpr (std::is_same_v<T, TSFNode>)
+    return Field && Field->IsSFNodeField() ? static_cast<T *>(Field) : nullptr;
+  else
+    return Field && Field->IsMFNodeField() ? static_cast<T *>(Field) : nullptr;
 }
 
 /* One level of nesting in the XML reader: Shared counts the levels of the whole load
@@ -159,8 +163,30 @@ private:
   Integer &FLocal;
 };
 
-/* The names and values of an element's attributes, in document order. */
-using TAttributes = std::vector<std::pair<std::string_view, std::string_view>>;
+/* The attributes of the elements being read, as (name, value) views into the document:
+   a stack whose room only grows. */
+class TAttributeStack {
+public:
+  using TAttribute = std::pair<std::string_view, std::string_view>;
+  size_t Size() const { return FSize; }
+  TAttribute &operator[](size_t Index) { return FItems[Index]; }
+  void Truncate(size_t Size) { FSize = Size; }
+  /* Element's attributes put on top, in document order. */
+  void Push(const TDOMElement &Element)
+  {
+    const size_t Room = FItems.size() - FSize;
+    const size_t Count = Element.AttributeViews(FItems.data() + FSize, Room);
+    if (Count > Room) {
+      FItems.resize(std::max(FSize + Count, 2 * FItems.size()));
+      Element.AttributeViews(FItems.data() + FSize, Count);
+    }
+    FSize += Count;
+  }
+
+private:
+  std::vector<TAttribute> FItems; // the room
+  size_t FSize = 0;
+};
 
 class TXmlReader {
 public:
@@ -207,14 +233,14 @@ public:
   {
     ContainerField = {};
     // One walk over the attributes: USE, DEF and containerField (the first of each
-    // name) found, the others kept for NodeContent.
+    // name) found, the others kept on the attribute stack for NodeContent.
     std::string_view Use, Def, Container;
     bool HasUse = false, HasDef = false, HasContainer = false;
-    TAttributes &Attributes = LevelAttributes();
-    Attributes.clear();
-    Element.AppendAttributeViews(Attributes);
-    size_t Kept = 0;
-    for (const auto &Attribute : Attributes) {
+    const size_t Start = FAttributes.Size();
+    FAttributes.Push(Element);
+    size_t Kept = Start;
+    for (size_t I = Start, End = FAttributes.Size(); I < End; ++I) {
+      const auto Attribute = FAttributes[I];
       const std::string_view Name = Attribute.first;
       if (NameIs(Name, "USE")) {
         if (!HasUse)
@@ -231,11 +257,12 @@ public:
         HasContainer = true;
         continue;
       }
-      Attributes[Kept++] = Attribute;
+      FAttributes[Kept++] = Attribute;
     }
-    Attributes.resize(Kept);
+    FAttributes.Truncate(Kept);
     TX3DNode *Node = nullptr;
     if (HasUse) {
+      FAttributes.Truncate(Start); // a USE reads no other attribute
       const std::string UseName = DecodeX3DName(Use);
       bool Finished = false;
       Node = FReader.Bound(UseName, Finished, true);
@@ -256,10 +283,11 @@ public:
         return nullptr;
       }
     } else {
-      std::string DefName;
-      if (HasDef)
-        DefName = DecodeX3DName(Def);
-      Node = NamedNode(Element, Tag, DefName);
+      const std::string DefName = HasDef ? DecodeX3DName(Def) : std::string();
+      Node = NamedNode(Element, Tag, DefName, Start);
+      // Taken off by NodeContent, unless the node read none (a prototype instance, an
+      // unknown node).
+      FAttributes.Truncate(Start);
     }
     try {
       if (HasContainer)
@@ -339,17 +367,26 @@ private:
     return true;
   }
 
-  TX3DNode *NamedNode(const TDOMElement &Element, std::string_view Tag, const std::string &NodeName)
+  /* The node of Element; its attributes but DEF and containerField are those of the
+     attribute stack from Attributes on. */
+  TX3DNode *NamedNode(const TDOMElement &Element, std::string_view Tag, const std::string &NodeName,
+                      size_t Attributes)
   {
     TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
     CountNode();
     if (NameIs(Tag, "ProtoInstance"))
       return ProtoInstance(Element, NodeName);
-    const TX3DNodeClass Class = ClassOfTag(Tag);
+    TClassSlot *const Slot = SlotOfTag(Tag);
+    const TX3DNodeClass Class = Slot ? Slot->Class : nullptr;
     TX3DNode *Node = nullptr;
     if (Class) {
       Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
-      FReader.NodeMade(*Node);
+      // The field lookup learns a class from its first node; a table evicted from its
+      // cache is found again by the lookup itself.
+      if (!Slot->NodeMade) {
+        FReader.NodeMade(*Node);
+        Slot->NodeMade = true;
+      }
     } else {
       auto *Unknown = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), std::string(Tag));
       KeepUnknownContent(*Unknown, Element);
@@ -357,10 +394,10 @@ private:
       WriteWarning("X3D", "Unknown X3D node type \"" + std::string(Tag) + "\"");
     }
     try {
-      FReader.Nodes().Bind(Node, false, NodeName);
+      const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName);
       if (Class)
-        NodeContent(*Node, Element, FLevelAttributes[static_cast<size_t>(FDepth - 1)]);
-      FReader.Nodes().Bind(Node, true, NodeName);
+        NodeContent(*Node, Element, Attributes);
+      FReader.Nodes().BindFinished(Node, NodeName, Record);
     } catch (...) {
       Node->FreeIfUnused();
       throw;
@@ -476,12 +513,14 @@ private:
     TX3DNode *FOld;
   };
 
-  /* Attributes: those of Element but DEF and containerField. */
-  void NodeContent(TX3DNode &Node, const TDOMElement &Element, const TAttributes &Attributes)
+  /* The attribute stack from Attributes on: those of Element but DEF and
+     containerField; taken off before the elements inside put theirs there. */
+  void NodeContent(TX3DNode &Node, const TDOMElement &Element, size_t Attributes)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
-    for (const auto &[Name, Value] : Attributes) {
+    for (size_t I = Attributes, End = FAttributes.Size(); I < End; ++I) {
+      const auto [Name, Value] = FAttributes[I];
       if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
         Field->ParseXMLAttribute(Value, FReader);
         Field->SetPositionInParent(Position);
@@ -492,6 +531,7 @@ private:
                                 "\" in node \"" + Node.X3DType() + "\"");
       }
     }
+    FAttributes.Truncate(Attributes);
     std::string CData;
     bool HasCData = false;
     for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
@@ -584,9 +624,17 @@ private:
     FReader.CountNodeUnchecked();
   }
 
-  /* The node class of an element's tag: a small direct-mapped cache in front of the
-     nodes manager (a file names few node types, the reader's version is fixed). */
-  TX3DNodeClass ClassOfTag(std::string_view Tag)
+  struct TClassSlot {
+    std::string Tag;
+    TX3DNodeClass Class = nullptr;
+    bool Filled = false;
+    bool NodeMade = false; // a node of Class was given to the reader's NodeMade
+  };
+
+  /* The node class of an element's tag, in its slot of a small direct-mapped cache in
+     front of the nodes manager (a file names few node types, the reader's version is
+     fixed); null without a nodes manager. */
+  TClassSlot *SlotOfTag(std::string_view Tag)
   {
     if (!NodesManager())
       return nullptr;
@@ -596,31 +644,18 @@ private:
       Slot.Tag.assign(Tag);
       Slot.Class = NodesManager()->FindClassByX3DType(Tag, FReader.Version());
       Slot.Filled = true;
+      Slot.NodeMade = false;
     }
-    return Slot.Class;
-  }
-
-  struct TClassSlot {
-    std::string Tag;
-    TX3DNodeClass Class = nullptr;
-    bool Filled = false;
-  };
-
-  /* The attribute list of the current nesting level (FDepth): ParseXMLNode fills it,
-     and the node's NodeContent, one level deeper, reads it while the elements inside
-     fill the next one. */
-  TAttributes &LevelAttributes()
-  {
-    while (FLevelAttributes.size() <= static_cast<size_t>(FDepth))
-      FLevelAttributes.emplace_back();
-    return FLevelAttributes[static_cast<size_t>(FDepth)];
+    return &Slot;
   }
 
   TX3DReaderNames &FReader;
   Integer FDepth = 0; // levels open in this reader (FReader counts those of the load)
-  // Per nesting level, the names and values of an element's attributes (views into
-  // the document); a deque, so that a level's list stays put when levels are added.
-  std::deque<TAttributes> FLevelAttributes;
+  // The attributes of the elements being read (views into the document): ParseXMLNode
+  // puts an element's own on top, its NodeContent reads and takes them off before the
+  // elements inside put theirs. Each element reads from where its own start, so those
+  // an error leaves are only room.
+  TAttributeStack FAttributes;
   TClassSlot FClassSlots[32];
 };
 
@@ -717,12 +752,14 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
     throw ECheckFailed("Root element of X3D file must be <X3D>");
   const TX3DVersion Version = ReadVersion(X3D);
   const TDOMElement Scene = X3D.ChildElement("Scene", true);
+  // Freed after the reader: a node freed while the reader's names live makes them index
+  // every named node by node, to find its records.
+  const auto Header = std::unique_ptr<TX3DRootNode, TX3DNodeFreer>(TX3DRootNode::Create("", BaseUrl));
   TX3DReaderNames Reader(true, BaseUrl, Version);
   TX3DNodeOwner<TX3DRootNode> Root;
   {
     TXmlReader XmlReader(Reader);
     // The head's units change how the scene is read: read it first.
-    auto Header = std::unique_ptr<TX3DRootNode, TX3DNodeFreer>(TX3DRootNode::Create("", BaseUrl));
     ReadHead(X3D, *Header, Reader);
     Root.reset(XmlReader.Statements(Scene, true));
     Root->Profile = Header->Profile;

@@ -796,31 +796,123 @@ template <class T>
   return true;
 }
 
+namespace {
+
+/* The usual forms of a number at P (not at E, after white space) read straight into
+   one item of type T (Single, Double or a 32-bit integer), with the value the
+   general way gives: an optional sign, digits and for the floating types an optional
+   fraction, followed by white space or the end; at most 18 digits for the floating
+   types (below 2^53 with a fraction: one exact division converts it) and 9 for the
+   integers (always in range). P moves past the number and the one white space
+   character after it; false (P unchanged) for any other text. */
+template <class T>
+[[gnu::always_inline]] inline bool ReadUsualItem(const Byte *&P, const Byte *const E, T &Value)
+{
+  constexpr bool IsFloat = !std::is_same_v<T, std::int32_t>;
+  constexpr size_t MaxDigits = IsFloat ? 18 : 9;
+  const Byte First = *P;
+  const Byte *Q = P;
+  const Byte *IntegerStart = P;
+  Byte C = First;
+  // Digits accumulate with wrap-around: past the limit the value is not used. C is the
+  // byte at Q while Q is not at the end.
+  std::uint64_t Mantissa = 0;
+  if (unsigned(C - '0') <= 9) [[likely]] {
+    // The commonest number of all ("0 1 0", "0 1 2 -1"): one digit and white space.
+    Q = P + 1;
+    if (Q == E || (CharClassesX3D[*Q] & ccWhite)) {
+      Value = static_cast<T>(Integer(C - '0'));
+      P = Q + (Q != E);
+      return true;
+    }
+    Mantissa = unsigned(C - '0');
+    C = *Q;
+  } else {
+    if (C == '-' || C == '+') {
+      if (++Q == E)
+        return false;
+      C = *Q;
+    }
+    if (unsigned(C - '0') > 9 && !(IsFloat && C == '.'))
+      return false;
+    IntegerStart = Q;
+  }
+  while (unsigned(C - '0') <= 9) {
+    Mantissa = Mantissa * 10 + unsigned(C - '0');
+    if (++Q == E)
+      break;
+    C = *Q;
+  }
+  const size_t IntegerDigits = static_cast<size_t>(Q - IntegerStart);
+  if (Q == E || (CharClassesX3D[C] & ccWhite)) {
+    if (IntegerDigits - 1 >= MaxDigits) [[unlikely]] // none, or too many
+      return false;
+    const Int64 Int = First == '-' ? -Int64(Mantissa) : Int64(Mantissa);
+    Value = static_cast<T>(Int);
+  } else {
+    if (!IsFloat || C != '.')
+      return false;
+    const Byte *const FractionStart = ++Q;
+    while (Q != E) {
+      C = *Q;
+      if (unsigned(C - '0') > 9)
+        break;
+      Mantissa = Mantissa * 10 + unsigned(C - '0');
+      ++Q;
+    }
+    const size_t FractionDigits = static_cast<size_t>(Q - FractionStart);
+    if (!(Q == E || (CharClassesX3D[C] & ccWhite)) || IntegerDigits + FractionDigits - 1 >= MaxDigits ||
+        Mantissa > (std::uint64_t(1) << 53)) [[unlikely]]
+      return false;
+    // At most 2^53: within the single range, so the plain conversion is the rounding.
+    const double V = static_cast<double>(Mantissa) / ExactPowersOf10[FractionDigits];
+    Value = static_cast<T>(First == '-' ? -V : V);
+  }
+  P = Q + (Q != E);
+  return true;
+}
+
+} // namespace
+
 template <class T> Int64 TX3DQuickValues::ReadRun(std::span<T> Values)
 {
+  return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size());
+}
+
+template <class T> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T *const OutEnd)
+{
   // The position in locals while the usual forms last, so that it stays in registers.
+  // Anything else continues in ReadOtherThenRun, a tail call both ways: this loop calls
+  // nothing, and keeps its values in registers that need no saving.
   const Byte *P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
-  size_t Count = 0;
-  for (; Count < Values.size(); ++Count) {
-    while (P < E && (CharClassesX3D[*P] & ccWhite))
+  for (; Out != OutEnd; ++Out) {
+    for (;;) {
+      if (P == E)
+        goto Done;
+      if (!(CharClassesX3D[*P] & ccWhite))
+        break;
       ++P;
-    if (P == E)
-      break;
-    bool IsInteger;
-    Int64 Int;
-    Double Float;
-    if (!ReadUsualNumber(P, E, IsInteger, Int, Float)) [[unlikely]] {
-      FPos = reinterpret_cast<const char *>(P);
-      if (!ReadOtherNumber(IsInteger, Int, Float))
-        return -1;
-      P = reinterpret_cast<const Byte *>(FPos);
     }
-    if (!ConvertNumber(IsInteger, Int, Float, Values[Count]))
-      return -1;
+    if (!ReadUsualItem(P, E, *Out)) [[unlikely]] {
+      FPos = reinterpret_cast<const char *>(P);
+      return ReadOtherThenRun(Start, Out, OutEnd);
+    }
   }
+Done:
   FPos = reinterpret_cast<const char *>(P);
-  return static_cast<Int64>(Count);
+  return static_cast<Int64>(Out - Start);
+}
+
+template <class T>
+[[gnu::noinline]] Int64 TX3DQuickValues::ReadOtherThenRun(T *const Start, T *Out, T *const OutEnd)
+{
+  bool IsInteger;
+  Int64 Int;
+  Double Float;
+  if (!ReadOtherNumber(IsInteger, Int, Float) || !ConvertNumber(IsInteger, Int, Float, *Out))
+    return -1;
+  return ReadRunFrom(Start, Out + 1, OutEnd);
 }
 
 bool TX3DQuickValues::ReadSingle(Single &Value)

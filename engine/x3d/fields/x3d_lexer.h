@@ -305,6 +305,10 @@ private:
   /* Up to Values.size() numbers (Single, Double or std::int32_t), to the end of the
      text: the count read, or -1. */
   template <class T> Int64 ReadRun(std::span<T> Values);
+  /* ReadRun on from Out (Start: the run's first item). */
+  template <class T> Int64 ReadRunFrom(T *Start, T *Out, T *OutEnd);
+  /* The number at the position by the general scan, into *Out, then ReadRunFrom. */
+  template <class T> Int64 ReadOtherThenRun(T *Start, T *Out, T *OutEnd);
 
   const char *FPos;
   const char *FEnd;
