@@ -71,7 +71,8 @@ PROFILE Interchange
 DEF S Script {
   inputOnly SFFloat set_x
   outputOnly SFFloat y
-  url "zelmarscript: function set_x(value, time) )" + Body + R"("
+  url "zelmarscript: function set_x(value, time) )" +
+                                          Body + R"("
 }
 DEF Target ComposedShader { inputOutput SFFloat level 0 }
 ROUTE S.y TO Target.set_level
