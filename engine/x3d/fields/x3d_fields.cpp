@@ -802,7 +802,7 @@ void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, co
   // Most values arrive unvetoed, without a partial send, at a field that is not blending
   // and whose output nobody listens to (not made): one typed compare and copy, and the
   // change report in the same call. The flags of the two fields tell it.
-  if (!((FFieldFlags | Value.FFieldFlags) & fNotPlain)) [[likely]] {
+  if (ReceivesPlainly(Value)) [[likely]] {
     AssignPlainValueAndReport(Value);
     return;
   }

@@ -657,11 +657,24 @@ protected:
      call, without a frame; a class overriding AssignPlainValueDiffers below one of
      them overrides this too. */
   virtual void AssignPlainValueAndReport(const TX3DField &Source);
+  /* The receiver of EventIn that delivers into this field: ExposedEventReceive here; a
+     class may receive its own values in one call, with ExposedEventReceive for the rest.
+     The same for the object as long as it lives. */
+  virtual TX3DEventReceive OwnReceiver()
+  {
+    return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this);
+  }
+  void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  /* Neither this field nor Value holds a veto, a partial send, a blending state or the
+     output event: the received Value is assigned and the change reported, nothing else. */
+  bool ReceivesPlainly(const TX3DField &Value) const
+  {
+    return !((FFieldFlags | Value.FFieldFlags) & fNotPlain);
+  }
 
 private:
   void StoreDefaultFromValueSlow();
   TX3DEvent *MakeExposedEvent(bool InEvent) const;
-  void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   /* After Value was received: sends it on, and reports a change when it Differs
      (unless a blend now reports it). */
   void PassOnReceived(bool Differs, const TX3DField &Value, const TX3DTime &Time);
@@ -679,7 +692,6 @@ private:
   /* ExposedEventReceive with a veto, a partial send or blending. */
   [[gnu::noinline]] void ExposedEventReceiveSlow(TX3DEvent &Event, const TX3DField &Value,
                                                  const TX3DTime &Time);
-  TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
   void AccumulatePartial(const TX3DField &Source);
 
   // The small members first: they fill the end of the base's last 8 bytes.
