@@ -93,11 +93,15 @@ ROUTE S.y TO Target.set_level
   /* EventsPerIteration events; answers the sum of the target's values after each. */
   double Round()
   {
+    // In locals, kept in registers across the sends (the members could change there).
+    TX3DEvent &E = *In;
+    TSFFloat &C = *Carrier;
+    const TSFFloat &L = *Level;
     double Sum = 0;
     for (int I = 0; I < EventsPerIteration; ++I) {
-      Carrier->SetValue(static_cast<Single>(I & 1023));
-      In->Send(*Carrier, Scene.NextEventTime());
-      Sum += Level->Value();
+      C.SetValue(static_cast<Single>(I & 1023));
+      E.Send(C, Scene.NextEventTime());
+      Sum += L.Value();
     }
     return Sum;
   }
@@ -183,10 +187,11 @@ public:
 
   double Round()
   {
+    TZelScriptExpression &Expression = *E; // in a register, as the Script node's locals
     double Sum = 0;
     for (int I = 0; I < EventsPerIteration; ++I) {
       Value.SetValue(static_cast<Single>(I & 1023));
-      Sum += static_cast<double>(static_cast<TZelScriptFloat *>(E->Execute())->Value());
+      Sum += static_cast<double>(static_cast<TZelScriptFloat *>(Expression.Execute())->Value());
     }
     return Sum;
   }
