@@ -1039,12 +1039,12 @@ public:
 
   // Scene ---------------------------------------------------------------------------------
 
-  /* Scene (TX3DSceneLinkedItem): the scene that uses this node graph, or null. Set by
-     the scene core. */
   /* The field in Field's place of the node of this class that holds the class's defaults
      (made on the first question, kept until FreeClassDefaultNodes); null for a class
      whose node cannot be made by its class's creator. */
   const TX3DField *ClassDefaultField(const TX3DField &Field) const override;
+  /* Scene (TX3DSceneLinkedItem): the scene that uses this node graph, or null. Set by
+     the scene core. */
   void SetScene(TX3DEventsEngine *Value) { FScene = Value; }
   /* Clears Scene on this node and on every node reachable through all its node
      fields and VRML 1.0 children (each node once). */

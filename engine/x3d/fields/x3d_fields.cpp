@@ -772,10 +772,6 @@ void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
     Out->RemoveNotification(Receiver);
 }
 
-namespace {
-
-} // namespace
-
 inline void TX3DField::PassOnReceived(bool Differs, const TX3DField &Value, const TX3DTime &Time)
 {
   if (TX3DEvent *Out = EventOutIfMade()) // not made: nobody listens
