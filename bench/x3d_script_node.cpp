@@ -6,9 +6,17 @@
 // the same float sent through a ROUTE between two fields without a script. The
 // event benchmarks report the heap allocations per event in steady state
 // ("allocs/event", counted by heap_counter.h), which must be 0.
+//
+// The goal: the Script node's events at most 2x the bare expression. BM_ScriptNodeRatio
+// runs the two in alternating rounds and reports the minimum CPU time of each round of
+// 100,000 (the thread's CPU clock) and their ratio; BM_ScriptNodeEvents and
+// BM_ScriptExpressionDirect report each alone in the usual form.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -52,39 +60,69 @@ public:
   void Attach(TX3DNode *Node) { Node->SetScene(Scene); }
 };
 
-/* The Script node's events with Body as the function of set_x. */
-void ScriptNodeEvents(benchmark::State &State, const std::string &Body)
-{
-  TBenchScene Scene;
-  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
+/* A Script node with Body as the function of set_x, its output routed to a field of
+   another node, in a scene of its own; the first event sent (it finds the function and
+   makes the carriers). */
+class TScriptNodeSetup {
+public:
+  explicit TScriptNodeSetup(const std::string &Body)
+      : Root(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
 PROFILE Interchange
 DEF S Script {
   inputOnly SFFloat set_x
   outputOnly SFFloat y
-  url "zelmarscript: function set_x(value, time) )" + Body + R"("
+  url "zelmarscript: function set_x(value, time) )" +
+                                          Body + R"("
 }
 DEF Target ComposedShader { inputOutput SFFloat level 0 }
 ROUTE S.y TO Target.set_level
 )",
-                                                            "file:///bench/script.x3dv"));
-  TAttach Attach{&Scene};
-  Root->EnumerateNodes(TX3DNodeProc::Method<&TAttach::Attach>(&Attach), false);
-  auto *Script = static_cast<TScriptNode *>(Root->FindNodeByName(TScriptNode::StaticClass(), "S", false));
-  auto *Level = static_cast<TSFFloat *>(
-      Root->FindNodeByName(TComposedShaderNode::StaticClass(), "Target", false)->FieldByName("level"));
-  Script->SetInitialized(true);
-  TX3DEvent *In = Script->EventByName("set_x");
-  TSFFloat Carrier(Script, false, "set_x", 0);
-  double Sum = 0;
-  In->Send(Carrier, Scene.NextEventTime()); // the first event finds the function and makes the carriers
-  const long Before = HeapAllocations();
-  for (auto _ : State) {
-    for (int I = 0; I < EventsPerIteration; ++I) {
-      Carrier.SetValue(static_cast<Single>(I & 1023));
-      In->Send(Carrier, Scene.NextEventTime());
-      Sum += Level->Value();
-    }
+                                      "file:///bench/script.x3dv"))
+  {
+    TAttach Attach{&Scene};
+    Root->EnumerateNodes(TX3DNodeProc::Method<&TAttach::Attach>(&Attach), false);
+    Script = static_cast<TScriptNode *>(Root->FindNodeByName(TScriptNode::StaticClass(), "S", false));
+    Level = static_cast<TSFFloat *>(
+        Root->FindNodeByName(TComposedShaderNode::StaticClass(), "Target", false)->FieldByName("level"));
+    Script->SetInitialized(true);
+    In = Script->EventByName("set_x");
+    Carrier = std::make_unique<TSFFloat>(Script, false, "set_x", 0);
+    In->Send(*Carrier, Scene.NextEventTime());
   }
+
+  /* EventsPerIteration events; answers the sum of the target's values after each. */
+  double Round()
+  {
+    // In locals, kept in registers across the sends (the members could change there).
+    TX3DEvent &E = *In;
+    TSFFloat &C = *Carrier;
+    const TSFFloat &L = *Level;
+    double Sum = 0;
+    for (int I = 0; I < EventsPerIteration; ++I) {
+      C.SetValue(static_cast<Single>(I & 1023));
+      E.Send(C, Scene.NextEventTime());
+      Sum += L.Value();
+    }
+    return Sum;
+  }
+
+private:
+  TBenchScene Scene;
+  TX3DNodeOwner<TX3DRootNode> Root;
+  TScriptNode *Script;
+  TSFFloat *Level;
+  TX3DEvent *In;
+  std::unique_ptr<TSFFloat> Carrier;
+};
+
+/* The Script node's events with Body as the function of set_x. */
+void ScriptNodeEvents(benchmark::State &State, const std::string &Body)
+{
+  TScriptNodeSetup Setup(Body);
+  double Sum = 0;
+  const long Before = HeapAllocations();
+  for (auto _ : State)
+    Sum += Setup.Round();
   CountAllocations(State, Before);
   benchmark::DoNotOptimize(Sum);
   State.SetItemsProcessed(State.iterations() * EventsPerIteration);
@@ -137,23 +175,74 @@ ROUTE Source.level_changed TO Target.set_level
 }
 BENCHMARK(BM_RouteOnlyEvents)->Unit(benchmark::kMillisecond);
 
-void BM_ScriptExpressionDirect(benchmark::State &State)
-{
-  TZelScriptFloat Value(true);
-  Value.SetName("value");
-  TZelScriptValue *Variables[] = {&Value};
-  TZelScriptExpressionOwner E = ParseExpression("value * 2 + 1", Variables);
-  double Sum = 0;
-  for (auto _ : State) {
+/* The expression of the Script node's function, value * 2 + 1, over a float variable. */
+class TExpressionSetup {
+public:
+  TExpressionSetup() : Value(true)
+  {
+    Value.SetName("value");
+    TZelScriptValue *Variables[] = {&Value};
+    E = ParseExpression("value * 2 + 1", Variables);
+  }
+
+  double Round()
+  {
+    TZelScriptExpression &Expression = *E; // in a register, as the Script node's locals
+    double Sum = 0;
     for (int I = 0; I < EventsPerIteration; ++I) {
       Value.SetValue(static_cast<Single>(I & 1023));
-      Sum += static_cast<double>(static_cast<TZelScriptFloat *>(E->Execute())->Value());
+      Sum += static_cast<double>(static_cast<TZelScriptFloat *>(Expression.Execute())->Value());
     }
+    return Sum;
   }
+
+private:
+  TZelScriptFloat Value;
+  TZelScriptExpressionOwner E;
+};
+
+void BM_ScriptExpressionDirect(benchmark::State &State)
+{
+  TExpressionSetup Setup;
+  double Sum = 0;
+  for (auto _ : State)
+    Sum += Setup.Round();
   benchmark::DoNotOptimize(Sum);
   State.SetItemsProcessed(State.iterations() * EventsPerIteration);
 }
 BENCHMARK(BM_ScriptExpressionDirect)->Unit(benchmark::kMillisecond);
+
+double ThreadSeconds()
+{
+  timespec T;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+/* Seconds of one Round of Setup. */
+template <class TSetup> double TimedRound(TSetup &Setup, double &Sum)
+{
+  const double Start = ThreadSeconds();
+  Sum += Setup.Round();
+  return ThreadSeconds() - Start;
+}
+
+void BM_ScriptNodeRatio(benchmark::State &State)
+{
+  TScriptNodeSetup Node("y := value * 2 + 1");
+  TExpressionSetup Expression;
+  double NodeSeconds = 1e30, ExpressionSeconds = 1e30, Sum = 0;
+  for (auto _ : State)
+    for (int Round = 0; Round < 30; ++Round) {
+      ExpressionSeconds = std::min(ExpressionSeconds, TimedRound(Expression, Sum));
+      NodeSeconds = std::min(NodeSeconds, TimedRound(Node, Sum));
+    }
+  benchmark::DoNotOptimize(Sum);
+  State.counters["expression_ms"] = ExpressionSeconds * 1e3;
+  State.counters["script_node_ms"] = NodeSeconds * 1e3;
+  State.counters["node/expression"] = NodeSeconds / ExpressionSeconds;
+}
+BENCHMARK(BM_ScriptNodeRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ScriptFunctionDirect(benchmark::State &State)
 {

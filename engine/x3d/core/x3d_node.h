@@ -617,7 +617,7 @@ private:
   std::uint16_t FCapacity[lkCount] = {};
 };
 
-class TX3DNode : public TX3DFileItem {
+class TX3DNode : public TX3DSceneLinkedItem {
   ZELMAR_CLASS_NAME(TX3DNode)
 
 protected:
@@ -1049,12 +1049,12 @@ public:
 
   // Scene ---------------------------------------------------------------------------------
 
-  /* The scene that uses this node graph, or null. Set by the scene core. */
-  TX3DEventsEngine *Scene() const override { return FScene; }
   /* The field in Field's place of the node of this class that holds the class's defaults
      (made on the first question, kept until FreeClassDefaultNodes); null for a class
      whose node cannot be made by its class's creator. */
   const TX3DField *ClassDefaultField(const TX3DField &Field) const override;
+  /* Scene (TX3DSceneLinkedItem): the scene that uses this node graph, or null. Set by
+     the scene core. */
   void SetScene(TX3DEventsEngine *Value) { FScene = Value; }
   /* Clears Scene on this node and on every node reachable through all its node
      fields and VRML 1.0 children (each node once). */
@@ -1157,7 +1157,7 @@ private:
 
   // The layout keeps a node small (a large scene has millions): what most nodes never
   // use lies in TExtras, the flags share one word with the keep-alive count.
-  Integer FKeepAliveCount = 0; // first: fills the 4 bytes after the file item's position
+  // The keep-alive count and the scene link are TX3DSceneLinkedItem's (the first members).
   // The name (null: empty), owned; in the node's allocation when FNameInBlock.
   std::string *FX3DName = nullptr;
   // A base URL shared by the nodes made from one file (reference-counted; null: empty).
@@ -1199,7 +1199,6 @@ private:
   // functionalities (owned).
   TX3DNodeLists FLists;
   const std::string *FDefaultContainerField; // interned
-  TX3DEventsEngine *FScene = nullptr;
   // The members that most nodes never use (VRML 1.0 children and parents, the CDATA
   // field, destruction notifications, statements, interface declarations, the parts
   // of a prototype instance), made on first use.

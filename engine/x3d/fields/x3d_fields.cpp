@@ -667,8 +667,10 @@ const TX3DFieldIgnoreInput &TX3DField::OnIgnoreInput() const
 
 void TX3DField::SetOnIgnoreInput(const TX3DFieldIgnoreInput &Value)
 {
-  if (Value || ExtrasIfMade())
+  if (Value || ExtrasIfMade()) {
     Extras().OnIgnoreInput = Value;
+    NotePlainReceive();
+  }
 }
 
 TPartialSend *TX3DField::PartialSend() const
@@ -679,8 +681,10 @@ TPartialSend *TX3DField::PartialSend() const
 
 void TX3DField::SetPartialSend(TPartialSend *Value)
 {
-  if (Value || ExtrasIfMade())
+  if (Value || ExtrasIfMade()) {
     Extras().PartialSend = Value;
+    NotePlainReceive();
+  }
 }
 
 TX3DField::TPartialReceived *TX3DField::PartialReceived() const
@@ -709,7 +713,14 @@ void TX3DField::SetExposed(bool Value)
     if (TExtras *E = ExtrasIfMade()) {
       E->EventOut.reset();
       E->EventIn.reset();
+      NotePlainReceive();
     }
+}
+
+void TX3DField::NotePlainReceive()
+{
+  const TExtras *E = ExtrasIfMade();
+  SetFlag(fNotPlain, E && (E->OnIgnoreInput || E->PartialSend || E->PartialReceived || E->EventOut));
 }
 
 TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
@@ -729,6 +740,7 @@ TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
     Event->AddNotification(Self->OwnReceiver());
   std::unique_ptr<TX3DEvent> &Slot = InEvent ? Extras().EventIn : Extras().EventOut;
   Slot = std::move(Event);
+  Self->NotePlainReceive();
   return Slot.get();
 }
 
@@ -769,18 +781,6 @@ void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
     Out->RemoveNotification(Receiver);
 }
 
-namespace {
-
-/* TX3DField::Changed, inlined into the receive path as well. */
-[[gnu::always_inline]] inline void ReportChange(TX3DField &Field)
-{
-  if (TX3DFileItem *Node = Field.ParentNode())
-    if (TX3DEventsEngine *Scene = Node->Scene())
-      Scene->ChangedField(Field);
-}
-
-} // namespace
-
 inline void TX3DField::PassOnReceived(bool Differs, const TX3DField &Value, const TX3DTime &Time)
 {
   if (TX3DEvent *Out = EventOutIfMade()) // not made: nobody listens
@@ -788,13 +788,13 @@ inline void TX3DField::PassOnReceived(bool Differs, const TX3DField &Value, cons
   // A receiver of Out may have started blending here: then the blend reports the change.
   const TPartialReceived *Received = PartialReceived();
   if (Differs && !(Received && Received->PartialValue))
-    ReportChange(*this);
+    Changed();
 }
 
 void TX3DField::AssignPlainValueAndReport(const TX3DField &Source)
 {
   if (AssignPlainValueDiffers(Source))
-    ReportChange(*this);
+    Changed();
 }
 
 void TX3DField::ReceivePlainValueAndSend(const TX3DField &Value, const TX3DTime &Time)
@@ -804,9 +804,19 @@ void TX3DField::ReceivePlainValueAndSend(const TX3DField &Value, const TX3DTime 
 
 void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
-  // The receiver lives on EventIn, in the extras. Most values arrive unvetoed, without
-  // a partial send, at a field that is not blending: one typed compare and copy, and
-  // when nobody listens to the output (not made), the change report in the same call.
+  // Most values arrive unvetoed, without a partial send, at a field that is not blending
+  // and whose output nobody listens to (not made): one typed compare and copy, and the
+  // change report in the same call. The flags of the two fields tell it.
+  if (ReceivesPlainly(Value)) [[likely]] {
+    AssignPlainValueAndReport(Value);
+    return;
+  }
+  ExposedEventReceiveChecked(Event, Value, Time);
+}
+
+void TX3DField::ExposedEventReceiveChecked(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+{
+  // The receiver lives on EventIn, in the extras.
   const TExtras *E = ExtrasIfMade();
   const TExtras *ValueExtras = Value.ExtrasIfMade();
   if (E && !E->OnIgnoreInput && !E->PartialReceived && !(ValueExtras && ValueExtras->PartialSend))
@@ -986,7 +996,10 @@ void TX3DField::AssignValue(const TX3DField &Source)
     return;
   }
   if (TExtras *E = ExtrasIfMade())
-    E->PartialReceived.reset(); // a plain assignment ends the blending
+    if (E->PartialReceived) {
+      E->PartialReceived.reset(); // a plain assignment ends the blending
+      NotePlainReceive();
+    }
 }
 
 bool TX3DField::AssignPlainValueDiffers(const TX3DField &Source)
@@ -1009,6 +1022,7 @@ bool TX3DField::AssignPlainValueDiffers(const TX3DField &Source)
   TExtras &E = Extras();
   if (!E.PartialReceived) {
     E.PartialReceived = std::make_unique<TPartialReceived>();
+    NotePlainReceive();
     if (!E.ResetValue) {
       WriteWarningUncategorized(FormatWithDot(
           "Initializing field \"%s\" reset value when the animation starts. It is more reliable to set "
@@ -1035,7 +1049,22 @@ bool TX3DField::AssignPlainValueDiffers(const TX3DField &Source)
 
 void TX3DField::Changed()
 {
-  ReportChange(*this);
+  if (FParentSceneLinked) [[likely]] {
+    if (TX3DEventsEngine *Scene = static_cast<const TX3DSceneLinkedItem *>(ParentNode())->Scene())
+      Scene->ChangedField(*this);
+    return;
+  }
+  ChangedAskingParent();
+}
+
+void TX3DField::ChangedAskingParent()
+{
+  if (TX3DFileItem *Node = ParentNode())
+    if (TX3DEventsEngine *Scene = Node->Scene()) {
+      // Asked once of a node (another item that answers a scene is asked every time).
+      FParentSceneLinked = dynamic_cast<const TX3DSceneLinkedItem *>(Node) != nullptr;
+      Scene->ChangedField(*this);
+    }
 }
 
 bool TX3DField::SendsByEvent() const
@@ -1100,8 +1129,10 @@ void TX3DField::ApplyPartials()
 
 void TX3DField::ForgetPartials()
 {
-  if (TExtras *E = ExtrasIfMade())
+  if (TExtras *E = ExtrasIfMade()) {
     E->PartialReceived.reset();
+    NotePlainReceive();
+  }
 }
 
 // TX3DFieldList ----------------------------------------------------------------------------------------

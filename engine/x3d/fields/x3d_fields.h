@@ -107,6 +107,8 @@ enum TX3DChange {
   chBBox,
   chShapeTreeVisible
 };
+// A field keeps its change kind in 6 bits.
+static_assert(chShapeTreeVisible < 64);
 using TX3DChanges = TEnumSet<TX3DChange>;
 
 /* "None", "Visible Geometry", ... */
@@ -248,8 +250,8 @@ public:
   /* How the item is written in the XML encoding; sxChildElement by default. */
   virtual TSaveToXmlMethod SaveToXml() { return sxChildElement; }
 
-  /* For a node: the scene it belongs to (the node core overrides it); other items
-     belong to no scene. */
+  /* For a node: the scene it belongs to (TX3DSceneLinkedItem answers it for the node
+     core's nodes); other items belong to no scene. */
   virtual TX3DEventsEngine *Scene() const { return nullptr; }
   /* The field in the place of Field (one of this item's) of the item made to hold the
      defaults of this item's class (nodes); null here. */
@@ -260,6 +262,21 @@ public:
 private:
   Integer FPositionInParent = -1;
   // The 4 bytes after it are the derived classes' (fields place their small members there).
+};
+
+/* A file item that belongs to a scene through a link it keeps: the node core's nodes.
+   The change report of their fields reads the link without a virtual call. */
+class TX3DSceneLinkedItem : public TX3DFileItem {
+  ZELMAR_CLASS_NAME(TX3DSceneLinkedItem)
+public:
+  TX3DEventsEngine *Scene() const final { return FScene; }
+
+protected:
+  TX3DSceneLinkedItem() = default;
+  // The node core's keep-alive count: here, so that it fills the 4 bytes after the
+  // position.
+  Integer FKeepAliveCount = 0;
+  TX3DEventsEngine *FScene = nullptr;
 };
 
 /* File items that others own, gathered for saving. SaveToStream writes them sorted
@@ -313,7 +330,11 @@ public:
 
   /* The node the field or event belongs to; may be null. Not owned. */
   TX3DFileItem *ParentNode() const { return FParentNode; }
-  void SetParentNode(TX3DFileItem *Value) { FParentNode = Value; }
+  void SetParentNode(TX3DFileItem *Value)
+  {
+    FParentNode = Value;
+    FParentSceneLinked = false;
+  }
   /* The interface declaration (node core) that declared this; null for built-in fields. */
   TX3DInterfaceDeclaration *InterfaceDeclaration() const;
   void SetInterfaceDeclaration(TX3DInterfaceDeclaration *Value);
@@ -396,7 +417,10 @@ private:
 
 protected:
   // TX3DField's change kind (a TX3DChange) and flags, kept here for the same reason.
-  std::uint8_t FFieldChangeKind : 7 = chNone;
+  std::uint8_t FFieldChangeKind : 6 = chNone;
+  // The parent node is known to be a TX3DSceneLinkedItem (learnt by the change report;
+  // cleared when the parent changes).
+  std::uint8_t FParentSceneLinked : 1 = 0;
   std::uint8_t FFieldFlags = 0;
 
 private:
@@ -498,7 +522,7 @@ public:
 
   /* What a change of this field means to the scene (chNone after creation). */
   TX3DChange ChangeKind() const { return TX3DChange(FFieldChangeKind); }
-  void SetChangeKind(TX3DChange Value) { FFieldChangeKind = static_cast<std::uint8_t>(Value) & 0x7F; }
+  void SetChangeKind(TX3DChange Value) { FFieldChangeKind = static_cast<std::uint8_t>(Value) & 0x3F; }
   /* The change to report; ChangeKind. */
   TX3DChange ExecuteChange() const { return TX3DChange(FFieldChangeKind); }
   /* The value came from a prototype's interface through an IS clause (not written). */
@@ -653,21 +677,41 @@ protected:
      call, without a frame; a class overriding AssignPlainValueDiffers below one of
      them overrides this too. */
   virtual void AssignPlainValueAndReport(const TX3DField &Source);
+  /* The receiver of EventIn that delivers into this field: ExposedEventReceive here; a
+     class may receive its own values in one call, with ExposedEventReceive for the rest.
+     The same for the object as long as it lives. */
+  virtual TX3DEventReceive OwnReceiver()
+  {
+    return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this);
+  }
+  void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  /* Neither this field nor Value holds a veto, a partial send, a blending state or the
+     output event: the received Value is assigned and the change reported, nothing else. */
+  bool ReceivesPlainly(const TX3DField &Value) const
+  {
+    return !((FFieldFlags | Value.FFieldFlags) & fNotPlain);
+  }
 
 private:
   void StoreDefaultFromValueSlow();
   TX3DEvent *MakeExposedEvent(bool InEvent) const;
-  void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   /* After Value was received: sends it on, and reports a change when it Differs
      (unless a blend now reports it). */
   void PassOnReceived(bool Differs, const TX3DField &Value, const TX3DTime &Time);
   /* ExposedEventReceive of a plain value when the output event is made; out of line,
      so that the other receives call on without a frame. */
   [[gnu::noinline]] void ReceivePlainValueAndSend(const TX3DField &Value, const TX3DTime &Time);
+  /* Changed when the parent is not known to be scene-linked: asks it, and when it
+     answers a scene, learns whether it is one. */
+  [[gnu::noinline]] void ChangedAskingParent();
+  /* Sets fNotPlain from the extras (after one of the four changed). */
+  void NotePlainReceive();
+  /* ExposedEventReceive of a value that fNotPlain marks, or for a field it marks. */
+  [[gnu::noinline]] void ExposedEventReceiveChecked(TX3DEvent &Event, const TX3DField &Value,
+                                                    const TX3DTime &Time);
   /* ExposedEventReceive with a veto, a partial send or blending. */
   [[gnu::noinline]] void ExposedEventReceiveSlow(TX3DEvent &Event, const TX3DField &Value,
                                                  const TX3DTime &Time);
-  TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
   void AccumulatePartial(const TX3DField &Source);
 
   // The small members first: they fill the end of the base's last 8 bytes.
@@ -678,6 +722,9 @@ private:
     fDefaultStateShift = 3, // two bits of TDefaultState
     fSFNode = 1 << 5,       // a TSFNode (or descendant)
     fMFNode = 1 << 6,       // a TMFNode (or descendant)
+    // The extras hold what a received value or the receiving field must be checked for:
+    // a veto, a partial send, a blending state or the output event (NotePlainReceive).
+    fNotPlain = 1 << 7,
     fDefaultStateMask = 3 << fDefaultStateShift
   };
   bool Flag(std::uint8_t F) const { return (FFieldFlags & F) != 0; }

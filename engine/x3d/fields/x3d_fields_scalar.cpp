@@ -275,6 +275,20 @@ void TSFFloat::AssignPlainValueAndReport(const TX3DField &Source)
     Changed();
 }
 
+void TSFFloat::ExposedFloatReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+{
+  if (!ReceivesPlainly(Value) || !SameFieldClass(*this, Value) || FMustBeNonnegative) [[unlikely]] {
+    ExposedEventReceive(Event, Value, Time);
+    return;
+  }
+  const Single V = static_cast<const TSFFloat &>(Value).FValue;
+  const bool Differs = !(V == FValue);
+  SetValueFromIsClause(false);
+  FValue = V;
+  if (Differs)
+    Changed();
+}
+
 void TSFFloat::AssignDefaultValueFromValue()
 {
   StoreDefaultFromValue();

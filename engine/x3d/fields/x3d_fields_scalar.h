@@ -102,10 +102,17 @@ protected:
 
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
   void AssignPlainValueAndReport(const TX3DField &Source) override;
+  TX3DEventReceive OwnReceiver() override
+  {
+    return TX3DEventReceive::Method<&TSFFloat::ExposedFloatReceive>(this);
+  }
 
 private:
   /* SetValue of a negative value to a field that must be non-negative. */
   void SetNegativeValue(Single Value);
+  /* ExposedEventReceive with a plain SFFloat compared and copied in the same call (a
+     class overriding AssignPlainValueAndReport below this one overrides OwnReceiver too). */
+  void ExposedFloatReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
 
   Single FValue = 0;
   bool FMustBeNonnegative = false;

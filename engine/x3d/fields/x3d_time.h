@@ -16,22 +16,23 @@ struct TX3DTime {
 };
 
 // Lexicographic order on (Seconds, PlusTicks). A NaN in Seconds makes every
-// comparison false. There is deliberately no equality.
+// comparison false. There is deliberately no equality. The seconds are compared for
+// equality first: events of one frame share them, and one compare then decides.
 constexpr bool operator>(const TX3DTime &A, const TX3DTime &B)
 {
-  return A.Seconds > B.Seconds || (A.Seconds == B.Seconds && A.PlusTicks > B.PlusTicks);
+  return A.Seconds == B.Seconds ? A.PlusTicks > B.PlusTicks : A.Seconds > B.Seconds;
 }
 constexpr bool operator>=(const TX3DTime &A, const TX3DTime &B)
 {
-  return A.Seconds > B.Seconds || (A.Seconds == B.Seconds && A.PlusTicks >= B.PlusTicks);
+  return A.Seconds == B.Seconds ? A.PlusTicks >= B.PlusTicks : A.Seconds > B.Seconds;
 }
 constexpr bool operator<(const TX3DTime &A, const TX3DTime &B)
 {
-  return A.Seconds < B.Seconds || (A.Seconds == B.Seconds && A.PlusTicks < B.PlusTicks);
+  return A.Seconds == B.Seconds ? A.PlusTicks < B.PlusTicks : A.Seconds < B.Seconds;
 }
 constexpr bool operator<=(const TX3DTime &A, const TX3DTime &B)
 {
-  return A.Seconds < B.Seconds || (A.Seconds == B.Seconds && A.PlusTicks <= B.PlusTicks);
+  return A.Seconds == B.Seconds ? A.PlusTicks <= B.PlusTicks : A.Seconds < B.Seconds;
 }
 
 /* The timestamp before every other: the most negative finite double and 0 ticks. */

@@ -210,8 +210,10 @@ namespace {
    its _changed event. */
 const std::string &FunctionNameOf(const TX3DEvent &Event)
 {
-  const TX3DField *Owner = Event.ParentExposedField();
-  return Owner ? Owner->Name() : Event.Name();
+  // Most inputs of a Script node are inputOnly events, of no field.
+  if (const TX3DField *Owner = Event.ParentExposedField()) [[unlikely]]
+    return Owner->Name();
+  return Event.Name();
 }
 
 } // namespace

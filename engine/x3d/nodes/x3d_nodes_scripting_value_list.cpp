@@ -400,7 +400,7 @@ TZelScriptX3DValueList::TBinding *TZelScriptX3DValueList::SingleEventBinding(con
 [[gnu::always_inline]] inline void
 TZelScriptX3DValueList::SendNarrowedSingle(TBinding &Binding, const TX3DTime &Time, Single Number)
 {
-  static_cast<TSFFloat &>(*Binding.Carrier).SetValue(Number);
+  static_cast<TSFFloat &>(*Binding.Carrier).SetValueDirect(Number); // the list's own carrier
   SendCarrier(Binding, static_cast<TX3DEvent &>(*Binding.FieldOrEvent), Time);
 }
 

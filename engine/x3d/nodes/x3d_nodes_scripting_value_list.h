@@ -148,7 +148,8 @@ public:
     // SendNarrowedSole inline: the number into the carrier, the time check, the send.
     FInsideAfterExecute = true;
     FRunInside = false;
-    static_cast<TSFFloat &>(*Binding.Carrier).SetValue(Number);
+    // The carrier is the list's own (made of the class, not non-negative): stored as it is.
+    static_cast<TSFFloat &>(*Binding.Carrier).SetValueDirect(Number);
     if (Time > Binding.LastEventTime) [[likely]] {
       Binding.LastEventTime = Time;
       try {
