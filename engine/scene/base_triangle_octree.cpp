@@ -502,19 +502,62 @@ TOctreeLineVisits GeneralLineVisits(const TBox3D &NodeBox, const TVector3 &Middl
    entrance within 1e-4 of a middle plane, crossings within 1e-4 of each other. */
 #if !defined(__SSE2__)
 
-bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
-                                const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+TOctreeLineParameters OctreeLineParameters(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                           const TOctreeLine4 &Line)
 {
-  const Single *S = Line.Start.Data, *Inv = Line.InvDirection.Data, *M = Line.Margin.Data,
-               *G = Line.PlaneMargin.Data;
-  Single Near[3], Far[3], Mid[3];
+  const Single *S = Line.Start.Data, *Inv = Line.InvDirection.Data;
+  TOctreeLineParameters Result{};
   for (Integer Axis = 0; Axis < 3; ++Axis) {
     const Single Lo = (Box.Min.Data[Axis] - S[Axis]) * Inv[Axis],
                  Hi = (Box.Max.Data[Axis] - S[Axis]) * Inv[Axis];
-    Near[Axis] = std::min(Lo, Hi);
-    Far[Axis] = std::max(Lo, Hi);
-    Mid[Axis] = (Middle.Data[Axis] - S[Axis]) * Inv[Axis];
+    Result.Near.Data[Axis] = std::min(Lo, Hi);
+    Result.Far.Data[Axis] = std::max(Lo, Hi);
+    Result.Middle.Data[Axis] = (Middle.Data[Axis] - S[Axis]) * Inv[Axis];
   }
+  return Result;
+}
+
+TOctreeLineParameters OctreeChildLineParameters(const TOctreeLineParameters &Parameters, Integer Flat,
+                                                const TOctreeLine4 &Line)
+{
+  TOctreeLineParameters Result{};
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    // The half the ray meets last: its near face is the middle plane.
+    const bool Last = ((Flat ^ Line.NegativeFlat) & (4 >> Axis)) != 0;
+    const Single Near = Last ? Parameters.Middle.Data[Axis] : Parameters.Near.Data[Axis],
+                 Far = Last ? Parameters.Far.Data[Axis] : Parameters.Middle.Data[Axis];
+    Result.Near.Data[Axis] = Near;
+    Result.Far.Data[Axis] = Far;
+    Result.Middle.Data[Axis] = (Near + Far) * 0.5f;
+  }
+  return Result;
+}
+
+bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  return OctreeParametricLineVisits(OctreeLineParameters(Box, Middle, Line), Line, Result);
+}
+
+Integer OctreeParametricHitInside(const TOctreeLineParameters &Parameters, Single Distance,
+                                  const TOctreeLine4 &Line)
+{
+  Integer Result = 1;
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const Single Near = Parameters.Near.Data[Axis], Far = Parameters.Far.Data[Axis];
+    if (Distance < Near - Line.OutsideMargin.Data[Axis] || Distance > Far + Line.OutsideMargin.Data[Axis])
+      return 0;
+    if (!(Near + Line.Margin.Data[Axis] < Distance && Distance < Far - Line.Margin.Data[Axis]))
+      Result = -1;
+  }
+  return Result;
+}
+
+bool OctreeParametricLineVisits(const TOctreeLineParameters &Parameters, const TOctreeLine4 &Line,
+                                TOctreeLineVisits &Result)
+{
+  const Single *Inv = Line.InvDirection.Data, *M = Line.Margin.Data, *G = Line.PlaneMargin.Data;
+  const Single *Near = Parameters.Near.Data, *Far = Parameters.Far.Data, *Mid = Parameters.Middle.Data;
   // The entrance: the last near face (K), or the start when it is inside the box.
   const Integer K = Near[0] >= Near[1] ? (Near[0] >= Near[2] ? 0 : 2) : (Near[1] >= Near[2] ? 1 : 2);
   if (!(std::fabs(Near[K]) > M[K]))
@@ -597,7 +640,12 @@ void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
     Line.Margin.Data[Axis] = PositionMargin * std::fabs(Inv);
     Line.PlaneMargin.Data[Axis] = 1e-4f * std::fabs(Inv);
     Line.AheadMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.PlaneMargin.Data[Axis];
+    Line.OutsideMargin.Data[Axis] = Line.Margin.Data[Axis] + 0.0011f * std::fabs(Inv);
   }
+  Line.NegativeFlat = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (Line.InvDirection.Data[Axis] < 0)
+      Line.NegativeFlat |= 4 >> Axis;
   for (Integer Axis = 0; Axis < 3; ++Axis) {
     const Integer Next = (Axis + 1) % 3;
     Line.PairMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.Margin.Data[Next] +
@@ -612,6 +660,48 @@ bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Mi
                                 const TOctreeLine4 &Line, TOctreeLineVisits &Result)
 {
   return OctreeLineDetail::ParametricLineVisits(Box, Middle, Line, Result);
+}
+
+namespace {
+
+TOctreeLineParameters Stored(const OctreeLineDetail::TLineParameters &P)
+{
+  TOctreeLineParameters Result;
+  _mm_store_ps(Result.Near.Data, P.Near);
+  _mm_store_ps(Result.Far.Data, P.Far);
+  _mm_store_ps(Result.Middle.Data, P.Middle);
+  return Result;
+}
+
+OctreeLineDetail::TLineParameters Loaded(const TOctreeLineParameters &P)
+{
+  return {_mm_load_ps(P.Near.Data), _mm_load_ps(P.Far.Data), _mm_load_ps(P.Middle.Data)};
+}
+
+} // namespace
+
+TOctreeLineParameters OctreeLineParameters(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
+                                           const TOctreeLine4 &Line)
+{
+  return Stored(OctreeLineDetail::LineParameters(NodeBox, Middle, Line));
+}
+
+TOctreeLineParameters OctreeChildLineParameters(const TOctreeLineParameters &Parameters, Integer Flat,
+                                                const TOctreeLine4 &Line)
+{
+  return Stored(OctreeLineDetail::ChildLineParameters(Loaded(Parameters), Flat, Line));
+}
+
+bool OctreeParametricLineVisits(const TOctreeLineParameters &Parameters, const TOctreeLine4 &Line,
+                                TOctreeLineVisits &Result)
+{
+  return OctreeLineDetail::ParametricLineVisits(Loaded(Parameters), Line, Result);
+}
+
+Integer OctreeParametricHitInside(const TOctreeLineParameters &Parameters, Single Distance,
+                                  const TOctreeLine4 &Line)
+{
+  return OctreeWalkHitInside(Loaded(Parameters), Distance, Line);
 }
 
 namespace {

@@ -984,28 +984,11 @@ inline TOctreeFloats4 BoxMiddle(const TOctreeBox4 &Box)
   return Middle;
 }
 
-/* Per child position (X in bit 2): the lanes where the child takes the middle point as
-   its minimum (an upper half); elsewhere it takes it as its maximum. */
-struct TChildLanes {
-  alignas(16) std::int32_t Upper[8][4];
-};
-
-constexpr TChildLanes MakeChildLanes()
-{
-  TChildLanes Result{};
-  for (Integer Flat = 0; Flat < 8; ++Flat)
-    for (Integer Axis = 0; Axis < 3; ++Axis)
-      Result.Upper[Flat][Axis] = (Flat & (4 >> Axis)) ? -1 : 0;
-  return Result;
-}
-
-constexpr TChildLanes ChildLanes = MakeChildLanes();
-
 /* ChildBox on vectors, the same values (lane 3 of the box stays as it is). */
 inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
 {
 #if defined(__SSE2__)
-  const __m128 Upper = _mm_load_ps(reinterpret_cast<const float *>(ChildLanes.Upper[Flat]));
+  const __m128 Upper = OctreeLineDetail::ChildMask(Flat);
   const __m128 M = _mm_load_ps(Middle.Data), Min = _mm_load_ps(Box.Min.Data), Max = _mm_load_ps(Box.Max.Data);
   TOctreeBox4 Result;
   _mm_store_ps(Result.Min.Data, _mm_or_ps(_mm_and_ps(Upper, M), _mm_andnot_ps(Upper, Min)));
@@ -1018,13 +1001,46 @@ inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middl
 
 } // namespace
 
+/* A ray's walk needs a node's box only where the parametric form does not answer and
+   where a hit is checked against a child's box: it is made from the parent's when first
+   asked. A ray's parameters are carried down from the parent, and made again from the box
+   every OctreeLineMaxCarriedLevels levels. */
+struct TTriangleOctree::TLineFrame {
+  TLineFrame *Parent;
+  /* The position in the parent (X in bit 2). */
+  Integer Flat;
+  /* Levels the parameters were carried down since they were made from a box. */
+  Integer Carried;
+  bool BoxKnown;
+  TOctreeBox4 Box;
+  TOctreeWalkParameters Parameters;
+
+  const TOctreeBox4 &NodeBox()
+  {
+    if (!BoxKnown)
+      MakeBox();
+    return Box;
+  }
+
+  [[gnu::noinline]] void MakeBox()
+  {
+    const TOctreeBox4 &ParentBox = Parent->NodeBox();
+    Box = ChildBox4(ParentBox, BoxMiddle(ParentBox), Flat);
+    BoxKnown = true;
+  }
+};
+
 template <bool IsSegment>
-PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q)
+PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q)
 {
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
-  const TOctreeFloats4 Middle = BoxMiddle(Box);
-  const TOctreeLineVisits Visits = OctreeLineVisitsInline(Box, Middle, Integer(Node.Extra), Q.Line4);
+  TOctreeLineVisits Visits;
+  if (IsSegment || !Q.Line4.Parametric || Node.Extra != 0 ||
+      !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
+    const TOctreeBox4 &Box = Frame.NodeBox();
+    Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), Integer(Node.Extra), Q.Line4);
+  }
   if (Visits.Count == 0)
     return nullptr;
   // The arrays' starts held apart: the leaf tests' stores could otherwise alias them.
@@ -1052,17 +1068,46 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Bo
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
     const TFlatNode &C = Group.Child[Flat];
-    if (!(C.Extra & FlatLeafBit))
-      Result = FlatLine<IsSegment>(C, ChildBox4(Box, Middle, Flat), Q);
-    else {
+    if (!(C.Extra & FlatLeafBit)) {
+      TLineFrame Child;
+      Child.Parent = &Frame;
+      Child.Flat = Flat;
+      Child.Carried = 0;
+      if constexpr (IsSegment) {
+        Child.Box = ChildBox4(Frame.Box, BoxMiddle(Frame.Box), Flat);
+        Child.BoxKnown = true;
+      } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
+        Child.BoxKnown = false;
+        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+        Child.Carried = Frame.Carried + 1;
+      } else {
+        Child.BoxKnown = false;
+        const TOctreeBox4 &Box = Child.NodeBox();
+        Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
+      }
+      Result = FlatLine<IsSegment>(C, Child, Q);
+    } else {
       // A leaf: its test, without the walk's recursion (an empty leaf answers nothing
       // and sets the distance to 0, as the leaf test of no items).
       const TFlatItem *P = Items + C.Link;
       Result = LineLeaf<IsSegment>(P, P + (C.Extra & ~FlatLeafBit), Q);
     }
-    if (Result && (!Q.ReturnClosestIntersection ||
-                   OctreeHitInsideChild(Box3DOf(ChildBox4(Box, Middle, Flat)), Q.Intersection)))
+    if (Result && !Q.ReturnClosestIntersection)
       return Result;
+    if (Result) {
+      // Where the child's parameters tell it, without its box.
+      Integer Inside = -1;
+      if constexpr (!IsSegment)
+        if (Q.Line4.Parametric)
+          Inside = OctreeWalkHitInside(OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4),
+                                       Q.IntersectionDistance, Q.Line4);
+      if (Inside < 0) {
+        const TOctreeBox4 &Box = Frame.NodeBox();
+        Inside = OctreeHitInsideChild(Box3DOf(ChildBox4(Box, BoxMiddle(Box), Flat)), Q.Intersection);
+      }
+      if (Inside)
+        return Result;
+    }
   }
   return Result;
 }
@@ -1075,7 +1120,6 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   Q.Tested = MailboxGeneration(Q.Tag) << 1;
   const TBox3D &Box = TOctree::TreeRoot()->Box();
   OctreeLineBounds(Q.Line4, Box);
-  const TOctreeBox4 Box4{OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
   if (FFlatRoot.Extra & FlatLeafBit) {
     const TFlatItem *Items = FFlatItems.data() + FFlatRoot.Link;
     const TFlatItem *End = Items + (FFlatRoot.Extra & ~FlatLeafBit);
@@ -1089,7 +1133,16 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
     else
       __builtin_prefetch(&FFlatGroups[C.Link]);
   }
-  return Q.IsSegment ? FlatLine<true>(FFlatRoot, Box4, Q) : FlatLine<false>(FFlatRoot, Box4, Q);
+  TLineFrame Root;
+  Root.Parent = nullptr;
+  Root.Flat = 0;
+  Root.Carried = 0;
+  Root.BoxKnown = true;
+  Root.Box = {OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
+  if (Q.IsSegment)
+    return FlatLine<true>(FFlatRoot, Root, Q);
+  Root.Parameters = OctreeWalkParameters(Root.Box, BoxMiddle(Root.Box), Q.Line4);
+  return FlatLine<false>(FFlatRoot, Root, Q);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

@@ -209,9 +209,11 @@ private:
   static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
-  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Box); its parent
-     started fetching its children. */
-  template <bool IsSegment> PTriangle FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q);
+  /* A node on the way of a segment or ray walk: its box, and a ray's crossing parameters. */
+  struct TLineFrame;
+  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Frame); its
+     parent started fetching its children. */
+  template <bool IsSegment> PTriangle FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q);
   /* The segment (IsSegment) or ray test of the items Begin..End (positions in
      Triangles(), or the flat copy's record offsets), whose records are on their way. */
   template <bool IsSegment, class TItem>

@@ -1126,3 +1126,108 @@ TEST(TriangleOctree, ParametricLineVisitsAreTheGeneralOnes)
   EXPECT_GT(Missed, 20000);
   EXPECT_GT(Ties, 50000);
 }
+
+TEST(TriangleOctree, CarriedLineParametersGiveTheGeneralVisits)
+{
+  // The ray walk makes a ray's crossing parameters at the root and carries them down
+  // (each child's taken from its parent's, the middle plane's as a mean), making them
+  // again from the box every OctreeLineMaxCarriedLevels levels. On paths of up to 40
+  // levels (the children the ray visits, or any child), from starts inside and outside
+  // the root, through its corners, middle and faces, nearly parallel to its planes:
+  // wherever the parametric form answers from the carried parameters, its sequence is the
+  // general routine's; wherever they tell whether a point on the ray lies in the node's
+  // box widened for a child's hit, that is OctreeHitInsideChild's answer.
+  std::mt19937 Random(19);
+  std::uniform_real_distribution<float> Unit(-1, 1), Size(0.01f, 800), Far(-5000, 5000);
+  std::uniform_int_distribution<int> Pick(0, 9), Where(0, 7), Child(0, 7), Depth(1, 40);
+  int Met = 0, Deep = 0, Told = 0, Inside = 0;
+  for (int Case = 0; Case < 100000; ++Case) {
+    const float Offset = Case % 4 == 0 ? Far(Random) : 0;
+    const TVector3 RootMin(Offset + Unit(Random) * 100, Unit(Random) * 100, Unit(Random) * 100);
+    const float Thin = Pick(Random) < 5 ? 0.01f : 1;
+    const TBox3D Root = Box3D(RootMin, RootMin + TVector3(Size(Random), Size(Random) * Thin, Size(Random)));
+    const TVector3 RootMiddle = Root.Center();
+    auto Coordinate = [&](const TBox3D &Box, int Axis) {
+      const float Lo = Box.Data[0].Data[Axis], Hi = Box.Data[1].Data[Axis], Mid = Box.Center().Data[Axis];
+      switch (Where(Random)) {
+      case 0:
+        return Lo;
+      case 1:
+        return Hi;
+      case 2:
+        return Mid;
+      case 3:
+        return Lo - (Hi - Lo) * (1 + Unit(Random));
+      default:
+        return Lo + (Hi - Lo) * (Unit(Random) + 1) * 0.5f;
+      }
+    };
+    const TVector3 Start(Coordinate(Root, 0), Coordinate(Root, 1), Coordinate(Root, 2));
+    TVector3 Direction = Pick(Random) < 5
+                             ? TVector3(Coordinate(Root, 0), Coordinate(Root, 1), Coordinate(Root, 2)) - Start
+                             : TVector3(Unit(Random), Unit(Random), Unit(Random));
+    if (Pick(Random) < 2)
+      // Nearly parallel to a plane or along an axis: components just above the zero
+      // tolerance.
+      for (int Axis = Pick(Random) % 3, K = Pick(Random) % 2; K < 2; ++K)
+        Direction.Data[(Axis + 1 + K) % 3] = (Pick(Random) < 5 ? 1 : -1) * 1.5e-4f * (1 + Unit(Random));
+    TOctreeLine4 Line{OctreeFloats4(Start), OctreeFloats4(Direction), OctreeFloats4(Start), false};
+    OctreeLineBounds(Line, Root);
+    if (!Line.Parametric)
+      continue;
+    TOctreeBox4 Node{OctreeFloats4(Root.Data[0]), OctreeFloats4(Root.Data[1])};
+    TOctreeLineParameters Parameters = OctreeLineParameters(Node, OctreeFloats4(RootMiddle), Line);
+    const bool FollowRay = Pick(Random) < 7;
+    for (int Level = 0, Levels = Depth(Random), Carried = 0; Level <= Levels; ++Level) {
+      const TBox3D Box{{TVector3(Node.Min.Data[0], Node.Min.Data[1], Node.Min.Data[2]),
+                        TVector3(Node.Max.Data[0], Node.Max.Data[1], Node.Max.Data[2])}};
+      if (OctreeFlatAxes(Box) != 0)
+        break;
+      const TVector3 Middle = Box.Center();
+      TOctreeLineChildren General;
+      const bool Meets = OctreeLineChildren(Box, Middle, 0, Start, Direction, false, Start, General);
+      TOctreeLineVisits Quick;
+      if (OctreeParametricLineVisits(Parameters, Line, Quick)) {
+        ASSERT_EQ(Meets ? General.VisitCount : 0, Quick.Count) << "case " << Case << ", level " << Level;
+        for (Integer K = 0; K < Quick.Count; ++K)
+          ASSERT_EQ(General.Visit[K], Integer((Quick.Packed >> (4 * K)) & 7))
+              << "case " << Case << ", level " << Level << ", visit " << K;
+        Met += Meets;
+        Deep += Meets && Level >= 10;
+      }
+      // A point on the ray about the node's faces, made as the triangle test makes it.
+      const Single Faces[2] = {Parameters.Near.Data[Level % 3], Parameters.Far.Data[Level % 3]};
+      const Single T = Faces[Pick(Random) % 2] + (Faces[1] - Faces[0]) * Unit(Random) * 0.01f;
+      if (T >= 0) {
+        const TVector3 Point(Start.X + Direction.X * T, Start.Y + Direction.Y * T, Start.Z + Direction.Z * T);
+        const Integer Told1 = OctreeParametricHitInside(Parameters, T, Line);
+        if (Told1 >= 0) {
+          ASSERT_EQ(Told1 == 1, OctreeHitInsideChild(Box, Point)) << "case " << Case << ", level " << Level;
+          ++Told;
+          Inside += Told1;
+        }
+      }
+      // The next node: one the ray visits, or any child.
+      const Integer Flat =
+          FollowRay && Meets ? General.Visit[Pick(Random) % General.VisitCount] : Child(Random);
+      for (int Axis = 0; Axis < 3; ++Axis) {
+        const float Mid = (Node.Min.Data[Axis] + Node.Max.Data[Axis]) * 0.5f;
+        (Flat & (4 >> Axis) ? Node.Min : Node.Max).Data[Axis] = Mid;
+      }
+      if (Carried < OctreeLineMaxCarriedLevels) {
+        ++Carried;
+        Parameters = OctreeChildLineParameters(Parameters, Flat, Line);
+      } else {
+        Carried = 0;
+        TOctreeFloats4 ChildMiddle;
+        for (int Axis = 0; Axis < 4; ++Axis)
+          ChildMiddle.Data[Axis] = (Node.Min.Data[Axis] + Node.Max.Data[Axis]) * 0.5f;
+        Parameters = OctreeLineParameters(Node, ChildMiddle, Line);
+      }
+    }
+  }
+  EXPECT_GT(Met, 150000);
+  EXPECT_GT(Deep, 7000);
+  EXPECT_GT(Told, 400000);
+  EXPECT_GT(Inside, 25000);
+}
