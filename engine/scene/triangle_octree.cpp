@@ -558,7 +558,10 @@ bool TTriangleOctree::BulkBuild()
   // (The groups grow as they come: a large block reserved for them at once made malloc
   // place the next builds' nodes in fresh pages instead of the freed ones.)
   FFlatItems.reserve(FPending.size() * 16);
-  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0);
+  FFlatGroups.emplace_back();
+  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0, 0);
+  if (FFlatRoot.Extra & FlatLeafBit)
+    FFlatGroups.clear();
 
   // Adding the items one by one checks the duplication at each subdivision: items in
   // leaves / triangles so far against the limits. An item's leaves only grow as leaves
@@ -593,7 +596,8 @@ bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, s
 }
 
 void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild)
+                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild,
+                               std::uint32_t OwnGroup)
 {
   auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
     return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
@@ -612,9 +616,7 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   }
 
   Node.SplitEmptyLeafForBulk();
-  const std::uint32_t Group = std::uint32_t(FFlatGroups.size());
-  FFlatGroups.emplace_back();
-  FlatSlot() = {Group, std::uint32_t(OctreeFlatAxes(Node.Box()))};
+  const std::uint32_t Group = OwnGroup;
   // The children of each item, as PutItemIntoSubNodes chooses them.
   TBulkScratch::TChildLists &ChildLists = Scratch.Items[std::size_t(Node.Depth()) + 1];
   ChildLists.Reserve(Count);
@@ -705,13 +707,24 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     ChildCount[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
   // The leaves among the children first, so that their item lists lie side by side (the
   // walk fetches the lists of a node's leaves together).
+  // The groups of the subdivided ones side by side (the walk fetches them together).
   bool ChildSplits[8];
-  for (Integer C = 0; C < 8; ++C)
+  std::uint32_t ChildGroup = std::uint32_t(FFlatGroups.size());
+  for (Integer C = 0; C < 8; ++C) {
     ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C]);
-  for (const bool Splits : {false, true})
-    for (Integer C = 0; C < 8; ++C)
-      if (ChildSplits[C] == Splits)
-        BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C);
+    if (ChildSplits[C])
+      FFlatGroups.emplace_back();
+  }
+  for (Integer C = 0; C < 8; ++C)
+    if (!ChildSplits[C])
+      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C, 0);
+  FlatSlot() = {Group, FlatNodeExtra(FFlatGroups[Group], OctreeFlatAxes(Node.Box()))};
+  for (Integer C = 0; C < 8; ++C)
+    if (ChildSplits[C]) {
+      FFlatGroups[Group].Child[C] = {ChildGroup, 0};
+      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C,
+               ChildGroup++);
+    }
 }
 
 namespace {
@@ -923,29 +936,63 @@ void TTriangleOctree::MakeFlat()
   FFlatItems.clear();
   FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
   FFlatItems.reserve(std::size_t(TotalItemsInLeafs()));
-  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot());
+  if (!TOctree::TreeRoot()->IsLeaf())
+    FFlatGroups.emplace_back();
+  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot(), 0);
   FFlatValid = true;
 }
 
-TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source)
+std::uint32_t TTriangleOctree::FlatNodeExtra(const TFlatGroup &Group, Integer FlatAxes)
+{
+  std::uint32_t Nodes = 0, FirstNode = 0, FirstLeaf = 0, Lines = 0;
+  std::size_t Begin = 0, End = 0;
+  for (Integer C = 7; C >= 0; --C) {
+    const TFlatNode &Child = Group.Child[C];
+    if (!(Child.Extra & FlatLeafBit)) {
+      ++Nodes;
+      FirstNode = std::uint32_t(C);
+    } else if (Begin == End) {
+      // The last leaf with items (scanning down); the lists lie side by side.
+      FirstLeaf = std::uint32_t(C);
+      Begin = Child.Link;
+      End = std::size_t(Child.Link) + (Child.Extra & ~FlatLeafBit);
+    } else if ((Child.Extra & ~FlatLeafBit) != 0) {
+      FirstLeaf = std::uint32_t(C);
+      Begin = Child.Link;
+    }
+  }
+  if (Begin != End) {
+    const std::size_t Size = sizeof(TFlatItem);
+    Lines = std::uint32_t(
+        std::min<std::size_t>((End * Size - 1) / 64 - Begin * Size / 64 + 1, MaxFlatFetchLines));
+  }
+  return std::uint32_t(FlatAxes) | FirstNode << TFlatExtra::FirstNodeShift | Nodes << TFlatExtra::NodesShift |
+         FirstLeaf << TFlatExtra::FirstLeafShift | Lines << TFlatExtra::LinesShift;
+}
+
+TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source, std::uint32_t Group)
 {
   if (Source.IsLeaf()) {
     const std::size_t Begin = FFlatItems.size();
     AppendFlatItems(Source.ItemsIndices()->begin(), std::size_t(Source.ItemsIndices()->Count()));
     return {std::uint32_t(Begin), std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
   }
-  // Depth first, the eight children of a node side by side and their subtrees after
-  // them, so that a walk down the tree reads nearby memory; the item lists of the leaves
-  // among the children one after the other.
-  const std::size_t Group = FFlatGroups.size();
-  FFlatGroups.emplace_back();
-  for (const bool Leaves : {true, false})
-    for (Integer C = 0; C < 8; ++C)
-      if (Source.TreeSubNodesFlat(C)->IsLeaf() == Leaves) {
-        const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C));
-        FFlatGroups[Group].Child[C] = Child;
-      }
-  return {std::uint32_t(Group), std::uint32_t(OctreeFlatAxes(Source.Box()))};
+  // Depth first, the groups of a node's non-leaf children side by side and their
+  // subtrees after them, so that a walk down the tree reads nearby memory; the item
+  // lists of the leaves among the children one after the other.
+  std::uint32_t ChildGroup = std::uint32_t(FFlatGroups.size());
+  for (Integer C = 0; C < 8; ++C)
+    if (!Source.TreeSubNodesFlat(C)->IsLeaf())
+      FFlatGroups.emplace_back();
+  for (Integer C = 0; C < 8; ++C)
+    if (Source.TreeSubNodesFlat(C)->IsLeaf())
+      FFlatGroups[Group].Child[C] = MakeFlatNode(*Source.TreeSubNodesFlat(C), 0);
+  for (Integer C = 0; C < 8; ++C)
+    if (!Source.TreeSubNodesFlat(C)->IsLeaf()) {
+      const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C), ChildGroup++);
+      FFlatGroups[Group].Child[C] = Child;
+    }
+  return {Group, FlatNodeExtra(FFlatGroups[Group], OctreeFlatAxes(Source.Box()))};
 }
 
 namespace {
@@ -1036,10 +1083,11 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
   TOctreeLineVisits Visits;
-  if (IsSegment || !Q.Line4.Parametric || Node.Extra != 0 ||
+  const Integer FlatAxes = Integer(Node.Extra & TFlatExtra::FlatAxes);
+  if (IsSegment || !Q.Line4.Parametric || FlatAxes != 0 ||
       !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
     const TOctreeBox4 &Box = Frame.NodeBox();
-    Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), Integer(Node.Extra), Q.Line4);
+    Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), FlatAxes, Q.Line4);
   }
   if (Visits.Count == 0)
     return nullptr;
@@ -1056,13 +1104,21 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
       const TFlatItem *P = Items + C.Link;
       for (const TFlatItem *End = P + (C.Extra & ~FlatLeafBit); P != End; ++P)
         __builtin_prefetch(Records + std::size_t(*P));
-    } else
-      for (const TFlatNode &G : Groups[C.Link].Child) {
-        if (G.Extra & FlatLeafBit)
-          __builtin_prefetch(Items + G.Link);
-        else
-          __builtin_prefetch(Groups + G.Link);
+    } else {
+      // Its children's groups and item lists, each side by side.
+      const TFlatGroup &G = Groups[C.Link];
+      if (const std::uint32_t Nodes = (C.Extra >> TFlatExtra::NodesShift) & 15) {
+        const TFlatGroup *P = Groups + G.Child[(C.Extra >> TFlatExtra::FirstNodeShift) & 7].Link;
+        for (const TFlatGroup *End = P + Nodes; P != End; ++P)
+          __builtin_prefetch(P);
       }
+      if (const std::uint32_t Lines = C.Extra >> TFlatExtra::LinesShift) {
+        const char *P =
+            reinterpret_cast<const char *>(Items + G.Child[(C.Extra >> TFlatExtra::FirstLeafShift) & 7].Link);
+        for (const char *End = P + 64 * Lines; P != End; P += 64)
+          __builtin_prefetch(P);
+      }
+    }
   }
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Visits.Count; ++Step) {

@@ -148,7 +148,9 @@ private:
   /* One node of the flat copy, 8 bytes: the eight children of a node are side by side,
      one cache line. A leaf: its items are FFlatItems[Link, Link + Extra's low 31 bits),
      Extra's bit 31 set. A non-leaf node: its children are the group Link (FFlatGroups),
-     Extra the box's flat axes (OctreeFlatAxes). Boxes are not stored: a child's box is
+     Extra (TFlatExtra) the box's flat axes (OctreeFlatAxes) and what the walk fetches
+     ahead for the node's children: the groups of its non-leaf children lie side by side,
+     as do the item lists of its leaf children. Boxes are not stored: a child's box is
      made from its parent's box and middle point exactly as the node objects make it. */
   struct TFlatNode {
     std::uint32_t Link;
@@ -158,6 +160,18 @@ private:
     TFlatNode Child[8];
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
+  /* A non-leaf node's Extra: bits 0 to 2 the flat axes; bits 3 to 5 the position of its
+     first non-leaf child (whose group is the first of the side by side ones), bits 6 to 9
+     their count; bits 10 to 12 the position of its first leaf child (whose items begin
+     the side by side lists), bits 13 to 17 the count of cache lines of those lists to
+     fetch (at most MaxFlatFetchLines). */
+  struct TFlatExtra {
+    static constexpr std::uint32_t FlatAxes = 7, FirstNodeShift = 3, NodesShift = 6, FirstLeafShift = 10,
+                                   LinesShift = 13;
+  };
+  static constexpr std::uint32_t MaxFlatFetchLines = 16;
+  /* The Extra of a non-leaf node of FlatAxes whose children are Group (made). */
+  static std::uint32_t FlatNodeExtra(const TFlatGroup &Group, Integer FlatAxes);
   /* A leaf item of the flat copy: the byte offset of its triangle's line record (the
      triangle's position times 64), so that the walk reads a record without scaling. */
   enum class TFlatItem : std::uint32_t {};
@@ -199,16 +213,18 @@ private:
      duplication limit. */
   bool BulkBuild();
   struct TBulkScratch;
-  /* Node (and below it) from Items; its flat copy goes to child FlatChild of group
-     FlatGroup (the flat root when FlatGroup is NoFlatGroup). */
   /* Whether Node, holding Items, is subdivided (as AddItem would decide it); marks the
      subdivision futile when it is. */
   bool BulkSplits(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count);
+  /* Node (and below it) from Items; its flat copy goes to child FlatChild of group
+     FlatGroup (the flat root when FlatGroup is NoFlatGroup), its children to group
+     OwnGroup (made by the caller) when it is subdivided. */
   void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch,
-                std::uint32_t FlatGroup, Integer FlatChild);
+                std::uint32_t FlatGroup, Integer FlatChild, std::uint32_t OwnGroup);
   static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
   void MakeFlat();
-  TFlatNode MakeFlatNode(const TOctreeNode &Source);
+  /* The flat copy of Source (its group, the group Group when it is not a leaf, made). */
+  TFlatNode MakeFlatNode(const TOctreeNode &Source, std::uint32_t Group);
   /* A node on the way of a segment or ray walk: its box, and a ray's crossing parameters. */
   struct TLineFrame;
   /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Frame); its
