@@ -620,6 +620,50 @@ bool OctreeParametricLineVisits(const TOctreeLineParameters &Parameters, const T
 
 #endif
 
+#if defined(__SSE2__)
+
+void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
+{
+  Line.Parametric = false;
+  if (Line.IsSegment || Bounds.IsEmpty())
+    return;
+  // Lane by lane the operations of the portable form below: max (X, Accumulated) keeps
+  // the accumulated value on a tie or a NaN, as std::max of a list does.
+  const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 S = _mm_load_ps(Line.Start.Data), D = _mm_load_ps(Line.Direction.Data);
+  const __m128 BoundsMin = _mm_setr_ps(Bounds.Data[0].X, Bounds.Data[0].Y, Bounds.Data[0].Z, 0),
+               BoundsMax = _mm_setr_ps(Bounds.Data[1].X, Bounds.Data[1].Y, Bounds.Data[1].Z, 0);
+  const __m128 Scale = _mm_max_ps(
+      _mm_and_ps(BoundsMax, AbsMask),
+      _mm_max_ps(_mm_and_ps(BoundsMin, AbsMask), _mm_max_ps(_mm_and_ps(S, AbsMask), _mm_set1_ps(1.0f))));
+  const __m128 AbsD = _mm_and_ps(D, AbsMask);
+  if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(AbsD, _mm_set1_ps(TScalarTraits<Single>::ZeroEpsilon)),
+                                  _mm_cmplt_ps(Scale, _mm_mul_ps(_mm_set1_ps(1e30f), AbsD)))) &
+       7) != 7)
+    return;
+  const __m128 Lanes = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  const __m128 Inv = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), D), Lanes);
+  const __m128 AbsInv = _mm_and_ps(Inv, AbsMask);
+  const __m128 Margin = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2e-5f), Scale), AbsInv);
+  const __m128 PlaneMargin = _mm_mul_ps(_mm_set1_ps(1e-4f), AbsInv);
+  _mm_store_ps(Line.InvDirection.Data, Inv);
+  _mm_store_ps(Line.Margin.Data, Margin);
+  _mm_store_ps(Line.PlaneMargin.Data, PlaneMargin);
+  _mm_store_ps(Line.AheadMargin.Data, _mm_add_ps(Margin, PlaneMargin));
+  _mm_store_ps(Line.OutsideMargin.Data, _mm_add_ps(Margin, _mm_mul_ps(_mm_set1_ps(0.0011f), AbsInv)));
+  // std::min (A, B) is B only when B < A.
+  const __m128 NextPlaneMargin = OctreeLineDetail::Rotate1(PlaneMargin);
+  _mm_store_ps(Line.PairMargin.Data,
+               _mm_and_ps(_mm_add_ps(_mm_add_ps(Margin, OctreeLineDetail::Rotate1(Margin)),
+                                     _mm_min_ps(NextPlaneMargin, PlaneMargin)),
+                          Lanes));
+  Line.NegativeFlat =
+      Integer(OctreeLineDetail::FlatOfHalves[_mm_movemask_ps(_mm_cmplt_ps(Inv, _mm_setzero_ps())) & 7]);
+  Line.Parametric = true;
+}
+
+#else
+
 void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
 {
   Line.Parametric = false;
@@ -653,6 +697,8 @@ void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
   }
   Line.Parametric = true;
 }
+
+#endif
 
 #if defined(__SSE2__)
 
