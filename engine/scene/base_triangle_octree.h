@@ -128,16 +128,22 @@ struct TOctreeLineParameters {
 TOctreeLineParameters OctreeLineParameters(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
                                            const TOctreeLine4 &Line);
 
-/* The parameters of child Flat (X in bit 2) of a node of Parameters. Each level adds at
-   most 3 * 2^-24 * Scale / |Direction| (the rounding of the mean, and the child's middle
-   point rounded to a float) to the difference from the parameters made from the child's
-   own box; OctreeLineMaxCarriedLevels levels stay far inside the margins. */
+/* The parameters of child Flat (X in bit 2) of a node of Parameters. With u = 2^-24 *
+   Scale / |Direction| on an axis (every parameter there is at most 2 * Scale / |Direction|
+   in magnitude): the mean's rounding is at most 2u, the child's middle point rounded to a
+   float moves its plane's parameter by at most u, and the mean of two parameters off by
+   at most E is off by at most E; so each level adds at most 3u to the difference from
+   the parameters of the true planes, and the parametric form's decisions stay the general
+   routine's while the sum stays inside the margins' slack. */
 TOctreeLineParameters OctreeChildLineParameters(const TOctreeLineParameters &Parameters, Integer Flat,
                                                 const TOctreeLine4 &Line);
 
 /* How many levels the walk carries parameters down before it makes them again from the
-   node's box: 32 levels add at most 96 * 2^-24 * Scale / |Direction|, a third of the
-   slack that the margins leave above the rounding they cover. */
+   node's box. The margin, 2e-5 * Scale / |Direction|, is about 335u; the rounding of
+   both routines (about 20 units in the last place, 40u) and the general routine's box
+   widening (4e-6 * Scale, 67u) leave about 228u; 32 levels add at most 96u. (Deeper
+   than about 15 levels below a root the nodes are too small against the margins for the
+   parametric form to answer anyway.) */
 constexpr Integer OctreeLineMaxCarriedLevels = 32;
 
 /* OctreeParametricLineVisits from a node's parameters (made or carried down). */
