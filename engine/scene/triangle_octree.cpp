@@ -1048,10 +1048,11 @@ inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middl
 
 } // namespace
 
-/* A ray's walk needs a node's box only where the parametric form does not answer and
-   where a hit is checked against a child's box: it is made from the parent's when first
-   asked. A ray's parameters are carried down from the parent, and made again from the box
-   every OctreeLineMaxCarriedLevels levels. */
+/* A parametric ray's walk needs a node's box only where the parametric form does not
+   answer and where a hit is checked against a child's box: it is made from the parent's
+   when first asked (segments and other rays make every box at once). The ray's
+   parameters are carried down from the parent, and made again from the box every
+   OctreeLineMaxCarriedLevels levels. */
 struct TTriangleOctree::TLineFrame {
   TLineFrame *Parent;
   /* The position in the parent (X in bit 2). */
@@ -1077,15 +1078,14 @@ struct TTriangleOctree::TLineFrame {
   }
 };
 
-template <bool IsSegment>
+template <bool IsSegment, bool Carried>
 PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q)
 {
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
   TOctreeLineVisits Visits;
   const Integer FlatAxes = Integer(Node.Extra & TFlatExtra::FlatAxes);
-  if (IsSegment || !Q.Line4.Parametric || FlatAxes != 0 ||
-      !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
+  if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
     const TOctreeBox4 &Box = Frame.NodeBox();
     Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), FlatAxes, Q.Line4);
   }
@@ -1129,8 +1129,10 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
       Child.Parent = &Frame;
       Child.Flat = Flat;
       Child.Carried = 0;
-      if constexpr (IsSegment) {
-        Child.Box = ChildBox4(Frame.Box, BoxMiddle(Frame.Box), Flat);
+      if constexpr (!Carried) {
+        // Every node's box is asked for: made at once.
+        const TOctreeBox4 &Box = Frame.NodeBox();
+        Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
         Child.BoxKnown = true;
       } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
         Child.BoxKnown = false;
@@ -1141,7 +1143,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
         const TOctreeBox4 &Box = Child.NodeBox();
         Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
       }
-      Result = FlatLine<IsSegment>(C, Child, Q);
+      Result = FlatLine<IsSegment, Carried>(C, Child, Q);
     } else {
       // A leaf: its test, without the walk's recursion (an empty leaf answers nothing
       // and sets the distance to 0, as the leaf test of no items).
@@ -1153,10 +1155,9 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
     if (Result) {
       // Where the child's parameters tell it, without its box.
       Integer Inside = -1;
-      if constexpr (!IsSegment)
-        if (Q.Line4.Parametric)
-          Inside = OctreeWalkHitInside(OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4),
-                                       Q.IntersectionDistance, Q.Line4);
+      if constexpr (Carried)
+        Inside = OctreeWalkHitInside(OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4),
+                                     Q.IntersectionDistance, Q.Line4);
       if (Inside < 0) {
         const TOctreeBox4 &Box = Frame.NodeBox();
         Inside = OctreeHitInsideChild(Box3DOf(ChildBox4(Box, BoxMiddle(Box), Flat)), Q.Intersection);
@@ -1196,9 +1197,11 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   Root.BoxKnown = true;
   Root.Box = {OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
   if (Q.IsSegment)
-    return FlatLine<true>(FFlatRoot, Root, Q);
+    return FlatLine<true, false>(FFlatRoot, Root, Q);
+  if (!Q.Line4.Parametric)
+    return FlatLine<false, false>(FFlatRoot, Root, Q);
   Root.Parameters = OctreeWalkParameters(Root.Box, BoxMiddle(Root.Box), Q.Line4);
-  return FlatLine<false>(FFlatRoot, Root, Q);
+  return FlatLine<false, true>(FFlatRoot, Root, Q);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

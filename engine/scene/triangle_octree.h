@@ -228,8 +228,10 @@ private:
   /* A node on the way of a segment or ray walk: its box, and a ray's crossing parameters. */
   struct TLineFrame;
   /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Frame); its
-     parent started fetching its children. */
-  template <bool IsSegment> PTriangle FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q);
+     parent started fetching its children. Carried: a ray readied for the parametric
+     form, whose parameters the walk carries down (else every node's box is made). */
+  template <bool IsSegment, bool Carried>
+  PTriangle FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q);
   /* The segment (IsSegment) or ray test of the items Begin..End (positions in
      Triangles(), or the flat copy's record offsets), whose records are on their way. */
   template <bool IsSegment, class TItem>
