@@ -166,6 +166,67 @@ TEST(TriangleOctree, RootWalkMatchesNodeWalk)
   }
 }
 
+TEST(TriangleOctree, DeepTreeRayWalkMatchesTheNodeWalk)
+{
+  // Three triangles on the faces through a corner of the root: every node at that corner
+  // holds all three (their boxes, flat across their plane, never hold a middle point), so
+  // the tree subdivides there down to MaxDepth, past OctreeLineMaxCarriedLevels: the ray
+  // walk makes its parameters again from the boxes on the way down, and the deep nodes
+  // are too small for the parametric form. Triangles elsewhere keep the duplication low.
+  // The ray walk's answers are the node walk's.
+  TTriangleOctree Tree(TOctreeLimits{44, 2}, Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1)));
+  std::mt19937 Random(5);
+  std::uniform_real_distribution<float> Far(0.3f, 0.95f), Edge(-0.05f, 0.05f), Unit(0, 1);
+  for (int I = 0; I < 400; ++I) {
+    const TVector3 A(Far(Random), Far(Random), Far(Random));
+    Tree.AddItemTriangle(nullptr,
+                         Triangle3(A, A + TVector3(Edge(Random), Edge(Random), Edge(Random)),
+                                   A + TVector3(Edge(Random), Edge(Random), Edge(Random))),
+                         NoNormals, NoTexCoords, NoFace);
+  }
+  const TVector3 Corner(0, 0, 0), X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+  for (const TTriangle3 &T : {Triangle3(Corner, Y, Z), Triangle3(Corner, X, Z), Triangle3(Corner, X, Y)})
+    Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  Integer Deepest = 0;
+  std::vector<const TOctreeNode *> Nodes{Tree.TreeRoot()};
+  while (!Nodes.empty()) {
+    const TOctreeNode *Node = Nodes.back();
+    Nodes.pop_back();
+    Deepest = std::max(Deepest, Node->Depth());
+    if (!Node->IsLeaf())
+      for (Integer C = 0; C < 8; ++C)
+        Nodes.push_back(Node->TreeSubNodesFlat(C));
+  }
+  EXPECT_GT(Deepest, OctreeLineMaxCarriedLevels + 4);
+  TTriangleOctreeNode *Root = Tree.TreeRoot();
+  int Hits = 0, Deep = 0;
+  for (int Query = 0; Query < 4000; ++Query) {
+    // From outside the root or inside it, through a point at 2^-K of the corner.
+    const float Scale = std::ldexp(1.0f, -int(Unit(Random) * 44));
+    const TVector3 Target(Scale * Unit(Random), Scale * Unit(Random), Scale * Unit(Random));
+    const TVector3 Start = Query % 2 == 0 ? TVector3(Unit(Random) * 3 - 1, Unit(Random) * 3 - 1, 2)
+                                          : TVector3(Unit(Random), Unit(Random), Unit(Random));
+    const TVector3 Direction = Target - Start;
+    for (const bool Closest : {true, false}) {
+      TVector3 FlatPoint(0, 0, 0), NodePoint(0, 0, 0);
+      Single FlatDistance = -1, NodeDistance = -1;
+      const PTriangle Flat = Root->RayCollision(FlatPoint, FlatDistance, Start, Direction,
+                                                NextOctreeQueryTag(), Closest, nullptr, false, nullptr);
+      const PTriangle Node = Root->CommonRay(NodePoint, NodeDistance, Start, Direction, NextOctreeQueryTag(),
+                                             Closest, nullptr, false, nullptr);
+      ASSERT_EQ(Node, Flat) << "query " << Query;
+      if (!Flat)
+        continue;
+      Hits += Closest;
+      Deep += Closest && Flat - Tree.Triangles().data() >= 400 && Scale < 1e-10f;
+      EXPECT_EQ(NodeDistance, FlatDistance) << "query " << Query;
+      EXPECT_TRUE(TVector3::PerfectlyEquals(NodePoint, FlatPoint)) << "query " << Query;
+    }
+  }
+  EXPECT_GT(Hits, 2000);
+  EXPECT_GT(Deep, 200);
+}
+
 TEST(TriangleOctree, FlatSceneMatchesBruteForce)
 {
   // Every triangle in the plane y = 1 and the root box exactly around them: every node
