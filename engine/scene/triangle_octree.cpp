@@ -1183,12 +1183,20 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
     return Q.IsSegment ? LineLeaf<true>(Items, End, Q) : LineLeaf<false>(Items, End, Q);
   }
   // Every child starts loading now, while the children to visit are worked out; below
-  // the root a node's parent does that (fetching ahead for the children it visits).
-  for (const TFlatNode &C : FFlatGroups[FFlatRoot.Link].Child) {
-    if (C.Extra & FlatLeafBit)
-      __builtin_prefetch(FFlatItems.data() + C.Link);
-    else
-      __builtin_prefetch(&FFlatGroups[C.Link]);
+  // the root a node's parent does that (fetching ahead for the children it visits): the
+  // groups of the non-leaf ones and the item lists of the leaves, each side by side.
+  const TFlatGroup &RootGroup = FFlatGroups[FFlatRoot.Link];
+  if (const std::uint32_t Nodes = (FFlatRoot.Extra >> TFlatExtra::NodesShift) & 15) {
+    const TFlatGroup *P =
+        FFlatGroups.data() + RootGroup.Child[(FFlatRoot.Extra >> TFlatExtra::FirstNodeShift) & 7].Link;
+    for (const TFlatGroup *End = P + Nodes; P != End; ++P)
+      __builtin_prefetch(P);
+  }
+  if (const std::uint32_t Lines = FFlatRoot.Extra >> TFlatExtra::LinesShift) {
+    const char *P = reinterpret_cast<const char *>(
+        FFlatItems.data() + RootGroup.Child[(FFlatRoot.Extra >> TFlatExtra::FirstLeafShift) & 7].Link);
+    for (const char *End = P + 64 * Lines; P != End; P += 64)
+      __builtin_prefetch(P);
   }
   TLineFrame Root;
   Root.Parent = nullptr;
