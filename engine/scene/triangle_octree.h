@@ -138,6 +138,11 @@ public:
   Cardinal TrianglesCount() const override;
 
   TTriangleOctreeNode *TreeRoot() const { return static_cast<TTriangleOctreeNode *>(TOctree::TreeRoot()); }
+  /* Whether the segment and ray walk from the root skips the triangles whose coded boxes
+     the line does not cross (on by default; the answers are the same either way, only
+     the time differs). */
+  bool LineLeafFilter() const { return FLineLeafFilter; }
+  void SetLineLeafFilter(bool Value) { FLineLeafFilter = Value; }
   /* Item i of the tree is Triangles()[i]. */
   TTriangleList &Triangles() { return FTriangles; }
   const TTriangleList &Triangles() const { return FTriangles; }
@@ -146,10 +151,10 @@ private:
   friend class TTriangleOctreeNode;
 
   /* One node of the flat copy, 8 bytes: the eight children of a node are side by side,
-     one cache line. A leaf: its items are FFlatItems[Link, Link + Extra's low 31 bits),
-     Extra's bit 31 set. A non-leaf node: its children are the group Link (FFlatGroups),
-     Extra the box's flat axes (OctreeFlatAxes). Boxes are not stored: a child's box is
-     made from its parent's box and middle point exactly as the node objects make it. */
+     one cache line. A leaf: its Extra's low 31 bits items are the leaf block at
+     FFlatItems[Link] (below), Extra's bit 31 set. A non-leaf node: its children are the group Link
+     (FFlatGroups), Extra the box's flat axes (OctreeFlatAxes). Boxes are not stored: a child's box is made
+     from its parent's box and middle point exactly as the node objects make it. */
   struct TFlatNode {
     std::uint32_t Link;
     std::uint32_t Extra;
@@ -158,9 +163,29 @@ private:
     TFlatNode Child[8];
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
-  /* A leaf item of the flat copy: the byte offset of its triangle's line record (the
-     triangle's position times 64), so that the walk reads a record without scaling. */
+  /* A word of the flat copy's leaf blocks. A leaf item is the byte offset of its
+     triangle's line record (the triangle's position times 64), so that the walk reads a
+     record without scaling. A leaf block of Count items (none for no items): its frame,
+     six floats (per axis the origin of the box codes, then per axis their step; a step
+     that is not above 0: no codes, every item is tested), then per four items (the last
+     four padded) six words of box codes, the four items' code of one bound in each (a
+     byte each, item order: the minimum X, Y and Z, then the maximum X, Y and Z), then
+     the items. Codes in steps of the frame bound a box that holds every point where the
+     triangle test can report a hit (margins for its tolerance and rounding included), so
+     a line that does not cross it in its range needs no test, and the walk reads the
+     items' words only of those it tests. */
   enum class TFlatItem : std::uint32_t {};
+  static constexpr std::uint32_t FlatFrameWords = 6, FlatGroupCodeWords = 6;
+  /* Where the items of a leaf block of Count items begin. */
+  static constexpr std::size_t FlatLeafItemsStart(std::size_t Count)
+  {
+    return FlatFrameWords + FlatGroupCodeWords * ((Count + 3) / 4);
+  }
+  /* The words of a leaf block of Count items. */
+  static constexpr std::size_t FlatLeafWords(std::size_t Count)
+  {
+    return Count == 0 ? 0 : FlatLeafItemsStart(Count) + Count;
+  }
   /* The most triangles whose record offsets fit in a TFlatItem; a tree of more walks its
      node objects. */
   static constexpr std::size_t MaxFlatTriangles = std::size_t(1) << 26;
@@ -188,6 +213,13 @@ private:
   };
   static_assert(sizeof(TLineTriangle) == 64);
   static TLineTriangle MakeLineTriangle(const TTriangleGeometry &Geometry);
+  /* Per triangle, made with its line record: a box holding every point where the line
+     test can report a hit, but for the margin of the coordinate scale (FFilterScale),
+     which the leaf blocks' codes add. */
+  struct TLineBox {
+    Single Lo[3], Hi[3];
+  };
+  static TLineBox MakeLineBox(const TTriangle3 &Position, const TLineTriangle &L);
   /* The segment (IsSegment) or ray query of a leaf over Items. */
   struct TLineQuery;
   template <bool IsSegment>
@@ -216,8 +248,31 @@ private:
      Triangles(), or the flat copy's record offsets), whose records are on their way. */
   template <bool IsSegment, class TItem>
   [[gnu::always_inline]] inline PTriangle LineLeaf(const TItem *Begin, const TItem *End, TLineQuery &Q);
-  /* The flat copy's items of node items. */
+  /* The test of one item of a leaf, the triangle of the line record at byte Offset of
+     Records (FLineTriangles), Tested the query's Tested: true
+     when the leaf's test ends with it (Result, the first accepted hit of a query that
+     takes any). */
+  template <bool IsSegment>
+  [[gnu::always_inline]] inline bool LineItem(char *Records, std::uint32_t Tested, std::size_t Offset,
+                                              TLineQuery &Q, PTriangle &Result);
+  /* LineLeaf of the flat copy's leaf block Leaf of Count items: with the query's box
+     filter only the items whose boxes the line crosses (Mask, from FetchFlatLeafRecords,
+     when Count is at most 32). */
+  template <bool IsSegment>
+  [[gnu::always_inline]] inline PTriangle FlatLineLeaf(const TFlatItem *Leaf, std::uint32_t Count,
+                                                       std::uint32_t Mask, TLineQuery &Q);
+  /* Starts fetching a leaf block's frame and codes. */
+  [[gnu::always_inline]] static inline void FetchFlatLeafCodes(const TFlatItem *Leaf, std::uint32_t Count);
+  /* Starts fetching the line records of the leaf block's items that FlatLineLeaf tests;
+     with the box filter, they are the bits of the answer (item i bit i, up to 32 items). */
+  [[gnu::always_inline]] inline std::uint32_t FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
+                                                                   const TLineQuery &Q) const;
+  /* The flat copy's leaf block of node items (its box codes made by MakeFlatLeafCodes). */
   void AppendFlatItems(const std::int32_t *Items, std::size_t Count);
+  /* The box codes of every leaf block of the flat copy. */
+  void MakeFlatLeafCodes();
+  /* Readies the query's box filter (or leaves it off). */
+  void PrepareLineFilter(TLineQuery &Q) const;
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
@@ -240,12 +295,21 @@ private:
      records may be behind). */
   std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
   std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
+  std::vector<TLineBox, THugePageAllocator<TLineBox>> FLineBoxes;
+  /* The largest coordinate magnitude of the triangles with records (at least 1). */
+  Double FLineScale = 1;
   /* The flat copy of the nodes, made by the bulk build or at the first segment or ray
      query; valid while FFlatValid (cleared when a triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
   std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;
   std::vector<TFlatItem, THugePageAllocator<TFlatItem>> FFlatItems;
   bool FFlatValid = false;
+  /* The leaf blocks' box codes are made (at the first segment or ray query after the
+     flat copy); FFilterScale, the largest coordinate magnitude of the triangles and the
+     root box (at least 1), which their margins cover. */
+  bool FFlatCodesValid = false;
+  Single FFilterScale = 1;
+  bool FLineLeafFilter = true;
 };
 
 } // namespace zelmar
