@@ -1200,7 +1200,7 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
     const float Size = std::max({Scene.Box.Size().X, Scene.Box.Size().Y, Scene.Box.Size().Z});
     int Hits = 0, Queries = 0;
     Integer TestsWith = 0, TestsWithout = 0;
-    for (int Query = 0; Query < 1500; ++Query) {
+    for (int Query = 0; Query < 4000; ++Query) {
       const TTriangle3 &T = Scene.Triangles[std::size_t(Query) % Scene.Triangles.size()];
       const TVector3 Edge = T[(Query / 7 + 1) % 3] - T[(Query / 7) % 3];
       const TVector3 Normal = TriangleDirection(T).Normalize();
@@ -1211,7 +1211,13 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
       const float Across[] = {0, 1e-6f, -1e-6f, 9e-5f, -9e-5f, 2e-4f, -2e-4f};
       const TVector3 OnEdge = T[(Query / 7) % 3] + Edge * Along[Query % 3];
       const TVector3 Inward = (T[(Query / 7 + 2) % 3] - OnEdge);
-      const TVector3 Target = OnEdge + Inward * Across[(Query / 3) % 7];
+      // Or a vertex moved away from the centre: outside the triangle and, for a vertex on
+      // its box's side, outside that box, but within the test's tolerance up to 3e-4.
+      const float Outward[] = {1e-4f, 2.5e-4f, 2.9e-4f, 4e-4f};
+      const TVector3 Vertex = T[(Query / 7) % 3];
+      const TVector3 Target =
+          (Query / 21) % 2 ? Vertex + (Vertex - (T[0] + T[1] + T[2]) / 3.0f) * Outward[(Query / 42) % 4]
+                           : OnEdge + Inward * Across[(Query / 3) % 7];
       // Where the line comes from: anywhere, from just above the surface (grazing), along
       // an axis, from afar.
       TVector3 Origin, Direction;
