@@ -869,26 +869,25 @@ TTriangleOctree::TLineBox TTriangleOctree::MakeLineBox(const TTriangle3 &Positio
   // The vertices' box widened by the inside test's tolerance (the barycentric bounds
   // -0.0001 and 1.0001 reach 3e-4 of the extent beyond the edges) and by that test's
   // rounding (relative to the extent, times the condition of the edge products: large
-  // for slivers).
-  Double Lo[3], Hi[3], Extent = 0, U = 0, W = 0;
-  for (Integer Axis = 0; Axis < 3; ++Axis) {
-    const Double A = Position.Data[0][Axis], B = Position.Data[1][Axis], C = Position.Data[2][Axis];
-    Lo[Axis] = std::min(A, std::min(B, C));
-    Hi[Axis] = std::max(A, std::max(B, C));
-    Extent = std::max(Extent, Hi[Axis] - Lo[Axis]);
-    U = std::max(U, std::fabs(B - A));
-    W = std::max(W, std::fabs(C - A));
-  }
-  auto Sum = [](const TVector3 &V) {
-    return Double(std::fabs(V.X)) + Double(std::fabs(V.Y)) + Double(std::fabs(V.Z));
-  };
-  const Double Condition =
-      Double(std::fabs(L.InverseDenominator)) * (Sum(L.EdgeWNormal) * U + Sum(L.EdgeUNormal) * W);
-  const Double Margin = Extent * (4e-4 + 256 * SingleEpsilon * Condition);
+  // for slivers). Float arithmetic: its rounding is far below the margin of the
+  // coordinate scale that the leaf codes add.
+  const TVector3 &A = Position.Data[0], &B = Position.Data[1], &C = Position.Data[2];
   TLineBox Result;
+  Single Extent = 0, U = 0, W = 0;
   for (Integer Axis = 0; Axis < 3; ++Axis) {
-    Result.Lo[Axis] = SingleDown(Lo[Axis] - Margin);
-    Result.Hi[Axis] = SingleUp(Hi[Axis] + Margin);
+    Result.Lo[Axis] = std::min(A[Axis], std::min(B[Axis], C[Axis]));
+    Result.Hi[Axis] = std::max(A[Axis], std::max(B[Axis], C[Axis]));
+    Extent = std::max(Extent, Result.Hi[Axis] - Result.Lo[Axis]);
+    U = std::max(U, std::fabs(B[Axis] - A[Axis]));
+    W = std::max(W, std::fabs(C[Axis] - A[Axis]));
+  }
+  auto Sum = [](const TVector3 &V) { return std::fabs(V.X) + std::fabs(V.Y) + std::fabs(V.Z); };
+  const Single Condition =
+      std::fabs(L.InverseDenominator) * (Sum(L.EdgeWNormal) * U + Sum(L.EdgeUNormal) * W);
+  const Single Margin = Extent * (4e-4f + 256 * Single(SingleEpsilon) * Condition);
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    Result.Lo[Axis] -= Margin;
+    Result.Hi[Axis] += Margin;
   }
   return Result;
 }
@@ -1175,31 +1174,29 @@ void TTriangleOctree::MakeFlatLeafCodes()
   const Single *const Boxes = FLineBoxes.empty() ? nullptr : FLineBoxes.data()->Lo;
 
   // Every leaf block, in the order of the blocks (their items' boxes are fetched a few
-  // leaves ahead).
+  // leaves ahead): the flat copy puts the blocks of a node's leaf children one after the
+  // other, then the subtrees of its other children, depth first.
   struct TLeafBlock {
     std::uint32_t Link, Count;
   };
   std::vector<TLeafBlock> Leaves;
-  auto Note = [&Leaves](const TFlatNode &Node) {
-    if ((Node.Extra & ~FlatLeafBit) != 0)
-      Leaves.push_back({Node.Link, Node.Extra & ~FlatLeafBit});
-  };
-  if (FFlatRoot.Extra & FlatLeafBit)
-    Note(FFlatRoot);
-  else {
+  Leaves.reserve(std::size_t(TotalLeafNodes()));
+  if (FFlatRoot.Extra & FlatLeafBit) {
+    if ((FFlatRoot.Extra & ~FlatLeafBit) != 0)
+      Leaves.push_back({FFlatRoot.Link, FFlatRoot.Extra & ~FlatLeafBit});
+  } else {
     std::vector<std::uint32_t> Pending{FFlatRoot.Link};
     while (!Pending.empty()) {
       const TFlatGroup &Group = FFlatGroups[Pending.back()];
       Pending.pop_back();
       for (const TFlatNode &Child : Group.Child)
-        if (Child.Extra & FlatLeafBit)
-          Note(Child);
-        else
-          Pending.push_back(Child.Link);
+        if ((Child.Extra & FlatLeafBit) && (Child.Extra & ~FlatLeafBit) != 0)
+          Leaves.push_back({Child.Link, Child.Extra & ~FlatLeafBit});
+      for (Integer C = 7; C >= 0; --C)
+        if (!(Group.Child[C].Extra & FlatLeafBit))
+          Pending.push_back(Group.Child[C].Link);
     }
   }
-  std::sort(Leaves.begin(), Leaves.end(),
-            [](const TLeafBlock &A, const TLeafBlock &B) { return A.Link < B.Link; });
   TFlatItem *const Blocks = FFlatItems.data();
   // The box of item I of a block (its minimum, then its maximum: six floats).
   auto Box = [Boxes](const TFlatItem *Block, std::uint32_t Count, std::uint32_t I) {
