@@ -1069,12 +1069,13 @@ template <class TWord> inline bool FlatLeafHasCodes(const TWord *Leaf)
 
 inline void TTriangleOctree::FetchFlatLeafCodes(const TFlatItem *Leaf, std::uint32_t Count)
 {
-  // From the block's first line to the line of its last code word.
-  const std::uintptr_t First = reinterpret_cast<std::uintptr_t>(Leaf);
-  const std::uintptr_t Last = reinterpret_cast<std::uintptr_t>(Leaf + FlatLeafItemsStart(Count)) - 1;
-  FetchLine(Leaf);
-  for (std::uintptr_t Line = (First & ~std::uintptr_t(63)) + 64; Line <= Last; Line += 64)
-    FetchLine(reinterpret_cast<const void *>(Line));
+  // Its first, middle and last lines (the frame and codes of up to 28 items span at
+  // most three lines; a larger block's other code lines come when they are read).
+  const char *const First = reinterpret_cast<const char *>(Leaf);
+  const std::size_t Bytes = FlatLeafItemsStart(Count) * sizeof(TFlatItem);
+  FetchLine(First);
+  FetchLine(First + Bytes / 2);
+  FetchLine(First + Bytes - 1);
 }
 
 template <bool IsSegment>
