@@ -1255,33 +1255,41 @@ void TTriangleOctree::MakeFlatLeafCodes()
     // step; (bound - origin) is never negative, so truncation rounds down).
     const __m128 Origin4 = _mm_load_ps(Origin), InverseStep4 = _mm_load_ps(InverseStep),
                  AbsoluteSteps4 = _mm_load_ps(AbsoluteSteps);
-    const __m128i One = _mm_set1_epi32(1), Two = _mm_set1_epi32(2), Last = _mm_set1_epi32(255);
+    const __m128i One = _mm_set1_epi32(1), Two = _mm_set1_epi32(2);
     for (std::uint32_t First = 0; First < Count; First += 4) {
-      std::uint32_t Words[6] = {0, 0, 0, 0, 0, 0};
-      for (std::uint32_t I = First; I < First + 4 && I < Count; ++I) {
-        const Single *B = Box(Block, Count, I);
+      // Per item (X, Y, Z, -) codes, made four rows of items, turned into rows of axes,
+      // then bytes (the packing saturates to 0 and 255).
+      __m128 Low[4], High[4];
+      for (std::uint32_t I = 0; I < 4; ++I) {
+        if (First + I >= Count) {
+          Low[I] = High[I] = _mm_setzero_ps();
+          continue;
+        }
+        const Single *B = Box(Block, Count, First + I);
         // In steps from the origin, the absolute margin taken off the minimum and added
         // to the maximum.
         const __m128 L =
             _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(B), Origin4), InverseStep4), AbsoluteSteps4);
         const __m128 H =
             _mm_add_ps(_mm_mul_ps(_mm_sub_ps(BoxMaximum(B), Origin4), InverseStep4), AbsoluteSteps4);
-        __m128i LowCodes = _mm_sub_epi32(_mm_cvttps_epi32(L), One);
-        LowCodes = _mm_and_si128(LowCodes, _mm_cmpgt_epi32(LowCodes, _mm_setzero_si128()));
-        __m128i HighCodes = _mm_add_epi32(_mm_cvttps_epi32(H), Two);
-        const __m128i Over = _mm_cmpgt_epi32(HighCodes, Last);
-        HighCodes = _mm_or_si128(_mm_and_si128(Over, Last), _mm_andnot_si128(Over, HighCodes));
-        alignas(16) std::uint32_t Low[4], High[4];
-        _mm_store_si128(reinterpret_cast<__m128i *>(Low), LowCodes);
-        _mm_store_si128(reinterpret_cast<__m128i *>(High), HighCodes);
-        const unsigned Shift = 8 * (I - First);
-        for (Integer Axis = 0; Axis < 3; ++Axis) {
-          Words[Axis] |= Low[Axis] << Shift;
-          Words[3 + Axis] |= High[Axis] << Shift;
-        }
+        Low[I] = _mm_castsi128_ps(_mm_sub_epi32(_mm_cvttps_epi32(L), One));
+        High[I] = _mm_castsi128_ps(_mm_add_epi32(_mm_cvttps_epi32(H), Two));
       }
-      for (Integer Word = 0; Word < 6; ++Word)
-        Groups[FlatGroupCodeWords * (First / 4) + std::uint32_t(Word)] = TFlatItem(Words[Word]);
+      _MM_TRANSPOSE4_PS(Low[0], Low[1], Low[2], Low[3]);
+      _MM_TRANSPOSE4_PS(High[0], High[1], High[2], High[3]);
+      auto Bytes = [](const __m128(&Rows)[4]) {
+        const __m128i XY = _mm_packs_epi32(_mm_castps_si128(Rows[0]), _mm_castps_si128(Rows[1]));
+        const __m128i Z = _mm_packs_epi32(_mm_castps_si128(Rows[2]), _mm_castps_si128(Rows[2]));
+        return _mm_packus_epi16(XY, Z);
+      };
+      alignas(16) std::uint32_t Words[8];
+      _mm_store_si128(reinterpret_cast<__m128i *>(Words), Bytes(Low));
+      _mm_store_si128(reinterpret_cast<__m128i *>(Words + 4), Bytes(High));
+      TFlatItem *const Codes = Groups + FlatGroupCodeWords * (First / 4);
+      for (Integer Word = 0; Word < 3; ++Word) {
+        Codes[Word] = TFlatItem(Words[Word]);
+        Codes[3 + Word] = TFlatItem(Words[4 + Word]);
+      }
     }
   }
 #endif
