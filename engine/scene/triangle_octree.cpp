@@ -1006,7 +1006,8 @@ struct TLeafLine {
   __m128 Offset[3], Scale[3];
 };
 
-template <class TWord> inline TLeafLine MakeLeafLine(const TWord *Frame, __m128 Start4, __m128 InvDirection)
+template <class TWord>
+[[gnu::always_inline]] inline TLeafLine MakeLeafLine(const TWord *Frame, __m128 Start4, __m128 InvDirection)
 {
   // Lane 3 of the loads is the next word, which no result uses (the intrinsic loads may
   // alias any type).
@@ -1025,7 +1026,7 @@ template <class TWord> inline TLeafLine MakeLeafLine(const TWord *Frame, __m128 
 }
 
 /* The parameters of four items' bound on one axis, from their code word. */
-inline __m128 CodeParameters(std::uint32_t Word, __m128 Offset, __m128 Scale)
+[[gnu::always_inline]] inline __m128 CodeParameters(std::uint32_t Word, __m128 Offset, __m128 Scale)
 {
   const __m128i Zero = _mm_setzero_si128();
   const __m128i Codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Word)), Zero), Zero);
@@ -1045,8 +1046,8 @@ inline __m128 BoxMaximum(const Single *Box)
    bounds' parameters and End. Near and Far are the words of each axis's near and far
    bound in the group's codes. */
 template <class TWord>
-inline unsigned GroupCrossings(const TWord *Group, const Integer (&Near)[3], const Integer (&Far)[3],
-                               const TLeafLine &L, __m128 End)
+[[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const Integer (&Near)[3],
+                                                      const Integer (&Far)[3], const TLeafLine &L, __m128 End)
 {
   auto Parameters = [&](Integer Word, Integer Axis) {
     return CodeParameters(std::uint32_t(Group[Word]), L.Offset[Axis], L.Scale[Axis]);
