@@ -11,8 +11,9 @@
 // different triangles at such a distance is a tie (a ray through an edge or vertex shared
 // by two triangles): allowed and counted apart. Anything else is a disagreement, counted
 // and printed. The octree's first ray query after the build, which makes the triangles'
-// line records, is timed apart (octree_first_query_s): neither in the build nor in the
-// rays.
+// line records and the leaves' box codes, is timed apart (octree_first_query_s): neither
+// in the build nor in the rays. BM_LeafFilter_OnAgainstOff times the leaf box filter on
+// against off in one process.
 
 #include <benchmark/benchmark.h>
 

@@ -8,10 +8,12 @@
 // record (made at the next segment or ray query: the parts of the inside test that do
 // not depend on the line, and a compact mailbox, the last segment or ray query that
 // tested it and whether it hit; the triangle records' own cache fields are not used by
-// the tree). And a flat copy of the nodes (children of a node side by side, leaf items
-// as ranges of one array), made by the bulk build or at the first segment or ray query
-// after triangles were added one by one, which the segment and ray queries from the
-// root walk instead of the node objects. Answers are those of the node walk.
+// the tree) and a box around every point where its line test can hit. And a flat copy
+// of the nodes (children of a node side by side, leaves as blocks of one array holding
+// their items and the items' boxes in coarse codes), made by the bulk build or at the
+// first segment or ray query after triangles were added one by one, which the segment
+// and ray queries from the root walk instead of the node objects; a line tests only the
+// items whose coded boxes it crosses. Answers are those of the node walk.
 
 #include <cstddef>
 #include <cstdint>
