@@ -1134,11 +1134,13 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
   // grazing the surface, along the axes and from afar must give, with the filter, the
   // triangle, point and distance they give without it, in scenes of random triangles,
   // slivers, a flat grid (a root box without height), tiny triangles and a scene far from
-  // the origin; and the filter must spare triangle tests.
+  // the origin, and in leaves of more than 32 items; and the filter must spare triangle
+  // tests.
   struct TScene {
     const char *Name;
     std::vector<TTriangle3> Triangles;
     TBox3D Box;
+    TOctreeLimits Limits{6, 4};
   };
   std::mt19937 Random(41);
   std::uniform_real_distribution<float> Unit(-1, 1), Fraction(0, 1);
@@ -1150,6 +1152,10 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
       const TVector3 A = Vector(9);
       S.Triangles.push_back(Triangle3(A, A + Vector(2), A + Vector(2)));
     }
+    Scenes.push_back(S);
+    // Leaves of more than 32 items (a shallow tree).
+    S.Name = "random triangles in a shallow tree";
+    S.Limits = {1, 4};
     Scenes.push_back(S);
   }
   {
@@ -1188,13 +1194,13 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
     Scenes.push_back(S);
   }
   for (const TScene &Scene : Scenes) {
-    TTriangleOctree Tree({6, 4}, Scene.Box);
+    TTriangleOctree Tree(Scene.Limits, Scene.Box);
     Tree.Triangles().reserve(Scene.Triangles.size());
     Tree.BeginAddingTriangles();
     for (const TTriangle3 &T : Scene.Triangles)
       Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
     Tree.EndAddingTriangles();
-    ASSERT_GT(Tree.TotalNonLeafNodes(), 4) << Scene.Name;
+    ASSERT_GT(Tree.TotalLeafNodes(), 7) << Scene.Name;
     TTriangleOctreeNode *Root = Tree.TreeRoot();
     const TVector3 Centre = Scene.Box.Center();
     const float Size = std::max({Scene.Box.Size().X, Scene.Box.Size().Y, Scene.Box.Size().Z});
