@@ -1253,7 +1253,9 @@ void TTriangleOctree::MakeFlatLeafCodes()
       Block[3 + Axis] = TFlatItem(std::bit_cast<std::uint32_t>(Step[Axis]));
     }
     // Each code one step further out than the bound (the codes' rounding is far below a
-    // step; (bound - origin) is never negative, so truncation rounds down).
+    // step). A minimum's steps from the origin are at least 0 but for that rounding, so
+    // truncation rounds them down; where rounding makes them negative, the code is 0,
+    // the origin, which is below every minimum.
     const __m128 Origin4 = _mm_load_ps(Origin), InverseStep4 = _mm_load_ps(InverseStep),
                  AbsoluteSteps4 = _mm_load_ps(AbsoluteSteps);
     const __m128i One = _mm_set1_epi32(1), Two = _mm_set1_epi32(2);
