@@ -1174,6 +1174,10 @@ void TTriangleOctree::MakeFlatLeafCodes()
   FFilterScale = SingleUp(Scale);
   const Double Absolute = 64 * SingleEpsilon * Double(FFilterScale);
   const Single *const Boxes = FLineBoxes.empty() ? nullptr : FLineBoxes.data()->Lo;
+  // Beyond this scale no line takes the filter (PrepareLineFilter): the blocks keep no
+  // codes (and the frames' double values all fit in floats below it).
+  if (!(FFilterScale <= 1e15f))
+    return;
 
   // Every leaf block, in the order of the blocks (their items' boxes are fetched a few
   // leaves ahead): the flat copy puts the blocks of a node's leaf children one after the
