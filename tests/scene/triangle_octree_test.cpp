@@ -1292,3 +1292,162 @@ TEST(TriangleOctree, CarriedLineParametersGiveTheGeneralVisits)
   EXPECT_GT(Told, 400000);
   EXPECT_GT(Inside, 25000);
 }
+
+TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
+{
+  // The root walk's leaves skip the triangles whose coded boxes a line does not cross.
+  // Rays and segments aimed at triangle vertices and edges, just inside and outside them,
+  // grazing the surface, along the axes and from afar must give, with the filter, the
+  // triangle, point and distance they give without it, in scenes of random triangles,
+  // slivers, a flat grid (a root box without height), tiny triangles and a scene far from
+  // the origin, and in leaves of more than 32 items; and the filter must spare triangle
+  // tests.
+  struct TScene {
+    const char *Name;
+    std::vector<TTriangle3> Triangles;
+    TBox3D Box;
+    TOctreeLimits Limits{6, 4};
+  };
+  std::mt19937 Random(41);
+  std::uniform_real_distribution<float> Unit(-1, 1), Fraction(0, 1);
+  auto Vector = [&](float Range) { return TVector3(Unit(Random), Unit(Random), Unit(Random)) * Range; };
+  std::vector<TScene> Scenes;
+  {
+    TScene S{"random triangles", {}, Box3D(TVector3(-12, -12, -12), TVector3(12, 12, 12))};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Vector(9);
+      S.Triangles.push_back(Triangle3(A, A + Vector(2), A + Vector(2)));
+    }
+    Scenes.push_back(S);
+    // Leaves of more than 32 items (a shallow tree).
+    S.Name = "random triangles in a shallow tree";
+    S.Limits = {1, 4};
+    Scenes.push_back(S);
+  }
+  {
+    TScene S{"slivers", {}, Box3D(TVector3(-12, -12, -12), TVector3(12, 12, 12))};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Vector(8), Along = Vector(3);
+      S.Triangles.push_back(Triangle3(A, A + Along, A + Along * Fraction(Random) + Vector(1e-3f)));
+    }
+    Scenes.push_back(S);
+  }
+  {
+    TScene S{"flat grid", {}, Box3D(TVector3(0, 0, 0), TVector3(16, 0, 16))};
+    for (int X = 0; X < 16; ++X)
+      for (int Z = 0; Z < 16; ++Z) {
+        auto P = [&](int DX, int DZ) { return TVector3(float(X + DX), 0, float(Z + DZ)); };
+        S.Triangles.push_back(Triangle3(P(0, 0), P(1, 0), P(0, 1)));
+        S.Triangles.push_back(Triangle3(P(1, 0), P(1, 1), P(0, 1)));
+      }
+    Scenes.push_back(S);
+  }
+  {
+    TScene S{"tiny triangles", {}, Box3D(TVector3(-1, -1, -1), TVector3(1, 1, 1))};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Vector(0.9f);
+      S.Triangles.push_back(Triangle3(A, A + Vector(1e-4f), A + Vector(1e-4f)));
+    }
+    Scenes.push_back(S);
+  }
+  {
+    const TVector3 Far(5000, -3000, 7000);
+    TScene S{"far from the origin", {}, Box3D(Far - TVector3(12, 12, 12), Far + TVector3(12, 12, 12))};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Far + Vector(9);
+      S.Triangles.push_back(Triangle3(A, A + Vector(2), A + Vector(2)));
+    }
+    Scenes.push_back(S);
+  }
+  for (const TScene &Scene : Scenes) {
+    TTriangleOctree Tree(Scene.Limits, Scene.Box);
+    Tree.Triangles().reserve(Scene.Triangles.size());
+    Tree.BeginAddingTriangles();
+    for (const TTriangle3 &T : Scene.Triangles)
+      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+    Tree.EndAddingTriangles();
+    ASSERT_GT(Tree.TotalLeafNodes(), 7) << Scene.Name;
+    TTriangleOctreeNode *Root = Tree.TreeRoot();
+    const TVector3 Centre = Scene.Box.Center();
+    const float Size = std::max({Scene.Box.Size().X, Scene.Box.Size().Y, Scene.Box.Size().Z});
+    int Hits = 0, Queries = 0;
+    Integer TestsWith = 0, TestsWithout = 0;
+    for (int Query = 0; Query < 4000; ++Query) {
+      const TTriangle3 &T = Scene.Triangles[std::size_t(Query) % Scene.Triangles.size()];
+      const TVector3 Edge = T[(Query / 7 + 1) % 3] - T[(Query / 7) % 3];
+      const TVector3 Normal = TriangleDirection(T).Normalize();
+      // The point aimed at: a vertex, an edge's middle or a random point of it, then
+      // nudged across the edge by a little of its length (the inside test's tolerance is
+      // 1e-4 of the triangle).
+      const float Along[] = {0, 0.5f, Fraction(Random)};
+      const float Across[] = {0, 1e-6f, -1e-6f, 9e-5f, -9e-5f, 2e-4f, -2e-4f};
+      const TVector3 OnEdge = T[(Query / 7) % 3] + Edge * Along[Query % 3];
+      const TVector3 Inward = (T[(Query / 7 + 2) % 3] - OnEdge);
+      // Or a vertex moved away from the centre: outside the triangle and, for a vertex on
+      // its box's side, outside that box, but within the test's tolerance up to 3e-4.
+      const float Outward[] = {1e-4f, 2.5e-4f, 2.9e-4f, 4e-4f};
+      const TVector3 Vertex = T[(Query / 7) % 3];
+      const TVector3 Target =
+          (Query / 21) % 2 ? Vertex + (Vertex - (T[0] + T[1] + T[2]) / 3.0f) * Outward[(Query / 42) % 4]
+                           : OnEdge + Inward * Across[(Query / 3) % 7];
+      // Where the line comes from: anywhere, from just above the surface (grazing), along
+      // an axis, from afar.
+      TVector3 Origin, Direction;
+      switch (Query % 5) {
+      case 0:
+        Origin = Centre + Vector(Size);
+        Direction = Target - Origin;
+        break;
+      case 1: {
+        const TVector3 InPlane = TVector3::CrossProduct(Normal, Edge).Normalize();
+        const float Height[] = {0, 1e-6f, 1e-4f, -1e-5f};
+        Origin = Target - InPlane * (Size * 0.3f) + Normal * (Height[(Query / 5) % 4] * Size);
+        Direction = Target - Origin;
+        break;
+      }
+      case 2: {
+        const Integer Axis = (Query / 5) % 3;
+        Direction = TVector3(0, 0, 0);
+        Direction.Data[Axis] = (Query / 15) % 2 ? 1.0f : -1.0f;
+        Origin = Target - Direction * Size;
+        break;
+      }
+      case 3:
+        Origin = Centre + Vector(1) * (Size * 40);
+        Direction = Target - Origin;
+        break;
+      default:
+        Origin = Target + Normal * (Size * 0.01f);
+        Direction = -Normal + Vector(0.02f);
+        break;
+      }
+      for (const bool Segment : {false, true}) {
+        // A segment ends at the target itself (on an edge or vertex) or a little past it.
+        const TVector3 End = Origin + Direction * (Query % 2 ? 1.0f : 1.5f);
+        TVector3 Points[2] = {TVector3(0, 0, 0), TVector3(0, 0, 0)};
+        Single Distances[2] = {-1, -1};
+        PTriangle Results[2];
+        for (const bool Filter : {false, true}) {
+          Tree.SetLineLeafFilter(Filter);
+          const Integer Before = TriangleTestsCounter;
+          const Int64 Tag = NextOctreeQueryTag();
+          Results[Filter] = Segment ? Root->SegmentCollision(Points[Filter], Distances[Filter], Origin, End,
+                                                             Tag, true, nullptr, false, nullptr)
+                                    : Root->RayCollision(Points[Filter], Distances[Filter], Origin, Direction,
+                                                         Tag, true, nullptr, false, nullptr);
+          (Filter ? TestsWith : TestsWithout) += Integer(Cardinal(TriangleTestsCounter) - Cardinal(Before));
+        }
+        ++Queries;
+        ASSERT_EQ(Results[0], Results[1])
+            << Scene.Name << ", query " << Query << (Segment ? ", segment" : ", ray");
+        if (!Results[0])
+          continue;
+        ++Hits;
+        EXPECT_EQ(Distances[0], Distances[1]) << Scene.Name << ", query " << Query;
+        EXPECT_TRUE(TVector3::PerfectlyEquals(Points[0], Points[1])) << Scene.Name << ", query " << Query;
+      }
+    }
+    EXPECT_GT(Hits, Queries / 10) << Scene.Name;
+    EXPECT_LT(TestsWith, TestsWithout) << Scene.Name;
+  }
+}
