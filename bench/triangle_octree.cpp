@@ -11,8 +11,9 @@
 // different triangles at such a distance is a tie (a ray through an edge or vertex shared
 // by two triangles): allowed and counted apart. Anything else is a disagreement, counted
 // and printed. The octree's first ray query after the build, which makes the triangles'
-// line records, is timed apart (octree_first_query_s): neither in the build nor in the
-// rays.
+// line records and the leaves' box codes, is timed apart (octree_first_query_s): neither
+// in the build nor in the rays. BM_LeafFilter_OnAgainstOff times the leaf box filter on
+// against off in one process.
 
 #include <benchmark/benchmark.h>
 
@@ -238,6 +239,74 @@ void BM_RayIncoherentCached_Octree(benchmark::State &State)
     benchmark::DoNotOptimize(Distance);
     I = (I + 1) % 16;
   }
+}
+
+double ThreadCpuSeconds()
+{
+  timespec T;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+/* The leaf box filter on against off in one process (small differences drown in the
+   noise between processes on a shared machine): blocks of 2048 of the incoherent rays,
+   each block pair timed with the filter on and off in alternating order (thread CPU
+   time), every ray's triangle, point and distance compared. on_to_off is the median
+   ratio of the block pairs' times, with its quartiles. */
+void BM_LeafFilter_OnAgainstOff(benchmark::State &State)
+{
+  const int Size = int(State.range(0));
+  TTriangleOctree &Tree = *Mesh(Size).Tree;
+  std::vector<TVector3> Origins, Directions;
+  IncoherentRays(Size, Origins, Directions);
+  constexpr std::size_t Block = 2048, Pairs = 120;
+  struct TAnswer {
+    PTriangle Triangle;
+    Single Distance;
+    TVector3 Point;
+  };
+  std::vector<TAnswer> Answers[2];
+  Answers[0].resize(Block);
+  Answers[1].resize(Block);
+  std::vector<double> Ratios, Times[2];
+  std::size_t Mismatches = 0;
+  for (auto _ : State) {
+    for (std::size_t Pair = 0; Pair < Pairs; ++Pair) {
+      const std::size_t First = (Pair / 2 * Block) % Origins.size();
+      double Seconds[2];
+      for (std::size_t Turn = 0; Turn < 2; ++Turn) {
+        const std::size_t Filter = (Pair + Turn) % 2;
+        Tree.SetLineLeafFilter(Filter != 0);
+        const double Start = ThreadCpuSeconds();
+        for (std::size_t I = 0; I < Block; ++I) {
+          TAnswer &A = Answers[Filter][I];
+          A.Triangle = Tree.RayCollision(A.Point, A.Distance, Origins[First + I], Directions[First + I], true,
+                                         nullptr, false, nullptr);
+        }
+        Seconds[Filter] = ThreadCpuSeconds() - Start;
+      }
+      for (std::size_t I = 0; I < Block; ++I) {
+        const TAnswer &A = Answers[0][I], &B = Answers[1][I];
+        Mismatches +=
+            A.Triangle != B.Triangle ||
+            (A.Triangle && (A.Distance != B.Distance || !TVector3::PerfectlyEquals(A.Point, B.Point)));
+      }
+      Ratios.push_back(Seconds[1] / Seconds[0]);
+      Times[0].push_back(Seconds[0]);
+      Times[1].push_back(Seconds[1]);
+    }
+  }
+  Tree.SetLineLeafFilter(true);
+  auto Quantile = [](std::vector<double> V, double Q) {
+    std::sort(V.begin(), V.end());
+    return V[std::size_t(Q * double(V.size() - 1))];
+  };
+  State.counters["on_to_off"] = Quantile(Ratios, 0.5);
+  State.counters["on_to_off_q1"] = Quantile(Ratios, 0.25);
+  State.counters["on_to_off_q3"] = Quantile(Ratios, 0.75);
+  State.counters["on_ns_per_ray"] = Quantile(Times[1], 0.5) / double(Block) * 1e9;
+  State.counters["off_ns_per_ray"] = Quantile(Times[0], 0.5) / double(Block) * 1e9;
+  State.counters["mismatches"] = double(Mismatches);
 }
 
 #ifdef ZELMAR_BENCH_EMBREE
@@ -478,6 +547,7 @@ BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);
 // A fixed count of rays, for instruction counts under callgrind (which cannot time them).
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708)->Iterations(4096);
 BENCHMARK(BM_RayIncoherentCached_Octree)->Arg(708);
+BENCHMARK(BM_LeafFilter_OnAgainstOff)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RayIncoherent_OctreeLimits)->Args({708, 10, 32})->Args({708, 8, 32})->Args({708, 10, 64});
 #ifdef ZELMAR_BENCH_EMBREE
 BENCHMARK(BM_Build_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -502,19 +502,62 @@ TOctreeLineVisits GeneralLineVisits(const TBox3D &NodeBox, const TVector3 &Middl
    entrance within 1e-4 of a middle plane, crossings within 1e-4 of each other. */
 #if !defined(__SSE2__)
 
-bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
-                                const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+TOctreeLineParameters OctreeLineParameters(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                           const TOctreeLine4 &Line)
 {
-  const Single *S = Line.Start.Data, *Inv = Line.InvDirection.Data, *M = Line.Margin.Data,
-               *G = Line.PlaneMargin.Data;
-  Single Near[3], Far[3], Mid[3];
+  const Single *S = Line.Start.Data, *Inv = Line.InvDirection.Data;
+  TOctreeLineParameters Result{};
   for (Integer Axis = 0; Axis < 3; ++Axis) {
     const Single Lo = (Box.Min.Data[Axis] - S[Axis]) * Inv[Axis],
                  Hi = (Box.Max.Data[Axis] - S[Axis]) * Inv[Axis];
-    Near[Axis] = std::min(Lo, Hi);
-    Far[Axis] = std::max(Lo, Hi);
-    Mid[Axis] = (Middle.Data[Axis] - S[Axis]) * Inv[Axis];
+    Result.Near.Data[Axis] = std::min(Lo, Hi);
+    Result.Far.Data[Axis] = std::max(Lo, Hi);
+    Result.Middle.Data[Axis] = (Middle.Data[Axis] - S[Axis]) * Inv[Axis];
   }
+  return Result;
+}
+
+TOctreeLineParameters OctreeChildLineParameters(const TOctreeLineParameters &Parameters, Integer Flat,
+                                                const TOctreeLine4 &Line)
+{
+  TOctreeLineParameters Result{};
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    // The half the ray meets last: its near face is the middle plane.
+    const bool Last = ((Flat ^ Line.NegativeFlat) & (4 >> Axis)) != 0;
+    const Single Near = Last ? Parameters.Middle.Data[Axis] : Parameters.Near.Data[Axis],
+                 Far = Last ? Parameters.Far.Data[Axis] : Parameters.Middle.Data[Axis];
+    Result.Near.Data[Axis] = Near;
+    Result.Far.Data[Axis] = Far;
+    Result.Middle.Data[Axis] = (Near + Far) * 0.5f;
+  }
+  return Result;
+}
+
+bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  return OctreeParametricLineVisits(OctreeLineParameters(Box, Middle, Line), Line, Result);
+}
+
+Integer OctreeParametricHitInside(const TOctreeLineParameters &Parameters, Single Distance,
+                                  const TOctreeLine4 &Line)
+{
+  Integer Result = 1;
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const Single Near = Parameters.Near.Data[Axis], Far = Parameters.Far.Data[Axis];
+    if (Distance < Near - Line.OutsideMargin.Data[Axis] || Distance > Far + Line.OutsideMargin.Data[Axis])
+      return 0;
+    if (!(Near + Line.Margin.Data[Axis] < Distance && Distance < Far - Line.Margin.Data[Axis]))
+      Result = -1;
+  }
+  return Result;
+}
+
+bool OctreeParametricLineVisits(const TOctreeLineParameters &Parameters, const TOctreeLine4 &Line,
+                                TOctreeLineVisits &Result)
+{
+  const Single *Inv = Line.InvDirection.Data, *M = Line.Margin.Data, *G = Line.PlaneMargin.Data;
+  const Single *Near = Parameters.Near.Data, *Far = Parameters.Far.Data, *Mid = Parameters.Middle.Data;
   // The entrance: the last near face (K), or the start when it is inside the box.
   const Integer K = Near[0] >= Near[1] ? (Near[0] >= Near[2] ? 0 : 2) : (Near[1] >= Near[2] ? 1 : 2);
   if (!(std::fabs(Near[K]) > M[K]))
@@ -577,6 +620,50 @@ bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Mi
 
 #endif
 
+#if defined(__SSE2__)
+
+void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
+{
+  Line.Parametric = false;
+  if (Line.IsSegment || Bounds.IsEmpty())
+    return;
+  // Lane by lane the operations of the portable form below: max (X, Accumulated) keeps
+  // the accumulated value on a tie or a NaN, as std::max of a list does.
+  const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 S = _mm_load_ps(Line.Start.Data), D = _mm_load_ps(Line.Direction.Data);
+  const __m128 BoundsMin = _mm_setr_ps(Bounds.Data[0].X, Bounds.Data[0].Y, Bounds.Data[0].Z, 0),
+               BoundsMax = _mm_setr_ps(Bounds.Data[1].X, Bounds.Data[1].Y, Bounds.Data[1].Z, 0);
+  const __m128 Scale = _mm_max_ps(
+      _mm_and_ps(BoundsMax, AbsMask),
+      _mm_max_ps(_mm_and_ps(BoundsMin, AbsMask), _mm_max_ps(_mm_and_ps(S, AbsMask), _mm_set1_ps(1.0f))));
+  const __m128 AbsD = _mm_and_ps(D, AbsMask);
+  if ((_mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(AbsD, _mm_set1_ps(TScalarTraits<Single>::ZeroEpsilon)),
+                                  _mm_cmplt_ps(Scale, _mm_mul_ps(_mm_set1_ps(1e30f), AbsD)))) &
+       7) != 7)
+    return;
+  const __m128 Lanes = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+  const __m128 Inv = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), D), Lanes);
+  const __m128 AbsInv = _mm_and_ps(Inv, AbsMask);
+  const __m128 Margin = _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2e-5f), Scale), AbsInv);
+  const __m128 PlaneMargin = _mm_mul_ps(_mm_set1_ps(1e-4f), AbsInv);
+  _mm_store_ps(Line.InvDirection.Data, Inv);
+  _mm_store_ps(Line.Margin.Data, Margin);
+  _mm_store_ps(Line.PlaneMargin.Data, PlaneMargin);
+  _mm_store_ps(Line.AheadMargin.Data, _mm_add_ps(Margin, PlaneMargin));
+  _mm_store_ps(Line.OutsideMargin.Data, _mm_add_ps(Margin, _mm_mul_ps(_mm_set1_ps(0.0011f), AbsInv)));
+  // std::min (A, B) is B only when B < A.
+  const __m128 NextPlaneMargin = OctreeLineDetail::Rotate1(PlaneMargin);
+  _mm_store_ps(Line.PairMargin.Data,
+               _mm_and_ps(_mm_add_ps(_mm_add_ps(Margin, OctreeLineDetail::Rotate1(Margin)),
+                                     _mm_min_ps(NextPlaneMargin, PlaneMargin)),
+                          Lanes));
+  Line.NegativeFlat =
+      Integer(OctreeLineDetail::FlatOfHalves[_mm_movemask_ps(_mm_cmplt_ps(Inv, _mm_setzero_ps())) & 7]);
+  Line.Parametric = true;
+}
+
+#else
+
 void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
 {
   Line.Parametric = false;
@@ -597,7 +684,12 @@ void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
     Line.Margin.Data[Axis] = PositionMargin * std::fabs(Inv);
     Line.PlaneMargin.Data[Axis] = 1e-4f * std::fabs(Inv);
     Line.AheadMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.PlaneMargin.Data[Axis];
+    Line.OutsideMargin.Data[Axis] = Line.Margin.Data[Axis] + 0.0011f * std::fabs(Inv);
   }
+  Line.NegativeFlat = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (Line.InvDirection.Data[Axis] < 0)
+      Line.NegativeFlat |= 4 >> Axis;
   for (Integer Axis = 0; Axis < 3; ++Axis) {
     const Integer Next = (Axis + 1) % 3;
     Line.PairMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.Margin.Data[Next] +
@@ -606,12 +698,56 @@ void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
   Line.Parametric = true;
 }
 
+#endif
+
 #if defined(__SSE2__)
 
 bool OctreeParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
                                 const TOctreeLine4 &Line, TOctreeLineVisits &Result)
 {
   return OctreeLineDetail::ParametricLineVisits(Box, Middle, Line, Result);
+}
+
+namespace {
+
+TOctreeLineParameters Stored(const OctreeLineDetail::TLineParameters &P)
+{
+  TOctreeLineParameters Result;
+  _mm_store_ps(Result.Near.Data, P.Near);
+  _mm_store_ps(Result.Far.Data, P.Far);
+  _mm_store_ps(Result.Middle.Data, P.Middle);
+  return Result;
+}
+
+OctreeLineDetail::TLineParameters Loaded(const TOctreeLineParameters &P)
+{
+  return {_mm_load_ps(P.Near.Data), _mm_load_ps(P.Far.Data), _mm_load_ps(P.Middle.Data)};
+}
+
+} // namespace
+
+TOctreeLineParameters OctreeLineParameters(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
+                                           const TOctreeLine4 &Line)
+{
+  return Stored(OctreeLineDetail::LineParameters(NodeBox, Middle, Line));
+}
+
+TOctreeLineParameters OctreeChildLineParameters(const TOctreeLineParameters &Parameters, Integer Flat,
+                                                const TOctreeLine4 &Line)
+{
+  return Stored(OctreeLineDetail::ChildLineParameters(Loaded(Parameters), Flat, Line));
+}
+
+bool OctreeParametricLineVisits(const TOctreeLineParameters &Parameters, const TOctreeLine4 &Line,
+                                TOctreeLineVisits &Result)
+{
+  return OctreeLineDetail::ParametricLineVisits(Loaded(Parameters), Line, Result);
+}
+
+Integer OctreeParametricHitInside(const TOctreeLineParameters &Parameters, Single Distance,
+                                  const TOctreeLine4 &Line)
+{
+  return OctreeWalkHitInside(Loaded(Parameters), Distance, Line);
 }
 
 namespace {

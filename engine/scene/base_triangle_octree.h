@@ -89,6 +89,13 @@ struct TOctreeLine4 {
   /* Per axis i: Margin + PlaneMargin, and the margin of crossings i and i + 1 (mod 3)
      apart, Margin of both plus the smaller PlaneMargin. */
   TOctreeFloats4 AheadMargin{}, PairMargin{};
+  /* The flat child position (X in bit 2) of the axes along which the direction is
+     negative: a child's position xor it has a bit set where the child is the half the
+     ray meets last. */
+  Integer NegativeFlat = 0;
+  /* Per axis Margin plus 0.0011 / |Direction|: a point further than that outside a
+     node's faces is outside its box widened by OctreeHitInsideChild's 0.001. */
+  TOctreeFloats4 OutsideMargin{};
 };
 TOctreeFloats4 OctreeFloats4(const TVector3 &V);
 
@@ -108,6 +115,49 @@ TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox, const TOctreeFloa
    take. */
 bool OctreeParametricLineVisits(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
                                 const TOctreeLine4 &Line, TOctreeLineVisits &Result);
+
+/* The crossing parameters of a ray readied by OctreeLineBounds in a node: per axis of the
+   face it meets first (Near) and last (Far) and of the middle plane (Middle). The walk
+   makes them once at the root and carries them down: a child's faces are its parent's
+   faces and middle planes, its middle plane's parameter the mean of its faces'. */
+struct TOctreeLineParameters {
+  TOctreeFloats4 Near, Far, Middle;
+};
+
+/* The parameters of a node of NodeBox and Middle, each (Plane - Start) * InvDirection. */
+TOctreeLineParameters OctreeLineParameters(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
+                                           const TOctreeLine4 &Line);
+
+/* The parameters of child Flat (X in bit 2) of a node of Parameters. With u = 2^-24 *
+   Scale / |Direction| on an axis (every parameter there is at most 2 * Scale / |Direction|
+   in magnitude): the mean's rounding is at most 2u, the child's middle point rounded to a
+   float moves its plane's parameter by at most u, and the mean of two parameters off by
+   at most E is off by at most E; so each level adds at most 3u to the difference from
+   the parameters of the true planes, and the parametric form's decisions stay the general
+   routine's while the sum stays inside the margins' slack. */
+TOctreeLineParameters OctreeChildLineParameters(const TOctreeLineParameters &Parameters, Integer Flat,
+                                                const TOctreeLine4 &Line);
+
+/* How many levels the walk carries parameters down before it makes them again from the
+   node's box. The margin, 2e-5 * Scale / |Direction|, is about 335u; the rounding of
+   both routines (about 20 units in the last place, 40u) and the general routine's box
+   widening (4e-6 * Scale, 67u) leave about 228u; 32 levels add at most 96u. (Deeper
+   than about 15 levels below a root the nodes are too small against the margins for the
+   parametric form to answer anyway.) */
+constexpr Integer OctreeLineMaxCarriedLevels = 32;
+
+/* OctreeParametricLineVisits from a node's parameters (made or carried down). */
+bool OctreeParametricLineVisits(const TOctreeLineParameters &Parameters, const TOctreeLine4 &Line,
+                                TOctreeLineVisits &Result);
+
+/* OctreeHitInsideChild of the box of a node of Parameters for the point of a ray readied
+   by OctreeLineBounds at parameter Distance (the point Start + Direction * Distance as the
+   triangle test makes it), where the parameters tell it: 1 when the point lies inside the
+   box by more than Margin on every axis, 0 when it lies outside it by more than
+   OutsideMargin on some axis, -1 (unknown) else. The margins, 2e-5 * Scale / |Direction|
+   on each axis, are far above the parameters' and the point's rounding. */
+Integer OctreeParametricHitInside(const TOctreeLineParameters &Parameters, Single Distance,
+                                  const TOctreeLine4 &Line);
 
 /* A child's closest hit ends the search: Intersection lies in the child's box enlarged
    by 0.001 on every side (extended precision; never for an empty box). */

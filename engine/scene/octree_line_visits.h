@@ -98,18 +98,65 @@ constexpr TCrossingOrders CrossingOrders = MakeCrossingOrders();
 /* The flat child position (X in bit 2) of a set of upper halves (X in bit 0). */
 constexpr std::uint32_t FlatOfHalves[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-/* OctreeParametricLineVisits inline: the decisions of the portable form (in
-   base_triangle_octree.cpp) lane by lane. */
-[[gnu::always_inline]] inline bool ParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
-                                                        const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+/* The per-lane mask of the child positions (X in bit 2): all ones on the axes where
+   child Flat is the upper half. */
+struct TOctreeChildMasks {
+  alignas(16) std::int32_t Upper[8][4];
+};
+
+constexpr TOctreeChildMasks MakeChildMasks()
 {
-  const __m128 S = _mm_load_ps(Line.Start.Data), Inv = _mm_load_ps(Line.InvDirection.Data),
-               M = _mm_load_ps(Line.Margin.Data);
-  const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), Zero = _mm_setzero_ps();
+  TOctreeChildMasks Result{};
+  for (Integer Flat = 0; Flat < 8; ++Flat)
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      Result.Upper[Flat][Axis] = (Flat & (4 >> Axis)) ? -1 : 0;
+  return Result;
+}
+
+constexpr TOctreeChildMasks ChildMasks = MakeChildMasks();
+
+inline __m128 ChildMask(Integer Flat)
+{
+  return _mm_load_ps(reinterpret_cast<const float *>(ChildMasks.Upper[Flat]));
+}
+
+/* The crossing parameters of a node as vectors (lane 3 unused). */
+struct TLineParameters {
+  __m128 Near, Far, Middle;
+};
+
+/* OctreeLineParameters: (Plane - Start) * InvDirection. */
+[[gnu::always_inline]] inline TLineParameters
+LineParameters(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, const TOctreeLine4 &Line)
+{
+  const __m128 S = _mm_load_ps(Line.Start.Data), Inv = _mm_load_ps(Line.InvDirection.Data);
   const __m128 Lo = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Box.Min.Data), S), Inv),
                Hi = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Box.Max.Data), S), Inv),
                Mid = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(Middle.Data), S), Inv);
-  const __m128 Near = _mm_min_ps(Lo, Hi), Far = _mm_max_ps(Lo, Hi);
+  return {_mm_min_ps(Lo, Hi), _mm_max_ps(Lo, Hi), Mid};
+}
+
+/* OctreeChildLineParameters: on the axes where the child is the half met last its near
+   face is the middle plane, elsewhere its far face is; its middle plane's parameter is
+   the mean of its faces' (the order of the lower and upper face parameters stays:
+   rounding is monotonic, so the mean lies between them). */
+[[gnu::always_inline]] inline TLineParameters ChildLineParameters(const TLineParameters &P, Integer Flat,
+                                                                  const TOctreeLine4 &Line)
+{
+  const __m128 Last = ChildMask(Flat ^ Line.NegativeFlat);
+  const __m128 Near = _mm_or_ps(_mm_and_ps(Last, P.Middle), _mm_andnot_ps(Last, P.Near)),
+               Far = _mm_or_ps(_mm_andnot_ps(Last, P.Middle), _mm_and_ps(Last, P.Far));
+  return {Near, Far, _mm_mul_ps(_mm_add_ps(Near, Far), _mm_set1_ps(0.5f))};
+}
+
+/* OctreeParametricLineVisits from a node's parameters: the decisions of the portable form
+   (in base_triangle_octree.cpp) lane by lane. */
+[[gnu::always_inline]] inline bool ParametricLineVisits(const TLineParameters &P, const TOctreeLine4 &Line,
+                                                        TOctreeLineVisits &Result)
+{
+  const __m128 Inv = _mm_load_ps(Line.InvDirection.Data), M = _mm_load_ps(Line.Margin.Data);
+  const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), Zero = _mm_setzero_ps();
+  const __m128 Near = P.Near, Far = P.Far, Mid = P.Middle;
   // The entrance: the last near face (lanes K), or the start when it is inside the box.
   const __m128 NearMax = Max3(Near), FarMin = Min3(Far);
   const __m128 IsK = _mm_cmpeq_ps(Near, NearMax), IsB = _mm_cmpeq_ps(Far, FarMin);
@@ -160,8 +207,82 @@ constexpr std::uint32_t FlatOfHalves[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return true;
 }
 
+/* OctreeParametricLineVisits inline. */
+[[gnu::always_inline]] inline bool ParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
+                                                        const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  return ParametricLineVisits(LineParameters(Box, Middle, Line), Line, Result);
+}
+
 } // namespace OctreeLineDetail
 
+#endif
+
+/* The crossing parameters as the walk carries them down a ray's path, and the forms of
+   OctreeLineParameters, OctreeChildLineParameters and OctreeParametricLineVisits on them. */
+#if defined(__SSE2__)
+using TOctreeWalkParameters = OctreeLineDetail::TLineParameters;
+
+[[gnu::always_inline]] inline TOctreeWalkParameters
+OctreeWalkParameters(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle, const TOctreeLine4 &Line)
+{
+  return OctreeLineDetail::LineParameters(NodeBox, Middle, Line);
+}
+
+[[gnu::always_inline]] inline TOctreeWalkParameters
+OctreeWalkChildParameters(const TOctreeWalkParameters &Parameters, Integer Flat, const TOctreeLine4 &Line)
+{
+  return OctreeLineDetail::ChildLineParameters(Parameters, Flat, Line);
+}
+
+[[gnu::always_inline]] inline bool OctreeWalkVisits(const TOctreeWalkParameters &Parameters,
+                                                    const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  return OctreeLineDetail::ParametricLineVisits(Parameters, Line, Result);
+}
+
+[[gnu::always_inline]] inline Integer OctreeWalkHitInside(const TOctreeWalkParameters &Parameters,
+                                                          Single Distance, const TOctreeLine4 &Line)
+{
+  const __m128 M = _mm_load_ps(Line.Margin.Data), Out = _mm_load_ps(Line.OutsideMargin.Data),
+               T = _mm_set1_ps(Distance);
+  const __m128 Near = Parameters.Near, Far = Parameters.Far;
+  if (_mm_movemask_ps(
+          _mm_or_ps(_mm_cmplt_ps(T, _mm_sub_ps(Near, Out)), _mm_cmpgt_ps(T, _mm_add_ps(Far, Out)))) &
+      7)
+    return 0;
+  return (_mm_movemask_ps(
+              _mm_and_ps(_mm_cmplt_ps(_mm_add_ps(Near, M), T), _mm_cmplt_ps(T, _mm_sub_ps(Far, M)))) &
+          7) == 7
+             ? 1
+             : -1;
+}
+#else
+using TOctreeWalkParameters = TOctreeLineParameters;
+
+inline TOctreeWalkParameters OctreeWalkParameters(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
+                                                  const TOctreeLine4 &Line)
+{
+  return OctreeLineParameters(NodeBox, Middle, Line);
+}
+
+inline TOctreeWalkParameters OctreeWalkChildParameters(const TOctreeWalkParameters &Parameters, Integer Flat,
+                                                       const TOctreeLine4 &Line)
+{
+  return OctreeChildLineParameters(Parameters, Flat, Line);
+}
+
+inline bool OctreeWalkVisits(const TOctreeWalkParameters &Parameters, const TOctreeLine4 &Line,
+                             TOctreeLineVisits &Result)
+{
+  return OctreeParametricLineVisits(Parameters, Line, Result);
+}
+
+inline Integer OctreeWalkHitInside(const TOctreeWalkParameters &Parameters, Single Distance,
+                                   const TOctreeLine4 &Line)
+{
+  return OctreeParametricHitInside(Parameters, Distance, Line);
+}
 #endif
 
 /* OctreeLineVisits, the same visits, its common case inline. */

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -62,6 +64,14 @@ struct TTriangleOctree::TLineQuery {
 #if defined(__SSE2__)
   /* Start and Direction as the triangle test reads them: (Start, 1) and (Direction, 0). */
   __m128 Start4, Direction4;
+  /* The leaf box filter (PrepareLineFilter): whether it is on; per axis 1 / Direction
+     (its magnitude at most 2^60, so also for a zero component: the sign decides which
+     bound is near), the code words of the near and far bound of a group, and the end
+     of the line's range (1 for a segment, infinity for a ray). */
+  bool Filter = false;
+  __m128 FilterInvDirection;
+  __m128 FilterEnd;
+  Integer NearWord[3], FarWord[3];
 #endif
 };
 
@@ -557,8 +567,11 @@ bool TTriangleOctree::BulkBuild()
   // Room for a duplication of 16 without moving the list (pages not written take no memory).
   // (The groups grow as they come: a large block reserved for them at once made malloc
   // place the next builds' nodes in fresh pages instead of the freed ones.)
-  FFlatItems.reserve(FPending.size() * 16);
-  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0);
+  FFlatItems.reserve(FPending.size() * 16 * 3);
+  FFlatGroups.emplace_back();
+  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0, 0);
+  if (FFlatRoot.Extra & FlatLeafBit)
+    FFlatGroups.clear();
 
   // Adding the items one by one checks the duplication at each subdivision: items in
   // leaves / triangles so far against the limits. An item's leaves only grow as leaves
@@ -575,6 +588,7 @@ bool TTriangleOctree::BulkBuild()
     }
   }
   FFlatValid = true;
+  FFlatCodesValid = false;
   return true;
 }
 
@@ -593,7 +607,8 @@ bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, s
 }
 
 void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild)
+                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild,
+                               std::uint32_t OwnGroup)
 {
   auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
     return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
@@ -612,9 +627,7 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   }
 
   Node.SplitEmptyLeafForBulk();
-  const std::uint32_t Group = std::uint32_t(FFlatGroups.size());
-  FFlatGroups.emplace_back();
-  FlatSlot() = {Group, std::uint32_t(OctreeFlatAxes(Node.Box()))};
+  const std::uint32_t Group = OwnGroup;
   // The children of each item, as PutItemIntoSubNodes chooses them.
   TBulkScratch::TChildLists &ChildLists = Scratch.Items[std::size_t(Node.Depth()) + 1];
   ChildLists.Reserve(Count);
@@ -705,13 +718,24 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     ChildCount[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
   // The leaves among the children first, so that their item lists lie side by side (the
   // walk fetches the lists of a node's leaves together).
+  // The groups of the subdivided ones side by side (the walk fetches them together).
   bool ChildSplits[8];
-  for (Integer C = 0; C < 8; ++C)
+  std::uint32_t ChildGroup = std::uint32_t(FFlatGroups.size());
+  for (Integer C = 0; C < 8; ++C) {
     ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C]);
-  for (const bool Splits : {false, true})
-    for (Integer C = 0; C < 8; ++C)
-      if (ChildSplits[C] == Splits)
-        BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C);
+    if (ChildSplits[C])
+      FFlatGroups.emplace_back();
+  }
+  for (Integer C = 0; C < 8; ++C)
+    if (!ChildSplits[C])
+      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C, 0);
+  FlatSlot() = {Group, FlatNodeExtra(FFlatGroups[Group], OctreeFlatAxes(Node.Box()))};
+  for (Integer C = 0; C < 8; ++C)
+    if (ChildSplits[C]) {
+      FFlatGroups[Group].Child[C] = {ChildGroup, 0};
+      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C,
+               ChildGroup++);
+    }
 }
 
 namespace {
@@ -818,8 +842,67 @@ void TTriangleOctree::MakeLineTriangles()
   if (FLineTriangles.size() == FTriangles.size())
     return;
   FLineTriangles.reserve(FTriangles.size());
-  for (std::size_t I = FLineTriangles.size(); I < FTriangles.size(); ++I)
-    FLineTriangles.push_back(MakeLineTriangle(FTriangles[I].LocalGeometry));
+  FLineBoxes.reserve(FTriangles.size());
+  for (std::size_t I = FLineTriangles.size(); I < FTriangles.size(); ++I) {
+    const TTriangleGeometry &Geometry = FTriangles[I].LocalGeometry;
+    FLineTriangles.push_back(MakeLineTriangle(Geometry));
+    FLineBoxes.push_back(MakeLineBox(Geometry.Position, FLineTriangles.back()));
+    // (NaN is passed over: such a triangle's box is NaN, its leaves keep no codes.)
+    for (const TVector3 &V : Geometry.Position.Data)
+      for (Integer Axis = 0; Axis < 3; ++Axis)
+        FLineScale = std::max(FLineScale, Double(std::fabs(V[Axis])));
+  }
+}
+
+namespace {
+
+/* Double to float, rounded down or up (NaN stays NaN). */
+inline Single SingleDown(Double Value)
+{
+  Single Result = Single(Value);
+  if (Double(Result) > Value)
+    Result = std::nextafter(Result, -std::numeric_limits<Single>::infinity());
+  return Result;
+}
+
+inline Single SingleUp(Double Value)
+{
+  Single Result = Single(Value);
+  if (Double(Result) < Value)
+    Result = std::nextafter(Result, std::numeric_limits<Single>::infinity());
+  return Result;
+}
+
+constexpr Double SingleEpsilon = 0x1p-24;
+
+} // namespace
+
+TTriangleOctree::TLineBox TTriangleOctree::MakeLineBox(const TTriangle3 &Position, const TLineTriangle &L)
+{
+  // The vertices' box widened by the inside test's tolerance (the barycentric bounds
+  // -0.0001 and 1.0001 reach 3e-4 of the extent beyond the edges) and by that test's
+  // rounding (relative to the extent, times the condition of the edge products: large
+  // for slivers). Float arithmetic: its rounding is far below the margin of the
+  // coordinate scale that the leaf codes add.
+  const TVector3 &A = Position.Data[0], &B = Position.Data[1], &C = Position.Data[2];
+  TLineBox Result;
+  Single Extent = 0, U = 0, W = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    Result.Lo[Axis] = std::min(A[Axis], std::min(B[Axis], C[Axis]));
+    Result.Hi[Axis] = std::max(A[Axis], std::max(B[Axis], C[Axis]));
+    Extent = std::max(Extent, Result.Hi[Axis] - Result.Lo[Axis]);
+    U = std::max(U, std::fabs(B[Axis] - A[Axis]));
+    W = std::max(W, std::fabs(C[Axis] - A[Axis]));
+  }
+  auto Sum = [](const TVector3 &V) { return std::fabs(V.X) + std::fabs(V.Y) + std::fabs(V.Z); };
+  const Single Condition =
+      std::fabs(L.InverseDenominator) * (Sum(L.EdgeWNormal) * U + Sum(L.EdgeUNormal) * W);
+  const Single Margin = Extent * (4e-4f + 256 * Single(SingleEpsilon) * Condition);
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    Result.Lo[Axis] -= Margin;
+    Result.Hi[Axis] += Margin;
+  }
+  return Result;
 }
 
 std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
@@ -866,6 +949,44 @@ template <class TItem> inline std::size_t RecordOffset(TItem Item)
 
 } // namespace
 
+template <bool IsSegment>
+inline bool TTriangleOctree::LineItem(char *Records, std::uint32_t Tested, std::size_t Offset, TLineQuery &Q,
+                                      PTriangle &Result)
+{
+  TLineTriangle &L = *reinterpret_cast<TLineTriangle *>(Records + Offset);
+  const std::uint32_t Mailbox = L.Mailbox;
+  // Tested already by this query and missed: nothing to do.
+  if (Mailbox == Tested)
+    return false;
+  // Else test (again when it hit: the same test gives the same point and distance, and
+  // is not counted as a new triangle test).
+  TVector3 ThisIntersection;
+  Single ThisDistance;
+  const bool Hit = LineTriangleHit<IsSegment>(L, Q, ThisIntersection, ThisDistance);
+  if ((Mailbox | 1u) != (Tested | 1u)) {
+    CountTriangleTest();
+    L.Mailbox = Tested | std::uint32_t(Hit);
+  }
+  if (!Hit)
+    return false;
+  TTriangle &T = FTriangles[Offset / sizeof(TLineTriangle)];
+  if (&T == Q.TriangleToIgnore || (Q.IgnoreMarginAtStart && TVector3::Equals(ThisIntersection, Q.Start)) ||
+      (Q.TrianglesToIgnoreFunc && Q.TrianglesToIgnoreFunc(this, &T)))
+    return false;
+  if (!Q.ReturnClosestIntersection) {
+    Q.Intersection = ThisIntersection;
+    Q.IntersectionDistance = ThisDistance;
+    Result = &T;
+    return true;
+  }
+  if (!Result || ThisDistance < Q.IntersectionDistance) {
+    Result = &T;
+    Q.Intersection = ThisIntersection;
+    Q.IntersectionDistance = ThisDistance;
+  }
+  return false;
+}
+
 template <bool IsSegment, class TItem>
 inline PTriangle TTriangleOctree::LineLeaf(const TItem *Begin, const TItem *End, TLineQuery &Q)
 {
@@ -873,48 +994,351 @@ inline PTriangle TTriangleOctree::LineLeaf(const TItem *Begin, const TItem *End,
   PTriangle Result = nullptr;
   const std::uint32_t Tested = Q.Tested;
   char *const Records = reinterpret_cast<char *>(FLineTriangles.data());
-  for (const TItem *P = Begin; P != End; ++P) {
-    const std::size_t Offset = RecordOffset(*P);
-    TLineTriangle &L = *reinterpret_cast<TLineTriangle *>(Records + Offset);
-    const std::uint32_t Mailbox = L.Mailbox;
-    // Tested already by this query and missed: nothing to do.
-    if (Mailbox == Tested)
-      continue;
-    // Else test (again when it hit: the same test gives the same point and distance, and
-    // is not counted as a new triangle test).
-    TVector3 ThisIntersection;
-    Single ThisDistance;
-    const bool Hit = LineTriangleHit<IsSegment>(L, Q, ThisIntersection, ThisDistance);
-    if ((Mailbox | 1u) != (Tested | 1u)) {
-      CountTriangleTest();
-      L.Mailbox = Tested | std::uint32_t(Hit);
-    }
-    if (!Hit)
-      continue;
-    TTriangle &T = FTriangles[Offset / sizeof(TLineTriangle)];
-    if (&T == Q.TriangleToIgnore || (Q.IgnoreMarginAtStart && TVector3::Equals(ThisIntersection, Q.Start)) ||
-        (Q.TrianglesToIgnoreFunc && Q.TrianglesToIgnoreFunc(this, &T)))
-      continue;
-    if (!Q.ReturnClosestIntersection) {
-      Q.Intersection = ThisIntersection;
-      Q.IntersectionDistance = ThisDistance;
-      return &T;
-    }
-    if (!Result || ThisDistance < Q.IntersectionDistance) {
-      Result = &T;
-      Q.Intersection = ThisIntersection;
-      Q.IntersectionDistance = ThisDistance;
-    }
-  }
+  for (const TItem *P = Begin; P != End; ++P)
+    if (LineItem<IsSegment>(Records, Tested, RecordOffset(*P), Q, Result))
+      return Result;
   return Result;
+}
+
+namespace {
+
+/* A prefetch the compiler keeps (GCC 12 drops loops and calls whose only work is
+   __builtin_prefetch). */
+inline void FetchLine(const void *Address)
+{
+#if defined(__SSE2__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(Address)));
+#else
+  __builtin_prefetch(Address);
+#endif
+}
+
+#if defined(__SSE2__)
+/* A line's parameters at a leaf block's coded bounds: per axis t = Offset + Code * Scale. */
+struct TLeafLine {
+  __m128 Offset[3], Scale[3];
+};
+
+template <class TWord>
+[[gnu::always_inline]] inline TLeafLine MakeLeafLine(const TWord *Frame, __m128 Start4, __m128 InvDirection)
+{
+  // Lane 3 of the loads is the next word, which no result uses (the intrinsic loads may
+  // alias any type).
+  const __m128 Origin = _mm_loadu_ps(reinterpret_cast<const float *>(Frame));
+  const __m128 Step = _mm_loadu_ps(reinterpret_cast<const float *>(Frame + 3));
+  const __m128 Offset = _mm_mul_ps(_mm_sub_ps(Origin, Start4), InvDirection);
+  const __m128 Scale = _mm_mul_ps(Step, InvDirection);
+  TLeafLine Result;
+  Result.Offset[0] = _mm_shuffle_ps(Offset, Offset, _MM_SHUFFLE(0, 0, 0, 0));
+  Result.Offset[1] = _mm_shuffle_ps(Offset, Offset, _MM_SHUFFLE(1, 1, 1, 1));
+  Result.Offset[2] = _mm_shuffle_ps(Offset, Offset, _MM_SHUFFLE(2, 2, 2, 2));
+  Result.Scale[0] = _mm_shuffle_ps(Scale, Scale, _MM_SHUFFLE(0, 0, 0, 0));
+  Result.Scale[1] = _mm_shuffle_ps(Scale, Scale, _MM_SHUFFLE(1, 1, 1, 1));
+  Result.Scale[2] = _mm_shuffle_ps(Scale, Scale, _MM_SHUFFLE(2, 2, 2, 2));
+  return Result;
+}
+
+/* The parameters of four items' bound on one axis, from their code word. */
+[[gnu::always_inline]] inline __m128 CodeParameters(std::uint32_t Word, __m128 Offset, __m128 Scale)
+{
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i Codes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Word)), Zero), Zero);
+  return _mm_add_ps(Offset, _mm_mul_ps(_mm_cvtepi32_ps(Codes), Scale));
+}
+
+/* The maximum of a line box (six floats: the minimum, then the maximum) in lanes 0 to 2;
+   lane 3 is the minimum's Z. */
+inline __m128 BoxMaximum(const Single *Box)
+{
+  const __m128 V = _mm_loadu_ps(Box + 2);
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(0, 3, 2, 1));
+}
+
+/* Which of four items' coded boxes the line crosses within [0, End] (bit i for item i):
+   the largest of the near bounds' parameters and 0 at most the smallest of the far
+   bounds' parameters and End. Near and Far are the words of each axis's near and far
+   bound in the group's codes. */
+template <class TWord>
+[[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const Integer (&Near)[3],
+                                                      const Integer (&Far)[3], const TLeafLine &L, __m128 End)
+{
+  auto Parameters = [&](Integer Word, Integer Axis) {
+    return CodeParameters(std::uint32_t(Group[Word]), L.Offset[Axis], L.Scale[Axis]);
+  };
+  const __m128 Enter = _mm_max_ps(_mm_max_ps(Parameters(Near[0], 0), Parameters(Near[1], 1)),
+                                  _mm_max_ps(Parameters(Near[2], 2), _mm_setzero_ps()));
+  const __m128 Exit = _mm_min_ps(_mm_min_ps(Parameters(Far[0], 0), Parameters(Far[1], 1)),
+                                 _mm_min_ps(Parameters(Far[2], 2), End));
+  return unsigned(_mm_movemask_ps(_mm_cmple_ps(Enter, Exit)));
+}
+
+/* Whether a leaf block's frame holds codes (a step above 0). */
+template <class TWord> inline bool FlatLeafHasCodes(const TWord *Leaf)
+{
+  return std::bit_cast<Single>(std::uint32_t(Leaf[3])) > 0;
+}
+#endif
+
+} // namespace
+
+template <bool IsSegment>
+inline PTriangle TTriangleOctree::FlatLineLeaf(const TFlatItem *Leaf, std::uint32_t Count, std::uint32_t Mask,
+                                               TLineQuery &Q)
+{
+  Q.IntersectionDistance = 0;
+  PTriangle Result = nullptr;
+  const std::uint32_t Tested = Q.Tested;
+  char *const Records = reinterpret_cast<char *>(FLineTriangles.data());
+  const TFlatItem *const Items = Leaf + FlatLeafItemsStart(Count);
+#if defined(__SSE2__)
+  if (Q.Filter && Count != 0 && FlatLeafHasCodes(Leaf)) {
+    if (Count <= 32) {
+      for (; Mask != 0; Mask &= Mask - 1)
+        if (LineItem<IsSegment>(Records, Tested, std::size_t(Items[__builtin_ctz(Mask)]), Q, Result))
+          return Result;
+      return Result;
+    }
+    const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
+    const TFlatItem *Group = Leaf + FlatFrameWords;
+    for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
+      unsigned GroupMask = GroupCrossings(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
+      if (Count - First < 4)
+        GroupMask &= (1u << (Count - First)) - 1;
+      for (; GroupMask != 0; GroupMask &= GroupMask - 1)
+        if (LineItem<IsSegment>(Records, Tested,
+                                std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]), Q, Result))
+          return Result;
+    }
+    return Result;
+  }
+#endif
+  (void)Mask;
+  for (std::uint32_t I = 0; I < Count; ++I)
+    if (LineItem<IsSegment>(Records, Tested, std::size_t(Items[I]), Q, Result))
+      return Result;
+  return Result;
+}
+
+inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
+                                                           const TLineQuery &Q) const
+{
+  const char *const Records = reinterpret_cast<const char *>(FLineTriangles.data());
+  const TFlatItem *const Items = Leaf + FlatLeafItemsStart(Count);
+#if defined(__SSE2__)
+  if (Q.Filter && Count != 0 && FlatLeafHasCodes(Leaf)) {
+    const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
+    const TFlatItem *Group = Leaf + FlatFrameWords;
+    std::uint32_t Mask = 0;
+    for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
+      unsigned GroupMask = GroupCrossings(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
+      if (Count - First < 4)
+        GroupMask &= (1u << (Count - First)) - 1;
+      Mask |= GroupMask << (First & 31);
+      for (; GroupMask != 0; GroupMask &= GroupMask - 1)
+        FetchLine(Records + std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]));
+    }
+    return Mask;
+  }
+#endif
+  for (std::uint32_t I = 0; I < Count; ++I)
+    FetchLine(Records + std::size_t(Items[I]));
+  return 0;
 }
 
 void TTriangleOctree::AppendFlatItems(const std::int32_t *Items, std::size_t Count)
 {
+  if (Count == 0)
+    return;
   // (Beyond MaxFlatTriangles the offsets wrap; such a tree never walks its flat copy.)
-  // One pass over the new items (the list has room reserved).
+  // The frame says no codes until MakeFlatLeafCodes; the list has room reserved.
+  const std::size_t Begin = FFlatItems.size();
+  FFlatItems.resize(Begin + FlatLeafWords(Count));
+  TFlatItem *const Block = FFlatItems.data() + Begin;
+  Block[3] = TFlatItem(std::bit_cast<std::uint32_t>(Single(-1)));
+  TFlatItem *const BlockItems = Block + FlatLeafItemsStart(Count);
   for (std::size_t I = 0; I < Count; ++I)
-    FFlatItems.push_back(TFlatItem(std::uint32_t(Items[I]) * std::uint32_t(sizeof(TLineTriangle))));
+    BlockItems[I] = TFlatItem(std::uint32_t(Items[I]) * std::uint32_t(sizeof(TLineTriangle)));
+}
+
+void TTriangleOctree::MakeFlatLeafCodes()
+{
+  FFlatCodesValid = true;
+#if defined(__SSE2__)
+  // The coordinate scale: the margin for the rounding of the hit point and of the walk's
+  // box parameters (about 40 units in the last place there; the margin is 64) is added
+  // to every box.
+  Double Scale = FLineScale;
+  const TBox3D &RootBox = TOctree::TreeRoot()->Box();
+  if (!RootBox.IsEmpty())
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      Scale = std::max(
+          {Scale, Double(std::fabs(RootBox.Data[0][Axis])), Double(std::fabs(RootBox.Data[1][Axis]))});
+  FFilterScale = SingleUp(Scale);
+  const Double Absolute = 64 * SingleEpsilon * Double(FFilterScale);
+  const Single *const Boxes = FLineBoxes.empty() ? nullptr : FLineBoxes.data()->Lo;
+  // Beyond this scale no line takes the filter (PrepareLineFilter): the blocks keep no
+  // codes (and the frames' double values all fit in floats below it).
+  if (!(FFilterScale <= 1e15f))
+    return;
+
+  // Every leaf block, in the order of the blocks (their items' boxes are fetched a few
+  // leaves ahead): the flat copy puts the blocks of a node's leaf children one after the
+  // other, then the subtrees of its other children, depth first.
+  struct TLeafBlock {
+    std::uint32_t Link, Count;
+  };
+  std::vector<TLeafBlock> Leaves;
+  Leaves.reserve(std::size_t(TotalLeafNodes()));
+  if (FFlatRoot.Extra & FlatLeafBit) {
+    if ((FFlatRoot.Extra & ~FlatLeafBit) != 0)
+      Leaves.push_back({FFlatRoot.Link, FFlatRoot.Extra & ~FlatLeafBit});
+  } else {
+    std::vector<std::uint32_t> Pending{FFlatRoot.Link};
+    while (!Pending.empty()) {
+      const TFlatGroup &Group = FFlatGroups[Pending.back()];
+      Pending.pop_back();
+      for (const TFlatNode &Child : Group.Child)
+        if ((Child.Extra & FlatLeafBit) && (Child.Extra & ~FlatLeafBit) != 0)
+          Leaves.push_back({Child.Link, Child.Extra & ~FlatLeafBit});
+      for (Integer C = 7; C >= 0; --C)
+        if (!(Group.Child[C].Extra & FlatLeafBit))
+          Pending.push_back(Group.Child[C].Link);
+    }
+  }
+  TFlatItem *const Blocks = FFlatItems.data();
+  // The box of item I of a block (its minimum, then its maximum: six floats).
+  auto Box = [Boxes](const TFlatItem *Block, std::uint32_t Count, std::uint32_t I) {
+    const std::uint32_t Offset = std::uint32_t(Block[FlatLeafItemsStart(Count) + I]);
+    return Boxes + std::size_t(Offset / sizeof(TLineTriangle)) * 6;
+  };
+  constexpr std::size_t Ahead = 4;
+  const __m128 Zero = _mm_setzero_ps();
+  for (std::size_t K = 0; K < Leaves.size(); ++K) {
+    if (K + Ahead < Leaves.size()) {
+      const TLeafBlock &Next = Leaves[K + Ahead];
+      for (std::uint32_t I = 0; I < Next.Count; ++I)
+        FetchLine(Box(Blocks + Next.Link, Next.Count, I));
+    }
+    const std::uint32_t Count = Leaves[K].Count;
+    TFlatItem *const Block = Blocks + Leaves[K].Link;
+    TFlatItem *const Groups = Block + FlatFrameWords;
+    // The frame: the items' boxes (floats rounded outwards already), 253 steps on each
+    // axis (so that the maximum's code rounded up and one more stays within a byte).
+    __m128 Lo = _mm_set1_ps(std::numeric_limits<Single>::infinity()), Hi = _mm_sub_ps(Zero, Lo);
+    __m128 Finite = _mm_cmpeq_ps(Zero, Zero);
+    for (std::uint32_t I = 0; I < Count; ++I) {
+      const Single *B = Box(Block, Count, I);
+      const __m128 L = _mm_loadu_ps(B), H = BoxMaximum(B);
+      // x - x is 0 only for a finite x.
+      Finite = _mm_and_ps(
+          Finite, _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(L, L), Zero), _mm_cmpeq_ps(_mm_sub_ps(H, H), Zero)));
+      Lo = _mm_min_ps(Lo, L);
+      Hi = _mm_max_ps(Hi, H);
+    }
+    alignas(16) Single Origin[4], Top[4], InverseStep[4] = {0, 0, 0, 0};
+    _mm_store_ps(Origin, Lo);
+    _mm_store_ps(Top, Hi);
+    Single Step[3];
+    alignas(16) Single AbsoluteSteps[4] = {0, 0, 0, 0};
+    bool Valid = (_mm_movemask_ps(Finite) & 7) == 7;
+    for (Integer Axis = 0; Axis < 3 && Valid; ++Axis) {
+      const Double Bottom = Double(Origin[Axis]);
+      Origin[Axis] = SingleDown(Bottom - Absolute);
+      Step[Axis] = SingleUp((Double(Top[Axis]) + Absolute - Double(Origin[Axis])) / 253);
+      InverseStep[Axis] = 1 / Step[Axis];
+      AbsoluteSteps[Axis] = Single(Absolute * Double(InverseStep[Axis]));
+      Valid = Step[Axis] > 0 && std::isfinite(Origin[Axis] + 255 * Step[Axis]) &&
+              std::isfinite(InverseStep[Axis]);
+    }
+    if (!Valid) {
+      Block[3] = TFlatItem(std::bit_cast<std::uint32_t>(Single(-1)));
+      continue;
+    }
+    for (Integer Axis = 0; Axis < 3; ++Axis) {
+      Block[Axis] = TFlatItem(std::bit_cast<std::uint32_t>(Origin[Axis]));
+      Block[3 + Axis] = TFlatItem(std::bit_cast<std::uint32_t>(Step[Axis]));
+    }
+    // Each code one step further out than the bound (the codes' rounding is far below a
+    // step). A minimum's steps from the origin are at least 0 but for that rounding, so
+    // truncation rounds them down; where rounding makes them negative, the code is 0,
+    // the origin, which is below every minimum.
+    const __m128 Origin4 = _mm_load_ps(Origin), InverseStep4 = _mm_load_ps(InverseStep),
+                 AbsoluteSteps4 = _mm_load_ps(AbsoluteSteps);
+    const __m128i One = _mm_set1_epi32(1), Two = _mm_set1_epi32(2);
+    for (std::uint32_t First = 0; First < Count; First += 4) {
+      // Per item (X, Y, Z, -) codes, made four rows of items, turned into rows of axes,
+      // then bytes (the packing saturates to 0 and 255).
+      __m128 Low[4], High[4];
+      for (std::uint32_t I = 0; I < 4; ++I) {
+        if (First + I >= Count) {
+          Low[I] = High[I] = _mm_setzero_ps();
+          continue;
+        }
+        const Single *B = Box(Block, Count, First + I);
+        // In steps from the origin, the absolute margin taken off the minimum and added
+        // to the maximum.
+        const __m128 L =
+            _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(B), Origin4), InverseStep4), AbsoluteSteps4);
+        const __m128 H =
+            _mm_add_ps(_mm_mul_ps(_mm_sub_ps(BoxMaximum(B), Origin4), InverseStep4), AbsoluteSteps4);
+        Low[I] = _mm_castsi128_ps(_mm_sub_epi32(_mm_cvttps_epi32(L), One));
+        High[I] = _mm_castsi128_ps(_mm_add_epi32(_mm_cvttps_epi32(H), Two));
+      }
+      _MM_TRANSPOSE4_PS(Low[0], Low[1], Low[2], Low[3]);
+      _MM_TRANSPOSE4_PS(High[0], High[1], High[2], High[3]);
+      auto Bytes = [](const __m128(&Rows)[4]) {
+        const __m128i XY = _mm_packs_epi32(_mm_castps_si128(Rows[0]), _mm_castps_si128(Rows[1]));
+        const __m128i Z = _mm_packs_epi32(_mm_castps_si128(Rows[2]), _mm_castps_si128(Rows[2]));
+        return _mm_packus_epi16(XY, Z);
+      };
+      alignas(16) std::uint32_t Words[8];
+      _mm_store_si128(reinterpret_cast<__m128i *>(Words), Bytes(Low));
+      _mm_store_si128(reinterpret_cast<__m128i *>(Words + 4), Bytes(High));
+      TFlatItem *const Codes = Groups + FlatGroupCodeWords * (First / 4);
+      for (Integer Word = 0; Word < 3; ++Word) {
+        Codes[Word] = TFlatItem(Words[Word]);
+        Codes[3 + Word] = TFlatItem(Words[4 + Word]);
+      }
+    }
+  }
+#endif
+}
+
+void TTriangleOctree::PrepareLineFilter(TLineQuery &Q) const
+{
+#if defined(__SSE2__)
+  Q.Filter = false;
+  // The margins of the codes cover lines within the coordinate scale, with a direction
+  // neither tiny nor huge (no overflow, no underflow of the box parameters).
+  const Single Scale = FFilterScale;
+  if (!FLineLeafFilter || !(Scale <= 1e15f))
+    return;
+  auto Within = [Scale](const TVector3 &V) {
+    return std::fabs(V.X) <= Scale && std::fabs(V.Y) <= Scale && std::fabs(V.Z) <= Scale;
+  };
+  if (!Within(Q.Start) || (Q.IsSegment && !Within(Q.SegmentEnd)))
+    return;
+  const Single Largest =
+      std::max({std::fabs(Q.Direction.X), std::fabs(Q.Direction.Y), std::fabs(Q.Direction.Z)});
+  if (!(Largest >= 1e-8f && Largest <= 1e20f))
+    return;
+  alignas(16) Single Inverse[4] = {0, 0, 0, 0};
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const Single D = Q.Direction[Axis];
+    // A component of magnitude below 2^-60 moves the line by far less than the margins
+    // over its whole range inside the scale: the parameters of a huge 1 / D keep the
+    // same order and stay finite.
+    Inverse[Axis] = std::fabs(D) < 0x1p-60f ? std::copysign(0x1p60f, D) : 1 / D;
+    const bool Negative = std::signbit(Inverse[Axis]);
+    Q.NearWord[Axis] = Negative ? 3 + Axis : Axis;
+    Q.FarWord[Axis] = Negative ? Axis : 3 + Axis;
+  }
+  Q.FilterInvDirection = _mm_load_ps(Inverse);
+  Q.FilterEnd = _mm_set1_ps(Q.IsSegment ? 1.0f : std::numeric_limits<Single>::infinity());
+  Q.Filter = true;
+#else
+  (void)Q;
+#endif
 }
 
 void TTriangleOctree::MakeFlat()
@@ -922,30 +1346,67 @@ void TTriangleOctree::MakeFlat()
   FFlatGroups.clear();
   FFlatItems.clear();
   FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
-  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()));
-  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot());
+  // About 2.5 words an item and 6 a leaf.
+  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 3 + std::size_t(TotalNonLeafNodes()) * 8 * 8);
+  if (!TOctree::TreeRoot()->IsLeaf())
+    FFlatGroups.emplace_back();
+  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot(), 0);
   FFlatValid = true;
+  FFlatCodesValid = false;
 }
 
-TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source)
+std::uint32_t TTriangleOctree::FlatNodeExtra(const TFlatGroup &Group, Integer FlatAxes)
+{
+  std::uint32_t Nodes = 0, FirstNode = 0, FirstLeaf = 0, Lines = 0;
+  std::size_t Begin = 0, End = 0;
+  for (Integer C = 7; C >= 0; --C) {
+    const TFlatNode &Child = Group.Child[C];
+    if (!(Child.Extra & FlatLeafBit)) {
+      ++Nodes;
+      FirstNode = std::uint32_t(C);
+    } else if (Begin == End) {
+      // The last leaf with items (scanning down); the blocks lie side by side.
+      FirstLeaf = std::uint32_t(C);
+      Begin = Child.Link;
+      End = std::size_t(Child.Link) + FlatLeafWords(Child.Extra & ~FlatLeafBit);
+    } else if ((Child.Extra & ~FlatLeafBit) != 0) {
+      FirstLeaf = std::uint32_t(C);
+      Begin = Child.Link;
+    }
+  }
+  if (Begin != End) {
+    const std::size_t Size = sizeof(TFlatItem);
+    Lines = std::uint32_t(
+        std::min<std::size_t>((End * Size - 1) / 64 - Begin * Size / 64 + 1, MaxFlatFetchLines));
+  }
+  return std::uint32_t(FlatAxes) | FirstNode << TFlatExtra::FirstNodeShift | Nodes << TFlatExtra::NodesShift |
+         FirstLeaf << TFlatExtra::FirstLeafShift | Lines << TFlatExtra::LinesShift;
+}
+
+TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source, std::uint32_t Group)
 {
   if (Source.IsLeaf()) {
     const std::size_t Begin = FFlatItems.size();
-    AppendFlatItems(Source.ItemsIndices()->begin(), std::size_t(Source.ItemsIndices()->Count()));
-    return {std::uint32_t(Begin), std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
+    const std::size_t Count = std::size_t(Source.ItemsIndices()->Count());
+    AppendFlatItems(Source.ItemsIndices()->begin(), Count);
+    return {std::uint32_t(Begin), std::uint32_t(Count) | FlatLeafBit};
   }
-  // Depth first, the eight children of a node side by side and their subtrees after
-  // them, so that a walk down the tree reads nearby memory; the item lists of the leaves
-  // among the children one after the other.
-  const std::size_t Group = FFlatGroups.size();
-  FFlatGroups.emplace_back();
-  for (const bool Leaves : {true, false})
-    for (Integer C = 0; C < 8; ++C)
-      if (Source.TreeSubNodesFlat(C)->IsLeaf() == Leaves) {
-        const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C));
-        FFlatGroups[Group].Child[C] = Child;
-      }
-  return {std::uint32_t(Group), std::uint32_t(OctreeFlatAxes(Source.Box()))};
+  // Depth first, the groups of a node's non-leaf children side by side and their
+  // subtrees after them, so that a walk down the tree reads nearby memory; the item
+  // lists of the leaves among the children one after the other.
+  std::uint32_t ChildGroup = std::uint32_t(FFlatGroups.size());
+  for (Integer C = 0; C < 8; ++C)
+    if (!Source.TreeSubNodesFlat(C)->IsLeaf())
+      FFlatGroups.emplace_back();
+  for (Integer C = 0; C < 8; ++C)
+    if (Source.TreeSubNodesFlat(C)->IsLeaf())
+      FFlatGroups[Group].Child[C] = MakeFlatNode(*Source.TreeSubNodesFlat(C), 0);
+  for (Integer C = 0; C < 8; ++C)
+    if (!Source.TreeSubNodesFlat(C)->IsLeaf()) {
+      const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C), ChildGroup++);
+      FFlatGroups[Group].Child[C] = Child;
+    }
+  return {Group, FlatNodeExtra(FFlatGroups[Group], OctreeFlatAxes(Source.Box()))};
 }
 
 namespace {
@@ -984,28 +1445,11 @@ inline TOctreeFloats4 BoxMiddle(const TOctreeBox4 &Box)
   return Middle;
 }
 
-/* Per child position (X in bit 2): the lanes where the child takes the middle point as
-   its minimum (an upper half); elsewhere it takes it as its maximum. */
-struct TChildLanes {
-  alignas(16) std::int32_t Upper[8][4];
-};
-
-constexpr TChildLanes MakeChildLanes()
-{
-  TChildLanes Result{};
-  for (Integer Flat = 0; Flat < 8; ++Flat)
-    for (Integer Axis = 0; Axis < 3; ++Axis)
-      Result.Upper[Flat][Axis] = (Flat & (4 >> Axis)) ? -1 : 0;
-  return Result;
-}
-
-constexpr TChildLanes ChildLanes = MakeChildLanes();
-
 /* ChildBox on vectors, the same values (lane 3 of the box stays as it is). */
 inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
 {
 #if defined(__SSE2__)
-  const __m128 Upper = _mm_load_ps(reinterpret_cast<const float *>(ChildLanes.Upper[Flat]));
+  const __m128 Upper = OctreeLineDetail::ChildMask(Flat);
   const __m128 M = _mm_load_ps(Middle.Data), Min = _mm_load_ps(Box.Min.Data), Max = _mm_load_ps(Box.Max.Data);
   TOctreeBox4 Result;
   _mm_store_ps(Result.Min.Data, _mm_or_ps(_mm_and_ps(Upper, M), _mm_andnot_ps(Upper, Min)));
@@ -1018,51 +1462,120 @@ inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middl
 
 } // namespace
 
-template <bool IsSegment>
-PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q)
+/* A parametric ray's walk needs a node's box only where the parametric form does not
+   answer and where a hit is checked against a child's box: it is made from the parent's
+   when first asked (segments and other rays make every box at once). The ray's
+   parameters are carried down from the parent, and made again from the box every
+   OctreeLineMaxCarriedLevels levels. */
+struct TTriangleOctree::TLineFrame {
+  TLineFrame *Parent;
+  /* The position in the parent (X in bit 2). */
+  Integer Flat;
+  /* Levels the parameters were carried down since they were made from a box. */
+  Integer Carried;
+  bool BoxKnown;
+  TOctreeBox4 Box;
+  TOctreeWalkParameters Parameters;
+
+  const TOctreeBox4 &NodeBox()
+  {
+    if (!BoxKnown)
+      MakeBox();
+    return Box;
+  }
+
+  [[gnu::noinline]] void MakeBox()
+  {
+    const TOctreeBox4 &ParentBox = Parent->NodeBox();
+    Box = ChildBox4(ParentBox, BoxMiddle(ParentBox), Flat);
+    BoxKnown = true;
+  }
+};
+
+template <bool IsSegment, bool Carried>
+PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q)
 {
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
-  const TOctreeFloats4 Middle = BoxMiddle(Box);
-  const TOctreeLineVisits Visits = OctreeLineVisitsInline(Box, Middle, Integer(Node.Extra), Q.Line4);
+  TOctreeLineVisits Visits;
+  const Integer FlatAxes = Integer(Node.Extra & TFlatExtra::FlatAxes);
+  if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
+    const TOctreeBox4 &Box = Frame.NodeBox();
+    Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), FlatAxes, Q.Line4);
+  }
   if (Visits.Count == 0)
     return nullptr;
   // The arrays' starts held apart: the leaf tests' stores could otherwise alias them.
   const TFlatItem *const Items = FFlatItems.data();
-  const char *const Records = reinterpret_cast<const char *>(FLineTriangles.data());
   const TFlatGroup *const Groups = FFlatGroups.data();
   // The triangles of the leaves to visit start loading now (each leaf's test would ask
   // for them only when it begins); of the non-leaf nodes to visit, the children too: the
   // walk is bound by the latency of these loads, one level after the other.
+  std::uint32_t LeafMasks[8];
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
-    if (C.Extra & FlatLeafBit) {
-      const TFlatItem *P = Items + C.Link;
-      for (const TFlatItem *End = P + (C.Extra & ~FlatLeafBit); P != End; ++P)
-        __builtin_prefetch(Records + std::size_t(*P));
-    } else
-      for (const TFlatNode &G : Groups[C.Link].Child) {
-        if (G.Extra & FlatLeafBit)
-          __builtin_prefetch(Items + G.Link);
-        else
-          __builtin_prefetch(Groups + G.Link);
+    if (C.Extra & FlatLeafBit)
+      LeafMasks[Step] = FetchFlatLeafRecords(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
+    else {
+      // Its children's groups and leaf blocks, each side by side.
+      const TFlatGroup &G = Groups[C.Link];
+      if (const std::uint32_t Nodes = (C.Extra >> TFlatExtra::NodesShift) & 15) {
+        const TFlatGroup *P = Groups + G.Child[(C.Extra >> TFlatExtra::FirstNodeShift) & 7].Link;
+        for (const TFlatGroup *End = P + Nodes; P != End; ++P)
+          FetchLine(P);
       }
+      if (const std::uint32_t Lines = C.Extra >> TFlatExtra::LinesShift) {
+        const char *P =
+            reinterpret_cast<const char *>(Items + G.Child[(C.Extra >> TFlatExtra::FirstLeafShift) & 7].Link);
+        for (const char *End = P + 64 * Lines; P != End; P += 64)
+          FetchLine(P);
+      }
+    }
   }
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
     const TFlatNode &C = Group.Child[Flat];
-    if (!(C.Extra & FlatLeafBit))
-      Result = FlatLine<IsSegment>(C, ChildBox4(Box, Middle, Flat), Q);
-    else {
+    if (!(C.Extra & FlatLeafBit)) {
+      TLineFrame Child;
+      Child.Parent = &Frame;
+      Child.Flat = Flat;
+      Child.Carried = 0;
+      if constexpr (!Carried) {
+        // Every node's box is asked for: made at once.
+        const TOctreeBox4 &Box = Frame.NodeBox();
+        Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
+        Child.BoxKnown = true;
+      } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
+        Child.BoxKnown = false;
+        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+        Child.Carried = Frame.Carried + 1;
+      } else {
+        Child.BoxKnown = false;
+        const TOctreeBox4 &Box = Child.NodeBox();
+        Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
+      }
+      Result = FlatLine<IsSegment, Carried>(C, Child, Q);
+    } else {
       // A leaf: its test, without the walk's recursion (an empty leaf answers nothing
       // and sets the distance to 0, as the leaf test of no items).
-      const TFlatItem *P = Items + C.Link;
-      Result = LineLeaf<IsSegment>(P, P + (C.Extra & ~FlatLeafBit), Q);
+      Result = FlatLineLeaf<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, LeafMasks[Step], Q);
     }
-    if (Result && (!Q.ReturnClosestIntersection ||
-                   OctreeHitInsideChild(Box3DOf(ChildBox4(Box, Middle, Flat)), Q.Intersection)))
+    if (Result && !Q.ReturnClosestIntersection)
       return Result;
+    if (Result) {
+      // Where the child's parameters tell it, without its box.
+      Integer Inside = -1;
+      if constexpr (Carried)
+        Inside = OctreeWalkHitInside(OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4),
+                                     Q.IntersectionDistance, Q.Line4);
+      if (Inside < 0) {
+        const TOctreeBox4 &Box = Frame.NodeBox();
+        Inside = OctreeHitInsideChild(Box3DOf(ChildBox4(Box, BoxMiddle(Box), Flat)), Q.Intersection);
+      }
+      if (Inside)
+        return Result;
+    }
   }
   return Result;
 }
@@ -1072,24 +1585,46 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
+  if (!FFlatCodesValid)
+    MakeFlatLeafCodes();
+  PrepareLineFilter(Q);
   Q.Tested = MailboxGeneration(Q.Tag) << 1;
   const TBox3D &Box = TOctree::TreeRoot()->Box();
   OctreeLineBounds(Q.Line4, Box);
-  const TOctreeBox4 Box4{OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
   if (FFlatRoot.Extra & FlatLeafBit) {
-    const TFlatItem *Items = FFlatItems.data() + FFlatRoot.Link;
-    const TFlatItem *End = Items + (FFlatRoot.Extra & ~FlatLeafBit);
-    return Q.IsSegment ? LineLeaf<true>(Items, End, Q) : LineLeaf<false>(Items, End, Q);
+    const TFlatItem *Leaf = FFlatItems.data() + FFlatRoot.Link;
+    const std::uint32_t Count = FFlatRoot.Extra & ~FlatLeafBit;
+    const std::uint32_t Mask = FetchFlatLeafRecords(Leaf, Count, Q);
+    return Q.IsSegment ? FlatLineLeaf<true>(Leaf, Count, Mask, Q) : FlatLineLeaf<false>(Leaf, Count, Mask, Q);
   }
   // Every child starts loading now, while the children to visit are worked out; below
-  // the root a node's parent does that (fetching ahead for the children it visits).
-  for (const TFlatNode &C : FFlatGroups[FFlatRoot.Link].Child) {
-    if (C.Extra & FlatLeafBit)
-      __builtin_prefetch(FFlatItems.data() + C.Link);
-    else
-      __builtin_prefetch(&FFlatGroups[C.Link]);
+  // the root a node's parent does that (fetching ahead for the children it visits): the
+  // groups of the non-leaf ones and the blocks of the leaves, each side by side.
+  const TFlatGroup &RootGroup = FFlatGroups[FFlatRoot.Link];
+  if (const std::uint32_t Nodes = (FFlatRoot.Extra >> TFlatExtra::NodesShift) & 15) {
+    const TFlatGroup *P =
+        FFlatGroups.data() + RootGroup.Child[(FFlatRoot.Extra >> TFlatExtra::FirstNodeShift) & 7].Link;
+    for (const TFlatGroup *End = P + Nodes; P != End; ++P)
+      FetchLine(P);
   }
-  return Q.IsSegment ? FlatLine<true>(FFlatRoot, Box4, Q) : FlatLine<false>(FFlatRoot, Box4, Q);
+  if (const std::uint32_t Lines = FFlatRoot.Extra >> TFlatExtra::LinesShift) {
+    const char *P = reinterpret_cast<const char *>(
+        FFlatItems.data() + RootGroup.Child[(FFlatRoot.Extra >> TFlatExtra::FirstLeafShift) & 7].Link);
+    for (const char *End = P + 64 * Lines; P != End; P += 64)
+      FetchLine(P);
+  }
+  TLineFrame Root;
+  Root.Parent = nullptr;
+  Root.Flat = 0;
+  Root.Carried = 0;
+  Root.BoxKnown = true;
+  Root.Box = {OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
+  if (Q.IsSegment)
+    return FlatLine<true, false>(FFlatRoot, Root, Q);
+  if (!Q.Line4.Parametric)
+    return FlatLine<false, false>(FFlatRoot, Root, Q);
+  Root.Parameters = OctreeWalkParameters(Root.Box, BoxMiddle(Root.Box), Q.Line4);
+  return FlatLine<false, true>(FFlatRoot, Root, Q);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

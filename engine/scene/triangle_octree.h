@@ -8,10 +8,12 @@
 // record (made at the next segment or ray query: the parts of the inside test that do
 // not depend on the line, and a compact mailbox, the last segment or ray query that
 // tested it and whether it hit; the triangle records' own cache fields are not used by
-// the tree). And a flat copy of the nodes (children of a node side by side, leaf items
-// as ranges of one array), made by the bulk build or at the first segment or ray query
-// after triangles were added one by one, which the segment and ray queries from the
-// root walk instead of the node objects. Answers are those of the node walk.
+// the tree) and a box around every point where its line test can hit. And a flat copy
+// of the nodes (children of a node side by side, leaves as blocks of one array holding
+// their items and the items' boxes in coarse codes), made by the bulk build or at the
+// first segment or ray query after triangles were added one by one, which the segment
+// and ray queries from the root walk instead of the node objects; a line tests only the
+// items whose coded boxes it crosses. Answers are those of the node walk.
 
 #include <cstddef>
 #include <cstdint>
@@ -138,6 +140,11 @@ public:
   Cardinal TrianglesCount() const override;
 
   TTriangleOctreeNode *TreeRoot() const { return static_cast<TTriangleOctreeNode *>(TOctree::TreeRoot()); }
+  /* Whether the segment and ray walk from the root skips the triangles whose coded boxes
+     the line does not cross (on by default; the answers are the same either way, only
+     the time differs). */
+  bool LineLeafFilter() const { return FLineLeafFilter; }
+  void SetLineLeafFilter(bool Value) { FLineLeafFilter = Value; }
   /* Item i of the tree is Triangles()[i]. */
   TTriangleList &Triangles() { return FTriangles; }
   const TTriangleList &Triangles() const { return FTriangles; }
@@ -146,10 +153,13 @@ private:
   friend class TTriangleOctreeNode;
 
   /* One node of the flat copy, 8 bytes: the eight children of a node are side by side,
-     one cache line. A leaf: its items are FFlatItems[Link, Link + Extra's low 31 bits),
-     Extra's bit 31 set. A non-leaf node: its children are the group Link (FFlatGroups),
-     Extra the box's flat axes (OctreeFlatAxes). Boxes are not stored: a child's box is
-     made from its parent's box and middle point exactly as the node objects make it. */
+     one cache line. A leaf: its Extra's low 31 bits items are the leaf block at
+     FFlatItems[Link] (below), Extra's bit 31 set. A non-leaf node: its children are the
+     group Link (FFlatGroups), Extra (TFlatExtra) the box's flat axes (OctreeFlatAxes) and
+     what the walk fetches ahead for the node's children: the groups of its non-leaf
+     children lie side by side, as do the blocks of its leaf children. Boxes are not
+     stored: a child's box is made from its parent's box and middle point exactly as the
+     node objects make it. */
   struct TFlatNode {
     std::uint32_t Link;
     std::uint32_t Extra;
@@ -158,9 +168,41 @@ private:
     TFlatNode Child[8];
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
-  /* A leaf item of the flat copy: the byte offset of its triangle's line record (the
-     triangle's position times 64), so that the walk reads a record without scaling. */
+  /* A non-leaf node's Extra: bits 0 to 2 the flat axes; bits 3 to 5 the position of its
+     first non-leaf child (whose group is the first of the side by side ones), bits 6 to 9
+     their count; bits 10 to 12 the position of its first leaf child (whose block begins
+     the side by side blocks), bits 13 to 17 the count of cache lines of those blocks to
+     fetch (at most MaxFlatFetchLines). */
+  struct TFlatExtra {
+    static constexpr std::uint32_t FlatAxes = 7, FirstNodeShift = 3, NodesShift = 6, FirstLeafShift = 10,
+                                   LinesShift = 13;
+  };
+  static constexpr std::uint32_t MaxFlatFetchLines = 16;
+  /* The Extra of a non-leaf node of FlatAxes whose children are Group (made). */
+  static std::uint32_t FlatNodeExtra(const TFlatGroup &Group, Integer FlatAxes);
+  /* A word of the flat copy's leaf blocks. A leaf item is the byte offset of its
+     triangle's line record (the triangle's position times 64), so that the walk reads a
+     record without scaling. A leaf block of Count items (none for no items): its frame,
+     six floats (per axis the origin of the box codes, then per axis their step; a step
+     that is not above 0: no codes, every item is tested), then per four items (the last
+     four padded) six words of box codes, the four items' code of one bound in each (a
+     byte each, item order: the minimum X, Y and Z, then the maximum X, Y and Z), then
+     the items. Codes in steps of the frame bound a box that holds every point where the
+     triangle test can report a hit (margins for its tolerance and rounding included), so
+     a line that does not cross it in its range needs no test, and the walk reads the
+     items' words only of those it tests. */
   enum class TFlatItem : std::uint32_t {};
+  static constexpr std::uint32_t FlatFrameWords = 6, FlatGroupCodeWords = 6;
+  /* Where the items of a leaf block of Count items begin. */
+  static constexpr std::size_t FlatLeafItemsStart(std::size_t Count)
+  {
+    return FlatFrameWords + FlatGroupCodeWords * ((Count + 3) / 4);
+  }
+  /* The words of a leaf block of Count items. */
+  static constexpr std::size_t FlatLeafWords(std::size_t Count)
+  {
+    return Count == 0 ? 0 : FlatLeafItemsStart(Count) + Count;
+  }
   /* The most triangles whose record offsets fit in a TFlatItem; a tree of more walks its
      node objects. */
   static constexpr std::size_t MaxFlatTriangles = std::size_t(1) << 26;
@@ -188,6 +230,13 @@ private:
   };
   static_assert(sizeof(TLineTriangle) == 64);
   static TLineTriangle MakeLineTriangle(const TTriangleGeometry &Geometry);
+  /* Per triangle, made with its line record: a box holding every point where the line
+     test can report a hit, but for the margin of the coordinate scale (FFilterScale),
+     which the leaf blocks' codes add. */
+  struct TLineBox {
+    Single Lo[3], Hi[3];
+  };
+  static TLineBox MakeLineBox(const TTriangle3 &Position, const TLineTriangle &L);
   /* The segment (IsSegment) or ray query of a leaf over Items. */
   struct TLineQuery;
   template <bool IsSegment>
@@ -199,25 +248,52 @@ private:
      duplication limit. */
   bool BulkBuild();
   struct TBulkScratch;
-  /* Node (and below it) from Items; its flat copy goes to child FlatChild of group
-     FlatGroup (the flat root when FlatGroup is NoFlatGroup). */
   /* Whether Node, holding Items, is subdivided (as AddItem would decide it); marks the
      subdivision futile when it is. */
   bool BulkSplits(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count);
+  /* Node (and below it) from Items; its flat copy goes to child FlatChild of group
+     FlatGroup (the flat root when FlatGroup is NoFlatGroup), its children to group
+     OwnGroup (made by the caller) when it is subdivided. */
   void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch,
-                std::uint32_t FlatGroup, Integer FlatChild);
+                std::uint32_t FlatGroup, Integer FlatChild, std::uint32_t OwnGroup);
   static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
   void MakeFlat();
-  TFlatNode MakeFlatNode(const TOctreeNode &Source);
-  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Box); its parent
-     started fetching its children. */
-  template <bool IsSegment> PTriangle FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q);
+  /* The flat copy of Source (its group, the group Group when it is not a leaf, made). */
+  TFlatNode MakeFlatNode(const TOctreeNode &Source, std::uint32_t Group);
+  /* A node on the way of a segment or ray walk: its box, and a ray's crossing parameters. */
+  struct TLineFrame;
+  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Frame); its
+     parent started fetching its children. Carried: a ray readied for the parametric
+     form, whose parameters the walk carries down (else every node's box is made). */
+  template <bool IsSegment, bool Carried>
+  PTriangle FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q);
   /* The segment (IsSegment) or ray test of the items Begin..End (positions in
      Triangles(), or the flat copy's record offsets), whose records are on their way. */
   template <bool IsSegment, class TItem>
   [[gnu::always_inline]] inline PTriangle LineLeaf(const TItem *Begin, const TItem *End, TLineQuery &Q);
-  /* The flat copy's items of node items. */
+  /* The test of one item of a leaf, the triangle of the line record at byte Offset of
+     Records (FLineTriangles), Tested the query's Tested: true
+     when the leaf's test ends with it (Result, the first accepted hit of a query that
+     takes any). */
+  template <bool IsSegment>
+  [[gnu::always_inline]] inline bool LineItem(char *Records, std::uint32_t Tested, std::size_t Offset,
+                                              TLineQuery &Q, PTriangle &Result);
+  /* LineLeaf of the flat copy's leaf block Leaf of Count items: with the query's box
+     filter only the items whose boxes the line crosses (Mask, from FetchFlatLeafRecords,
+     when Count is at most 32). */
+  template <bool IsSegment>
+  [[gnu::always_inline]] inline PTriangle FlatLineLeaf(const TFlatItem *Leaf, std::uint32_t Count,
+                                                       std::uint32_t Mask, TLineQuery &Q);
+  /* Starts fetching the line records of the leaf block's items that FlatLineLeaf tests;
+     with the box filter, they are the bits of the answer (item i bit i, up to 32 items). */
+  [[gnu::always_inline]] inline std::uint32_t FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
+                                                                   const TLineQuery &Q) const;
+  /* The flat copy's leaf block of node items (its box codes made by MakeFlatLeafCodes). */
   void AppendFlatItems(const std::int32_t *Items, std::size_t Count);
+  /* The box codes of every leaf block of the flat copy. */
+  void MakeFlatLeafCodes();
+  /* Readies the query's box filter (or leaves it off). */
+  void PrepareLineFilter(TLineQuery &Q) const;
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
@@ -240,12 +316,21 @@ private:
      records may be behind). */
   std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
   std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
+  std::vector<TLineBox, THugePageAllocator<TLineBox>> FLineBoxes;
+  /* The largest coordinate magnitude of the triangles with records (at least 1). */
+  Double FLineScale = 1;
   /* The flat copy of the nodes, made by the bulk build or at the first segment or ray
      query; valid while FFlatValid (cleared when a triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
   std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;
   std::vector<TFlatItem, THugePageAllocator<TFlatItem>> FFlatItems;
   bool FFlatValid = false;
+  /* The leaf blocks' box codes are made (at the first segment or ray query after the
+     flat copy); FFilterScale, the largest coordinate magnitude of the triangles and the
+     root box (at least 1), which their margins cover. */
+  bool FFlatCodesValid = false;
+  Single FFilterScale = 1;
+  bool FLineLeafFilter = true;
 };
 
 } // namespace zelmar

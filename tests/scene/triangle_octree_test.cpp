@@ -166,6 +166,67 @@ TEST(TriangleOctree, RootWalkMatchesNodeWalk)
   }
 }
 
+TEST(TriangleOctree, DeepTreeRayWalkMatchesTheNodeWalk)
+{
+  // Three triangles on the faces through a corner of the root: every node at that corner
+  // holds all three (their boxes, flat across their plane, never hold a middle point), so
+  // the tree subdivides there down to MaxDepth, past OctreeLineMaxCarriedLevels: the ray
+  // walk makes its parameters again from the boxes on the way down, and the deep nodes
+  // are too small for the parametric form. Triangles elsewhere keep the duplication low.
+  // The ray walk's answers are the node walk's.
+  TTriangleOctree Tree(TOctreeLimits{44, 2}, Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1)));
+  std::mt19937 Random(5);
+  std::uniform_real_distribution<float> Far(0.3f, 0.95f), Edge(-0.05f, 0.05f), Unit(0, 1);
+  for (int I = 0; I < 400; ++I) {
+    const TVector3 A(Far(Random), Far(Random), Far(Random));
+    Tree.AddItemTriangle(nullptr,
+                         Triangle3(A, A + TVector3(Edge(Random), Edge(Random), Edge(Random)),
+                                   A + TVector3(Edge(Random), Edge(Random), Edge(Random))),
+                         NoNormals, NoTexCoords, NoFace);
+  }
+  const TVector3 Corner(0, 0, 0), X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+  for (const TTriangle3 &T : {Triangle3(Corner, Y, Z), Triangle3(Corner, X, Z), Triangle3(Corner, X, Y)})
+    Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  Integer Deepest = 0;
+  std::vector<const TOctreeNode *> Nodes{Tree.TreeRoot()};
+  while (!Nodes.empty()) {
+    const TOctreeNode *Node = Nodes.back();
+    Nodes.pop_back();
+    Deepest = std::max(Deepest, Node->Depth());
+    if (!Node->IsLeaf())
+      for (Integer C = 0; C < 8; ++C)
+        Nodes.push_back(Node->TreeSubNodesFlat(C));
+  }
+  EXPECT_GT(Deepest, OctreeLineMaxCarriedLevels + 4);
+  TTriangleOctreeNode *Root = Tree.TreeRoot();
+  int Hits = 0, Deep = 0;
+  for (int Query = 0; Query < 4000; ++Query) {
+    // From outside the root or inside it, through a point at 2^-K of the corner.
+    const float Scale = std::ldexp(1.0f, -int(Unit(Random) * 44));
+    const TVector3 Target(Scale * Unit(Random), Scale * Unit(Random), Scale * Unit(Random));
+    const TVector3 Start = Query % 2 == 0 ? TVector3(Unit(Random) * 3 - 1, Unit(Random) * 3 - 1, 2)
+                                          : TVector3(Unit(Random), Unit(Random), Unit(Random));
+    const TVector3 Direction = Target - Start;
+    for (const bool Closest : {true, false}) {
+      TVector3 FlatPoint(0, 0, 0), NodePoint(0, 0, 0);
+      Single FlatDistance = -1, NodeDistance = -1;
+      const PTriangle Flat = Root->RayCollision(FlatPoint, FlatDistance, Start, Direction,
+                                                NextOctreeQueryTag(), Closest, nullptr, false, nullptr);
+      const PTriangle Node = Root->CommonRay(NodePoint, NodeDistance, Start, Direction, NextOctreeQueryTag(),
+                                             Closest, nullptr, false, nullptr);
+      ASSERT_EQ(Node, Flat) << "query " << Query;
+      if (!Flat)
+        continue;
+      Hits += Closest;
+      Deep += Closest && Flat - Tree.Triangles().data() >= 400 && Scale < 1e-10f;
+      EXPECT_EQ(NodeDistance, FlatDistance) << "query " << Query;
+      EXPECT_TRUE(TVector3::PerfectlyEquals(NodePoint, FlatPoint)) << "query " << Query;
+    }
+  }
+  EXPECT_GT(Hits, 2000);
+  EXPECT_GT(Deep, 200);
+}
+
 TEST(TriangleOctree, FlatSceneMatchesBruteForce)
 {
   // Every triangle in the plane y = 1 and the root box exactly around them: every node
@@ -1125,4 +1186,268 @@ TEST(TriangleOctree, ParametricLineVisitsAreTheGeneralOnes)
   EXPECT_GT(Met, 30000);
   EXPECT_GT(Missed, 20000);
   EXPECT_GT(Ties, 50000);
+}
+
+TEST(TriangleOctree, CarriedLineParametersGiveTheGeneralVisits)
+{
+  // The ray walk makes a ray's crossing parameters at the root and carries them down
+  // (each child's taken from its parent's, the middle plane's as a mean), making them
+  // again from the box every OctreeLineMaxCarriedLevels levels. On paths of up to 40
+  // levels (the children the ray visits, or any child), from starts inside and outside
+  // the root, through its corners, middle and faces, nearly parallel to its planes:
+  // wherever the parametric form answers from the carried parameters, its sequence is the
+  // general routine's; wherever they tell whether a point on the ray lies in the node's
+  // box widened for a child's hit, that is OctreeHitInsideChild's answer.
+  std::mt19937 Random(19);
+  std::uniform_real_distribution<float> Unit(-1, 1), Size(0.01f, 800), Far(-5000, 5000);
+  std::uniform_int_distribution<int> Pick(0, 9), Where(0, 7), Child(0, 7), Depth(1, 40);
+  int Met = 0, Deep = 0, Told = 0, Inside = 0;
+  for (int Case = 0; Case < 100000; ++Case) {
+    const float Offset = Case % 4 == 0 ? Far(Random) : 0;
+    const TVector3 RootMin(Offset + Unit(Random) * 100, Unit(Random) * 100, Unit(Random) * 100);
+    const float Thin = Pick(Random) < 5 ? 0.01f : 1;
+    const TBox3D Root = Box3D(RootMin, RootMin + TVector3(Size(Random), Size(Random) * Thin, Size(Random)));
+    const TVector3 RootMiddle = Root.Center();
+    auto Coordinate = [&](const TBox3D &Box, int Axis) {
+      const float Lo = Box.Data[0].Data[Axis], Hi = Box.Data[1].Data[Axis], Mid = Box.Center().Data[Axis];
+      switch (Where(Random)) {
+      case 0:
+        return Lo;
+      case 1:
+        return Hi;
+      case 2:
+        return Mid;
+      case 3:
+        return Lo - (Hi - Lo) * (1 + Unit(Random));
+      default:
+        return Lo + (Hi - Lo) * (Unit(Random) + 1) * 0.5f;
+      }
+    };
+    const TVector3 Start(Coordinate(Root, 0), Coordinate(Root, 1), Coordinate(Root, 2));
+    TVector3 Direction = Pick(Random) < 5
+                             ? TVector3(Coordinate(Root, 0), Coordinate(Root, 1), Coordinate(Root, 2)) - Start
+                             : TVector3(Unit(Random), Unit(Random), Unit(Random));
+    if (Pick(Random) < 2)
+      // Nearly parallel to a plane or along an axis: components just above the zero
+      // tolerance.
+      for (int Axis = Pick(Random) % 3, K = Pick(Random) % 2; K < 2; ++K)
+        Direction.Data[(Axis + 1 + K) % 3] = (Pick(Random) < 5 ? 1 : -1) * 1.5e-4f * (1 + Unit(Random));
+    TOctreeLine4 Line{OctreeFloats4(Start), OctreeFloats4(Direction), OctreeFloats4(Start), false};
+    OctreeLineBounds(Line, Root);
+    if (!Line.Parametric)
+      continue;
+    TOctreeBox4 Node{OctreeFloats4(Root.Data[0]), OctreeFloats4(Root.Data[1])};
+    TOctreeLineParameters Parameters = OctreeLineParameters(Node, OctreeFloats4(RootMiddle), Line);
+    const bool FollowRay = Pick(Random) < 7;
+    for (int Level = 0, Levels = Depth(Random), Carried = 0; Level <= Levels; ++Level) {
+      const TBox3D Box{{TVector3(Node.Min.Data[0], Node.Min.Data[1], Node.Min.Data[2]),
+                        TVector3(Node.Max.Data[0], Node.Max.Data[1], Node.Max.Data[2])}};
+      if (OctreeFlatAxes(Box) != 0)
+        break;
+      const TVector3 Middle = Box.Center();
+      TOctreeLineChildren General;
+      const bool Meets = OctreeLineChildren(Box, Middle, 0, Start, Direction, false, Start, General);
+      TOctreeLineVisits Quick;
+      if (OctreeParametricLineVisits(Parameters, Line, Quick)) {
+        ASSERT_EQ(Meets ? General.VisitCount : 0, Quick.Count) << "case " << Case << ", level " << Level;
+        for (Integer K = 0; K < Quick.Count; ++K)
+          ASSERT_EQ(General.Visit[K], Integer((Quick.Packed >> (4 * K)) & 7))
+              << "case " << Case << ", level " << Level << ", visit " << K;
+        Met += Meets;
+        Deep += Meets && Level >= 10;
+      }
+      // A point on the ray about the node's faces, made as the triangle test makes it.
+      const Single Faces[2] = {Parameters.Near.Data[Level % 3], Parameters.Far.Data[Level % 3]};
+      const Single T = Faces[Pick(Random) % 2] + (Faces[1] - Faces[0]) * Unit(Random) * 0.01f;
+      if (T >= 0) {
+        const TVector3 Point(Start.X + Direction.X * T, Start.Y + Direction.Y * T, Start.Z + Direction.Z * T);
+        const Integer Told1 = OctreeParametricHitInside(Parameters, T, Line);
+        if (Told1 >= 0) {
+          ASSERT_EQ(Told1 == 1, OctreeHitInsideChild(Box, Point)) << "case " << Case << ", level " << Level;
+          ++Told;
+          Inside += Told1;
+        }
+      }
+      // The next node: one the ray visits, or any child.
+      const Integer Flat =
+          FollowRay && Meets ? General.Visit[Pick(Random) % General.VisitCount] : Child(Random);
+      for (int Axis = 0; Axis < 3; ++Axis) {
+        const float Mid = (Node.Min.Data[Axis] + Node.Max.Data[Axis]) * 0.5f;
+        (Flat & (4 >> Axis) ? Node.Min : Node.Max).Data[Axis] = Mid;
+      }
+      if (Carried < OctreeLineMaxCarriedLevels) {
+        ++Carried;
+        Parameters = OctreeChildLineParameters(Parameters, Flat, Line);
+      } else {
+        Carried = 0;
+        TOctreeFloats4 ChildMiddle;
+        for (int Axis = 0; Axis < 4; ++Axis)
+          ChildMiddle.Data[Axis] = (Node.Min.Data[Axis] + Node.Max.Data[Axis]) * 0.5f;
+        Parameters = OctreeLineParameters(Node, ChildMiddle, Line);
+      }
+    }
+  }
+  EXPECT_GT(Met, 150000);
+  EXPECT_GT(Deep, 7000);
+  EXPECT_GT(Told, 400000);
+  EXPECT_GT(Inside, 25000);
+}
+
+TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
+{
+  // The root walk's leaves skip the triangles whose coded boxes a line does not cross.
+  // Rays and segments aimed at triangle vertices and edges, just inside and outside them,
+  // grazing the surface, along the axes and from afar must give, with the filter, the
+  // triangle, point and distance they give without it, in scenes of random triangles,
+  // slivers, a flat grid (a root box without height), tiny triangles and a scene far from
+  // the origin, and in leaves of more than 32 items; and the filter must spare triangle
+  // tests.
+  struct TScene {
+    const char *Name;
+    std::vector<TTriangle3> Triangles;
+    TBox3D Box;
+    TOctreeLimits Limits{6, 4};
+  };
+  std::mt19937 Random(41);
+  std::uniform_real_distribution<float> Unit(-1, 1), Fraction(0, 1);
+  auto Vector = [&](float Range) { return TVector3(Unit(Random), Unit(Random), Unit(Random)) * Range; };
+  std::vector<TScene> Scenes;
+  {
+    TScene S{"random triangles", {}, Box3D(TVector3(-12, -12, -12), TVector3(12, 12, 12))};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Vector(9);
+      S.Triangles.push_back(Triangle3(A, A + Vector(2), A + Vector(2)));
+    }
+    Scenes.push_back(S);
+    // Leaves of more than 32 items (a shallow tree).
+    S.Name = "random triangles in a shallow tree";
+    S.Limits = {1, 4};
+    Scenes.push_back(S);
+  }
+  {
+    TScene S{"slivers", {}, Box3D(TVector3(-12, -12, -12), TVector3(12, 12, 12))};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Vector(8), Along = Vector(3);
+      S.Triangles.push_back(Triangle3(A, A + Along, A + Along * Fraction(Random) + Vector(1e-3f)));
+    }
+    Scenes.push_back(S);
+  }
+  {
+    TScene S{"flat grid", {}, Box3D(TVector3(0, 0, 0), TVector3(16, 0, 16))};
+    for (int X = 0; X < 16; ++X)
+      for (int Z = 0; Z < 16; ++Z) {
+        auto P = [&](int DX, int DZ) { return TVector3(float(X + DX), 0, float(Z + DZ)); };
+        S.Triangles.push_back(Triangle3(P(0, 0), P(1, 0), P(0, 1)));
+        S.Triangles.push_back(Triangle3(P(1, 0), P(1, 1), P(0, 1)));
+      }
+    Scenes.push_back(S);
+  }
+  {
+    TScene S{"tiny triangles", {}, Box3D(TVector3(-1, -1, -1), TVector3(1, 1, 1))};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Vector(0.9f);
+      S.Triangles.push_back(Triangle3(A, A + Vector(1e-4f), A + Vector(1e-4f)));
+    }
+    Scenes.push_back(S);
+  }
+  {
+    const TVector3 Far(5000, -3000, 7000);
+    TScene S{"far from the origin", {}, Box3D(Far - TVector3(12, 12, 12), Far + TVector3(12, 12, 12))};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Far + Vector(9);
+      S.Triangles.push_back(Triangle3(A, A + Vector(2), A + Vector(2)));
+    }
+    Scenes.push_back(S);
+  }
+  for (const TScene &Scene : Scenes) {
+    TTriangleOctree Tree(Scene.Limits, Scene.Box);
+    Tree.Triangles().reserve(Scene.Triangles.size());
+    Tree.BeginAddingTriangles();
+    for (const TTriangle3 &T : Scene.Triangles)
+      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+    Tree.EndAddingTriangles();
+    ASSERT_GT(Tree.TotalLeafNodes(), 7) << Scene.Name;
+    TTriangleOctreeNode *Root = Tree.TreeRoot();
+    const TVector3 Centre = Scene.Box.Center();
+    const float Size = std::max({Scene.Box.Size().X, Scene.Box.Size().Y, Scene.Box.Size().Z});
+    int Hits = 0, Queries = 0;
+    Integer TestsWith = 0, TestsWithout = 0;
+    for (int Query = 0; Query < 4000; ++Query) {
+      const TTriangle3 &T = Scene.Triangles[std::size_t(Query) % Scene.Triangles.size()];
+      const TVector3 Edge = T[(Query / 7 + 1) % 3] - T[(Query / 7) % 3];
+      const TVector3 Normal = TriangleDirection(T).Normalize();
+      // The point aimed at: a vertex, an edge's middle or a random point of it, then
+      // nudged across the edge by a little of its length (the inside test's tolerance is
+      // 1e-4 of the triangle).
+      const float Along[] = {0, 0.5f, Fraction(Random)};
+      const float Across[] = {0, 1e-6f, -1e-6f, 9e-5f, -9e-5f, 2e-4f, -2e-4f};
+      const TVector3 OnEdge = T[(Query / 7) % 3] + Edge * Along[Query % 3];
+      const TVector3 Inward = (T[(Query / 7 + 2) % 3] - OnEdge);
+      // Or a vertex moved away from the centre: outside the triangle and, for a vertex on
+      // its box's side, outside that box, but within the test's tolerance up to 3e-4.
+      const float Outward[] = {1e-4f, 2.5e-4f, 2.9e-4f, 4e-4f};
+      const TVector3 Vertex = T[(Query / 7) % 3];
+      const TVector3 Target =
+          (Query / 21) % 2 ? Vertex + (Vertex - (T[0] + T[1] + T[2]) / 3.0f) * Outward[(Query / 42) % 4]
+                           : OnEdge + Inward * Across[(Query / 3) % 7];
+      // Where the line comes from: anywhere, from just above the surface (grazing), along
+      // an axis, from afar.
+      TVector3 Origin, Direction;
+      switch (Query % 5) {
+      case 0:
+        Origin = Centre + Vector(Size);
+        Direction = Target - Origin;
+        break;
+      case 1: {
+        const TVector3 InPlane = TVector3::CrossProduct(Normal, Edge).Normalize();
+        const float Height[] = {0, 1e-6f, 1e-4f, -1e-5f};
+        Origin = Target - InPlane * (Size * 0.3f) + Normal * (Height[(Query / 5) % 4] * Size);
+        Direction = Target - Origin;
+        break;
+      }
+      case 2: {
+        const Integer Axis = (Query / 5) % 3;
+        Direction = TVector3(0, 0, 0);
+        Direction.Data[Axis] = (Query / 15) % 2 ? 1.0f : -1.0f;
+        Origin = Target - Direction * Size;
+        break;
+      }
+      case 3:
+        Origin = Centre + Vector(1) * (Size * 40);
+        Direction = Target - Origin;
+        break;
+      default:
+        Origin = Target + Normal * (Size * 0.01f);
+        Direction = -Normal + Vector(0.02f);
+        break;
+      }
+      for (const bool Segment : {false, true}) {
+        // A segment ends at the target itself (on an edge or vertex) or a little past it.
+        const TVector3 End = Origin + Direction * (Query % 2 ? 1.0f : 1.5f);
+        TVector3 Points[2] = {TVector3(0, 0, 0), TVector3(0, 0, 0)};
+        Single Distances[2] = {-1, -1};
+        PTriangle Results[2];
+        for (const bool Filter : {false, true}) {
+          Tree.SetLineLeafFilter(Filter);
+          const Integer Before = TriangleTestsCounter;
+          const Int64 Tag = NextOctreeQueryTag();
+          Results[Filter] = Segment ? Root->SegmentCollision(Points[Filter], Distances[Filter], Origin, End,
+                                                             Tag, true, nullptr, false, nullptr)
+                                    : Root->RayCollision(Points[Filter], Distances[Filter], Origin, Direction,
+                                                         Tag, true, nullptr, false, nullptr);
+          (Filter ? TestsWith : TestsWithout) += Integer(Cardinal(TriangleTestsCounter) - Cardinal(Before));
+        }
+        ++Queries;
+        ASSERT_EQ(Results[0], Results[1])
+            << Scene.Name << ", query " << Query << (Segment ? ", segment" : ", ray");
+        if (!Results[0])
+          continue;
+        ++Hits;
+        EXPECT_EQ(Distances[0], Distances[1]) << Scene.Name << ", query " << Query;
+        EXPECT_TRUE(TVector3::PerfectlyEquals(Points[0], Points[1])) << Scene.Name << ", query " << Query;
+      }
+    }
+    EXPECT_GT(Hits, Queries / 10) << Scene.Name;
+    EXPECT_LT(TestsWith, TestsWithout) << Scene.Name;
+  }
 }
