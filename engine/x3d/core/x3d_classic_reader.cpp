@@ -285,11 +285,6 @@ template <class T> T LoadUnaligned(const char *P)
 }
 } // namespace
 
-TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view Name)
-{
-  return FieldByName(Node, Node.ClassType(), Name);
-}
-
 TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name)
 {
   // Elements of one kind tend to name their fields in the same order: most names are

@@ -39,14 +39,6 @@ template <class T> [[gnu::always_inline]] inline T LoadUnaligned(const char *P)
   return Result;
 }
 
-/* The first and last words of two texts of length L, overlapping when L is less than
-   two words (Word fits in L). */
-template <class Word, size_t L> [[gnu::always_inline]] inline bool SameEnds(const char *A, const char *B)
-{
-  return LoadUnaligned<Word>(A) == LoadUnaligned<Word>(B) &&
-         LoadUnaligned<Word>(A + L - sizeof(Word)) == LoadUnaligned<Word>(B + L - sizeof(Word));
-}
-
 /* A == B without a library call for texts of up to 16 bytes (the tag names of nodes). */
 [[gnu::always_inline]] inline bool SameText(std::string_view A, std::string_view B)
 {
@@ -70,25 +62,10 @@ template <class Word, size_t L> [[gnu::always_inline]] inline bool SameEnds(cons
   return true;
 }
 
-/* Name equal to the literal Text: the lengths first, then the bytes, compared inline
-   (word loads against constants; a library memcmp would be called for odd lengths
-   such as "DEF" and "USE"). */
+/* Name equal to the literal Text: the lengths first, then the bytes, compared inline. */
 template <size_t N> [[gnu::always_inline]] inline bool NameIs(std::string_view Name, const char (&Text)[N])
 {
-  constexpr size_t L = N - 1;
-  if (Name.size() != L)
-    return false;
-  const char *const P = Name.data();
-  if constexpr (L > 16)
-    return SameEnds<std::uint64_t, L>(P, Text) && std::memcmp(P + 8, Text + 8, L - 16) == 0;
-  else if constexpr (L >= 8)
-    return SameEnds<std::uint64_t, L>(P, Text);
-  else if constexpr (L >= 4)
-    return SameEnds<std::uint32_t, L>(P, Text);
-  else if constexpr (L >= 2)
-    return SameEnds<std::uint16_t, L>(P, Text);
-  else
-    return L == 0 || P[0] == Text[0];
+  return Name.size() == N - 1 && std::memcmp(Name.data(), Text, N - 1) == 0;
 }
 
 /* The element children of Element, in document order. */
