@@ -58,12 +58,47 @@ TEST(X3DXmlReaderWalk, AllowedChildClassesPerField)
 
 TEST(X3DXmlReaderWalk, TagClassesKeptApart)
 {
-  // Tags of equal length and equal first and last bytes share a cache slot.
-  TLogCapture Log;
-  TRoot Root = ReadScene("<Group><Box/><Bxx/><Box/><Bxx/></Group>");
-  ASSERT_NE(Root.get(), nullptr);
-  EXPECT_EQ(Log.CountWarnings("Unknown X3D node type \"Bxx\""), 2) << Log.WarningText();
-  EXPECT_EQ(Log.CountWarnings("Unknown X3D node type"), 2) << Log.WarningText();
+  // Tags of equal length and equal first and last bytes share a cache slot; the tags
+  // are compared by words, so the look-alikes differ where those words meet or
+  // overlap (in the middle past 16 bytes).
+  struct TCase {
+    const char *Known, *LookAlike;
+  };
+  const TCase Cases[] = {
+      {"Box", "Bxx"},
+      {"Shape", "Shxpe"},
+      {"Material", "MateXial"},
+      {"Transform", "TransXorm"},
+      {"IndexedFaceSet", "IndexedFXceSet"},
+      {"IndexedTriangleFanSet", "IndexedTrXangleFanSet"},
+      {"ColorInterpolator", "ColorIntXrpolator"},
+      {"Group", "ExternPrXtoDeclare"}, // not the statement
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.LookAlike);
+    const std::string K = std::string("<") + C.Known + "/>", L = std::string("<") + C.LookAlike + "/>";
+    TLogCapture Log;
+    TRoot Root = ReadScene("<Group>" + K + L + K + L + "</Group>");
+    ASSERT_NE(Root.get(), nullptr);
+    EXPECT_EQ(Log.CountWarnings("Unknown X3D node type \"" + std::string(C.LookAlike) + "\""), 2)
+        << Log.WarningText();
+    EXPECT_EQ(Log.CountWarnings("Unknown X3D node type"), 2) << Log.WarningText();
+  }
+}
+
+TEST(X3DXmlReaderWalk, LookAlikesOfTheReadersAttributesAreFields)
+{
+  // One byte off USE, DEF or containerField: an unknown field, not the reader's own.
+  const char *const Names[] = {"USF", "DEX", "UE", "containerFielx", "contXinerField"};
+  for (const char *Name : Names) {
+    SCOPED_TRACE(Name);
+    TLogCapture Log;
+    TRoot Root = ReadScene(std::string("<Group><Transform ") + Name + "='A'/></Group>");
+    ASSERT_NE(Root.get(), nullptr);
+    EXPECT_EQ(Log.CountWarnings("unhandled X3D XML attribute) \"" + std::string(Name) + "\""), 1)
+        << Log.WarningText();
+    EXPECT_EQ(Log.CountWarnings("undefined"), 0) << Log.WarningText();
+  }
 }
 
 TEST(X3DXmlReaderWalk, NestingCountedThroughFieldValuesAndPrototypes)

@@ -285,11 +285,10 @@ template <class T> T LoadUnaligned(const char *P)
 }
 } // namespace
 
-TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view Name)
+TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name)
 {
   // Elements of one kind tend to name their fields in the same order: most names are
   // the one after the name found last, which this tries before the search.
-  const TClassInfo *Class = Node.ClassType();
   const TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
   if (Slot.Class == Class && Slot.Table) {
     TFieldTable &Table = *Slot.Table;

@@ -87,7 +87,12 @@ public:
 
   /* Node.FieldByName(Name, false), looked up once per node class and name: for
      the nodes of the classes given to NodeMade. */
-  TX3DField *FieldByName(const TX3DNode &Node, std::string_view Name);
+  TX3DField *FieldByName(const TX3DNode &Node, std::string_view Name)
+  {
+    return FieldByName(Node, Node.ClassType(), Name);
+  }
+  /* The same for a caller that knows Node.ClassType() already (Class). */
+  TX3DField *FieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name);
   /* Node was just made from its registered class: every node of that class starts
      with the same fields. */
   void NodeMade(const TX3DNode &Node);

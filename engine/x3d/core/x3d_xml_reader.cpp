@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -30,6 +31,36 @@
 namespace zelmar {
 
 namespace {
+
+template <class T> [[gnu::always_inline]] inline T LoadUnaligned(const char *P)
+{
+  T Result;
+  std::memcpy(&Result, P, sizeof(T));
+  return Result;
+}
+
+/* A == B without a library call for texts of up to 16 bytes (the tag names of nodes). */
+[[gnu::always_inline]] inline bool SameText(std::string_view A, std::string_view B)
+{
+  const size_t N = A.size();
+  if (B.size() != N)
+    return false;
+  const char *const P = A.data();
+  const char *const Q = B.data();
+  if (N >= 8) {
+    if (LoadUnaligned<std::uint64_t>(P) != LoadUnaligned<std::uint64_t>(Q) ||
+        LoadUnaligned<std::uint64_t>(P + N - 8) != LoadUnaligned<std::uint64_t>(Q + N - 8))
+      return false;
+    return N <= 16 || std::memcmp(P + 8, Q + 8, N - 16) == 0;
+  }
+  if (N >= 4)
+    return LoadUnaligned<std::uint32_t>(P) == LoadUnaligned<std::uint32_t>(Q) &&
+           LoadUnaligned<std::uint32_t>(P + N - 4) == LoadUnaligned<std::uint32_t>(Q + N - 4);
+  for (size_t I = 0; I < N; ++I)
+    if (P[I] != Q[I])
+      return false;
+  return true;
+}
 
 /* Name equal to the literal Text: the lengths first, then the bytes, compared inline. */
 template <size_t N> [[gnu::always_inline]] inline bool NameIs(std::string_view Name, const char (&Text)[N])
@@ -396,7 +427,7 @@ private:
     try {
       const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName);
       if (Class)
-        NodeContent(*Node, Element, Attributes);
+        NodeContent(*Node, Node->ClassType(), Element, Attributes);
       FReader.Nodes().BindFinished(Node, NodeName, Record);
     } catch (...) {
       Node->FreeIfUnused();
@@ -514,14 +545,15 @@ private:
   };
 
   /* The attribute stack from Attributes on: those of Element but DEF and
-     containerField; taken off before the elements inside put theirs there. */
-  void NodeContent(TX3DNode &Node, const TDOMElement &Element, size_t Attributes)
+     containerField; taken off before the elements inside put theirs there. Class is
+     Node.ClassType(), asked once for all of the node's field lookups. */
+  void NodeContent(TX3DNode &Node, const TClassInfo *Class, const TDOMElement &Element, size_t Attributes)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
     for (size_t I = Attributes, End = FAttributes.Size(); I < End; ++I) {
       const auto [Name, Value] = FAttributes[I];
-      if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
+      if (TX3DField *Field = FReader.FieldByName(Node, Class, Name)) {
         Field->ParseXMLAttribute(Value, FReader);
         Field->SetPositionInParent(Position);
         ++Position;
@@ -536,7 +568,7 @@ private:
     bool HasCData = false;
     for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
       if (const TDOMElement Child = N.AsElement()) {
-        ChildElement(Node, Child, Position);
+        ChildElement(Node, Class, Child, Position);
         ++Position;
       } else if (N.NodeType() == ntCDataSection) {
         CData += N.NodeValueView();
@@ -553,7 +585,7 @@ private:
     Node.AfterParse(FReader);
   }
 
-  void ChildElement(TX3DNode &Node, const TDOMElement &Child, Integer Position)
+  void ChildElement(TX3DNode &Node, const TClassInfo *Class, const TDOMElement &Child, Integer Position)
   {
     const std::string_view Tag = Child.TagNameView();
     if (NameIs(Tag, "IS")) {
@@ -579,10 +611,10 @@ private:
     if (!ChildNode)
       return;
     ChildNode->SetPositionInParent(Position);
-    TX3DField *Target = FReader.FieldByName(Node, ContainerField);
+    TX3DField *Target = FReader.FieldByName(Node, Class, ContainerField);
     if (!Target && !ChildNode->DefaultContainerField().empty() &&
         ChildNode->DefaultContainerField() != ContainerField) {
-      Target = FReader.FieldByName(Node, ChildNode->DefaultContainerField());
+      Target = FReader.FieldByName(Node, Class, ChildNode->DefaultContainerField());
       if (Target)
         WriteWarning("X3D", "X3D XML: containerField indicated unknown field name (\"" +
                                 std::string(ContainerField) + "\" by node \"" + ChildNode->X3DType() +
@@ -640,7 +672,7 @@ private:
       return nullptr;
     const size_t Hash = Tag.empty() ? 0 : Tag.size() * 7 + size_t(Tag[0]) + size_t(Tag.back()) * 3;
     TClassSlot &Slot = FClassSlots[Hash % std::size(FClassSlots)];
-    if (!Slot.Filled || Slot.Tag != Tag) {
+    if (!Slot.Filled || !SameText(Slot.Tag, Tag)) {
       Slot.Tag.assign(Tag);
       Slot.Class = NodesManager()->FindClassByX3DType(Tag, FReader.Version());
       Slot.Filled = true;
