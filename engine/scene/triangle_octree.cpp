@@ -1142,7 +1142,7 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
 #endif
   for (std::uint32_t I = 0; I < Count; ++I)
     FetchLine(Records + std::size_t(Items[I]));
-  return 0;
+  return Count == 0 ? 0 : ~0u;
 }
 
 void TTriangleOctree::AppendFlatItems(const std::int32_t *Items, std::size_t Count)
@@ -1557,9 +1557,15 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
       }
       Result = FlatLine<IsSegment, Carried>(C, Child, Q);
     } else {
-      // A leaf: its test, without the walk's recursion (an empty leaf answers nothing
-      // and sets the distance to 0, as the leaf test of no items).
-      Result = FlatLineLeaf<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, LeafMasks[Step], Q);
+      // A leaf: its test, without the walk's recursion. A leaf that tests no item (no
+      // box crossed, or no items) answers nothing and sets the distance to 0, as its
+      // test would.
+      if (LeafMasks[Step] != 0)
+        Result = FlatLineLeaf<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, LeafMasks[Step], Q);
+      else {
+        Q.IntersectionDistance = 0;
+        Result = nullptr;
+      }
     }
     if (Result && !Q.ReturnClosestIntersection)
       return Result;
