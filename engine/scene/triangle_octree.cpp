@@ -1057,8 +1057,9 @@ inline __m128 BoxMaximum(const Single *Box)
 /* Which of four items' coded boxes the line crosses within [0, End] (bit i for item i):
    the largest of the near bounds' parameters and 0 at most the smallest of the far
    bounds' parameters and End. Near and Far are the words of each axis's near and far
-   bound in the group's codes. */
-template <class TWord>
+   bound in the group's codes. A ray's End is infinite and the parameters are finite (the
+   bounds PrepareLineFilter sets on the line), so a ray's minimum leaves it out. */
+template <bool IsSegment, class TWord>
 [[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const Integer (&Near)[3],
                                                       const Integer (&Far)[3], const TLeafLine &L, __m128 End)
 {
@@ -1067,8 +1068,9 @@ template <class TWord>
   };
   const __m128 Enter = _mm_max_ps(_mm_max_ps(Parameters(Near[0], 0), Parameters(Near[1], 1)),
                                   _mm_max_ps(Parameters(Near[2], 2), _mm_setzero_ps()));
-  const __m128 Exit = _mm_min_ps(_mm_min_ps(Parameters(Far[0], 0), Parameters(Far[1], 1)),
-                                 _mm_min_ps(Parameters(Far[2], 2), End));
+  const __m128 Far01 = _mm_min_ps(Parameters(Far[0], 0), Parameters(Far[1], 1));
+  const __m128 Exit = IsSegment ? _mm_min_ps(Far01, _mm_min_ps(Parameters(Far[2], 2), End))
+                                : _mm_min_ps(Far01, Parameters(Far[2], 2));
   return unsigned(_mm_movemask_ps(_mm_cmple_ps(Enter, Exit)));
 }
 
@@ -1101,7 +1103,7 @@ inline PTriangle TTriangleOctree::FlatLineLeaf(const TFlatItem *Leaf, std::uint3
     const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
     const TFlatItem *Group = Leaf + FlatFrameWords;
     for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
-      unsigned GroupMask = GroupCrossings(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
+      unsigned GroupMask = GroupCrossings<IsSegment>(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
       if (Count - First < 4)
         GroupMask &= (1u << (Count - First)) - 1;
       for (; GroupMask != 0; GroupMask &= GroupMask - 1)
@@ -1119,6 +1121,7 @@ inline PTriangle TTriangleOctree::FlatLineLeaf(const TFlatItem *Leaf, std::uint3
   return Result;
 }
 
+template <bool IsSegment>
 inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
                                                            const TLineQuery &Q) const
 {
@@ -1130,7 +1133,7 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
     const TFlatItem *Group = Leaf + FlatFrameWords;
     std::uint32_t Mask = 0;
     for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
-      unsigned GroupMask = GroupCrossings(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
+      unsigned GroupMask = GroupCrossings<IsSegment>(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
       if (Count - First < 4)
         GroupMask &= (1u << (Count - First)) - 1;
       Mask |= GroupMask << (First & 31);
@@ -1142,7 +1145,7 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
 #endif
   for (std::uint32_t I = 0; I < Count; ++I)
     FetchLine(Records + std::size_t(Items[I]));
-  return 0;
+  return Count == 0 ? 0 : ~0u;
 }
 
 void TTriangleOctree::AppendFlatItems(const std::int32_t *Items, std::size_t Count)
@@ -1515,7 +1518,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
     if (C.Extra & FlatLeafBit)
-      LeafMasks[Step] = FetchFlatLeafRecords(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
+      LeafMasks[Step] = FetchFlatLeafRecords<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
     else {
       // Its children's groups and leaf blocks, each side by side.
       const TFlatGroup &G = Groups[C.Link];
@@ -1557,9 +1560,15 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
       }
       Result = FlatLine<IsSegment, Carried>(C, Child, Q);
     } else {
-      // A leaf: its test, without the walk's recursion (an empty leaf answers nothing
-      // and sets the distance to 0, as the leaf test of no items).
-      Result = FlatLineLeaf<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, LeafMasks[Step], Q);
+      // A leaf: its test, without the walk's recursion. A leaf that tests no item (no
+      // box crossed, or no items) answers nothing and sets the distance to 0, as its
+      // test would.
+      if (LeafMasks[Step] != 0)
+        Result = FlatLineLeaf<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, LeafMasks[Step], Q);
+      else {
+        Q.IntersectionDistance = 0;
+        Result = nullptr;
+      }
     }
     if (Result && !Q.ReturnClosestIntersection)
       return Result;
@@ -1594,7 +1603,8 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   if (FFlatRoot.Extra & FlatLeafBit) {
     const TFlatItem *Leaf = FFlatItems.data() + FFlatRoot.Link;
     const std::uint32_t Count = FFlatRoot.Extra & ~FlatLeafBit;
-    const std::uint32_t Mask = FetchFlatLeafRecords(Leaf, Count, Q);
+    const std::uint32_t Mask = Q.IsSegment ? FetchFlatLeafRecords<true>(Leaf, Count, Q)
+                                           : FetchFlatLeafRecords<false>(Leaf, Count, Q);
     return Q.IsSegment ? FlatLineLeaf<true>(Leaf, Count, Mask, Q) : FlatLineLeaf<false>(Leaf, Count, Mask, Q);
   }
   // Every child starts loading now, while the children to visit are worked out; below

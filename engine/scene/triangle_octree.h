@@ -285,7 +285,10 @@ private:
   [[gnu::always_inline]] inline PTriangle FlatLineLeaf(const TFlatItem *Leaf, std::uint32_t Count,
                                                        std::uint32_t Mask, TLineQuery &Q);
   /* Starts fetching the line records of the leaf block's items that FlatLineLeaf tests;
-     with the box filter, they are the bits of the answer (item i bit i, up to 32 items). */
+     with the box filter, they are the bits of the answer (item i bit i, up to 32 items;
+     a larger leaf's groups wrap around, so 0 only when no group passes), without it all
+     bits (none for no items): 0 when FlatLineLeaf would test nothing. */
+  template <bool IsSegment>
   [[gnu::always_inline]] inline std::uint32_t FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
                                                                    const TLineQuery &Q) const;
   /* The flat copy's leaf block of node items (its box codes made by MakeFlatLeafCodes). */
