@@ -917,6 +917,8 @@ TEST_F(ScriptTest, FloatPlansReadEveryClassOfReceivedSingle)
   const TFloatBodyCase Cases[] = {
       {"y := value * 2 + 1", [](long double V, long double) { return V * 2 + 1; }},
       {"y := abs(value)", [](long double V, long double) { return std::fabs(V); }},
+      {"y := -value", [](long double V, long double) { return -V; }},
+      {"y := sqrt(value * value)", [](long double V, long double) { return std::sqrt(V * V); }},
       {"y := value", [](long double V, long double) { return V; }},
       {"y := max(value, value * 3)", [](long double V, long double) { return std::max(V, V * 3); }},
   };
