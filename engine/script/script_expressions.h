@@ -234,7 +234,21 @@ public:
 
   /* The bound value, null between calls. Not owned. */
   TZelScriptValue *Value() const { return FValue; }
-  void SetValue(TZelScriptValue *Value) { FValue = Value; }
+  void SetValue(TZelScriptValue *Value)
+  {
+    FValue = Value;
+    FSingleNumber = nullptr;
+  }
+  /* Binds Value, a float value, with *Number, a single: the float routines read that
+     as the parameter's number, not Value's own (which need not hold it). An 80-bit
+     number costs a slow store and reload on the way in; a single does not. */
+  void SetSingleValue(TZelScriptValue *Value, const Single *Number)
+  {
+    FValue = Value;
+    FSingleNumber = Number;
+  }
+  /* The single bound by SetSingleValue, else null. */
+  const Single *SingleNumber() const { return FSingleNumber; }
 
   /* The bound value's evaluation; EZelScriptError when unbound. */
   TZelScriptValue *Evaluate() override;
@@ -242,6 +256,7 @@ public:
 
 private:
   TZelScriptValue *FValue = nullptr;
+  const Single *FSingleNumber = nullptr;
 };
 
 inline bool TZelScriptExpression::FloatCodeApplies() const

@@ -315,13 +315,21 @@ struct TFloatCodes {
   {
     return static_cast<const TZelScriptFloat *>(O.Parameter->Value())->Value();
   }
+  /* The number of a parameter bound to a float value: the single bound beside it
+     where there is one (see SetSingleValue), else the float's own. */
+  [[gnu::always_inline]] static Extended ParameterNumber(const TOperand &O)
+  {
+    if (const Single *Number = O.Parameter->SingleNumber())
+      return *Number;
+    return ParameterFloat(O);
+  }
 
   template <TKind Kind> [[gnu::always_inline]] static Extended Get(const TOperand &O)
   {
     if constexpr (Kind == okFloat)
       return *O.Float;
     else if constexpr (Kind == okParameterFloat)
-      return ParameterFloat(O);
+      return ParameterNumber(O);
     else if constexpr (Kind == okInteger)
       return static_cast<Extended>(O.Integer->Value());
     else if constexpr (Kind == okCall)
@@ -349,7 +357,7 @@ struct TFloatCodes {
       return *O.Float;
     if (O.Parameter) {
       if (O.ParameterIsFloat)
-        return ParameterFloat(O);
+        return ParameterNumber(O);
       return static_cast<Extended>(static_cast<const TZelScriptInteger *>(O.Parameter->Value())->Value());
     }
     return static_cast<Extended>(O.Integer->Value());
@@ -386,9 +394,13 @@ struct TFloatCodes {
     const TOperand &O = F.FFloatOperands[0];
     if constexpr (Kind == okFloat)
       return F.FFloatKernel->Unary(*O.Float);
-    else if constexpr (Kind == okParameterFloat)
+    else if constexpr (Kind == okParameterFloat) {
+      if (const Single *Number = O.Parameter->SingleNumber()) {
+        const Extended X = *Number;
+        return F.FFloatKernel->Unary(X);
+      }
       return F.FFloatKernel->Unary(ParameterFloat(O));
-    else {
+    } else {
       const Extended X = Get<Kind>(O);
       return F.FFloatKernel->Unary(X);
     }

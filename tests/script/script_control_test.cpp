@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/base/limits.h"
@@ -425,6 +427,37 @@ TEST(ScriptPrograms, RepeatedCallsSearchNoHandlerAndStayBound)
   EXPECT_EQ(MessageOf<EZelScriptAnyMathError>([&] { P->ExecuteFunction("f", Parameters, false); }),
             "Floating point error");
   EXPECT_EQ(R.Value(), std::numeric_limits<Extended>::infinity());
+}
+
+// A parameter bound with a single beside its float value: the float routines read the
+// single; a plain SetValue binds the value alone again.
+TEST(ScriptPrograms, FloatRoutinesReadTheSingleBoundBesideAParameter)
+{
+  TZelScriptFloat R(true);
+  R.SetName("r");
+  TZelScriptValue *Vars[] = {&R};
+  std::unique_ptr<TZelScriptProgram> P =
+      ParseProgram("function f(x) r := x * 2 + 1\nfunction g(x) r := -x\nfunction h(x) r := max(x, 1)", Vars);
+  TZelScriptFloat X(true, 100);
+  TZelScriptValue *Parameters[] = {&X};
+  const long double Own = 100;
+  for (std::size_t I = 0; I < 3; ++I) {
+    TZelScriptUserFunction &F = *P->Functions[I];
+    P->ExecuteFunction(F.Name, Parameters, false); // sets up the routines
+    auto &Parameter = static_cast<TZelScriptParameterValue &>(*F.Parameters[0]);
+    const auto Expected = [I](long double V) { return I == 0 ? V * 2 + 1 : I == 1 ? -V : std::max(V, 1.0L); };
+    for (const Single Number : {0.1f, -0.0f, 1e-40f, std::numeric_limits<Single>::max()}) {
+      Parameter.SetSingleValue(&X, &Number);
+      F.Body->Execute();
+      EXPECT_EQ(R.Value(), Expected(Number)) << F.Name << " " << Number;
+      EXPECT_EQ(std::signbit(R.Value()), std::signbit(Expected(Number))) << F.Name;
+      Parameter.SetValue(&X);
+      EXPECT_EQ(Parameter.SingleNumber(), nullptr);
+      F.Body->Execute();
+      EXPECT_EQ(R.Value(), Expected(Own)) << F.Name;
+    }
+    Parameter.SetValue(nullptr);
+  }
 }
 
 TEST(ScriptPrograms, FunctionNamesMatchTheFirstIgnoringCase)

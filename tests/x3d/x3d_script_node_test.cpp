@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -902,6 +906,110 @@ TEST_F(ScriptTest, FloatPlanTakesOtherValueClassesTheGeneralWay)
   EXPECT_EQ(Y.Last, static_cast<Single>(static_cast<long double>(0.1f) * 2 + 1));
   EXPECT_TRUE(S.FloatPlanned(In));
   EXPECT_EQ(Y.Count, 5);
+}
+
+// A float plan's routine reads the received number as the single it came in: every
+// class of single (denormal, signed zero, the extremes) gives what the general run of
+// the first event gives, through arithmetic, a unary function, an identity and a
+// function of several arguments; a NaN or infinite result warns and sends nothing.
+TEST_F(ScriptTest, FloatPlansReadEveryClassOfReceivedSingle)
+{
+  const TFloatBodyCase Cases[] = {
+      {"y := value * 2 + 1", [](long double V, long double) { return V * 2 + 1; }},
+      {"y := abs(value)", [](long double V, long double) { return std::fabs(V); }},
+      {"y := -value", [](long double V, long double) { return -V; }},
+      {"y := sqrt(value * value)", [](long double V, long double) { return std::sqrt(V * V); }},
+      {"y := value", [](long double V, long double) { return V; }},
+      {"y := max(value, value * 3)", [](long double V, long double) { return std::max(V, V * 3); }},
+  };
+  const Single Values[] = {1e-40f,
+                           -0.0f,
+                           std::numeric_limits<Single>::denorm_min(),
+                           std::numeric_limits<Single>::min(),
+                           std::numeric_limits<Single>::max(),
+                           -std::numeric_limits<Single>::max(),
+                           16777215.0f,
+                           0.1f};
+  for (const TFloatBodyCase &Case : Cases) {
+    for (const Single X : Values) {
+      TLogCapture Log;
+      auto &S = LoadFloatScript(Case.Body);
+      TFloatRecorder Y;
+      Y.Listen(S, "y");
+      // The first event runs generally, the second by the plan: the same bits.
+      SendFloat("S", "set_x", X);
+      const Single General = Y.Last;
+      SendFloat("S", "set_x", X);
+      ASSERT_TRUE(S.FloatPlanned(*S.EventByName("set_x"))) << Case.Body << " " << X;
+      const Single Expected = static_cast<Single>(Case.Expected(X, 0));
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(General), std::bit_cast<std::uint32_t>(Expected))
+          << Case.Body << " " << X;
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(Y.Last), std::bit_cast<std::uint32_t>(Expected))
+          << Case.Body << " " << X;
+      EXPECT_EQ(Y.Count, 2) << Case.Body << " " << X;
+      EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+
+      for (const Single Bad :
+           {std::numeric_limits<Single>::quiet_NaN(), std::numeric_limits<Single>::infinity(),
+            -std::numeric_limits<Single>::infinity()}) {
+        SendFloat("S", "set_x", Bad);
+        EXPECT_EQ(Y.Count, 2) << Case.Body << " " << Bad;
+      }
+      EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript"), 3) << Log.WarningText();
+      SendFloat("S", "set_x", X);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(Y.Last), std::bit_cast<std::uint32_t>(Expected))
+          << Case.Body << " " << X;
+      EXPECT_TRUE(S.FloatPlanned(*S.EventByName("set_x"))) << Case.Body;
+    }
+  }
+}
+
+// Runs the general way between float-planned events read their own SFFloat: an event
+// of a double output and an integer output, and a run inside the plan's own send.
+TEST_F(ScriptTest, GeneralRunsBesideAFloatPlanReadTheirOwnValue)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_d
+  inputOnly SFFloat set_n
+  outputOnly SFFloat y
+  outputOnly SFDouble d
+  outputOnly SFInt32 n
+  url "zelmarscript:
+function set_x(value, time) y := value * 2 + 1
+function set_d(value, time) d := value * 3
+function set_n(value, time) n := round(value * 10)
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  Y.Listen(S, "y");
+  Double D = 0;
+  TTestDoubleReceiver DReceiver{&D};
+  S.EventByName("d")->AddNotification(TX3DEventReceive::Method<&TTestDoubleReceiver::Receive>(&DReceiver));
+  struct TLongReceiver {
+    Integer Last = 0;
+    void Receive(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+    {
+      Last = static_cast<const TSFLong &>(Value).Value();
+    }
+  } N;
+  S.EventByName("n")->AddNotification(TX3DEventReceive::Method<&TLongReceiver::Receive>(&N));
+  TX3DEvent &In = *S.EventByName("set_x");
+  SendFloat("S", "set_x", 1);
+  SendFloat("S", "set_x", 2);
+  ASSERT_TRUE(S.FloatPlanned(In));
+  for (const Single X : {0.1f, -7.5f, 1e-40f}) {
+    SendFloat("S", "set_x", 1000);
+    SendFloat("S", "set_d", X);
+    EXPECT_EQ(D, static_cast<Double>(static_cast<long double>(X) * 3)) << X;
+    SendFloat("S", "set_n", X);
+    EXPECT_EQ(N.Last, static_cast<Integer>(std::llround(static_cast<long double>(X) * 10))) << X;
+    SendFloat("S", "set_x", X);
+    EXPECT_EQ(Y.Last, static_cast<Single>(static_cast<long double>(X) * 2 + 1)) << X;
+  }
+  EXPECT_FALSE(S.FloatPlanned(*S.EventByName("set_d")));
+  EXPECT_TRUE(S.FloatPlanned(In));
 }
 
 // A planned run that fails sends nothing, warns, and leaves nothing bound or assigned;

@@ -421,9 +421,10 @@ void TScriptNode::FloatPlanFailed(const THandlerPlan &Plan, const EZelScriptErro
   // the run assigns only the plan's output, sent from the narrowed number.
   ++FRunDepth;
   TZelScriptX3DValueList &Values = *FValueList;
-  // The received SFFloat is in FloatReceived (FSingleReceived) already.
+  // The received SFFloat is in FSingleNumber already, bound beside FloatReceived
+  // (FSingleReceived): the float routine reads the single.
   if (Plan.FloatReceived != nullptr)
-    Plan.ValueParameter->SetValue(Plan.FloatReceived);
+    Plan.ValueParameter->SetSingleValue(Plan.FloatReceived, &FSingleNumber);
   try {
     if (Plan.TimeParameter != nullptr) {
       FTimeValue->SetValue(S.GetTime());
@@ -452,12 +453,10 @@ void TScriptNode::FloatPlanFailed(const THandlerPlan &Plan, const EZelScriptErro
 
 void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
-  // An SFFloat goes into its script value first (see FSingleReceived).
+  // An SFFloat's number is kept for the float plan first (see FSingleReceived).
   const bool SingleValue = &typeid(Value) == &typeid(TSFFloat);
-  if (SingleValue && FSingleReceived != nullptr) {
-    FSingleReceived->SetValue(static_cast<const TSFFloat &>(Value).Value());
-    FSingleReceived->SetValueAssigned(false);
-  }
+  if (SingleValue && FSingleReceived != nullptr)
+    FSingleNumber = static_cast<const TSFFloat &>(Value).Value();
   TX3DEventsEngine *S = TX3DNode::Scene();
   // The plan of the event's function and the received value's slot are made at the
   // first event. Handlers exist only while a ZelmarScript program runs (initialised,
