@@ -3,6 +3,8 @@
 // Strings are 8-bit (UTF-8 handled byte by byte): a "character" is one byte.
 // Positions are 1-based; 0 means not found.
 
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -166,5 +168,41 @@ std::string StringToReadable(std::string_view S);
 void SCheckChars(std::string_view S, const TSetOfChars &AllowedChars, bool RaiseOnInvalid);
 /* 0 .. 9 random upper-case letters followed by 3 random digits. */
 std::string RandomLetterDigitName();
+
+// ---------------------------------------------------------------------------
+// Short names compared fast
+
+/* A == B without a library call for texts of up to 16 bytes (the names of node classes
+   and fields): the first and last words of two texts of one length, overlapping when
+   shorter than two words. */
+[[gnu::always_inline]] inline bool SameShortText(std::string_view A, std::string_view B)
+{
+  const std::size_t N = A.size();
+  if (B.size() != N)
+    return false;
+  const char *const P = A.data();
+  const char *const Q = B.data();
+  const auto Load64 = [](const char *At) {
+    std::uint64_t W;
+    std::memcpy(&W, At, sizeof(W));
+    return W;
+  };
+  const auto Load32 = [](const char *At) {
+    std::uint32_t W;
+    std::memcpy(&W, At, sizeof(W));
+    return W;
+  };
+  if (N >= 8) {
+    if (Load64(P) != Load64(Q) || Load64(P + N - 8) != Load64(Q + N - 8))
+      return false;
+    return N <= 16 || std::memcmp(P + 8, Q + 8, N - 16) == 0;
+  }
+  if (N >= 4)
+    return Load32(P) == Load32(Q) && Load32(P + N - 4) == Load32(Q + N - 4);
+  for (std::size_t I = 0; I < N; ++I)
+    if (P[I] != Q[I])
+      return false;
+  return true;
+}
 
 } // namespace zelmar

@@ -9,6 +9,7 @@
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
 #include "engine/x3d/fields/x3d_fields_manager.h"
@@ -252,39 +253,6 @@ void TX3DReaderNames::NodeMade(const TX3DNode &Node)
   Slot = {Class, &Found->second};
 }
 
-namespace {
-template <class T> T LoadUnaligned(const char *P)
-{
-  T Result;
-  std::memcpy(&Result, P, sizeof(T));
-  return Result;
-}
-
-/* Known == Name, without a library call for the short names of fields: the first and
-   last words of two texts of one length, overlapping when shorter than two words. */
-[[gnu::always_inline]] inline bool SameFieldName(const std::string &Known, std::string_view Name)
-{
-  const size_t N = Name.size();
-  if (Known.size() != N)
-    return false;
-  const char *const A = Known.data();
-  const char *const B = Name.data();
-  if (N >= 8) {
-    if (LoadUnaligned<std::uint64_t>(A) != LoadUnaligned<std::uint64_t>(B) ||
-        LoadUnaligned<std::uint64_t>(A + N - 8) != LoadUnaligned<std::uint64_t>(B + N - 8))
-      return false;
-    return N <= 16 || std::memcmp(A + 8, B + 8, N - 16) == 0;
-  }
-  if (N >= 4)
-    return LoadUnaligned<std::uint32_t>(A) == LoadUnaligned<std::uint32_t>(B) &&
-           LoadUnaligned<std::uint32_t>(A + N - 4) == LoadUnaligned<std::uint32_t>(B + N - 4);
-  for (size_t I = 0; I < N; ++I)
-    if (A[I] != B[I])
-      return false;
-  return true;
-}
-} // namespace
-
 TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name)
 {
   // Elements of one kind tend to name their fields in the same order: most names are
@@ -295,7 +263,7 @@ TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, const TClassInfo *
     const size_t I = Table.NextName, Count = Table.Names.size();
     if (I < Count) {
       const auto &[Known, Index] = Table.Names[I];
-      if (Index >= 0 && Index < Node.FieldsCount() && SameFieldName(Known, Name)) {
+      if (Index >= 0 && Index < Node.FieldsCount() && SameShortText(Known, Name)) {
         Table.NextName = I + 1 < Count ? I + 1 : 0;
         return Node.Fields(Index);
       }
@@ -319,7 +287,7 @@ TX3DField *TX3DReaderNames::SearchFieldByName(const TX3DNode &Node, const TClass
   const size_t Count = Table->Names.size();
   for (size_t K = 0, I = Table->NextName; K < Count; ++K, I = I + 1 < Count ? I + 1 : 0) {
     const auto &[Known, Index] = Table->Names[I];
-    if (SameFieldName(Known, Name)) {
+    if (SameShortText(Known, Name)) {
       Table->NextName = I + 1 < Count ? I + 1 : 0;
       // Every node of the class starts with the same fields and only ever adds more
       // (interface declarations, not remembered): the field at Index has this name.

@@ -32,36 +32,6 @@ namespace zelmar {
 
 namespace {
 
-template <class T> [[gnu::always_inline]] inline T LoadUnaligned(const char *P)
-{
-  T Result;
-  std::memcpy(&Result, P, sizeof(T));
-  return Result;
-}
-
-/* A == B without a library call for texts of up to 16 bytes (the tag names of nodes). */
-[[gnu::always_inline]] inline bool SameText(std::string_view A, std::string_view B)
-{
-  const size_t N = A.size();
-  if (B.size() != N)
-    return false;
-  const char *const P = A.data();
-  const char *const Q = B.data();
-  if (N >= 8) {
-    if (LoadUnaligned<std::uint64_t>(P) != LoadUnaligned<std::uint64_t>(Q) ||
-        LoadUnaligned<std::uint64_t>(P + N - 8) != LoadUnaligned<std::uint64_t>(Q + N - 8))
-      return false;
-    return N <= 16 || std::memcmp(P + 8, Q + 8, N - 16) == 0;
-  }
-  if (N >= 4)
-    return LoadUnaligned<std::uint32_t>(P) == LoadUnaligned<std::uint32_t>(Q) &&
-           LoadUnaligned<std::uint32_t>(P + N - 4) == LoadUnaligned<std::uint32_t>(Q + N - 4);
-  for (size_t I = 0; I < N; ++I)
-    if (P[I] != Q[I])
-      return false;
-  return true;
-}
-
 /* Name equal to the literal Text: the lengths first, then the bytes, compared inline. */
 template <size_t N> [[gnu::always_inline]] inline bool NameIs(std::string_view Name, const char (&Text)[N])
 {
@@ -672,7 +642,7 @@ private:
       return nullptr;
     const size_t Hash = Tag.empty() ? 0 : Tag.size() * 7 + size_t(Tag[0]) + size_t(Tag.back()) * 3;
     TClassSlot &Slot = FClassSlots[Hash % std::size(FClassSlots)];
-    if (!Slot.Filled || !SameText(Slot.Tag, Tag)) {
+    if (!Slot.Filled || !SameShortText(Slot.Tag, Tag)) {
       Slot.Tag.assign(Tag);
       Slot.Class = NodesManager()->FindClassByX3DType(Tag, FReader.Version());
       Slot.Filled = true;

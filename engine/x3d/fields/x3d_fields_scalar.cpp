@@ -259,6 +259,15 @@ bool TSFFloat::AssignPlainValueDiffers(const TX3DField &Source)
   return Differs;
 }
 
+inline void TSFFloat::TakePlainValueAndReport(Single V)
+{
+  const bool Differs = !(V == FValue);
+  SetValueFromIsClause(false);
+  FValue = V;
+  if (Differs)
+    Changed();
+}
+
 void TSFFloat::AssignPlainValueAndReport(const TX3DField &Source)
 {
   // AssignPlainValueDiffers inline; a value the non-negative rule may change goes the
@@ -267,12 +276,7 @@ void TSFFloat::AssignPlainValueAndReport(const TX3DField &Source)
     TX3DField::AssignPlainValueAndReport(Source);
     return;
   }
-  const Single V = static_cast<const TSFFloat &>(Source).FValue;
-  const bool Differs = !(V == FValue);
-  SetValueFromIsClause(false);
-  FValue = V;
-  if (Differs)
-    Changed();
+  TakePlainValueAndReport(static_cast<const TSFFloat &>(Source).FValue);
 }
 
 void TSFFloat::ExposedFloatReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
@@ -281,12 +285,7 @@ void TSFFloat::ExposedFloatReceive(TX3DEvent &Event, const TX3DField &Value, con
     ExposedEventReceive(Event, Value, Time);
     return;
   }
-  const Single V = static_cast<const TSFFloat &>(Value).FValue;
-  const bool Differs = !(V == FValue);
-  SetValueFromIsClause(false);
-  FValue = V;
-  if (Differs)
-    Changed();
+  TakePlainValueAndReport(static_cast<const TSFFloat &>(Value).FValue);
 }
 
 void TSFFloat::AssignDefaultValueFromValue()

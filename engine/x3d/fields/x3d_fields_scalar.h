@@ -113,6 +113,9 @@ private:
   /* ExposedEventReceive with a plain SFFloat compared and copied in the same call (a
      class overriding AssignPlainValueAndReport below this one overrides OwnReceiver too). */
   void ExposedFloatReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  /* The plain value V of another SFFloat taken (no IS clause), the change reported when
+     it differs. */
+  inline void TakePlainValueAndReport(Single V);
 
   Single FValue = 0;
   bool FMustBeNonnegative = false;
