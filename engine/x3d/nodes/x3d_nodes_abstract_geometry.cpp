@@ -135,6 +135,12 @@ void TAbstractGeometryNode::CreateFieldsAndEvents()
   SetDefaultContainerField(ZELMAR_X3D_NAME("geometry"));
 }
 
+void TAbstractGeometryNode::AssignAndReport(TX3DField *Field, const TX3DField &Value)
+{
+  Field->AssignValue(Value);
+  Field->Changed();
+}
+
 bool TAbstractGeometryNode::InternalCoordRangesCounts(const TInt32List *&RangeCount, std::string &,
                                                       std::string &, Integer &)
 {

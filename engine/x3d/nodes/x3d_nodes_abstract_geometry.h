@@ -286,6 +286,9 @@ protected:
   /* The base behaviour of the box and count operations for coordinate-based nodes: the
      coordinates' box (in State's transformation when World), their number. */
   TBox3D CoordinatesBox(TX3DGraphTraverseState &State, bool World);
+  /* The receiver of an input event of a field that is not exposed: assigns Value to
+     Field and reports the change, whether it differed or not. */
+  static void AssignAndReport(TX3DField *Field, const TX3DField &Value);
 
 private:
   bool FSolidDefault = true;

@@ -817,18 +817,6 @@ TVector3List ExtrusionRingPoints(TExtrusionNode *Node, const TExtrusionUtility &
 
 } // namespace
 
-namespace {
-
-/* An input event of a field that is not exposed: assigns the value and reports the change,
-   whether it differed or not. */
-void AssignAndReport(TX3DField *Field, const TX3DField &Value)
-{
-  Field->AssignValue(Value);
-  Field->Changed();
-}
-
-} // namespace
-
 void TExtrusionNode::ReceiveSetCrossSection(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
 {
   AssignAndReport(FdCrossSection, Value);

@@ -401,18 +401,15 @@ void TIndexedTriangleStripSetNode::CoordPolygons(TX3DGraphTraverseState &State,
 
 // Index input events ---------------------------------------------------------------------------
 
-// IndexedLineSet's index fields are not exposed: the value is assigned and the change
-// reported, whether it differed or not.
+// IndexedLineSet's index fields are not exposed.
 void TIndexedLineSetNode::ReceiveSetColorIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
 {
-  FdColorIndex->AssignValue(Value);
-  FdColorIndex->Changed();
+  AssignAndReport(FdColorIndex, Value);
 }
 
 void TIndexedLineSetNode::ReceiveSetCoordIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
 {
-  FdCoordIndex->AssignValue(Value);
-  FdCoordIndex->Changed();
+  AssignAndReport(FdCoordIndex, Value);
 }
 
 void TIndexedTriangleSetNode::ReceiveSetIndex(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
