@@ -614,22 +614,23 @@ const TX3DEventOnRequest *EventOnRequest(const TX3DEvent *E)
 }
 } // namespace
 
-namespace {
 /* What the last node of a class that made fields on request after its creation made
    so, by class (direct-mapped): its next nodes get that room in their allocation.
    Main thread only, as the nodes. */
-struct TLateFields {
+struct TX3DLateFields {
   TX3DNodeClass Class = nullptr;
   const TX3DNode *Node = nullptr; // the last node that made some (compared only)
   std::uint32_t Bytes = 0;
 };
-TLateFields LateFieldsByClass[256];
 
-TLateFields &LateFieldsOf(TX3DNodeClass Class)
+namespace {
+TX3DLateFields LateFieldsByClass[256];
+
+TX3DLateFields &LateFieldsOf(TX3DNodeClass Class)
 {
-  TLateFields &Slot = LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
+  TX3DLateFields &Slot = LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
   if (Slot.Class != Class)
-    Slot = TLateFields{Class, nullptr, 0};
+    Slot = TX3DLateFields{Class, nullptr, 0};
   return Slot;
 }
 
@@ -1792,6 +1793,10 @@ struct TX3DFieldImage {
   std::uint32_t SelfWords = 0;         // bit W: word W holds an offset into the field
   bool Ready = false;                  // a second node made the same
   bool Refused = false;                // the class's fields are not copied
+  // The node list the field joins when made: 0 none, else a TX3DNodeLists::TKind.
+  std::uint8_t NodeList = 0;
+  // The class's slot of LateFieldsByClass (which the class may have to take back).
+  TX3DLateFields *LateSlot = nullptr;
   std::uintptr_t Words[MaxSize / sizeof(std::uintptr_t)] = {};
 };
 
@@ -1814,10 +1819,22 @@ void FreeFieldImages()
   GFieldImages.reset();
 }
 
+/* A field of Node copied from Image into Memory (in a node's block when InBlock). */
+[[gnu::always_inline]] inline TX3DField *FieldFromImageWords(const TX3DFieldImage &Image, void *Memory,
+                                                             bool InBlock, const TX3DNode *Node)
+{
+  std::memcpy(Memory, Image.Words, Image.Size);
+  auto *const Words = static_cast<std::uintptr_t *>(Memory);
+  for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
+  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
+  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
+}
+
 /* A field of Node copied from Image, in Block when it has room, else on the heap (as
    TX3DFieldOrEvent::operator new places one). */
-[[gnu::always_inline]] inline TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block,
-                                                        const TX3DNode *Node)
+TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block, const TX3DNode *Node)
 {
   const std::size_t Size = Image.Size;
   Block.Wanted += Size;
@@ -1828,13 +1845,7 @@ void FreeFieldImages()
     Block.Next += Size;
   } else
     Memory = ::operator new(Size);
-  std::memcpy(Memory, Image.Words, Size);
-  auto *const Words = static_cast<std::uintptr_t *>(Memory);
-  for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
-  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
-  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
+  return FieldFromImageWords(Image, Memory, InBlock, Node);
 }
 } // namespace
 
@@ -1885,6 +1896,11 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
   NewImage->Class = Class;
   NewImage->FirstNode = this;
   NewImage->Size = static_cast<std::uint32_t>(Size);
+  NewImage->LateSlot = &LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
+  if (Field->IsSFNodeField())
+    NewImage->NodeList = TX3DNodeLists::lkSFNode;
+  else if (Field->IsMFNodeField())
+    NewImage->NodeList = TX3DNodeLists::lkMFNode;
   bool Same = Fits;
   if (Same) {
     alignas(16) std::uintptr_t TwinRoom[TX3DFieldImage::MaxSize / sizeof(std::uintptr_t)] = {};
@@ -1940,6 +1956,64 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
 {
   TX3DField *Field;
   const TX3DNodeClass Class = ClassType();
+  const TX3DFieldImage *Image = Request.Image;
+  while (Image && Image->Class != Class)
+    Image = Image->Next;
+  // The quick way, most fields a reader sets: a copy of the class's checked image in the
+  // node's room for late fields.
+  if (Image && Image->Ready && Image->Size <= static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) &&
+      X3DNodeBeingCreated() != this && !MakingClassDefaults) [[likely]] {
+    char *const Memory = reinterpret_cast<char *>(this) + FLateRoomNext;
+    FLateRoomNext = static_cast<std::uint16_t>(FLateRoomNext + Image->Size);
+    Field = FieldFromImageWords(*Image, Memory, true, this);
+    // As LateFieldsOf(Class), through the slot kept with the image.
+    TX3DLateFields &Made = *Image->LateSlot;
+    if (Made.Class != Class) [[unlikely]]
+      Made = TX3DLateFields{Class, nullptr, 0};
+    if (Made.Node != this) {
+      Made.Node = this;
+      Made.Bytes = 0;
+    }
+    Made.Bytes = static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Image->Size, MaxLateRoomEnd));
+    if (Request.AlsoName) [[unlikely]]
+      Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
+    Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
+    FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
+    if (Image->NodeList)
+      InsertNodeField(I, Field, static_cast<TX3DNodeLists::TKind>(Image->NodeList));
+    return Field;
+  }
+  Field = MakeFieldOnRequestWithoutCopy(Request, Class);
+  if (Request.AlsoName) [[unlikely]]
+    Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
+  Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
+  FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
+  if (Field->IsSFNodeField())
+    InsertNodeField(I, Field, TX3DNodeLists::lkSFNode);
+  else if (Field->IsMFNodeField())
+    InsertNodeField(I, Field, TX3DNodeLists::lkMFNode);
+  return Field;
+}
+
+void TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLists::TKind List)
+{
+  // Into its list at its place in field order, after the node fields made before it.
+  // The list holds every one made so far: once all are counted (at once when it is
+  // empty), the rest of the earlier fields hold none.
+  const bool Single = List == TX3DNodeLists::lkSFNode;
+  const std::size_t MadeBefore = FLists.Size(List);
+  std::size_t Place = 0;
+  for (std::size_t J = 0; J < I && Place < MadeBefore; ++J)
+    if (const void *E = FLists.Get<void>(TX3DNodeLists::lkFields, J); !IsFieldOnRequest(E))
+      Place += Single ? static_cast<const TX3DField *>(E)->IsSFNodeField()
+                      : static_cast<const TX3DField *>(E)->IsMFNodeField();
+  FLists.Insert(List, Place, Field);
+}
+
+[[gnu::noinline]] TX3DField *TX3DNode::MakeFieldOnRequestWithoutCopy(const TX3DFieldOnRequest &Request,
+                                                                    TX3DNodeClass Class)
+{
+  TX3DField *Field;
   // A copy of the image of the class once a second node checked it, made in the node's
   // block or its room for late fields as Make would make it; else Make, which records or
   // checks the image while one is wanted.
@@ -1993,7 +2067,7 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
     FLateRoomNext = static_cast<std::uint16_t>(Late.Next - Base);
     // What this node made so sizes the room of the next nodes of its class.
     if (!MakingClassDefaults) {
-      TLateFields &Made = LateFieldsOf(Class);
+      TX3DLateFields &Made = LateFieldsOf(Class);
       if (Made.Node != this) {
         Made.Node = this;
         Made.Bytes = 0;
@@ -2001,24 +2075,6 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
       Made.Bytes =
           static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Late.Wanted, MaxLateRoomEnd));
     }
-  }
-  if (Request.AlsoName) [[unlikely]]
-    Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
-  Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
-  FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
-  if (Field->IsSFNodeField() || Field->IsMFNodeField()) {
-    // Into its list at its place in field order, after the node fields made before it.
-    // The list holds every one made so far: once all are counted (at once when it is
-    // empty), the rest of the earlier fields hold none.
-    const bool Single = Field->IsSFNodeField();
-    const TX3DNodeLists::TKind List = Single ? TX3DNodeLists::lkSFNode : TX3DNodeLists::lkMFNode;
-    const std::size_t MadeBefore = FLists.Size(List);
-    std::size_t Place = 0;
-    for (std::size_t J = 0; J < I && Place < MadeBefore; ++J)
-      if (const void *E = FLists.Get<void>(TX3DNodeLists::lkFields, J); !IsFieldOnRequest(E))
-        Place += Single ? static_cast<const TX3DField *>(E)->IsSFNodeField()
-                        : static_cast<const TX3DField *>(E)->IsMFNodeField();
-    FLists.Insert(List, Place, Field);
   }
   return Field;
 }

@@ -1124,6 +1124,11 @@ private:
   /* The same for the field at I of the field list. */
   TX3DField *MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                   const TX3DFieldOnRequest &Request);
+  /* The field of Request made when no checked image of Class can be copied to the late
+     room: by Make, by copying into the node's block or onto the heap. */
+  TX3DField *MakeFieldOnRequestWithoutCopy(const TX3DFieldOnRequest &Request, TX3DNodeClass Class);
+  /* Field, just made at I of the field list, into the SFNode or MFNode list (List). */
+  void InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLists::TKind List);
   /* Request.Make in Block (the current one), recording the field's image or checking the
      image recorded for Class against it. */
   TX3DField *MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3DNodeClass Class,
