@@ -2011,7 +2011,7 @@ void TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLists::T
 }
 
 [[gnu::noinline]] TX3DField *TX3DNode::MakeFieldOnRequestWithoutCopy(const TX3DFieldOnRequest &Request,
-                                                                    TX3DNodeClass Class)
+                                                                     TX3DNodeClass Class)
 {
   TX3DField *Field;
   // A copy of the image of the class once a second node checked it, made in the node's
