@@ -52,35 +52,48 @@ namespace {
 /* Classes->IndexOfAnyAncestor(Child) != -1: one dynamic_cast per class of the list,
    answered by the child's class alone, so kept per (list, class) pair in a
    direct-mapped cache (the lists are shared and never freed). Main thread only. */
-bool ClassAllowed(const TX3DNodeClassesList &Classes, const TX3DNode &Child)
+struct TClassAllowedSlot {
+  const TX3DNodeClassesList *Classes;
+  TX3DNodeClass Class;
+  bool Allowed;
+};
+TClassAllowedSlot ClassAllowedCache[1024];
+
+[[gnu::noinline]] bool ClassAllowedNow(const TX3DNodeClassesList &Classes, const TX3DNode &Child,
+                                       TClassAllowedSlot &Slot)
 {
-  struct TSlot {
-    const TX3DNodeClassesList *Classes;
-    TX3DNodeClass Class;
-    bool Allowed;
-  };
-  static TSlot Cache[1024];
-  const TX3DNodeClass Class = Child.ClassType();
-  const std::uintptr_t Key =
-      reinterpret_cast<std::uintptr_t>(&Classes) * 31 + reinterpret_cast<std::uintptr_t>(Class);
-  TSlot &Slot = Cache[X3DClassCacheSlot<10>(reinterpret_cast<const void *>(Key))];
-  if (Slot.Classes != &Classes || Slot.Class != Class)
-    Slot = {&Classes, Class, Classes.IndexOfAnyAncestor(&Child) != -1};
+  Slot = {&Classes, Child.ClassType(), Classes.IndexOfAnyAncestor(&Child) != -1};
   return Slot.Allowed;
 }
 
-bool NodeAllowed(TAllowedChildren Allowed, const TX3DNodeClassesList *Classes,
-                 TNodeFunctionalityClass Functionality, const TX3DNode *Child)
+inline bool ClassAllowed(const TX3DNodeClassesList &Classes, const TX3DNode &Child)
 {
-  switch (Allowed) {
-  case acAll:
+  const TX3DNodeClass Class = Child.ClassType();
+  const std::uintptr_t Key =
+      reinterpret_cast<std::uintptr_t>(&Classes) * 31 + reinterpret_cast<std::uintptr_t>(Class);
+  TClassAllowedSlot &Slot = ClassAllowedCache[X3DClassCacheSlot<10>(reinterpret_cast<const void *>(Key))];
+  if (Slot.Classes != &Classes || Slot.Class != Class) [[unlikely]]
+    return ClassAllowedNow(Classes, Child, Slot);
+  return Slot.Allowed;
+}
+
+[[gnu::noinline]] bool FunctionalityAllowed(TAllowedChildren Allowed, TNodeFunctionalityClass Functionality,
+                                            const TX3DNode &Child)
+{
+  if (Allowed != acFunctionality)
+    throw EInternalError("AllowedChildren?");
+  return Child.FindFunctionality(Functionality) != nullptr;
+}
+
+/* The cache answers most questions: inline, with the rest out of line. */
+inline bool NodeAllowed(TAllowedChildren Allowed, const TX3DNodeClassesList *Classes,
+                        TNodeFunctionalityClass Functionality, const TX3DNode *Child)
+{
+  if (Allowed == acAll || !Child)
     return true;
-  case acClasses:
-    return !Child || (Classes && ClassAllowed(*Classes, *Child));
-  case acFunctionality:
-    return !Child || Child->FindFunctionality(Functionality) != nullptr;
-  }
-  throw EInternalError("AllowedChildren?");
+  if (Allowed == acClasses)
+    return Classes && ClassAllowed(*Classes, *Child);
+  return FunctionalityAllowed(Allowed, Functionality, *Child);
 }
 
 void WarnNotAllowed(const TX3DNode *Child, const std::string &FieldName, const TX3DNode *ParentNode)
@@ -216,6 +229,12 @@ void TSFNode::SetValue(TX3DNode *NewNode)
     return;
   if (FOnBeforeValueChange)
     FOnBeforeValueChange(*this, NewNode);
+  if (!FValue) {
+    // Nothing is released, so nothing can be freed (a reader's usual case).
+    Hold(NewNode);
+    FValue = NewNode;
+    return;
+  }
   // The new node is held before the old one goes, so a node reachable only through
   // the old one (its child) survives becoming the value.
   const TX3DNodeKeepAlive KeepParent(FParentNode);
@@ -252,7 +271,7 @@ bool TSFNode::ChildAllowed(const TX3DNode *Child) const
 
 void TSFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const
 {
-  if (!ChildAllowed(Child))
+  if (!ChildAllowed(Child)) [[unlikely]]
     WarnNotAllowed(Child, Name(), FParentNode);
 }
 
@@ -615,7 +634,7 @@ bool TMFNode::ChildAllowed(const TX3DNode *Child) const
 
 void TMFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const
 {
-  if (!ChildAllowed(Child))
+  if (!ChildAllowed(Child)) [[unlikely]]
     WarnNotAllowed(Child, Name(), FParentNode);
 }
 

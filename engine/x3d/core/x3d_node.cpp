@@ -1383,23 +1383,6 @@ void TX3DNode::RemoveDestructionNotification(const TNodeDestructionNotification 
   FExtras->DestructionNotifications->Remove(Event);
 }
 
-TX3DNodeKeepAlive::TX3DNodeKeepAlive(TX3DNode *Node) : FNode(Node && !Node->Destroying() ? Node : nullptr)
-{
-  if (FNode) {
-    FWasUsed = !FNode->IsUnused();
-    FNode->KeepAliveBegin();
-  }
-}
-
-TX3DNodeKeepAlive::~TX3DNodeKeepAlive()
-{
-  if (!FNode)
-    return;
-  FNode->KeepAliveEnd();
-  if (FWasUsed)
-    FNode->FreeIfUnused();
-}
-
 void FreeIfUnusedAndNil(TX3DNode *&Node)
 {
   TX3DNode *N = Node;
@@ -1819,22 +1802,10 @@ void FreeFieldImages()
   GFieldImages.reset();
 }
 
-/* A field of Node copied from Image into Memory (in a node's block when InBlock). */
-[[gnu::always_inline]] inline TX3DField *FieldFromImageWords(const TX3DFieldImage &Image, void *Memory,
-                                                             bool InBlock, const TX3DNode *Node)
-{
-  std::memcpy(Memory, Image.Words, Image.Size);
-  auto *const Words = static_cast<std::uintptr_t *>(Memory);
-  for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
-  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
-  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
-}
-
 /* A field of Node copied from Image, in Block when it has room, else on the heap (as
    TX3DFieldOrEvent::operator new places one). */
-TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block, const TX3DNode *Node)
+[[gnu::always_inline]] inline TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block,
+                                                        const TX3DNode *Node)
 {
   const std::size_t Size = Image.Size;
   Block.Wanted += Size;
@@ -1845,7 +1816,13 @@ TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block, co
     Block.Next += Size;
   } else
     Memory = ::operator new(Size);
-  return FieldFromImageWords(Image, Memory, InBlock, Node);
+  std::memcpy(Memory, Image.Words, Size);
+  auto *const Words = static_cast<std::uintptr_t *>(Memory);
+  for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
+  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
+  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
 }
 } // namespace
 
@@ -1954,48 +1931,61 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
 TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                           const TX3DFieldOnRequest &Request)
 {
-  TX3DField *Field;
   const TX3DNodeClass Class = ClassType();
   const TX3DFieldImage *Image = Request.Image;
   while (Image && Image->Class != Class)
     Image = Image->Next;
   // The quick way, most fields a reader sets: a copy of the class's checked image in the
   // node's room for late fields.
-  if (Image && Image->Ready && Image->Size <= static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) &&
-      X3DNodeBeingCreated() != this && !MakingClassDefaults) [[likely]] {
-    char *const Memory = reinterpret_cast<char *>(this) + FLateRoomNext;
-    FLateRoomNext = static_cast<std::uint16_t>(FLateRoomNext + Image->Size);
-    Field = FieldFromImageWords(*Image, Memory, true, this);
-    // As LateFieldsOf(Class), through the slot kept with the image.
-    TX3DLateFields &Made = *Image->LateSlot;
-    if (Made.Class != Class) [[unlikely]]
-      Made = TX3DLateFields{Class, nullptr, 0};
-    if (Made.Node != this) {
-      Made.Node = this;
-      Made.Bytes = 0;
-    }
-    Made.Bytes = static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Image->Size, MaxLateRoomEnd));
-    if (Request.AlsoName) [[unlikely]]
-      Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
-    Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
-    FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
-    if (Image->NodeList)
-      InsertNodeField(I, Field, static_cast<TX3DNodeLists::TKind>(Image->NodeList));
-    return Field;
+  if (!Image || !Image->Ready || Image->Size > static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) ||
+      X3DNodeBeingCreated() == this || MakingClassDefaults || Request.AlsoName) [[unlikely]]
+    return MakeFieldOnRequestOtherwise(I, Member, Request, Class);
+  char *const Memory = reinterpret_cast<char *>(this) + FLateRoomNext;
+  FLateRoomNext = static_cast<std::uint16_t>(FLateRoomNext + Image->Size);
+  std::memcpy(Memory, Image->Words, Image->Size);
+  auto *const Words = reinterpret_cast<std::uintptr_t *>(Memory);
+  for (std::uint32_t M = Image->NodeWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(this);
+  for (std::uint32_t M = Image->SelfWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
+  auto *const Field = static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, true));
+  // As LateFieldsOf(Class), through the slot kept with the image.
+  TX3DLateFields &Made = *Image->LateSlot;
+  if (Made.Class != Class) [[unlikely]]
+    Made = TX3DLateFields{Class, nullptr, 0};
+  if (Made.Node != this) {
+    Made.Node = this;
+    Made.Bytes = 0;
   }
-  Field = MakeFieldOnRequestWithoutCopy(Request, Class);
+  Made.Bytes = static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Image->Size, MaxLateRoomEnd));
+  Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
+  FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
+  if (Image->NodeList) {
+    const auto List = static_cast<TX3DNodeLists::TKind>(Image->NodeList);
+    // The first node field made goes first; a later one finds its place.
+    if (FLists.Size(List) != 0 || !FLists.HasRoom(List))
+      return InsertNodeField(I, Field, List);
+    FLists.PushBack(List, Field);
+  }
+  return Field;
+}
+
+TX3DField *TX3DNode::MakeFieldOnRequestOtherwise(std::size_t I, const TX3DFieldMemberBase &Member,
+                                                 const TX3DFieldOnRequest &Request, TX3DNodeClass Class)
+{
+  TX3DField *const Field = MakeFieldOnRequestWithoutCopy(Request, Class);
   if (Request.AlsoName) [[unlikely]]
     Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
   FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
   if (Field->IsSFNodeField())
-    InsertNodeField(I, Field, TX3DNodeLists::lkSFNode);
-  else if (Field->IsMFNodeField())
-    InsertNodeField(I, Field, TX3DNodeLists::lkMFNode);
+    return InsertNodeField(I, Field, TX3DNodeLists::lkSFNode);
+  if (Field->IsMFNodeField())
+    return InsertNodeField(I, Field, TX3DNodeLists::lkMFNode);
   return Field;
 }
 
-void TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLists::TKind List)
+TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLists::TKind List)
 {
   // Into its list at its place in field order, after the node fields made before it.
   // The list holds every one made so far: once all are counted (at once when it is
@@ -2008,6 +1998,7 @@ void TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLists::T
       Place += Single ? static_cast<const TX3DField *>(E)->IsSFNodeField()
                       : static_cast<const TX3DField *>(E)->IsMFNodeField();
   FLists.Insert(List, Place, Field);
+  return Field;
 }
 
 [[gnu::noinline]] TX3DField *TX3DNode::MakeFieldOnRequestWithoutCopy(const TX3DFieldOnRequest &Request,

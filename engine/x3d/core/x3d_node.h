@@ -561,6 +561,8 @@ public:
       FCapacity[K] = Capacities[K];
   }
   std::size_t Size(TKind Kind) const { return FCount[Kind]; }
+  /* Whether one more entry fits in the room of Kind. */
+  bool HasRoom(TKind Kind) const { return FCount[Kind] < FCapacity[Kind]; }
   template <class T> T *Get(TKind Kind, std::size_t Index) const
   {
     return static_cast<T *>(Data()[Start(Kind) + Index]);
@@ -1127,8 +1129,12 @@ private:
   /* The field of Request made when no checked image of Class can be copied to the late
      room: by Make, by copying into the node's block or onto the heap. */
   TX3DField *MakeFieldOnRequestWithoutCopy(const TX3DFieldOnRequest &Request, TX3DNodeClass Class);
-  /* Field, just made at I of the field list, into the SFNode or MFNode list (List). */
-  void InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLists::TKind List);
+  /* MakeFieldOnRequestAt but for the quick way (Class: the node's class). */
+  TX3DField *MakeFieldOnRequestOtherwise(std::size_t I, const TX3DFieldMemberBase &Member,
+                                         const TX3DFieldOnRequest &Request, TX3DNodeClass Class);
+  /* Field, just made at I of the field list, into the SFNode or MFNode list (List);
+     answers Field. */
+  TX3DField *InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLists::TKind List);
   /* Request.Make in Block (the current one), recording the field's image or checking the
      image recorded for Class against it. */
   TX3DField *MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3DNodeClass Class,
@@ -1235,8 +1241,21 @@ template <class T> T *X3DNodeAs(TX3DNode *Node)
    creator's) is left alone. */
 class TX3DNodeKeepAlive {
 public:
-  explicit TX3DNodeKeepAlive(TX3DNode *Node);
-  ~TX3DNodeKeepAlive();
+  explicit TX3DNodeKeepAlive(TX3DNode *Node) : FNode(Node && !Node->Destroying() ? Node : nullptr)
+  {
+    if (FNode) {
+      FWasUsed = !FNode->IsUnused();
+      FNode->KeepAliveBegin();
+    }
+  }
+  ~TX3DNodeKeepAlive()
+  {
+    if (!FNode)
+      return;
+    FNode->KeepAliveEnd();
+    if (FWasUsed)
+      FNode->FreeIfUnused();
+  }
   TX3DNodeKeepAlive(const TX3DNodeKeepAlive &) = delete;
   TX3DNodeKeepAlive &operator=(const TX3DNodeKeepAlive &) = delete;
 
