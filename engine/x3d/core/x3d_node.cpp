@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -366,6 +367,7 @@ void TX3DNodeLists::Grow(TKind Kind, std::size_t Needed)
   FData = reinterpret_cast<std::uintptr_t>(Data) | 1;
   for (unsigned K = 0; K < lkCount; ++K)
     FCapacity[K] = static_cast<std::uint16_t>(Capacity[K]);
+  FFieldsStart = static_cast<std::uint32_t>(SumOfRooms(lkFields));
 }
 
 // TX3DNode ---------------------------------------------------------------------------------------
@@ -1769,6 +1771,9 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
 struct TX3DFieldImage {
   static constexpr std::size_t MaxSize = 32 * sizeof(std::uintptr_t);
   TX3DNodeClass Class = nullptr;
+  // The node type's type_info, which the quick way compares without a virtual call (a
+  // type with two of them only misses the quick way).
+  const std::type_info *Type = nullptr;
   const TX3DNode *FirstNode = nullptr; // compared only
   TX3DFieldImage *Next = nullptr;      // the image of another class
   std::uint32_t Size = 0;              // the field's sizeof, a multiple of 8
@@ -1871,6 +1876,7 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
   // field or to what it owns (they differ) from those that do not.
   auto NewImage = std::make_unique<TX3DFieldImage>();
   NewImage->Class = Class;
+  NewImage->Type = &typeid(*this);
   NewImage->FirstNode = this;
   NewImage->Size = static_cast<std::uint32_t>(Size);
   NewImage->LateSlot = &LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
@@ -1931,15 +1937,16 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
 TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                           const TX3DFieldOnRequest &Request)
 {
-  const TX3DNodeClass Class = ClassType();
+  const std::type_info *const Type = &typeid(*this);
   const TX3DFieldImage *Image = Request.Image;
-  while (Image && Image->Class != Class)
+  while (Image && Image->Type != Type)
     Image = Image->Next;
   // The quick way, most fields a reader sets: a copy of the class's checked image in the
   // node's room for late fields.
   if (!Image || !Image->Ready || Image->Size > static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) ||
       X3DNodeBeingCreated() == this || MakingClassDefaults || Request.AlsoName) [[unlikely]]
-    return MakeFieldOnRequestOtherwise(I, Member, Request, Class);
+    return MakeFieldOnRequestOtherwise(I, Member, Request, ClassType());
+  const TX3DNodeClass Class = Image->Class;
   char *const Memory = reinterpret_cast<char *>(this) + FLateRoomNext;
   FLateRoomNext = static_cast<std::uint16_t>(FLateRoomNext + Image->Size);
   std::memcpy(Memory, Image->Words, Image->Size);

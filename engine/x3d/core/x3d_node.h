@@ -559,6 +559,7 @@ public:
     FData = reinterpret_cast<std::uintptr_t>(Memory);
     for (unsigned K = 0; K < lkCount; ++K)
       FCapacity[K] = Capacities[K];
+    FFieldsStart = static_cast<std::uint32_t>(SumOfRooms(lkFields));
   }
   std::size_t Size(TKind Kind) const { return FCount[Kind]; }
   /* Whether one more entry fits in the room of Kind. */
@@ -603,6 +604,16 @@ private:
   bool Owned() const { return (FData & 1) != 0; }
   std::size_t Start(TKind Kind) const
   {
+    // The fields and events are read most: their start is kept.
+    if (Kind == lkFields)
+      return FFieldsStart;
+    if (Kind == lkEvents)
+      return FFieldsStart + FCapacity[lkFields];
+    return SumOfRooms(Kind);
+  }
+  /* The room of the lists before Kind. */
+  std::size_t SumOfRooms(TKind Kind) const
+  {
     std::size_t Result = 0;
     for (unsigned K = 0; K < Kind; ++K)
       Result += FCapacity[K];
@@ -617,7 +628,10 @@ private:
   std::uintptr_t FData = 0; // the storage; the lowest bit set when it is the lists' own
   std::uint16_t FCount[lkCount] = {};
   std::uint16_t FCapacity[lkCount] = {};
+  std::uint32_t FFieldsStart = 0; // SumOfRooms(lkFields), set with the rooms
 };
+// The kept start fills the padding: a node is no larger for it.
+static_assert(sizeof(TX3DNodeLists) == 32);
 
 class TX3DNode : public TX3DSceneLinkedItem {
   ZELMAR_CLASS_NAME(TX3DNode)
