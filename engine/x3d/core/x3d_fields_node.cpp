@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace zelmar {
@@ -50,11 +51,12 @@ const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> C
 namespace {
 
 /* Classes->IndexOfAnyAncestor(Child) != -1: one dynamic_cast per class of the list,
-   answered by the child's class alone, so kept per (list, class) pair in a
-   direct-mapped cache (the lists are shared and never freed). Main thread only. */
+   answered by the child's type alone, so kept per (list, type) pair in a direct-mapped
+   cache (the lists are shared and never freed). The type is the child's type_info, read
+   without a virtual call. Main thread only. */
 struct TClassAllowedSlot {
   const TX3DNodeClassesList *Classes;
-  TX3DNodeClass Class;
+  const std::type_info *Type;
   bool Allowed;
 };
 TClassAllowedSlot ClassAllowedCache[1024];
@@ -62,17 +64,17 @@ TClassAllowedSlot ClassAllowedCache[1024];
 [[gnu::noinline]] bool ClassAllowedNow(const TX3DNodeClassesList &Classes, const TX3DNode &Child,
                                        TClassAllowedSlot &Slot)
 {
-  Slot = {&Classes, Child.ClassType(), Classes.IndexOfAnyAncestor(&Child) != -1};
+  Slot = {&Classes, &typeid(Child), Classes.IndexOfAnyAncestor(&Child) != -1};
   return Slot.Allowed;
 }
 
 inline bool ClassAllowed(const TX3DNodeClassesList &Classes, const TX3DNode &Child)
 {
-  const TX3DNodeClass Class = Child.ClassType();
+  const std::type_info *const Type = &typeid(Child);
   const std::uintptr_t Key =
-      reinterpret_cast<std::uintptr_t>(&Classes) * 31 + reinterpret_cast<std::uintptr_t>(Class);
+      reinterpret_cast<std::uintptr_t>(&Classes) * 31 + reinterpret_cast<std::uintptr_t>(Type);
   TClassAllowedSlot &Slot = ClassAllowedCache[X3DClassCacheSlot<10>(reinterpret_cast<const void *>(Key))];
-  if (Slot.Classes != &Classes || Slot.Class != Class) [[unlikely]]
+  if (Slot.Classes != &Classes || Slot.Type != Type) [[unlikely]]
     return ClassAllowedNow(Classes, Child, Slot);
   return Slot.Allowed;
 }
