@@ -430,7 +430,7 @@ void TX3DNode::ReleaseUrl(TSharedUrl *Url) noexcept
 }
 
 TX3DNode::TX3DNode(TCreateKey Key, const std::string &X3DName, const std::string &BaseUrl)
-    : FBaseUrl(ShareUrl(BaseUrl)), FDefaultContainerField(EmptyContainerField())
+    : FBaseUrl(BaseUrl.empty() ? nullptr : ShareUrl(BaseUrl)), FDefaultContainerField(EmptyContainerField())
 {
   // Last: a raising constructor frees the memory, but runs no destructor.
   if (X3DName.empty())
@@ -1675,7 +1675,7 @@ TMFNode *TX3DNode::FieldsMFNode(Integer Index) const
 
 TX3DField *TX3DNode::Fields(Integer Index) const
 {
-  if (Index < 0 || Index >= FieldsCount())
+  if (static_cast<std::uint32_t>(Index) >= FLists.Size(TX3DNodeLists::lkFields)) // a negative one too
     throw std::out_of_range("TX3DNode::Fields");
   void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
   if (IsFieldOnRequest(Entry))
