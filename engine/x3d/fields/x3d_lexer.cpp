@@ -820,9 +820,14 @@ template <class T>
   if (unsigned(C - '0') <= 9) [[likely]] {
     // The commonest number of all ("0 1 0", "0 1 2 -1"): one digit and white space.
     Q = P + 1;
-    if (Q == E || (CharClassesX3D[*Q] & ccWhite)) {
+    if (Q == E) [[unlikely]] {
       Value = static_cast<T>(Integer(C - '0'));
-      P = Q + (Q != E);
+      P = Q;
+      return true;
+    }
+    if (CharClassesX3D[*Q] & ccWhite) {
+      Value = static_cast<T>(Integer(C - '0'));
+      P = Q + 1;
       return true;
     }
     Mantissa = unsigned(C - '0');
