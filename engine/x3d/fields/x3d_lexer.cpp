@@ -817,6 +817,7 @@ template <class T>
   // Digits accumulate with wrap-around: past the limit the value is not used. C is the
   // byte at Q while Q is not at the end.
   std::uint64_t Mantissa = 0;
+  size_t IntegerDigits;
   if (unsigned(C - '0') <= 9) [[likely]] {
     // The commonest number of all ("0 1 0", "0 1 2 -1"): one digit and white space.
     Q = P + 1;
@@ -832,6 +833,11 @@ template <class T>
     }
     Mantissa = unsigned(C - '0');
     C = *Q;
+    // The next commonest, a fraction after one digit ("0.8", "1.25"), straight to it.
+    if (IsFloat && C == '.') {
+      IntegerDigits = 1;
+      goto Fraction;
+    }
   } else {
     if (C == '-' || C == '+') {
       if (++Q == E)
@@ -848,7 +854,7 @@ template <class T>
       break;
     C = *Q;
   }
-  const size_t IntegerDigits = static_cast<size_t>(Q - IntegerStart);
+  IntegerDigits = static_cast<size_t>(Q - IntegerStart);
   if (Q == E || (CharClassesX3D[C] & ccWhite)) {
     if (IntegerDigits - 1 >= MaxDigits) [[unlikely]] // none, or too many
       return false;
@@ -857,6 +863,7 @@ template <class T>
   } else {
     if (!IsFloat || C != '.')
       return false;
+  Fraction:
     const Byte *const FractionStart = ++Q;
     while (Q != E) {
       C = *Q;
