@@ -79,7 +79,8 @@ public:
      Record: no lookup while that record still holds Node under the name. */
   void BindFinished(TX3DNode *Node, const std::string &BindToName, size_t Record)
   {
-    if (Record < FItems.size() && FItems[Record].Node == Node && SameShortText(FItems[Record].Name, BindToName))
+    if (Record < FItems.size() && FItems[Record].Node == Node &&
+        SameShortText(FItems[Record].Name, BindToName))
       FItems[Record].Finished = true;
     else
       Bind(Node, true, BindToName);
