@@ -927,25 +927,9 @@ template <class T>
   return ReadRunFrom(Start, Out + 1, OutEnd);
 }
 
-bool TX3DQuickValues::ReadSingle(Single &Value)
-{
-  return ReadSingles(std::span<Single>(&Value, 1));
-}
-
-bool TX3DQuickValues::ReadDouble(Double &Value)
-{
-  return ReadDoubles(std::span<Double>(&Value, 1));
-}
-
-bool TX3DQuickValues::ReadSingles(std::span<Single> Values)
-{
-  return ReadRun(Values) == static_cast<Int64>(Values.size());
-}
-
-bool TX3DQuickValues::ReadDoubles(std::span<Double> Values)
-{
-  return ReadRun(Values) == static_cast<Int64>(Values.size());
-}
+// Called from the header's inline readers.
+template Int64 TX3DQuickValues::ReadRunFrom<Single>(Single *, Single *, Single *);
+template Int64 TX3DQuickValues::ReadRunFrom<Double>(Double *, Double *, Double *);
 
 bool TX3DQuickValues::ReadExtended(Extended &Value)
 {
