@@ -268,7 +268,10 @@ void AppendFileToMessage(Exception &E, const std::string &Url, const char *Suffi
 
 } // namespace
 
-TXMLDocument::TXMLDocument() : FImpl(std::make_unique<TXMLDocumentImpl>()) {}
+TXMLDocument::TXMLDocument() : FImpl(std::make_unique<TXMLDocumentImpl>())
+{
+  xml_internal::CheckRecordsOnce();
+}
 
 TXMLDocument::~TXMLDocument() = default;
 

@@ -4,6 +4,7 @@
 // conversions shared by the XML readers and the configuration.
 
 #include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,6 +54,56 @@ inline pugi::xml_attribute_struct *StructOf(pugi::xml_attribute A)
 inline TDOMElement Element(pugi::xml_node N)
 {
   return TDOMElement(N.type() == pugi::node_element ? StructOf(N) : nullptr);
+}
+
+// The records behind pugixml's handles as its usual build lays them out (not the compact
+// one): the walks of the readers load their members instead of calling an accessor in
+// the library for each. RecordsKnown checks the layout once against the accessors; where
+// it differs, the accessors serve.
+struct TAttributeRecord {
+  std::uintptr_t Header;
+  char *Name; // null: empty
+  char *Value;
+  TAttributeRecord *PrevCyclic;
+  TAttributeRecord *Next;
+};
+struct TNodeRecord {
+  std::uintptr_t Header; // the node type in the low 4 bits
+  char *Name;
+  char *Value;
+  TNodeRecord *Parent;
+  TNodeRecord *FirstChild;
+  TNodeRecord *PrevSiblingCyclic;
+  TNodeRecord *NextSibling;
+  TAttributeRecord *FirstAttribute;
+};
+constexpr std::uintptr_t NodeTypeMask = 15;
+
+/* Checks the layout above once per process (every document calls it when made, before
+   any of its nodes can be walked); RecordsKnown answers it. */
+void CheckRecordsOnce();
+extern bool GRecordsKnown;
+inline bool RecordsKnown()
+{
+  return GRecordsKnown;
+}
+
+inline const TNodeRecord *RecordOf(pugi::xml_node_struct *N)
+{
+  return reinterpret_cast<const TNodeRecord *>(N);
+}
+inline const TAttributeRecord *RecordOf(pugi::xml_attribute_struct *A)
+{
+  return reinterpret_cast<const TAttributeRecord *>(A);
+}
+inline pugi::xml_node_struct *StructOf(const TNodeRecord *N)
+{
+  return reinterpret_cast<pugi::xml_node_struct *>(const_cast<TNodeRecord *>(N));
+}
+/* A record's text as pugixml answers it: "" for none. */
+inline const char *TextOf(const char *Text)
+{
+  return Text ? Text : "";
 }
 
 /* Decimal text (or "$"/"0x" hexadecimal) with an optional sign and leading

@@ -148,13 +148,70 @@ bool TryStrToBoolean(std::string_view S, bool &Value)
   return false;
 }
 
+namespace {
+
+/* A small document walked both by the records and by the accessors: equal answers for
+   every member the walks load. */
+bool CheckRecords()
+{
+  static char Text[] = "<a b=\"c\" d=\"\"><e/>f<![CDATA[g]]></a>";
+  pugi::xml_document Doc;
+  if (!Doc.load_buffer_inplace(Text, sizeof(Text) - 1, pugi::parse_default))
+    return false;
+  const pugi::xml_node A = Doc.document_element();
+  const pugi::xml_node E = A.first_child();
+  const pugi::xml_node F = E.next_sibling();
+  const pugi::xml_node G = F.next_sibling();
+  const pugi::xml_attribute B = A.first_attribute();
+  const pugi::xml_attribute D = B.next_attribute();
+  if (!A || !E || !F || !G || !B || !D)
+    return false;
+  // The same text: the same pointer, or none for the accessor's empty text.
+  const auto SameText = [](const char *Record, const char *Accessor) {
+    return Record ? Record == Accessor : *Accessor == 0;
+  };
+  const auto Same = [&](const TNodeRecord *R, const pugi::xml_node N) {
+    return (R->Header & NodeTypeMask) == std::uintptr_t(N.type()) && SameText(R->Name, N.name()) &&
+           SameText(R->Value, N.value()) && R->FirstChild == RecordOf(StructOf(N.first_child())) &&
+           R->NextSibling == RecordOf(StructOf(N.next_sibling())) &&
+           R->FirstAttribute == RecordOf(StructOf(N.first_attribute()));
+  };
+  const auto SameAttribute = [&](const TAttributeRecord *R, const pugi::xml_attribute X) {
+    return SameText(R->Name, X.name()) && SameText(R->Value, X.value()) &&
+           R->Next == RecordOf(StructOf(X.next_attribute()));
+  };
+  return Same(RecordOf(StructOf(A)), A) && Same(RecordOf(StructOf(E)), E) && Same(RecordOf(StructOf(F)), F) &&
+         Same(RecordOf(StructOf(G)), G) && SameAttribute(RecordOf(StructOf(B)), B) &&
+         SameAttribute(RecordOf(StructOf(D)), D);
+}
+
+} // namespace
+
+bool GRecordsKnown = false;
+
+void CheckRecordsOnce()
+{
+  // Set before the first document exists; the guard of the local orders it for every
+  // thread that makes one.
+  static const bool Known = [] {
+    GRecordsKnown = CheckRecords();
+    return GRecordsKnown;
+  }();
+  (void)Known;
+}
+
 } // namespace xml_internal
 
 // Nodes -------------------------------------------------------------------------
 
 TDOMNodeType TDOMNode::NodeType() const
 {
-  switch (Node(*this).type()) {
+  const pugi::xml_node_type Type =
+      FNode && xml_internal::RecordsKnown()
+          ? static_cast<pugi::xml_node_type>(xml_internal::RecordOf(FNode)->Header &
+                                             xml_internal::NodeTypeMask)
+          : Node(*this).type();
+  switch (Type) {
   case pugi::node_element:
     return ntElement;
   case pugi::node_pcdata:
@@ -199,11 +256,15 @@ std::string TDOMNode::NodeValueUtf8() const
 
 std::string_view TDOMNode::NodeValueView() const
 {
+  if (FNode && xml_internal::RecordsKnown())
+    return xml_internal::TextOf(xml_internal::RecordOf(FNode)->Value);
   return Node(*this).value();
 }
 
 std::string_view TDOMElement::TagNameView() const
 {
+  if (FNode && xml_internal::RecordsKnown())
+    return xml_internal::TextOf(xml_internal::RecordOf(FNode)->Name);
   return Node(*this).name();
 }
 
@@ -221,11 +282,15 @@ TDOMNode TDOMNode::ParentNode() const
 
 TDOMNode TDOMNode::FirstChild() const
 {
+  if (FNode && xml_internal::RecordsKnown())
+    return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->FirstChild));
   return TDOMNode(xml_internal::StructOf(Node(*this).first_child()));
 }
 
 TDOMNode TDOMNode::NextSibling() const
 {
+  if (FNode && xml_internal::RecordsKnown())
+    return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->NextSibling));
   return TDOMNode(xml_internal::StructOf(Node(*this).next_sibling()));
 }
 
@@ -236,6 +301,11 @@ Int64 TDOMNode::SourceOffset() const
 
 TDOMElement TDOMNode::AsElement() const
 {
+  if (FNode && xml_internal::RecordsKnown())
+    return TDOMElement((xml_internal::RecordOf(FNode)->Header & xml_internal::NodeTypeMask) ==
+                               std::uintptr_t(pugi::node_element)
+                           ? FNode
+                           : nullptr);
   return Element(Node(*this));
 }
 
@@ -749,6 +819,13 @@ std::vector<std::pair<std::string, std::string>> TDOMElement::Attributes() const
 size_t TDOMElement::AttributeViews(std::pair<std::string_view, std::string_view> *Out, size_t Capacity) const
 {
   size_t Count = 0;
+  if (FNode && xml_internal::RecordsKnown()) {
+    for (const xml_internal::TAttributeRecord *A = xml_internal::RecordOf(FNode)->FirstAttribute; A;
+         A = A->Next, ++Count)
+      if (Count < Capacity)
+        Out[Count] = {xml_internal::TextOf(A->Name), xml_internal::TextOf(A->Value)};
+    return Count;
+  }
   for (pugi::xml_attribute a = Node(*this).first_attribute(); xml_internal::StructOf(a);
        a = a.next_attribute(), ++Count)
     if (Count < Capacity)

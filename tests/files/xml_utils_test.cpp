@@ -13,6 +13,7 @@
 #include "engine/base/streams.h"
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
+#include "engine/files/xml_internal.h"
 #include "engine/files/xml_utils.h"
 #include "engine/math/vectors.h"
 #include "support/log_capture.h"
@@ -191,6 +192,45 @@ TEST(XmlUtils, AttributeViewsIntoARoomOfAnySize)
       EXPECT_EQ(Out[I], I < All.size() ? All[I] : TView("untouched", "untouched")) << Room << " " << I;
   }
   EXPECT_EQ(doc->DocumentElement().CreateChild("bare").AttributeViews(nullptr, 0), 0u);
+}
+
+TEST(XmlUtils, WalkOfEveryNodeKindParsedAndMade)
+{
+  // The walk loads pugixml's records on this build (else the accessors serve, slower).
+  auto doc = ParseText("<r a=\"1\" b=\"\"><e/>t<!-- c --><![CDATA[d]]><?p q?><f g=\"h\">i</f></r>");
+  EXPECT_TRUE(xml_internal::RecordsKnown());
+  TDOMElement r = doc->DocumentElement();
+  r.CreateChild("made").AttributeSetString("k", "v");
+  r.AttributeSetString("added", "x y");
+  r.ChildElement("e").SetNodeValueUtf8("ignored"); // elements keep no value
+  using TView = std::pair<std::string_view, std::string_view>;
+  const auto Views = [](const TDOMElement &E) {
+    std::vector<TView> Out(8);
+    Out.resize(E.AttributeViews(Out.data(), Out.size()));
+    return Out;
+  };
+  EXPECT_EQ(Views(r), (std::vector<TView>{{"a", "1"}, {"b", ""}, {"added", "x y"}}));
+  std::vector<std::string> Walk;
+  for (TDOMNode N = r.FirstChild(); N; N = N.NextSibling()) {
+    std::string Item = std::to_string(N.NodeType()) + ":" + std::string(N.NodeValueView());
+    if (const TDOMElement E = N.AsElement()) {
+      Item += "<" + std::string(E.TagNameView());
+      for (const auto &[Name, Value] : Views(E))
+        Item += " " + std::string(Name) + "=" + std::string(Value);
+      Item += ">";
+      if (E.FirstChild())
+        Item += std::string(E.FirstChild().NodeValueView());
+    }
+    Walk.push_back(Item);
+  }
+  // Processing instructions are not kept by the parse.
+  EXPECT_EQ(Walk, (std::vector<std::string>{"1:<e>", "3:t", "8: c ", "4:d", "1:<f g=h>i", "1:<made k=v>"}));
+  EXPECT_FALSE(TDOMNode().FirstChild());
+  EXPECT_FALSE(TDOMNode().NextSibling());
+  EXPECT_FALSE(TDOMNode().AsElement());
+  EXPECT_EQ(TDOMNode().NodeType(), ntNone);
+  EXPECT_EQ(TDOMElement().TagNameView(), "");
+  EXPECT_EQ(TDOMElement().AttributeViews(nullptr, 0), 0u);
 }
 
 TEST(XmlUtils, Iterators)

@@ -235,6 +235,21 @@ const std::vector<std::string> &Texts()
       "1 2.",
       "1 -",
       "1 -.",
+      // A fraction right after one digit (taken straight to the fraction): cut, glued,
+      // doubled periods, 16 and 17 digits about 2^53, singles near a halfway point.
+      "7.",
+      "7.x",
+      "7.5x",
+      "7..5",
+      "0.8,0.2",
+      "9.999999999999999",
+      "9.0071992547409925",
+      "1.0000000596046448",
+      "1.000000059604645",
+      "1.00000017881393",
+      "3.14159265358979",
+      "2.5 -2.5 +2.5",
+      "0.1e1",
   };
   static const std::vector<std::string> WithLists = [] {
     // Lists about the runs of 64 items that lists are read in (64 items of 1, 2, 3 and 4

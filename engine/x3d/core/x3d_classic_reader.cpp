@@ -241,16 +241,17 @@ TX3DReaderNames::TFieldTable *TX3DReaderNames::FieldTable(const TClassInfo *Clas
   return Slot.Table;
 }
 
-void TX3DReaderNames::NodeMade(const TX3DNode &Node)
+TX3DReaderNames::TFieldTable &TX3DReaderNames::NodeMade(const TX3DNode &Node)
 {
   const TClassInfo *Class = Node.ClassType();
   TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
   if (Slot.Class == Class && Slot.Table)
-    return;
+    return *Slot.Table;
   const auto [Found, Inserted] = FFieldTables.try_emplace(Class);
   if (Inserted)
     Found->second.StartCount = Node.FieldsCount();
   Slot = {Class, &Found->second};
+  return Found->second;
 }
 
 TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name)
@@ -275,20 +276,25 @@ TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, const TClassInfo *
 TX3DField *TX3DReaderNames::SearchFieldByName(const TX3DNode &Node, const TClassInfo *Class,
                                               std::string_view Name)
 {
-  // At most this many names per class are remembered (a file may name any number
-  // of unknown fields).
-  constexpr size_t MaxNames = 64;
   const TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
   TFieldTable *Table = Slot.Class == Class ? Slot.Table : FieldTable(Class);
   if (!Table)
     return Node.FieldByName(Name, false);
+  return SearchFieldIn(*Table, Node, Name);
+}
+
+TX3DField *TX3DReaderNames::SearchFieldIn(TFieldTable &Table, const TX3DNode &Node, std::string_view Name)
+{
+  // At most this many names per class are remembered (a file may name any number
+  // of unknown fields).
+  constexpr size_t MaxNames = 64;
   // Elements of one kind tend to name their fields in the same order: the search
   // starts after the name found last.
-  const size_t Count = Table->Names.size();
-  for (size_t K = 0, I = Table->NextName; K < Count; ++K, I = I + 1 < Count ? I + 1 : 0) {
-    const auto &[Known, Index] = Table->Names[I];
+  const size_t Count = Table.Names.size();
+  for (size_t K = 0, I = Table.NextName; K < Count; ++K, I = I + 1 < Count ? I + 1 : 0) {
+    const auto &[Known, Index] = Table.Names[I];
     if (SameShortText(Known, Name)) {
-      Table->NextName = I + 1 < Count ? I + 1 : 0;
+      Table.NextName = I + 1 < Count ? I + 1 : 0;
       // Every node of the class starts with the same fields and only ever adds more
       // (interface declarations, not remembered): the field at Index has this name.
       if (Index >= 0 && Index < Node.FieldsCount())
@@ -298,7 +304,7 @@ TX3DField *TX3DReaderNames::SearchFieldByName(const TX3DNode &Node, const TClass
   }
   const Integer Index = Node.IndexOfField(Name);
   if (Count < MaxNames)
-    Table->Names.emplace_back(std::string(Name), Index < Table->StartCount ? Index : -1);
+    Table.Names.emplace_back(std::string(Name), Index < Table.StartCount ? Index : -1);
   return Index >= 0 ? Node.Fields(Index) : nullptr;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/streams.h"
+#include "engine/base/string_utils.h"
 #include "engine/x3d/core/x3d_node_names.h"
 #include "engine/x3d/core/x3d_root_node.h"
 
@@ -93,20 +94,38 @@ public:
   }
   /* The same for a caller that knows Node.ClassType() already (Class). */
   TX3DField *FieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name);
-  /* Node was just made from its registered class: every node of that class starts
-     with the same fields. */
-  void NodeMade(const TX3DNode &Node);
 
-private:
   /* The fields that a node class starts with, and the names looked up in them. */
   struct TFieldTable {
     Integer StartCount = 0;
     std::vector<std::pair<std::string, Integer>> Names; // the field index, -1 when none
     size_t NextName = 0;                                // where the next search starts
   };
+  /* Node was just made from its registered class: every node of that class starts
+     with the same fields. The class's table, which lives as long as this object. */
+  TFieldTable &NodeMade(const TX3DNode &Node);
+  /* FieldByName for a node of the class of Table (NodeMade's answer), for a caller
+     that keeps the table: no lookup of the class. */
+  [[gnu::always_inline]] TX3DField *FieldIn(TFieldTable &Table, const TX3DNode &Node, std::string_view Name)
+  {
+    // Elements of one kind tend to name their fields in the same order: most names are
+    // the one after the name found last, which this tries before the search.
+    const size_t I = Table.NextName, Count = Table.Names.size();
+    if (I < Count) {
+      const auto &[Known, Index] = Table.Names[I];
+      if (Index >= 0 && Index < Node.FieldsCount() && SameShortText(Known, Name)) {
+        Table.NextName = I + 1 < Count ? I + 1 : 0;
+        return Node.Fields(Index);
+      }
+    }
+    return SearchFieldIn(Table, Node, Name);
+  }
+
+private:
   TFieldTable *FieldTable(const TClassInfo *Class);
   /* FieldByName past its first guess. */
   TX3DField *SearchFieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name);
+  TX3DField *SearchFieldIn(TFieldTable &Table, const TX3DNode &Node, std::string_view Name);
 
   std::unique_ptr<TX3DNodeNames> FNodes;
   std::unique_ptr<TX3DPrototypeNames> FPrototypes;

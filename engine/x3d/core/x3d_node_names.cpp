@@ -139,7 +139,7 @@ size_t TX3DNodeNames::NameSlot(std::string_view Name, std::uint32_t Hash) const
   const std::size_t Mask = FNameSlots.size() - 1;
   for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
     const TNameSlot &S = FNameSlots[I];
-    if (S.Record == 0 || (S.Hash == Hash && FItems[S.Record - 1].Name == Name))
+    if (S.Record == 0 || (S.Hash == Hash && SameShortText(FItems[S.Record - 1].Name, Name)))
       return I;
   }
 }
@@ -236,15 +236,13 @@ void TX3DNodeNames::MakeNodeIndex() const
   FNodeIndexMade = true;
 }
 
-size_t TX3DNodeNames::BindRecord(TX3DNode *Node, bool Finished, const std::string &BindToName)
+size_t TX3DNodeNames::BindNamedRecord(TX3DNode *Node, bool Finished, const std::string &BindToName)
 {
-  if (BindToName.empty() || !Node)
-    return NoRecord;
   // A node finished with no DEF inside it: its record is the last one (each name
   // has one record), no lookup needed.
   if (!FItems.empty()) {
     TX3DNodeNameRec &Last = FItems.back();
-    if (Last.Node == Node && Last.Name == BindToName) {
+    if (Last.Node == Node && SameShortText(Last.Name, BindToName)) {
       Last.Finished = Finished;
       return FItems.size() - 1;
     }

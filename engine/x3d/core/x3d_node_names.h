@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/base/object.h"
+#include "engine/base/string_utils.h"
 #include "engine/x3d/core/x3d_node.h"
 
 namespace zelmar {
@@ -67,12 +68,19 @@ public:
   /* Bind, answering the index of the record holding the binding (NoRecord when
      nothing was bound). */
   static constexpr size_t NoRecord = SIZE_MAX;
-  size_t BindRecord(TX3DNode *Node, bool Finished, const std::string &BindToName);
+  size_t BindRecord(TX3DNode *Node, bool Finished, const std::string &BindToName)
+  {
+    // Most nodes of a file have no name: answered here, without the frame of the binding.
+    if (BindToName.empty() || !Node)
+      return NoRecord;
+    return BindNamedRecord(Node, Finished, BindToName);
+  }
   /* Bind(Node, true, BindToName) after BindRecord(Node, false, BindToName) answered
      Record: no lookup while that record still holds Node under the name. */
   void BindFinished(TX3DNode *Node, const std::string &BindToName, size_t Record)
   {
-    if (Record < FItems.size() && FItems[Record].Node == Node && FItems[Record].Name == BindToName)
+    if (Record < FItems.size() && FItems[Record].Node == Node &&
+        SameShortText(FItems[Record].Name, BindToName))
       FItems[Record].Finished = true;
     else
       Bind(Node, true, BindToName);
@@ -96,6 +104,8 @@ public:
   void SetRecords(std::vector<TX3DNodeNameRec> Records);
 
 private:
+  /* BindRecord of a node and a name. */
+  size_t BindNamedRecord(TX3DNode *Node, bool Finished, const std::string &BindToName);
   /* Drops the empty records that destructions leave (so that one costs constant
      time) and renumbers the indexes. */
   void Compact();

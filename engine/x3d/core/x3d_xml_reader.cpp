@@ -380,14 +380,14 @@ private:
     TClassSlot *const Slot = SlotOfTag(Tag);
     const TX3DNodeClass Class = Slot ? Slot->Class : nullptr;
     TX3DNode *Node = nullptr;
+    TX3DReaderNames::TFieldTable *Fields = nullptr;
     if (Class) {
       Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
-      // The field lookup learns a class from its first node; a table evicted from its
-      // cache is found again by the lookup itself.
-      if (!Slot->NodeMade) {
-        FReader.NodeMade(*Node);
-        Slot->NodeMade = true;
-      }
+      // The field table of the class, learnt from its first node and kept with the tag:
+      // the node's field lookups need no lookup of its class.
+      if (!Slot->Fields)
+        Slot->Fields = &FReader.NodeMade(*Node);
+      Fields = Slot->Fields;
     } else {
       auto *Unknown = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), std::string(Tag));
       KeepUnknownContent(*Unknown, Element);
@@ -396,8 +396,8 @@ private:
     }
     try {
       const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName);
-      if (Class)
-        NodeContent(*Node, Node->ClassType(), Element, Attributes);
+      if (Fields)
+        NodeContent(*Node, *Fields, Element, Attributes);
       FReader.Nodes().BindFinished(Node, NodeName, Record);
     } catch (...) {
       Node->FreeIfUnused();
@@ -515,15 +515,16 @@ private:
   };
 
   /* The attribute stack from Attributes on: those of Element but DEF and
-     containerField; taken off before the elements inside put theirs there. Class is
-     Node.ClassType(), asked once for all of the node's field lookups. */
-  void NodeContent(TX3DNode &Node, const TClassInfo *Class, const TDOMElement &Element, size_t Attributes)
+     containerField; taken off before the elements inside put theirs there. Fields is
+     the field table of the node's class, for all of the node's field lookups. */
+  void NodeContent(TX3DNode &Node, TX3DReaderNames::TFieldTable &Fields, const TDOMElement &Element,
+                   size_t Attributes)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
     for (size_t I = Attributes, End = FAttributes.Size(); I < End; ++I) {
       const auto [Name, Value] = FAttributes[I];
-      if (TX3DField *Field = FReader.FieldByName(Node, Class, Name)) {
+      if (TX3DField *Field = FReader.FieldIn(Fields, Node, Name)) {
         Field->ParseXMLAttribute(Value, FReader);
         Field->SetPositionInParent(Position);
         ++Position;
@@ -538,7 +539,7 @@ private:
     bool HasCData = false;
     for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
       if (const TDOMElement Child = N.AsElement()) {
-        ChildElement(Node, Class, Child, Position);
+        ChildElement(Node, Fields, Child, Position);
         ++Position;
       } else if (N.NodeType() == ntCDataSection) {
         CData += N.NodeValueView();
@@ -555,7 +556,8 @@ private:
     Node.AfterParse(FReader);
   }
 
-  void ChildElement(TX3DNode &Node, const TClassInfo *Class, const TDOMElement &Child, Integer Position)
+  void ChildElement(TX3DNode &Node, TX3DReaderNames::TFieldTable &Fields, const TDOMElement &Child,
+                    Integer Position)
   {
     const std::string_view Tag = Child.TagNameView();
     if (NameIs(Tag, "IS")) {
@@ -581,10 +583,10 @@ private:
     if (!ChildNode)
       return;
     ChildNode->SetPositionInParent(Position);
-    TX3DField *Target = FReader.FieldByName(Node, Class, ContainerField);
+    TX3DField *Target = FReader.FieldIn(Fields, Node, ContainerField);
     if (!Target && !ChildNode->DefaultContainerField().empty() &&
         ChildNode->DefaultContainerField() != ContainerField) {
-      Target = FReader.FieldByName(Node, Class, ChildNode->DefaultContainerField());
+      Target = FReader.FieldIn(Fields, Node, ChildNode->DefaultContainerField());
       if (Target)
         WriteWarning("X3D", "X3D XML: containerField indicated unknown field name (\"" +
                                 std::string(ContainerField) + "\" by node \"" + ChildNode->X3DType() +
@@ -630,7 +632,9 @@ private:
     std::string Tag;
     TX3DNodeClass Class = nullptr;
     bool Filled = false;
-    bool NodeMade = false; // a node of Class was given to the reader's NodeMade
+    // The reader's field table of Class, once a node of it was made (the table outlives
+    // the slot).
+    TX3DReaderNames::TFieldTable *Fields = nullptr;
   };
 
   /* The node class of an element's tag, in its slot of a small direct-mapped cache in
@@ -646,7 +650,7 @@ private:
       Slot.Tag.assign(Tag);
       Slot.Class = NodesManager()->FindClassByX3DType(Tag, FReader.Version());
       Slot.Filled = true;
-      Slot.NodeMade = false;
+      Slot.Fields = nullptr;
     }
     return &Slot;
   }

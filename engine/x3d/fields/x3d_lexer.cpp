@@ -817,16 +817,27 @@ template <class T>
   // Digits accumulate with wrap-around: past the limit the value is not used. C is the
   // byte at Q while Q is not at the end.
   std::uint64_t Mantissa = 0;
+  size_t IntegerDigits;
   if (unsigned(C - '0') <= 9) [[likely]] {
     // The commonest number of all ("0 1 0", "0 1 2 -1"): one digit and white space.
     Q = P + 1;
-    if (Q == E || (CharClassesX3D[*Q] & ccWhite)) {
+    if (Q == E) [[unlikely]] {
       Value = static_cast<T>(Integer(C - '0'));
-      P = Q + (Q != E);
+      P = Q;
+      return true;
+    }
+    if (CharClassesX3D[*Q] & ccWhite) {
+      Value = static_cast<T>(Integer(C - '0'));
+      P = Q + 1;
       return true;
     }
     Mantissa = unsigned(C - '0');
     C = *Q;
+    // The next commonest, a fraction after one digit ("0.8", "1.25"), straight to it.
+    if (IsFloat && C == '.') {
+      IntegerDigits = 1;
+      goto Fraction;
+    }
   } else {
     if (C == '-' || C == '+') {
       if (++Q == E)
@@ -843,7 +854,7 @@ template <class T>
       break;
     C = *Q;
   }
-  const size_t IntegerDigits = static_cast<size_t>(Q - IntegerStart);
+  IntegerDigits = static_cast<size_t>(Q - IntegerStart);
   if (Q == E || (CharClassesX3D[C] & ccWhite)) {
     if (IntegerDigits - 1 >= MaxDigits) [[unlikely]] // none, or too many
       return false;
@@ -852,6 +863,7 @@ template <class T>
   } else {
     if (!IsFloat || C != '.')
       return false;
+  Fraction:
     const Byte *const FractionStart = ++Q;
     while (Q != E) {
       C = *Q;
@@ -915,25 +927,9 @@ template <class T>
   return ReadRunFrom(Start, Out + 1, OutEnd);
 }
 
-bool TX3DQuickValues::ReadSingle(Single &Value)
-{
-  return ReadSingles(std::span<Single>(&Value, 1));
-}
-
-bool TX3DQuickValues::ReadDouble(Double &Value)
-{
-  return ReadDoubles(std::span<Double>(&Value, 1));
-}
-
-bool TX3DQuickValues::ReadSingles(std::span<Single> Values)
-{
-  return ReadRun(Values) == static_cast<Int64>(Values.size());
-}
-
-bool TX3DQuickValues::ReadDoubles(std::span<Double> Values)
-{
-  return ReadRun(Values) == static_cast<Int64>(Values.size());
-}
+// Called from the header's inline readers.
+template Int64 TX3DQuickValues::ReadRunFrom<Single>(Single *, Single *, Single *);
+template Int64 TX3DQuickValues::ReadRunFrom<Double>(Double *, Double *, Double *);
 
 bool TX3DQuickValues::ReadExtended(Extended &Value)
 {

@@ -281,12 +281,19 @@ public:
   explicit TX3DQuickValues(std::string_view Text) : FPos(Text.data()), FEnd(Text.data() + Text.size()) {}
   /* Skips white space; true when nothing else is left. */
   bool AtEnd();
-  bool ReadSingle(Single &Value);
-  bool ReadDouble(Double &Value);
+  // The run reader itself for one number and for vectors: no call layer between.
+  bool ReadSingle(Single &Value) { return ReadRunFrom(&Value, &Value, &Value + 1) == 1; }
+  bool ReadDouble(Double &Value) { return ReadRunFrom(&Value, &Value, &Value + 1) == 1; }
   bool ReadExtended(Extended &Value);
   /* ReadSingle or ReadDouble for every element, in order (the components of a vector). */
-  bool ReadSingles(std::span<Single> Values);
-  bool ReadDoubles(std::span<Double> Values);
+  bool ReadSingles(std::span<Single> Values)
+  {
+    return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size()) == Int64(Values.size());
+  }
+  bool ReadDoubles(std::span<Double> Values)
+  {
+    return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size()) == Int64(Values.size());
+  }
   /* An integer within the 32-bit range. */
   bool ReadInt32(std::int32_t &Value);
   /* Numbers read as ReadSingle, ReadDouble or ReadInt32 reads them, into Values from
