@@ -561,17 +561,12 @@ bool TTriangleOctree::BulkBuild()
     TTriangleOctree &Tree;
     ~TBulkEnd() { Tree.SetBuildingInBulk(false); }
   } BulkEnd{*this};
-  // The flat copy is made on the way.
-  FFlatGroups.clear();
+  // The flat copy is made on the way, the root's group first.
   FFlatItems.clear();
   // Room for a duplication of 16 without moving the list (pages not written take no memory).
-  // (The groups grow as they come: a large block reserved for them at once made malloc
-  // place the next builds' nodes in fresh pages instead of the freed ones.)
   FFlatItems.reserve(FPending.size() * 16 * 3);
-  FFlatGroups.emplace_back();
-  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0, 0);
-  if (FFlatRoot.Extra & FlatLeafBit)
-    FFlatGroups.clear();
+  FFlatItems.resize(FlatGroupWords);
+  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0, 0, 0);
 
   // Adding the items one by one checks the duplication at each subdivision: items in
   // leaves / triangles so far against the limits. An item's leaves only grow as leaves
@@ -607,11 +602,11 @@ bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, s
 }
 
 void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild,
-                               std::uint32_t OwnGroup)
+                               TBulkScratch &Scratch, std::size_t FlatGroup, Integer FlatChild,
+                               std::size_t OwnGroup, Integer Rank)
 {
   auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
-    return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
+    return FlatGroup == NoFlatGroup ? FFlatRoot : FlatGroupAt(FlatGroup).Child[FlatChild];
   };
   // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
   // subdivided then, unless at the deepest depth or futile (every one of those items'
@@ -627,7 +622,7 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   }
 
   Node.SplitEmptyLeafForBulk();
-  const std::uint32_t Group = OwnGroup;
+  const std::size_t Group = OwnGroup;
   // The children of each item, as PutItemIntoSubNodes chooses them.
   TBulkScratch::TChildLists &ChildLists = Scratch.Items[std::size_t(Node.Depth()) + 1];
   ChildLists.Reserve(Count);
@@ -716,25 +711,27 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   std::size_t ChildCount[8];
   for (Integer C = 0; C < 8; ++C)
     ChildCount[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
-  // The leaves among the children first, so that their item lists lie side by side (the
-  // walk fetches the lists of a node's leaves together).
-  // The groups of the subdivided ones side by side (the walk fetches them together).
+  // This node's block: the groups of the subdivided children, then the leaf blocks of
+  // the others side by side (the walk fetches them together); their subtrees after it.
   bool ChildSplits[8];
-  std::uint32_t ChildGroup = std::uint32_t(FFlatGroups.size());
+  std::uint32_t Nodes = 0;
   for (Integer C = 0; C < 8; ++C) {
     ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C]);
-    if (ChildSplits[C])
-      FFlatGroups.emplace_back();
+    Nodes += ChildSplits[C];
   }
+  const std::size_t Block = FFlatItems.size();
+  FFlatItems.resize(Block + FlatGroupWords * Nodes);
   for (Integer C = 0; C < 8; ++C)
     if (!ChildSplits[C])
-      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C, 0);
-  FlatSlot() = {Group, FlatNodeExtra(FFlatGroups[Group], OctreeFlatAxes(Node.Box()))};
+      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C, 0, 0);
+  const std::uint32_t Extra = FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Node.Box()), Rank);
+  FlatSlot() = {std::uint32_t(Block), Extra};
+  Integer ChildRank = 0;
   for (Integer C = 0; C < 8; ++C)
     if (ChildSplits[C]) {
-      FFlatGroups[Group].Child[C] = {ChildGroup, 0};
       BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C,
-               ChildGroup++);
+               Block + FlatGroupWords * std::size_t(ChildRank), ChildRank);
+      ++ChildRank;
     }
 }
 
@@ -1196,16 +1193,21 @@ void TTriangleOctree::MakeFlatLeafCodes()
     if ((FFlatRoot.Extra & ~FlatLeafBit) != 0)
       Leaves.push_back({FFlatRoot.Link, FFlatRoot.Extra & ~FlatLeafBit});
   } else {
-    std::vector<std::uint32_t> Pending{FFlatRoot.Link};
+    // (A group's word position, the word position of its node's block.)
+    std::vector<std::pair<std::size_t, std::size_t>> Pending{{0, FFlatRoot.Link}};
     while (!Pending.empty()) {
-      const TFlatGroup &Group = FFlatGroups[Pending.back()];
+      const TFlatGroup &Group = FlatGroupAt(Pending.back().first);
+      const std::size_t Block = Pending.back().second;
       Pending.pop_back();
       for (const TFlatNode &Child : Group.Child)
         if ((Child.Extra & FlatLeafBit) && (Child.Extra & ~FlatLeafBit) != 0)
           Leaves.push_back({Child.Link, Child.Extra & ~FlatLeafBit});
-      for (Integer C = 7; C >= 0; --C)
-        if (!(Group.Child[C].Extra & FlatLeafBit))
-          Pending.push_back(Group.Child[C].Link);
+      for (Integer C = 7; C >= 0; --C) {
+        const TFlatNode &Child = Group.Child[C];
+        if (!(Child.Extra & FlatLeafBit))
+          Pending.push_back(
+              {Block + FlatGroupWords * ((Child.Extra >> TFlatExtra::GroupShift) & 7), Child.Link});
+      }
     }
   }
   TFlatItem *const Blocks = FFlatItems.data();
@@ -1346,47 +1348,31 @@ void TTriangleOctree::PrepareLineFilter(TLineQuery &Q) const
 
 void TTriangleOctree::MakeFlat()
 {
-  FFlatGroups.clear();
   FFlatItems.clear();
-  FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
-  // About 2.5 words an item and 6 a leaf.
-  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 3 + std::size_t(TotalNonLeafNodes()) * 8 * 8);
-  if (!TOctree::TreeRoot()->IsLeaf())
-    FFlatGroups.emplace_back();
-  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot(), 0);
+  // About 2.5 words an item and 6 a leaf; a group and at most a line of padding per
+  // non-leaf node.
+  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 3 + std::size_t(TotalNonLeafNodes()) * 8 * 8 +
+                     std::size_t(TotalNonLeafNodes()) * 2 * FlatGroupWords);
+  // The root's group first.
+  FFlatItems.resize(FlatGroupWords);
+  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot(), 0, 0);
   FFlatValid = true;
   FFlatCodesValid = false;
 }
 
-std::uint32_t TTriangleOctree::FlatNodeExtra(const TFlatGroup &Group, Integer FlatAxes)
+std::uint32_t TTriangleOctree::FinishFlatBlock(std::size_t Block, std::uint32_t Nodes, Integer FlatAxes,
+                                               Integer Rank)
 {
-  std::uint32_t Nodes = 0, FirstNode = 0, FirstLeaf = 0, Lines = 0;
-  std::size_t Begin = 0, End = 0;
-  for (Integer C = 7; C >= 0; --C) {
-    const TFlatNode &Child = Group.Child[C];
-    if (!(Child.Extra & FlatLeafBit)) {
-      ++Nodes;
-      FirstNode = std::uint32_t(C);
-    } else if (Begin == End) {
-      // The last leaf with items (scanning down); the blocks lie side by side.
-      FirstLeaf = std::uint32_t(C);
-      Begin = Child.Link;
-      End = std::size_t(Child.Link) + FlatLeafWords(Child.Extra & ~FlatLeafBit);
-    } else if ((Child.Extra & ~FlatLeafBit) != 0) {
-      FirstLeaf = std::uint32_t(C);
-      Begin = Child.Link;
-    }
-  }
-  if (Begin != End) {
-    const std::size_t Size = sizeof(TFlatItem);
-    Lines = std::uint32_t(
-        std::min<std::size_t>((End * Size - 1) / 64 - Begin * Size / 64 + 1, MaxFlatFetchLines));
-  }
-  return std::uint32_t(FlatAxes) | FirstNode << TFlatExtra::FirstNodeShift | Nodes << TFlatExtra::NodesShift |
-         FirstLeaf << TFlatExtra::FirstLeafShift | Lines << TFlatExtra::LinesShift;
+  const std::size_t LeafWords = FFlatItems.size() - Block - FlatGroupWords * Nodes;
+  FFlatItems.resize((FFlatItems.size() + FlatGroupWords - 1) / FlatGroupWords * FlatGroupWords);
+  const std::size_t LeafLines =
+      std::min<std::size_t>((LeafWords * sizeof(TFlatItem) + 63) / 64, MaxFlatFetchLines);
+  return std::uint32_t(FlatAxes) | std::uint32_t(Rank) << TFlatExtra::GroupShift |
+         (Nodes + std::uint32_t(LeafLines)) << TFlatExtra::LinesShift;
 }
 
-TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source, std::uint32_t Group)
+TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source, std::size_t Group,
+                                                         Integer Rank)
 {
   if (Source.IsLeaf()) {
     const std::size_t Begin = FFlatItems.size();
@@ -1394,22 +1380,29 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
     AppendFlatItems(Source.ItemsIndices()->begin(), Count);
     return {std::uint32_t(Begin), std::uint32_t(Count) | FlatLeafBit};
   }
-  // Depth first, the groups of a node's non-leaf children side by side and their
-  // subtrees after them, so that a walk down the tree reads nearby memory; the item
-  // lists of the leaves among the children one after the other.
-  std::uint32_t ChildGroup = std::uint32_t(FFlatGroups.size());
+  // Depth first: the node's block (the groups of its non-leaf children, then the leaf
+  // blocks of the others side by side), then its non-leaf children's subtrees, so that a
+  // walk down the tree reads nearby memory.
+  std::uint32_t Nodes = 0;
   for (Integer C = 0; C < 8; ++C)
-    if (!Source.TreeSubNodesFlat(C)->IsLeaf())
-      FFlatGroups.emplace_back();
+    Nodes += !Source.TreeSubNodesFlat(C)->IsLeaf();
+  const std::size_t Block = FFlatItems.size();
+  FFlatItems.resize(Block + FlatGroupWords * Nodes);
   for (Integer C = 0; C < 8; ++C)
-    if (Source.TreeSubNodesFlat(C)->IsLeaf())
-      FFlatGroups[Group].Child[C] = MakeFlatNode(*Source.TreeSubNodesFlat(C), 0);
+    if (Source.TreeSubNodesFlat(C)->IsLeaf()) {
+      const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C), 0, 0);
+      FlatGroupAt(Group).Child[C] = Child;
+    }
+  const std::uint32_t Extra = FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Source.Box()), Rank);
+  Integer ChildRank = 0;
   for (Integer C = 0; C < 8; ++C)
     if (!Source.TreeSubNodesFlat(C)->IsLeaf()) {
-      const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C), ChildGroup++);
-      FFlatGroups[Group].Child[C] = Child;
+      const TFlatNode Child =
+          MakeFlatNode(*Source.TreeSubNodesFlat(C), Block + FlatGroupWords * std::size_t(ChildRank), ChildRank);
+      FlatGroupAt(Group).Child[C] = Child;
+      ++ChildRank;
     }
-  return {Group, FlatNodeExtra(FFlatGroups[Group], OctreeFlatAxes(Source.Box()))};
+  return {std::uint32_t(Block), Extra};
 }
 
 namespace {
@@ -1496,10 +1489,9 @@ struct TTriangleOctree::TLineFrame {
 };
 
 template <bool IsSegment, bool Carried>
-PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q)
+PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLineFrame &Frame, TLineQuery &Q)
 {
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
-  const TFlatGroup &Group = FFlatGroups[Node.Link];
   TOctreeLineVisits Visits;
   const Integer FlatAxes = Integer(Node.Extra & TFlatExtra::FlatAxes);
   if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
@@ -1508,33 +1500,25 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
   }
   if (Visits.Count == 0)
     return nullptr;
-  // The arrays' starts held apart: the leaf tests' stores could otherwise alias them.
+  // The array's start held apart: the leaf tests' stores could otherwise alias it.
   const TFlatItem *const Items = FFlatItems.data();
-  const TFlatGroup *const Groups = FFlatGroups.data();
   // The triangles of the leaves to visit start loading now (each leaf's test would ask
-  // for them only when it begins); of the non-leaf nodes to visit, the children too: the
-  // walk is bound by the latency of these loads, one level after the other.
+  // for them only when it begins); of the non-leaf nodes to visit, their node blocks
+  // too (their children's groups and leaf blocks), which their entries tell: the walk
+  // is bound by the latency of these loads.
   std::uint32_t LeafMasks[8];
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
     if (C.Extra & FlatLeafBit)
       LeafMasks[Step] = FetchFlatLeafRecords<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
     else {
-      // Its children's groups and leaf blocks, each side by side.
-      const TFlatGroup &G = Groups[C.Link];
-      if (const std::uint32_t Nodes = (C.Extra >> TFlatExtra::NodesShift) & 15) {
-        const TFlatGroup *P = Groups + G.Child[(C.Extra >> TFlatExtra::FirstNodeShift) & 7].Link;
-        for (const TFlatGroup *End = P + Nodes; P != End; ++P)
-          FetchLine(P);
-      }
-      if (const std::uint32_t Lines = C.Extra >> TFlatExtra::LinesShift) {
-        const char *P =
-            reinterpret_cast<const char *>(Items + G.Child[(C.Extra >> TFlatExtra::FirstLeafShift) & 7].Link);
-        for (const char *End = P + 64 * Lines; P != End; P += 64)
-          FetchLine(P);
-      }
+      const char *P = reinterpret_cast<const char *>(Items + C.Link);
+      for (const char *End = P + 64 * (C.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
+        FetchLine(P);
     }
   }
+  // The groups of this node's non-leaf children.
+  const TFlatGroup *const ChildGroups = reinterpret_cast<const TFlatGroup *>(Items + Node.Link);
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
@@ -1558,7 +1542,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
         const TOctreeBox4 &Box = Child.NodeBox();
         Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
       }
-      Result = FlatLine<IsSegment, Carried>(C, Child, Q);
+      Result = FlatLine<IsSegment, Carried>(ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7], C, Child, Q);
     } else {
       // A leaf: its test, without the walk's recursion. A leaf that tests no item (no
       // box crossed, or no items) answers nothing and sets the distance to 0, as its
@@ -1609,18 +1593,11 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   }
   // Every child starts loading now, while the children to visit are worked out; below
   // the root a node's parent does that (fetching ahead for the children it visits): the
-  // groups of the non-leaf ones and the blocks of the leaves, each side by side.
-  const TFlatGroup &RootGroup = FFlatGroups[FFlatRoot.Link];
-  if (const std::uint32_t Nodes = (FFlatRoot.Extra >> TFlatExtra::NodesShift) & 15) {
-    const TFlatGroup *P =
-        FFlatGroups.data() + RootGroup.Child[(FFlatRoot.Extra >> TFlatExtra::FirstNodeShift) & 7].Link;
-    for (const TFlatGroup *End = P + Nodes; P != End; ++P)
-      FetchLine(P);
-  }
-  if (const std::uint32_t Lines = FFlatRoot.Extra >> TFlatExtra::LinesShift) {
-    const char *P = reinterpret_cast<const char *>(
-        FFlatItems.data() + RootGroup.Child[(FFlatRoot.Extra >> TFlatExtra::FirstLeafShift) & 7].Link);
-    for (const char *End = P + 64 * Lines; P != End; P += 64)
+  // root's node block, the groups of the non-leaf children and the leaf blocks.
+  const TFlatGroup &RootGroup = FlatGroupAt(0);
+  {
+    const char *P = reinterpret_cast<const char *>(FFlatItems.data() + FFlatRoot.Link);
+    for (const char *End = P + 64 * (FFlatRoot.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
       FetchLine(P);
   }
   TLineFrame Root;
@@ -1630,11 +1607,11 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   Root.BoxKnown = true;
   Root.Box = {OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
   if (Q.IsSegment)
-    return FlatLine<true, false>(FFlatRoot, Root, Q);
+    return FlatLine<true, false>(RootGroup, FFlatRoot, Root, Q);
   if (!Q.Line4.Parametric)
-    return FlatLine<false, false>(FFlatRoot, Root, Q);
+    return FlatLine<false, false>(RootGroup, FFlatRoot, Root, Q);
   Root.Parameters = OctreeWalkParameters(Root.Box, BoxMiddle(Root.Box), Q.Line4);
-  return FlatLine<false, true>(FFlatRoot, Root, Q);
+  return FlatLine<false, true>(RootGroup, FFlatRoot, Root, Q);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

@@ -1451,3 +1451,169 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
     EXPECT_LT(TestsWith, TestsWithout) << Scene.Name;
   }
 }
+
+TEST(TriangleOctree, FlatCopyOfEveryTreeShapeMatchesTheNodeWalk)
+{
+  // The flat copy keeps per non-leaf node one block (its non-leaf children's groups, then
+  // its leaf children's leaf blocks), and a node's entry tells where its own group lies
+  // in its parent's block. Trees of every shape, built one by one and all at once: no
+  // triangles, a root leaf, one level under the root with empty children, two levels,
+  // every child of the root subdivided (eight groups in one block), and a deep chain
+  // whose every node has one subdivided child beside leaves and empty children. Rays and
+  // segments aimed at the triangles, and past them, give the node walk's triangle, point
+  // and distance, and the nearest distance of all.
+  struct TShape {
+    const char *Name;
+    std::vector<TVector3> Centres;
+    std::vector<float> Sizes;
+    Integer Depth, SubdividedRootChildren;
+  };
+  std::vector<TShape> Shapes;
+  const float Octant = 4;
+  auto OctantCentre = [&](Integer Flat, float Distance) {
+    return TVector3(Flat & 4 ? Distance : -Distance, Flat & 2 ? Distance : -Distance,
+                    Flat & 1 ? Distance : -Distance);
+  };
+  Shapes.push_back({"no triangles", {}, {}, 0, 0});
+  Shapes.push_back({"a root leaf", {TVector3(-3, 1, 2), TVector3(4, -4, 1), TVector3(1, 1, 1)}, {1, 1, 2}, 0, 0});
+  {
+    TShape S{"one level, empty children", {}, {}, 1, 0};
+    for (const Integer Flat : {0, 1, 2, 5, 7}) {
+      S.Centres.push_back(OctantCentre(Flat, Octant));
+      S.Sizes.push_back(1);
+    }
+    Shapes.push_back(S);
+  }
+  {
+    TShape S{"two levels", {}, {}, 2, 1};
+    for (const Integer Flat : {0, 3, 4, 6, 7}) {
+      S.Centres.push_back(OctantCentre(6, Octant) + OctantCentre(Flat, Octant / 2));
+      S.Sizes.push_back(0.5f);
+    }
+    S.Centres.push_back(OctantCentre(1, Octant));
+    S.Sizes.push_back(1);
+    Shapes.push_back(S);
+  }
+  {
+    TShape S{"every child of the root subdivided", {}, {}, 2, 8};
+    for (Integer Flat = 0; Flat < 8; ++Flat)
+      for (const Integer Sub : {0, 2, 5, 6, 7}) {
+        S.Centres.push_back(OctantCentre(Flat, Octant) + OctantCentre(Sub, Octant / 2));
+        S.Sizes.push_back(0.5f);
+      }
+    Shapes.push_back(S);
+  }
+  {
+    // Towards the corner (-8, -8, -8): at each level five triangles in the child nearest
+    // the corner and one in another child, so that child alone is subdivided.
+    TShape S{"a deep chain", {}, {}, 14, 1};
+    for (Integer Level = 1; Level <= 12; ++Level) {
+      const float Half = std::ldexp(8.0f, -Level);
+      const TVector3 Node = TVector3(-8, -8, -8) + TVector3(Half, Half, Half) * 2;
+      S.Centres.push_back(Node + OctantCentre(Level % 7 + 1, Half));
+      S.Sizes.push_back(Half * 0.5f);
+    }
+    for (Integer I = 0; I < 5; ++I) {
+      const float Half = std::ldexp(8.0f, -13);
+      S.Centres.push_back(TVector3(-8, -8, -8) + TVector3(Half, Half, Half) * (0.4f + 0.2f * float(I)));
+      S.Sizes.push_back(Half * 0.1f);
+    }
+    Shapes.push_back(S);
+  }
+  std::mt19937 Random(43);
+  std::uniform_real_distribution<float> Unit(-1, 1), Fraction(0, 1);
+  for (const TShape &Shape : Shapes)
+    for (const bool AllAtOnce : {false, true}) {
+      const std::string Name = std::string(Shape.Name) + (AllAtOnce ? ", built all at once" : ", one by one");
+      std::vector<TTriangle3> Triangles;
+      for (std::size_t I = 0; I < Shape.Centres.size(); ++I) {
+        const TVector3 &C = Shape.Centres[I];
+        const float S = Shape.Sizes[I];
+        Triangles.push_back(Triangle3(C + TVector3(-S, -S, 0) * 0.5f, C + TVector3(S, -S * 0.25f, S) * 0.5f,
+                                      C + TVector3(0, S, -S) * 0.5f));
+      }
+      TTriangleOctree Tree({16, 4}, Box3D(TVector3(-8, -8, -8), TVector3(8, 8, 8)));
+      Tree.Triangles().reserve(Triangles.size());
+      if (AllAtOnce)
+        Tree.BeginAddingTriangles();
+      for (const TTriangle3 &T : Triangles)
+        Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+      if (AllAtOnce)
+        Tree.EndAddingTriangles();
+      ASSERT_EQ(Tree.Triangles().size(), Triangles.size()) << Name;
+      // The shape is the one named.
+      Integer Deepest = 0, Subdivided = 0;
+      std::vector<const TOctreeNode *> Nodes{Tree.TreeRoot()};
+      while (!Nodes.empty()) {
+        const TOctreeNode *Node = Nodes.back();
+        Nodes.pop_back();
+        Deepest = std::max(Deepest, Node->Depth());
+        if (Node->IsLeaf())
+          continue;
+        for (Integer C = 0; C < 8; ++C) {
+          Nodes.push_back(Node->TreeSubNodesFlat(C));
+          Subdivided += Node == Tree.TreeRoot() && !Node->TreeSubNodesFlat(C)->IsLeaf();
+        }
+      }
+      ASSERT_EQ(Shape.Depth, Deepest) << Name;
+      ASSERT_EQ(Shape.SubdividedRootChildren, Subdivided) << Name;
+
+      TTriangleOctreeNode *Root = Tree.TreeRoot();
+      int Hits = 0;
+      for (int Query = 0; Query < 1200; ++Query) {
+        // Aimed at a point of a triangle, from outside the box or inside it; a segment
+        // ends short of it, on it or past it. A few lines aim at nothing in particular.
+        TVector3 Target(Unit(Random) * 8, Unit(Random) * 8, Unit(Random) * 8);
+        if (!Triangles.empty() && Query % 8 != 0) {
+          const TTriangle3 &T = Triangles[std::size_t(Query) % Triangles.size()];
+          const float U = Fraction(Random), V = Fraction(Random) * (1 - U);
+          Target = T[0] + (T[1] - T[0]) * U + (T[2] - T[0]) * V;
+        }
+        const TVector3 Start = Query % 2 == 0 ? TVector3(Unit(Random), Unit(Random), Unit(Random)) * 12.0f
+                                              : TVector3(Unit(Random), Unit(Random), Unit(Random)) * 7.5f;
+        const bool Segment = Query % 3 == 0;
+        const TVector3 Direction = (Target - Start) * (Segment ? 0.5f + Fraction(Random) : 1.0f);
+        for (const bool Closest : {true, false}) {
+          TVector3 FlatPoint(0, 0, 0), NodePoint(0, 0, 0);
+          Single FlatDistance = -1, NodeDistance = -1;
+          const Int64 FlatTag = NextOctreeQueryTag(), NodeTag = NextOctreeQueryTag();
+          const TVector3 End = Start + Direction;
+          const PTriangle Flat = Segment ? Root->SegmentCollision(FlatPoint, FlatDistance, Start, End, FlatTag,
+                                                                  Closest, nullptr, false, nullptr)
+                                         : Root->RayCollision(FlatPoint, FlatDistance, Start, Direction,
+                                                              FlatTag, Closest, nullptr, false, nullptr);
+          const PTriangle Node = Segment ? Root->CommonSegment(NodePoint, NodeDistance, Start, End, NodeTag,
+                                                               Closest, nullptr, false, nullptr)
+                                         : Root->CommonRay(NodePoint, NodeDistance, Start, Direction, NodeTag,
+                                                           Closest, nullptr, false, nullptr);
+          ASSERT_EQ(Node, Flat) << Name << ", query " << Query;
+          if (!Closest)
+            continue;
+          // The nearest hit over the tree's own triangles (their planes as the tree made them).
+          bool Found = false;
+          Single Expected = 0;
+          for (const TTriangle &T : Tree.Triangles()) {
+            TVector3 I;
+            Single D;
+            const TTriangleGeometry &G = T.LocalGeometry;
+            if ((Segment ? TryTriangleSegmentDirCollision(I, D, G.Position, G.Plane, Start, Direction)
+                         : TryTriangleRayCollision(I, D, G.Position, G.Plane, Start, Direction)) &&
+                (!Found || D < Expected)) {
+              Found = true;
+              Expected = D;
+            }
+          }
+          ASSERT_EQ(Found, Flat != nullptr) << Name << ", query " << Query;
+          if (!Flat)
+            continue;
+          ++Hits;
+          EXPECT_EQ(NodeDistance, FlatDistance) << Name << ", query " << Query;
+          EXPECT_TRUE(TVector3::PerfectlyEquals(NodePoint, FlatPoint)) << Name << ", query " << Query;
+          EXPECT_EQ(Expected, FlatDistance) << Name << ", query " << Query;
+        }
+      }
+      if (!Triangles.empty()) {
+        EXPECT_GT(Hits, 300) << Name;
+      }
+    }
+}
