@@ -1589,15 +1589,17 @@ TEST(TriangleOctree, FlatCopyOfEveryTreeShapeMatchesTheNodeWalk)
           ASSERT_EQ(Node, Flat) << Name << ", query " << Query;
           if (!Closest)
             continue;
-          // The nearest hit over the tree's own triangles (their planes as the tree made them).
+          // The nearest hit over the tree's own triangles (their planes as the tree made them;
+          // a segment's direction as the tree computes it from its end).
+          const TVector3 Along = Segment ? End - Start : Direction;
           bool Found = false;
           Single Expected = 0;
           for (const TTriangle &T : Tree.Triangles()) {
             TVector3 I;
             Single D;
             const TTriangleGeometry &G = T.LocalGeometry;
-            if ((Segment ? TryTriangleSegmentDirCollision(I, D, G.Position, G.Plane, Start, Direction)
-                         : TryTriangleRayCollision(I, D, G.Position, G.Plane, Start, Direction)) &&
+            if ((Segment ? TryTriangleSegmentDirCollision(I, D, G.Position, G.Plane, Start, Along)
+                         : TryTriangleRayCollision(I, D, G.Position, G.Plane, Start, Along)) &&
                 (!Found || D < Expected)) {
               Found = true;
               Expected = D;
