@@ -1397,8 +1397,8 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
   Integer ChildRank = 0;
   for (Integer C = 0; C < 8; ++C)
     if (!Source.TreeSubNodesFlat(C)->IsLeaf()) {
-      const TFlatNode Child =
-          MakeFlatNode(*Source.TreeSubNodesFlat(C), Block + FlatGroupWords * std::size_t(ChildRank), ChildRank);
+      const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C),
+                                           Block + FlatGroupWords * std::size_t(ChildRank), ChildRank);
       FlatGroupAt(Group).Child[C] = Child;
       ++ChildRank;
     }
@@ -1542,7 +1542,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
         const TOctreeBox4 &Box = Child.NodeBox();
         Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
       }
-      Result = FlatLine<IsSegment, Carried>(ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7], C, Child, Q);
+      Result =
+          FlatLine<IsSegment, Carried>(ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7], C, Child, Q);
     } else {
       // A leaf: its test, without the walk's recursion. A leaf that tests no item (no
       // box crossed, or no items) answers nothing and sets the distance to 0, as its

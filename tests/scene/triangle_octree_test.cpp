@@ -1475,7 +1475,8 @@ TEST(TriangleOctree, FlatCopyOfEveryTreeShapeMatchesTheNodeWalk)
                     Flat & 1 ? Distance : -Distance);
   };
   Shapes.push_back({"no triangles", {}, {}, 0, 0});
-  Shapes.push_back({"a root leaf", {TVector3(-3, 1, 2), TVector3(4, -4, 1), TVector3(1, 1, 1)}, {1, 1, 2}, 0, 0});
+  Shapes.push_back(
+      {"a root leaf", {TVector3(-3, 1, 2), TVector3(4, -4, 1), TVector3(1, 1, 1)}, {1, 1, 2}, 0, 0});
   {
     TShape S{"one level, empty children", {}, {}, 1, 0};
     for (const Integer Flat : {0, 1, 2, 5, 7}) {
@@ -1578,8 +1579,8 @@ TEST(TriangleOctree, FlatCopyOfEveryTreeShapeMatchesTheNodeWalk)
           Single FlatDistance = -1, NodeDistance = -1;
           const Int64 FlatTag = NextOctreeQueryTag(), NodeTag = NextOctreeQueryTag();
           const TVector3 End = Start + Direction;
-          const PTriangle Flat = Segment ? Root->SegmentCollision(FlatPoint, FlatDistance, Start, End, FlatTag,
-                                                                  Closest, nullptr, false, nullptr)
+          const PTriangle Flat = Segment ? Root->SegmentCollision(FlatPoint, FlatDistance, Start, End,
+                                                                  FlatTag, Closest, nullptr, false, nullptr)
                                          : Root->RayCollision(FlatPoint, FlatDistance, Start, Direction,
                                                               FlatTag, Closest, nullptr, false, nullptr);
           const PTriangle Node = Segment ? Root->CommonSegment(NodePoint, NodeDistance, Start, End, NodeTag,
