@@ -1470,6 +1470,9 @@ struct TTriangleOctree::TLineFrame {
   /* Levels the parameters were carried down since they were made from a box. */
   Integer Carried;
   bool BoxKnown;
+  /* A carried ray's visiting sequence, worked out by the parent (VisitsKnown). */
+  bool VisitsKnown;
+  TOctreeLineVisits Visits;
   TOctreeBox4 Box;
   TOctreeWalkParameters Parameters;
 
@@ -1492,9 +1495,14 @@ template <bool IsSegment, bool Carried>
 PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLineFrame &Frame, TLineQuery &Q)
 {
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
+  // A carried ray's parent may have worked it out already, and then fetched the node
+  // blocks of the visited non-leaf children.
   TOctreeLineVisits Visits;
   const Integer FlatAxes = Integer(Node.Extra & TFlatExtra::FlatAxes);
-  if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
+  const bool Ahead = Carried && Frame.VisitsKnown;
+  if (Ahead)
+    Visits = Frame.Visits;
+  else if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
     const TOctreeBox4 &Box = Frame.NodeBox();
     Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), FlatAxes, Q.Line4);
   }
@@ -1502,23 +1510,50 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
     return nullptr;
   // The array's start held apart: the leaf tests' stores could otherwise alias it.
   const TFlatItem *const Items = FFlatItems.data();
-  // The triangles of the leaves to visit start loading now (each leaf's test would ask
-  // for them only when it begins); of the non-leaf nodes to visit, their node blocks
-  // too (their children's groups and leaf blocks), which their entries tell: the walk
-  // is bound by the latency of these loads.
-  std::uint32_t LeafMasks[8];
-  for (Integer Step = 0; Step < Visits.Count; ++Step) {
-    const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
-    if (C.Extra & FlatLeafBit)
-      LeafMasks[Step] = FetchFlatLeafRecords<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
-    else {
-      const char *P = reinterpret_cast<const char *>(Items + C.Link);
-      for (const char *End = P + 64 * (C.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
-        FetchLine(P);
-    }
-  }
   // The groups of this node's non-leaf children.
   const TFlatGroup *const ChildGroups = reinterpret_cast<const TFlatGroup *>(Items + Node.Link);
+  // The triangles of the leaves to visit start loading now (each leaf's test would ask
+  // for them only when it begins). Of the non-leaf nodes to visit: a carried ray works
+  // out their parameters and visiting sequences now (their groups are here: fetched two
+  // levels up) and fetches the node blocks of the non-leaf children they visit, two
+  // levels before the walk reads them; else their own node blocks, which their entries
+  // tell. The walk is bound by the latency of these loads.
+  std::uint32_t LeafMasks[8];
+  TOctreeWalkParameters ChildParameters[Carried ? 8 : 1];
+  TOctreeLineVisits ChildVisits[Carried ? 8 : 1];
+  bool ChildVisitsKnown[Carried ? 8 : 1];
+  auto FetchBlock = [Items](const TFlatNode &C) {
+    const char *P = reinterpret_cast<const char *>(Items + C.Link);
+    for (const char *End = P + 64 * (C.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
+      FetchLine(P);
+  };
+  for (Integer Step = 0; Step < Visits.Count; ++Step) {
+    const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
+    const TFlatNode &C = Group.Child[Flat];
+    if (C.Extra & FlatLeafBit) {
+      LeafMasks[Step] = FetchFlatLeafRecords<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
+      continue;
+    }
+    if (!Ahead)
+      FetchBlock(C);
+    if constexpr (Carried) {
+      ChildVisitsKnown[Step] = false;
+      if (Frame.Carried < OctreeLineMaxCarriedLevels) {
+        ChildParameters[Step] = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+        if ((C.Extra & TFlatExtra::FlatAxes) == 0 &&
+            OctreeWalkVisits(ChildParameters[Step], Q.Line4, ChildVisits[Step])) {
+          ChildVisitsKnown[Step] = true;
+          const TFlatGroup &G = ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
+          const TOctreeLineVisits &V = ChildVisits[Step];
+          for (Integer K = 0; K < V.Count; ++K) {
+            const TFlatNode &D = G.Child[(V.Packed >> (4 * K)) & 7];
+            if (!(D.Extra & FlatLeafBit))
+              FetchBlock(D);
+          }
+        }
+      }
+    }
+  }
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
@@ -1528,6 +1563,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
       Child.Parent = &Frame;
       Child.Flat = Flat;
       Child.Carried = 0;
+      Child.VisitsKnown = false;
       if constexpr (!Carried) {
         // Every node's box is asked for: made at once.
         const TOctreeBox4 &Box = Frame.NodeBox();
@@ -1535,8 +1571,10 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
         Child.BoxKnown = true;
       } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
         Child.BoxKnown = false;
-        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+        Child.Parameters = ChildParameters[Step];
         Child.Carried = Frame.Carried + 1;
+        Child.VisitsKnown = ChildVisitsKnown[Step];
+        Child.Visits = ChildVisits[Step];
       } else {
         Child.BoxKnown = false;
         const TOctreeBox4 &Box = Child.NodeBox();
@@ -1606,6 +1644,7 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   Root.Flat = 0;
   Root.Carried = 0;
   Root.BoxKnown = true;
+  Root.VisitsKnown = false;
   Root.Box = {OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
   if (Q.IsSegment)
     return FlatLine<true, false>(RootGroup, FFlatRoot, Root, Q);
