@@ -1368,7 +1368,7 @@ std::uint32_t TTriangleOctree::FinishFlatBlock(std::size_t Block, std::uint32_t 
   const std::size_t LeafLines =
       std::min<std::size_t>((LeafWords * sizeof(TFlatItem) + 63) / 64, MaxFlatFetchLines);
   return std::uint32_t(FlatAxes) | std::uint32_t(Rank) << TFlatExtra::GroupShift |
-         (Nodes + std::uint32_t(LeafLines)) << TFlatExtra::LinesShift;
+         Nodes << TFlatExtra::NodesShift | (Nodes + std::uint32_t(LeafLines)) << TFlatExtra::LinesShift;
 }
 
 TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source, std::size_t Group,
@@ -1519,9 +1519,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
   // levels before the walk reads them; else their own node blocks, which their entries
   // tell. The walk is bound by the latency of these loads.
   std::uint32_t LeafMasks[8];
-  TOctreeWalkParameters ChildParameters[Carried ? 8 : 1];
-  TOctreeLineVisits ChildVisits[Carried ? 8 : 1];
-  bool ChildVisitsKnown[Carried ? 8 : 1];
+  TLineFrame Children[8];
   auto FetchBlock = [Items](const TFlatNode &C) {
     const char *P = reinterpret_cast<const char *>(Items + C.Link);
     for (const char *End = P + 64 * (C.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
@@ -1536,22 +1534,36 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
     }
     if (!Ahead)
       FetchBlock(C);
-    if constexpr (Carried) {
-      ChildVisitsKnown[Step] = false;
-      if (Frame.Carried < OctreeLineMaxCarriedLevels) {
-        ChildParameters[Step] = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
-        if ((C.Extra & TFlatExtra::FlatAxes) == 0 &&
-            OctreeWalkVisits(ChildParameters[Step], Q.Line4, ChildVisits[Step])) {
-          ChildVisitsKnown[Step] = true;
-          const TFlatGroup &G = ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
-          const TOctreeLineVisits &V = ChildVisits[Step];
-          for (Integer K = 0; K < V.Count; ++K) {
-            const TFlatNode &D = G.Child[(V.Packed >> (4 * K)) & 7];
-            if (!(D.Extra & FlatLeafBit))
-              FetchBlock(D);
-          }
+    TLineFrame &Child = Children[Step];
+    Child.Parent = &Frame;
+    Child.Flat = Flat;
+    Child.Carried = 0;
+    Child.VisitsKnown = false;
+    if constexpr (!Carried) {
+      // Every node's box is asked for: made at once.
+      const TOctreeBox4 &Box = Frame.NodeBox();
+      Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
+      Child.BoxKnown = true;
+    } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
+      Child.BoxKnown = false;
+      Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+      Child.Carried = Frame.Carried + 1;
+      if ((C.Extra & TFlatExtra::FlatAxes) == 0 &&
+          OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
+        Child.VisitsKnown = true;
+        const TFlatGroup &G = ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
+        // (Only where it has non-leaf children.)
+        const Integer Count = (C.Extra >> TFlatExtra::NodesShift) & 15 ? Child.Visits.Count : 0;
+        for (Integer K = 0; K < Count; ++K) {
+          const TFlatNode &D = G.Child[(Child.Visits.Packed >> (4 * K)) & 7];
+          if (!(D.Extra & FlatLeafBit))
+            FetchBlock(D);
         }
       }
+    } else {
+      Child.BoxKnown = false;
+      const TOctreeBox4 &Box = Child.NodeBox();
+      Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
     }
   }
   PTriangle Result = nullptr;
@@ -1559,29 +1571,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
     const TFlatNode &C = Group.Child[Flat];
     if (!(C.Extra & FlatLeafBit)) {
-      TLineFrame Child;
-      Child.Parent = &Frame;
-      Child.Flat = Flat;
-      Child.Carried = 0;
-      Child.VisitsKnown = false;
-      if constexpr (!Carried) {
-        // Every node's box is asked for: made at once.
-        const TOctreeBox4 &Box = Frame.NodeBox();
-        Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
-        Child.BoxKnown = true;
-      } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
-        Child.BoxKnown = false;
-        Child.Parameters = ChildParameters[Step];
-        Child.Carried = Frame.Carried + 1;
-        Child.VisitsKnown = ChildVisitsKnown[Step];
-        Child.Visits = ChildVisits[Step];
-      } else {
-        Child.BoxKnown = false;
-        const TOctreeBox4 &Box = Child.NodeBox();
-        Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
-      }
-      Result =
-          FlatLine<IsSegment, Carried>(ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7], C, Child, Q);
+      Result = FlatLine<IsSegment, Carried>(ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7], C,
+                                            Children[Step], Q);
     } else {
       // A leaf: its test, without the walk's recursion. A leaf that tests no item (no
       // box crossed, or no items) answers nothing and sets the distance to 0, as its

@@ -178,11 +178,11 @@ private:
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
   static constexpr std::size_t FlatGroupWords = sizeof(TFlatGroup) / 4;
   /* A non-leaf node's Extra: bits 0 to 2 the flat axes; bits 3 to 5 its group's position
-     among the groups of its parent's node block; bits 6 to 11 the count of cache lines of
-     its own node block to fetch (its children's groups and at most MaxFlatFetchLines of
-     its leaf children's blocks). */
+     among the groups of its parent's node block; bits 6 to 9 the count of its non-leaf
+     children; bits 10 to 15 the count of cache lines of its own node block to fetch (its
+     children's groups and at most MaxFlatFetchLines of its leaf children's blocks). */
   struct TFlatExtra {
-    static constexpr std::uint32_t FlatAxes = 7, GroupShift = 3, LinesShift = 6;
+    static constexpr std::uint32_t FlatAxes = 7, GroupShift = 3, NodesShift = 6, LinesShift = 10;
   };
   static constexpr std::uint32_t MaxFlatFetchLines = 32;
   /* The group at word Position of the flat copy. */
