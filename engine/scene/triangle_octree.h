@@ -273,15 +273,17 @@ private:
                 std::size_t FlatGroup, Integer FlatChild, std::size_t OwnGroup, Integer Rank);
   static constexpr std::size_t NoFlatGroup = ~std::size_t(0);
   void MakeFlat();
-  /* The flat copy of Source (its group, the Rank-th at word Group when it is not a leaf,
-     made). */
+  /* The flat copy of Source: its entry, and when it is not a leaf its children's entries
+     in the group at word Group (made by the caller, the Rank-th of its parent's node
+     block) and its node block. */
   TFlatNode MakeFlatNode(const TOctreeNode &Source, std::size_t Group, Integer Rank);
   /* A node on the way of a segment or ray walk: its box, and a ray's crossing parameters. */
   struct TLineFrame;
   /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Frame, its
-     children Group); its parent started fetching its children. Carried: a ray readied
-     for the parametric form, whose parameters the walk carries down (else every node's
-     box is made). */
+     children Group); its parent started fetching its children (a carried ray's parent may
+     have made its visiting sequence too, and fetched the node blocks of the children it
+     visits). Carried: a ray readied for the parametric form, whose parameters the walk
+     carries down (else every node's box is made). */
   template <bool IsSegment, bool Carried>
   PTriangle FlatLine(const TFlatGroup &Group, TFlatNode Node, TLineFrame &Frame, TLineQuery &Q);
   /* The segment (IsSegment) or ray test of the items Begin..End (positions in
