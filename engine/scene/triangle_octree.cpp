@@ -1079,6 +1079,45 @@ template <class TWord> inline bool FlatLeafHasCodes(const TWord *Leaf)
 {
   return std::bit_cast<Single>(std::uint32_t(Leaf[3])) > 0;
 }
+
+/* The words of one group's codes (TTriangleOctree::FlatGroupCodeWords). */
+constexpr std::uint32_t LeafGroupWords = 6;
+
+/* Calls Visit(First, Mask) for each group of four items of a leaf block of Count items
+   whose items' coded boxes the line crosses (Mask: bit i for item First + i, never 0),
+   in item order, until Visit answers true; answers whether it did. Boxes are the block's
+   group boxes (with more than one group), Codes its items' codes: a group whose box the
+   line does not cross has no item whose box it crosses (a group's box codes are its
+   items' least minimum and greatest maximum, and each parameter grows or shrinks with
+   the code, so the box's near parameters are at most an item's, its far ones at least),
+   so its items' codes are not read. */
+template <bool IsSegment, class TWord, class TVisit>
+[[gnu::always_inline]] inline bool
+ForCrossedGroups(const TWord *Boxes, const TWord *Codes, std::uint32_t Count, const Integer (&Near)[3],
+                 const Integer (&Far)[3], const TLeafLine &L, __m128 End, TVisit &&Visit)
+{
+  const std::uint32_t Groups = (Count + 3) / 4;
+  // The last group's padding.
+  const unsigned LastMask = Count % 4 == 0 ? 15u : (1u << (Count % 4)) - 1;
+  if (Groups == 1) {
+    const unsigned Mask = GroupCrossings<IsSegment>(Codes, Near, Far, L, End) & LastMask;
+    return Mask != 0 && Visit(0u, Mask);
+  }
+  for (std::uint32_t First = 0; First < Groups; First += 4, Boxes += LeafGroupWords) {
+    unsigned BoxMask = GroupCrossings<IsSegment>(Boxes, Near, Far, L, End);
+    if (Groups - First < 4)
+      BoxMask &= (1u << (Groups - First)) - 1;
+    for (; BoxMask != 0; BoxMask &= BoxMask - 1) {
+      const std::uint32_t Group = First + unsigned(__builtin_ctz(BoxMask));
+      unsigned Mask = GroupCrossings<IsSegment>(Codes + LeafGroupWords * Group, Near, Far, L, End);
+      if (Group == Groups - 1)
+        Mask &= LastMask;
+      if (Mask != 0 && Visit(4 * Group, Mask))
+        return true;
+    }
+  }
+  return false;
+}
 #endif
 
 } // namespace
@@ -1101,16 +1140,16 @@ inline PTriangle TTriangleOctree::FlatLineLeaf(const TFlatItem *Leaf, std::uint3
       return Result;
     }
     const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
-    const TFlatItem *Group = Leaf + FlatFrameWords;
-    for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
-      unsigned GroupMask = GroupCrossings<IsSegment>(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
-      if (Count - First < 4)
-        GroupMask &= (1u << (Count - First)) - 1;
-      for (; GroupMask != 0; GroupMask &= GroupMask - 1)
-        if (LineItem<IsSegment>(Records, Tested,
-                                std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]), Q, Result))
-          return Result;
-    }
+    ForCrossedGroups<IsSegment>(
+        Leaf + FlatFrameWords, Leaf + FlatLeafCodesStart(Count), Count, Q.NearWord, Q.FarWord, Line,
+        Q.FilterEnd, [&](std::uint32_t First, unsigned GroupMask) {
+          for (; GroupMask != 0; GroupMask &= GroupMask - 1)
+            if (LineItem<IsSegment>(Records, Tested,
+                                    std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]), Q,
+                                    Result))
+              return true;
+          return false;
+        });
     return Result;
   }
 #endif
@@ -1129,17 +1168,17 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
   const TFlatItem *const Items = Leaf + FlatLeafItemsStart(Count);
 #if defined(__SSE2__)
   if (Q.Filter && Count != 0 && FlatLeafHasCodes(Leaf)) {
+    static_assert(FlatGroupCodeWords == LeafGroupWords);
     const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
-    const TFlatItem *Group = Leaf + FlatFrameWords;
     std::uint32_t Mask = 0;
-    for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
-      unsigned GroupMask = GroupCrossings<IsSegment>(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
-      if (Count - First < 4)
-        GroupMask &= (1u << (Count - First)) - 1;
-      Mask |= GroupMask << (First & 31);
-      for (; GroupMask != 0; GroupMask &= GroupMask - 1)
-        FetchLine(Records + std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]));
-    }
+    ForCrossedGroups<IsSegment>(Leaf + FlatFrameWords, Leaf + FlatLeafCodesStart(Count), Count, Q.NearWord,
+                                Q.FarWord, Line, Q.FilterEnd, [&](std::uint32_t First, unsigned GroupMask) {
+                                  Mask |= GroupMask << (First & 31);
+                                  for (; GroupMask != 0; GroupMask &= GroupMask - 1)
+                                    FetchLine(Records +
+                                              std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]));
+                                  return false;
+                                });
     return Mask;
   }
 #endif
@@ -1224,7 +1263,8 @@ void TTriangleOctree::MakeFlatLeafCodes()
     }
     const std::uint32_t Count = Leaves[K].Count;
     TFlatItem *const Block = Blocks + Leaves[K].Link;
-    TFlatItem *const Groups = Block + FlatFrameWords;
+    TFlatItem *const GroupBoxes = Block + FlatFrameWords;
+    TFlatItem *const Groups = Block + FlatLeafCodesStart(Count);
     // The frame: the items' boxes (floats rounded outwards already), 253 steps on each
     // axis (so that the maximum's code rounded up and one more stays within a byte).
     __m128 Lo = _mm_set1_ps(std::numeric_limits<Single>::infinity()), Hi = _mm_sub_ps(Zero, Lo);
@@ -1301,6 +1341,34 @@ void TTriangleOctree::MakeFlatLeafCodes()
       for (Integer Word = 0; Word < 3; ++Word) {
         Codes[Word] = TFlatItem(Words[Word]);
         Codes[3 + Word] = TFlatItem(Words[4 + Word]);
+      }
+      if (Count <= 4)
+        continue;
+      // The group's box: per bound the least minimum code (the padding's set to 255
+      // first) and the greatest maximum code of its items, byte First / 4 % 4 of its
+      // words. Each 32-bit lane's bytes folded into its lowest one; a minimum is folded
+      // as the greatest complement.
+      const std::uint32_t Items = std::min<std::uint32_t>(Count - First, 4);
+      __m128i Least = _mm_load_si128(reinterpret_cast<const __m128i *>(Words));
+      if (Items < 4)
+        Least = _mm_or_si128(Least, _mm_set1_epi32(int(~0u << (8 * Items))));
+      Least = _mm_xor_si128(Least, _mm_set1_epi32(-1));
+      __m128i Greatest = _mm_load_si128(reinterpret_cast<const __m128i *>(Words + 4));
+      Least = _mm_max_epu8(Least, _mm_srli_epi32(Least, 8));
+      Least = _mm_max_epu8(Least, _mm_srli_epi32(Least, 16));
+      Greatest = _mm_max_epu8(Greatest, _mm_srli_epi32(Greatest, 8));
+      Greatest = _mm_max_epu8(Greatest, _mm_srli_epi32(Greatest, 16));
+      alignas(16) std::uint32_t BoxWords[8];
+      _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords), Least);
+      _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords + 4), Greatest);
+      TFlatItem *const Box = GroupBoxes + FlatGroupCodeWords * (First / 16);
+      const unsigned Shift = 8 * (First / 4 % 4);
+      if (Shift == 0)
+        for (Integer Word = 0; Word < 6; ++Word)
+          Box[Word] = TFlatItem(0);
+      for (Integer Word = 0; Word < 3; ++Word) {
+        Box[Word] = TFlatItem(std::uint32_t(Box[Word]) | (~BoxWords[Word] & 0xFFu) << Shift);
+        Box[3 + Word] = TFlatItem(std::uint32_t(Box[3 + Word]) | (BoxWords[4 + Word] & 0xFFu) << Shift);
       }
     }
   }
