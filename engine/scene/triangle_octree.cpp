@@ -1308,6 +1308,8 @@ void TTriangleOctree::MakeFlatLeafCodes()
     const __m128 Origin4 = _mm_load_ps(Origin), InverseStep4 = _mm_load_ps(InverseStep),
                  AbsoluteSteps4 = _mm_load_ps(AbsoluteSteps);
     const __m128i One = _mm_set1_epi32(1), Two = _mm_set1_epi32(2);
+    // The box codes of up to four groups, byte i of each lane for group i.
+    __m128i BoxLeast = _mm_setzero_si128(), BoxGreatest = _mm_setzero_si128();
     for (std::uint32_t First = 0; First < Count; First += 4) {
       // Per item (X, Y, Z, -) codes, made four rows of items, turned into rows of axes,
       // then bytes (the packing saturates to 0 and 255).
@@ -1346,8 +1348,8 @@ void TTriangleOctree::MakeFlatLeafCodes()
         continue;
       // The group's box: per bound the least minimum code (the padding's set to 255
       // first) and the greatest maximum code of its items, byte First / 4 % 4 of its
-      // words. Each 32-bit lane's bytes folded into its lowest one; a minimum is folded
-      // as the greatest complement.
+      // sixteen items' words. Each 32-bit lane's bytes folded into its lowest one; a
+      // minimum is folded as the greatest complement.
       const std::uint32_t Items = std::min<std::uint32_t>(Count - First, 4);
       __m128i Least = _mm_load_si128(reinterpret_cast<const __m128i *>(Words));
       if (Items < 4)
@@ -1358,17 +1360,19 @@ void TTriangleOctree::MakeFlatLeafCodes()
       Least = _mm_max_epu8(Least, _mm_srli_epi32(Least, 16));
       Greatest = _mm_max_epu8(Greatest, _mm_srli_epi32(Greatest, 8));
       Greatest = _mm_max_epu8(Greatest, _mm_srli_epi32(Greatest, 16));
-      alignas(16) std::uint32_t BoxWords[8];
-      _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords), Least);
-      _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords + 4), Greatest);
-      TFlatItem *const Box = GroupBoxes + FlatGroupCodeWords * (First / 16);
-      const unsigned Shift = 8 * (First / 4 % 4);
-      if (Shift == 0)
-        for (Integer Word = 0; Word < 6; ++Word)
-          Box[Word] = TFlatItem(0);
-      for (Integer Word = 0; Word < 3; ++Word) {
-        Box[Word] = TFlatItem(std::uint32_t(Box[Word]) | (~BoxWords[Word] & 0xFFu) << Shift);
-        Box[3 + Word] = TFlatItem(std::uint32_t(Box[3 + Word]) | (BoxWords[4 + Word] & 0xFFu) << Shift);
+      const __m128i Byte = _mm_set1_epi32(0xFF), Shift = _mm_cvtsi32_si128(int(8 * (First / 4 % 4)));
+      BoxLeast = _mm_or_si128(BoxLeast, _mm_sll_epi32(_mm_andnot_si128(Least, Byte), Shift));
+      BoxGreatest = _mm_or_si128(BoxGreatest, _mm_sll_epi32(_mm_and_si128(Greatest, Byte), Shift));
+      if (First % 16 == 12 || First + 4 >= Count) {
+        alignas(16) std::uint32_t BoxWords[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords), BoxLeast);
+        _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords + 4), BoxGreatest);
+        TFlatItem *const Box = GroupBoxes + FlatGroupCodeWords * (First / 16);
+        for (Integer Word = 0; Word < 3; ++Word) {
+          Box[Word] = TFlatItem(BoxWords[Word]);
+          Box[3 + Word] = TFlatItem(BoxWords[4 + Word]);
+        }
+        BoxLeast = BoxGreatest = _mm_setzero_si128();
       }
     }
   }
