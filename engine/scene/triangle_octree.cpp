@@ -66,12 +66,12 @@ struct TTriangleOctree::TLineQuery {
   __m128 Start4, Direction4;
   /* The leaf box filter (PrepareLineFilter): whether it is on; per axis 1 / Direction
      (its magnitude at most 2^60, so also for a zero component: the sign decides which
-     bound is near), the code words of the near and far bound of a group, and the end
-     of the line's range (1 for a segment, infinity for a ray). */
+     bound is near), the byte offsets of the code words of the near and far bound in a
+     group, and the end of the line's range (1 for a segment, infinity for a ray). */
   bool Filter = false;
   __m128 FilterInvDirection;
   __m128 FilterEnd;
-  Integer NearWord[3], FarWord[3];
+  std::ptrdiff_t NearWord[3], FarWord[3];
 #endif
 };
 
@@ -1056,15 +1056,17 @@ inline __m128 BoxMaximum(const Single *Box)
 
 /* Which of four items' coded boxes the line crosses within [0, End] (bit i for item i):
    the largest of the near bounds' parameters and 0 at most the smallest of the far
-   bounds' parameters and End. Near and Far are the words of each axis's near and far
-   bound in the group's codes. A ray's End is infinite and the parameters are finite (the
+   bounds' parameters and End. Near and Far are the byte offsets of each axis's near and
+   far bound's word in the group's codes. A ray's End is infinite and the parameters are finite (the
    bounds PrepareLineFilter sets on the line), so a ray's minimum leaves it out. */
 template <bool IsSegment, class TWord>
-[[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const Integer (&Near)[3],
-                                                      const Integer (&Far)[3], const TLeafLine &L, __m128 End)
+[[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const std::ptrdiff_t (&Near)[3],
+                                                      const std::ptrdiff_t (&Far)[3], const TLeafLine &L,
+                                                      __m128 End)
 {
-  auto Parameters = [&](Integer Word, Integer Axis) {
-    return CodeParameters(std::uint32_t(Group[Word]), L.Offset[Axis], L.Scale[Axis]);
+  auto Parameters = [&](std::ptrdiff_t Offset, Integer Axis) {
+    const TWord Word = *reinterpret_cast<const TWord *>(reinterpret_cast<const char *>(Group) + Offset);
+    return CodeParameters(std::uint32_t(Word), L.Offset[Axis], L.Scale[Axis]);
   };
   const __m128 Enter = _mm_max_ps(_mm_max_ps(Parameters(Near[0], 0), Parameters(Near[1], 1)),
                                   _mm_max_ps(Parameters(Near[2], 2), _mm_setzero_ps()));
@@ -1093,8 +1095,8 @@ constexpr std::uint32_t LeafGroupWords = 6;
    so its items' codes are not read. */
 template <bool IsSegment, class TWord, class TVisit>
 [[gnu::always_inline]] inline bool
-ForCrossedGroups(const TWord *Boxes, const TWord *Codes, std::uint32_t Count, const Integer (&Near)[3],
-                 const Integer (&Far)[3], const TLeafLine &L, __m128 End, TVisit &&Visit)
+ForCrossedGroups(const TWord *Boxes, const TWord *Codes, std::uint32_t Count, const std::ptrdiff_t (&Near)[3],
+                 const std::ptrdiff_t (&Far)[3], const TLeafLine &L, __m128 End, TVisit &&Visit)
 {
   const std::uint32_t Groups = (Count + 3) / 4;
   // The last group's padding.
@@ -1405,8 +1407,9 @@ void TTriangleOctree::PrepareLineFilter(TLineQuery &Q) const
     // same order and stay finite.
     Inverse[Axis] = std::fabs(D) < 0x1p-60f ? std::copysign(0x1p60f, D) : 1 / D;
     const bool Negative = std::signbit(Inverse[Axis]);
-    Q.NearWord[Axis] = Negative ? 3 + Axis : Axis;
-    Q.FarWord[Axis] = Negative ? Axis : 3 + Axis;
+    const std::ptrdiff_t Word = sizeof(TFlatItem);
+    Q.NearWord[Axis] = Word * (Negative ? 3 + Axis : Axis);
+    Q.FarWord[Axis] = Word * (Negative ? Axis : 3 + Axis);
   }
   Q.FilterInvDirection = _mm_load_ps(Inverse);
   Q.FilterEnd = _mm_set1_ps(Q.IsSegment ? 1.0f : std::numeric_limits<Single>::infinity());
