@@ -1424,8 +1424,8 @@ void TTriangleOctree::MakeFlat()
   FFlatGroups.clear();
   FFlatItems.clear();
   FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
-  // About 2.5 words an item and 6 a leaf.
-  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 3 + std::size_t(TotalNonLeafNodes()) * 8 * 8);
+  // About 3.2 words an item (with the group boxes) and 6 a leaf.
+  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 4 + std::size_t(TotalNonLeafNodes()) * 8 * 8);
   if (!TOctree::TreeRoot()->IsLeaf())
     FFlatGroups.emplace_back();
   FFlatRoot = MakeFlatNode(*TOctree::TreeRoot(), 0);
