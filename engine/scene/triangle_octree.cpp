@@ -66,12 +66,12 @@ struct TTriangleOctree::TLineQuery {
   __m128 Start4, Direction4;
   /* The leaf box filter (PrepareLineFilter): whether it is on; per axis 1 / Direction
      (its magnitude at most 2^60, so also for a zero component: the sign decides which
-     bound is near), the code words of the near and far bound of a group, and the end
-     of the line's range (1 for a segment, infinity for a ray). */
+     bound is near), the byte offsets of the code words of the near and far bound in a
+     group, and the end of the line's range (1 for a segment, infinity for a ray). */
   bool Filter = false;
   __m128 FilterInvDirection;
   __m128 FilterEnd;
-  Integer NearWord[3], FarWord[3];
+  std::ptrdiff_t NearWord[3], FarWord[3];
 #endif
 };
 
@@ -563,8 +563,9 @@ bool TTriangleOctree::BulkBuild()
   } BulkEnd{*this};
   // The flat copy is made on the way, the root's group first.
   FFlatItems.clear();
-  // Room for a duplication of 16 without moving the list (pages not written take no memory).
-  FFlatItems.reserve(FPending.size() * 16 * 3);
+  // Room for a duplication of 16 without moving the list (pages not written take no memory),
+  // at about 3.2 words an item (with the group boxes).
+  FFlatItems.reserve(FPending.size() * 16 * 4);
   FFlatItems.resize(FlatGroupWords);
   BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0, 0, 0);
 
@@ -1053,15 +1054,17 @@ inline __m128 BoxMaximum(const Single *Box)
 
 /* Which of four items' coded boxes the line crosses within [0, End] (bit i for item i):
    the largest of the near bounds' parameters and 0 at most the smallest of the far
-   bounds' parameters and End. Near and Far are the words of each axis's near and far
-   bound in the group's codes. A ray's End is infinite and the parameters are finite (the
+   bounds' parameters and End. Near and Far are the byte offsets of each axis's near and
+   far bound's word in the group's codes. A ray's End is infinite and the parameters are finite (the
    bounds PrepareLineFilter sets on the line), so a ray's minimum leaves it out. */
 template <bool IsSegment, class TWord>
-[[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const Integer (&Near)[3],
-                                                      const Integer (&Far)[3], const TLeafLine &L, __m128 End)
+[[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const std::ptrdiff_t (&Near)[3],
+                                                      const std::ptrdiff_t (&Far)[3], const TLeafLine &L,
+                                                      __m128 End)
 {
-  auto Parameters = [&](Integer Word, Integer Axis) {
-    return CodeParameters(std::uint32_t(Group[Word]), L.Offset[Axis], L.Scale[Axis]);
+  auto Parameters = [&](std::ptrdiff_t Offset, Integer Axis) {
+    const TWord Word = *reinterpret_cast<const TWord *>(reinterpret_cast<const char *>(Group) + Offset);
+    return CodeParameters(std::uint32_t(Word), L.Offset[Axis], L.Scale[Axis]);
   };
   const __m128 Enter = _mm_max_ps(_mm_max_ps(Parameters(Near[0], 0), Parameters(Near[1], 1)),
                                   _mm_max_ps(Parameters(Near[2], 2), _mm_setzero_ps()));
@@ -1075,6 +1078,45 @@ template <bool IsSegment, class TWord>
 template <class TWord> inline bool FlatLeafHasCodes(const TWord *Leaf)
 {
   return std::bit_cast<Single>(std::uint32_t(Leaf[3])) > 0;
+}
+
+/* The words of one group's codes (TTriangleOctree::FlatGroupCodeWords). */
+constexpr std::uint32_t LeafGroupWords = 6;
+
+/* Calls Visit(First, Mask) for each group of four items of a leaf block of Count items
+   whose items' coded boxes the line crosses (Mask: bit i for item First + i, never 0),
+   in item order, until Visit answers true; answers whether it did. Boxes are the block's
+   group boxes (with more than one group), Codes its items' codes: a group whose box the
+   line does not cross has no item whose box it crosses (a group's box codes are its
+   items' least minimum and greatest maximum, and each parameter grows or shrinks with
+   the code, so the box's near parameters are at most an item's, its far ones at least),
+   so its items' codes are not read. */
+template <bool IsSegment, class TWord, class TVisit>
+[[gnu::always_inline]] inline bool
+ForCrossedGroups(const TWord *Boxes, const TWord *Codes, std::uint32_t Count, const std::ptrdiff_t (&Near)[3],
+                 const std::ptrdiff_t (&Far)[3], const TLeafLine &L, __m128 End, TVisit &&Visit)
+{
+  const std::uint32_t Groups = (Count + 3) / 4;
+  // The last group's padding.
+  const unsigned LastMask = Count % 4 == 0 ? 15u : (1u << (Count % 4)) - 1;
+  if (Groups == 1) {
+    const unsigned Mask = GroupCrossings<IsSegment>(Codes, Near, Far, L, End) & LastMask;
+    return Mask != 0 && Visit(0u, Mask);
+  }
+  for (std::uint32_t First = 0; First < Groups; First += 4, Boxes += LeafGroupWords) {
+    unsigned BoxMask = GroupCrossings<IsSegment>(Boxes, Near, Far, L, End);
+    if (Groups - First < 4)
+      BoxMask &= (1u << (Groups - First)) - 1;
+    for (; BoxMask != 0; BoxMask &= BoxMask - 1) {
+      const std::uint32_t Group = First + unsigned(__builtin_ctz(BoxMask));
+      unsigned Mask = GroupCrossings<IsSegment>(Codes + LeafGroupWords * Group, Near, Far, L, End);
+      if (Group == Groups - 1)
+        Mask &= LastMask;
+      if (Mask != 0 && Visit(4 * Group, Mask))
+        return true;
+    }
+  }
+  return false;
 }
 #endif
 
@@ -1098,16 +1140,16 @@ inline PTriangle TTriangleOctree::FlatLineLeaf(const TFlatItem *Leaf, std::uint3
       return Result;
     }
     const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
-    const TFlatItem *Group = Leaf + FlatFrameWords;
-    for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
-      unsigned GroupMask = GroupCrossings<IsSegment>(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
-      if (Count - First < 4)
-        GroupMask &= (1u << (Count - First)) - 1;
-      for (; GroupMask != 0; GroupMask &= GroupMask - 1)
-        if (LineItem<IsSegment>(Records, Tested,
-                                std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]), Q, Result))
-          return Result;
-    }
+    ForCrossedGroups<IsSegment>(
+        Leaf + FlatFrameWords, Leaf + FlatLeafCodesStart(Count), Count, Q.NearWord, Q.FarWord, Line,
+        Q.FilterEnd, [&](std::uint32_t First, unsigned GroupMask) {
+          for (; GroupMask != 0; GroupMask &= GroupMask - 1)
+            if (LineItem<IsSegment>(Records, Tested,
+                                    std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]), Q,
+                                    Result))
+              return true;
+          return false;
+        });
     return Result;
   }
 #endif
@@ -1126,17 +1168,17 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
   const TFlatItem *const Items = Leaf + FlatLeafItemsStart(Count);
 #if defined(__SSE2__)
   if (Q.Filter && Count != 0 && FlatLeafHasCodes(Leaf)) {
+    static_assert(FlatGroupCodeWords == LeafGroupWords);
     const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
-    const TFlatItem *Group = Leaf + FlatFrameWords;
     std::uint32_t Mask = 0;
-    for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
-      unsigned GroupMask = GroupCrossings<IsSegment>(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
-      if (Count - First < 4)
-        GroupMask &= (1u << (Count - First)) - 1;
-      Mask |= GroupMask << (First & 31);
-      for (; GroupMask != 0; GroupMask &= GroupMask - 1)
-        FetchLine(Records + std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]));
-    }
+    ForCrossedGroups<IsSegment>(Leaf + FlatFrameWords, Leaf + FlatLeafCodesStart(Count), Count, Q.NearWord,
+                                Q.FarWord, Line, Q.FilterEnd, [&](std::uint32_t First, unsigned GroupMask) {
+                                  Mask |= GroupMask << (First & 31);
+                                  for (; GroupMask != 0; GroupMask &= GroupMask - 1)
+                                    FetchLine(Records +
+                                              std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]));
+                                  return false;
+                                });
     return Mask;
   }
 #endif
@@ -1226,7 +1268,8 @@ void TTriangleOctree::MakeFlatLeafCodes()
     }
     const std::uint32_t Count = Leaves[K].Count;
     TFlatItem *const Block = Blocks + Leaves[K].Link;
-    TFlatItem *const Groups = Block + FlatFrameWords;
+    TFlatItem *const GroupBoxes = Block + FlatFrameWords;
+    TFlatItem *const Groups = Block + FlatLeafCodesStart(Count);
     // The frame: the items' boxes (floats rounded outwards already), 253 steps on each
     // axis (so that the maximum's code rounded up and one more stays within a byte).
     __m128 Lo = _mm_set1_ps(std::numeric_limits<Single>::infinity()), Hi = _mm_sub_ps(Zero, Lo);
@@ -1270,6 +1313,8 @@ void TTriangleOctree::MakeFlatLeafCodes()
     const __m128 Origin4 = _mm_load_ps(Origin), InverseStep4 = _mm_load_ps(InverseStep),
                  AbsoluteSteps4 = _mm_load_ps(AbsoluteSteps);
     const __m128i One = _mm_set1_epi32(1), Two = _mm_set1_epi32(2);
+    // The box codes of up to four groups, byte i of each lane for group i.
+    __m128i BoxLeast = _mm_setzero_si128(), BoxGreatest = _mm_setzero_si128();
     for (std::uint32_t First = 0; First < Count; First += 4) {
       // Per item (X, Y, Z, -) codes, made four rows of items, turned into rows of axes,
       // then bytes (the packing saturates to 0 and 255).
@@ -1304,6 +1349,36 @@ void TTriangleOctree::MakeFlatLeafCodes()
         Codes[Word] = TFlatItem(Words[Word]);
         Codes[3 + Word] = TFlatItem(Words[4 + Word]);
       }
+      if (Count <= 4)
+        continue;
+      // The group's box: per bound the least minimum code (the padding's set to 255
+      // first) and the greatest maximum code of its items, byte First / 4 % 4 of its
+      // sixteen items' words. Each 32-bit lane's bytes folded into its lowest one; a
+      // minimum is folded as the greatest complement.
+      const std::uint32_t Items = std::min<std::uint32_t>(Count - First, 4);
+      __m128i Least = _mm_load_si128(reinterpret_cast<const __m128i *>(Words));
+      if (Items < 4)
+        Least = _mm_or_si128(Least, _mm_set1_epi32(int(~0u << (8 * Items))));
+      Least = _mm_xor_si128(Least, _mm_set1_epi32(-1));
+      __m128i Greatest = _mm_load_si128(reinterpret_cast<const __m128i *>(Words + 4));
+      Least = _mm_max_epu8(Least, _mm_srli_epi32(Least, 8));
+      Least = _mm_max_epu8(Least, _mm_srli_epi32(Least, 16));
+      Greatest = _mm_max_epu8(Greatest, _mm_srli_epi32(Greatest, 8));
+      Greatest = _mm_max_epu8(Greatest, _mm_srli_epi32(Greatest, 16));
+      const __m128i Byte = _mm_set1_epi32(0xFF), Shift = _mm_cvtsi32_si128(int(8 * (First / 4 % 4)));
+      BoxLeast = _mm_or_si128(BoxLeast, _mm_sll_epi32(_mm_andnot_si128(Least, Byte), Shift));
+      BoxGreatest = _mm_or_si128(BoxGreatest, _mm_sll_epi32(_mm_and_si128(Greatest, Byte), Shift));
+      if (First % 16 == 12 || First + 4 >= Count) {
+        alignas(16) std::uint32_t BoxWords[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords), BoxLeast);
+        _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords + 4), BoxGreatest);
+        TFlatItem *const Box = GroupBoxes + FlatGroupCodeWords * (First / 16);
+        for (Integer Word = 0; Word < 3; ++Word) {
+          Box[Word] = TFlatItem(BoxWords[Word]);
+          Box[3 + Word] = TFlatItem(BoxWords[4 + Word]);
+        }
+        BoxLeast = BoxGreatest = _mm_setzero_si128();
+      }
     }
   }
 #endif
@@ -1335,8 +1410,9 @@ void TTriangleOctree::PrepareLineFilter(TLineQuery &Q) const
     // same order and stay finite.
     Inverse[Axis] = std::fabs(D) < 0x1p-60f ? std::copysign(0x1p60f, D) : 1 / D;
     const bool Negative = std::signbit(Inverse[Axis]);
-    Q.NearWord[Axis] = Negative ? 3 + Axis : Axis;
-    Q.FarWord[Axis] = Negative ? Axis : 3 + Axis;
+    const std::ptrdiff_t Word = sizeof(TFlatItem);
+    Q.NearWord[Axis] = Word * (Negative ? 3 + Axis : Axis);
+    Q.FarWord[Axis] = Word * (Negative ? Axis : 3 + Axis);
   }
   Q.FilterInvDirection = _mm_load_ps(Inverse);
   Q.FilterEnd = _mm_set1_ps(Q.IsSegment ? 1.0f : std::numeric_limits<Single>::infinity());
@@ -1349,9 +1425,9 @@ void TTriangleOctree::PrepareLineFilter(TLineQuery &Q) const
 void TTriangleOctree::MakeFlat()
 {
   FFlatItems.clear();
-  // About 2.5 words an item and 6 a leaf; a group and at most a line of padding per
-  // non-leaf node.
-  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 3 + std::size_t(TotalNonLeafNodes()) * 8 * 8 +
+  // About 3.2 words an item (with the group boxes) and 6 a leaf; a group and at most a
+  // line of padding per non-leaf node.
+  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 4 + std::size_t(TotalNonLeafNodes()) * 8 * 8 +
                      std::size_t(TotalNonLeafNodes()) * 2 * FlatGroupWords);
   // The root's group first.
   FFlatItems.resize(FlatGroupWords);

@@ -198,19 +198,32 @@ private:
      triangle's line record (the triangle's position times 64), so that the walk reads a
      record without scaling. A leaf block of Count items (none for no items): its frame,
      six floats (per axis the origin of the box codes, then per axis their step; a step
-     that is not above 0: no codes, every item is tested), then per four items (the last
-     four padded) six words of box codes, the four items' code of one bound in each (a
-     byte each, item order: the minimum X, Y and Z, then the maximum X, Y and Z), then
-     the items. Codes in steps of the frame bound a box that holds every point where the
-     triangle test can report a hit (margins for its tolerance and rounding included), so
-     a line that does not cross it in its range needs no test, and the walk reads the
-     items' words only of those it tests. */
+     that is not above 0: no codes, every item is tested); when it has more than four
+     items, per sixteen items (the last sixteen padded) six words of the box codes of four
+     groups of four items (the union of the group's items' boxes); then per four items
+     (the last four padded) six words of box codes, the four items' code of one bound in
+     each (a byte each, item order: the minimum X, Y and Z, then the maximum X, Y and Z),
+     then the items. Codes in steps of the frame bound a box that holds every point where
+     the triangle test can report a hit (margins for its tolerance and rounding
+     included), so a line that does not cross it in its range needs no test, and the
+     walk reads the items' words only of those it tests; a line that does not cross a
+     group's box needs no test of the group's items' codes. */
   enum class TFlatItem : std::uint32_t {};
   static constexpr std::uint32_t FlatFrameWords = 6, FlatGroupCodeWords = 6;
+  /* The words of the group boxes of a leaf block of Count items. */
+  static constexpr std::size_t FlatLeafGroupBoxWords(std::size_t Count)
+  {
+    return Count <= 4 ? 0 : FlatGroupCodeWords * ((Count + 15) / 16);
+  }
+  /* Where the item codes of a leaf block of Count items begin. */
+  static constexpr std::size_t FlatLeafCodesStart(std::size_t Count)
+  {
+    return FlatFrameWords + FlatLeafGroupBoxWords(Count);
+  }
   /* Where the items of a leaf block of Count items begin. */
   static constexpr std::size_t FlatLeafItemsStart(std::size_t Count)
   {
-    return FlatFrameWords + FlatGroupCodeWords * ((Count + 3) / 4);
+    return FlatLeafCodesStart(Count) + FlatGroupCodeWords * ((Count + 3) / 4);
   }
   /* The words of a leaf block of Count items. */
   static constexpr std::size_t FlatLeafWords(std::size_t Count)

@@ -1620,3 +1620,96 @@ TEST(TriangleOctree, FlatCopyOfEveryTreeShapeMatchesTheNodeWalk)
       }
     }
 }
+
+TEST(TriangleOctree, LeafGroupBoxesNeverDropAHit)
+{
+  // A leaf of more than four items first tests the boxes of its groups of four items,
+  // then the items' boxes only in the groups whose boxes a line crosses. Leaves of every
+  // size around the group and sixteen-item bounds (the last group or sixteen padded), as
+  // the root itself and as a child of the root, against rays and segments of every sign
+  // pattern (and along the axes) aimed at each triangle's vertices, edges and middle:
+  // with the filter the same triangle, point and distance as without it.
+  std::mt19937 Random(77);
+  std::uniform_real_distribution<float> Unit(-1, 1), Fraction(0, 1);
+  auto Vector = [&](float Range) { return TVector3(Unit(Random), Unit(Random), Unit(Random)) * Range; };
+  for (const int Count : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 48, 49, 64, 65, 100}) {
+    for (const bool AsRoot : {true, false}) {
+      // Small triangles apart from each other, so that the groups' boxes differ: in the
+      // root's upper octant (away from its middle planes) for a child leaf, one more in
+      // the lower octant so that the root splits.
+      std::vector<TTriangle3> Triangles;
+      for (int I = 0; I < Count; ++I) {
+        const TVector3 A = TVector3(5, 5, 5) + Vector(3.5f);
+        Triangles.push_back(Triangle3(A, A + Vector(0.6f), A + Vector(0.6f)));
+      }
+      if (!AsRoot)
+        Triangles.push_back(Triangle3(TVector3(-5, -5, -5), TVector3(-4, -5, -5), TVector3(-5, -4, -5)));
+      const TOctreeLimits Limits = AsRoot ? TOctreeLimits{0, 4} : TOctreeLimits{1, 1};
+      TTriangleOctree Tree(Limits, Box3D(TVector3(-10, -10, -10), TVector3(10, 10, 10)));
+      Tree.Triangles().reserve(Triangles.size());
+      Tree.BeginAddingTriangles();
+      for (const TTriangle3 &T : Triangles)
+        Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+      Tree.EndAddingTriangles();
+      const std::string Name = std::to_string(Count) + (AsRoot ? " items in the root" : " items in a child");
+      ASSERT_EQ(Tree.TreeRoot()->IsLeaf(), AsRoot) << Name;
+      int Hits = 0, SignsHit = 0;
+      Integer TestsWith = 0, TestsWithout = 0;
+      for (int Signs = 0; Signs < 9; ++Signs) {
+        int HitsOfSigns = 0;
+        for (int I = 0; I < Count; ++I) {
+          const TTriangle3 &T = Triangles[std::size_t(I)];
+          const TVector3 Targets[] = {T[0], (T[1] + T[2]) * 0.5f, (T[0] + T[1] + T[2]) / 3.0f,
+                                      T[0] + (T[1] - T[0]) * Fraction(Random)};
+          for (const TVector3 &Target : Targets) {
+            // Signs 8: along an axis.
+            TVector3 Direction;
+            if (Signs < 8)
+              Direction =
+                  TVector3(Signs & 1 ? -1.0f : 1.0f, Signs & 2 ? -1.0f : 1.0f, Signs & 4 ? -1.0f : 1.0f) *
+                  (0.3f + Fraction(Random));
+            else {
+              Direction = TVector3(0, 0, 0);
+              Direction.Data[I % 3] = I % 2 ? -1.0f : 1.0f;
+            }
+            const TVector3 Origin = Target - Direction * (4 + 4 * Fraction(Random));
+            for (const bool Segment : {false, true}) {
+              const TVector3 End = Target + Direction * 0.5f;
+              TVector3 Points[2] = {TVector3(0, 0, 0), TVector3(0, 0, 0)};
+              Single Distances[2] = {-1, -1};
+              PTriangle Results[2];
+              for (const bool Filter : {false, true}) {
+                Tree.SetLineLeafFilter(Filter);
+                const Integer Before = TriangleTestsCounter;
+                const Int64 Tag = NextOctreeQueryTag();
+                TTriangleOctreeNode *Root = Tree.TreeRoot();
+                Results[Filter] = Segment ? Root->SegmentCollision(Points[Filter], Distances[Filter], Origin,
+                                                                   End, Tag, true, nullptr, false, nullptr)
+                                          : Root->RayCollision(Points[Filter], Distances[Filter], Origin,
+                                                               Direction, Tag, true, nullptr, false, nullptr);
+                (Filter ? TestsWith : TestsWithout) +=
+                    Integer(Cardinal(TriangleTestsCounter) - Cardinal(Before));
+              }
+              ASSERT_EQ(Results[0], Results[1])
+                  << Name << ", signs " << Signs << ", triangle " << I << (Segment ? ", segment" : ", ray");
+              if (!Results[0])
+                continue;
+              ++Hits;
+              ++HitsOfSigns;
+              EXPECT_EQ(Distances[0], Distances[1]) << Name << ", signs " << Signs << ", triangle " << I;
+              EXPECT_TRUE(TVector3::PerfectlyEquals(Points[0], Points[1]))
+                  << Name << ", signs " << Signs << ", triangle " << I;
+            }
+          }
+        }
+        SignsHit += HitsOfSigns > 0;
+      }
+      // Every line is aimed at a triangle: nearly all hit one.
+      EXPECT_GT(Hits, Count * 9 * 4 * 2 * 3 / 4) << Name;
+      EXPECT_EQ(SignsHit, 9) << Name;
+      if (Count > 8) {
+        EXPECT_LT(TestsWith, TestsWithout) << Name;
+      }
+    }
+  }
+}
