@@ -66,12 +66,12 @@ struct TTriangleOctree::TLineQuery {
   __m128 Start4, Direction4;
   /* The leaf box filter (PrepareLineFilter): whether it is on; per axis 1 / Direction
      (its magnitude at most 2^60, so also for a zero component: the sign decides which
-     bound is near), the code words of the near and far bound of a group, and the end
-     of the line's range (1 for a segment, infinity for a ray). */
+     bound is near), the byte offsets of the code words of the near and far bound in a
+     group, and the end of the line's range (1 for a segment, infinity for a ray). */
   bool Filter = false;
   __m128 FilterInvDirection;
   __m128 FilterEnd;
-  Integer NearWord[3], FarWord[3];
+  std::ptrdiff_t NearWord[3], FarWord[3];
 #endif
 };
 
@@ -561,17 +561,13 @@ bool TTriangleOctree::BulkBuild()
     TTriangleOctree &Tree;
     ~TBulkEnd() { Tree.SetBuildingInBulk(false); }
   } BulkEnd{*this};
-  // The flat copy is made on the way.
-  FFlatGroups.clear();
+  // The flat copy is made on the way, the root's group first.
   FFlatItems.clear();
-  // Room for a duplication of 16 without moving the list (pages not written take no memory).
-  // (The groups grow as they come: a large block reserved for them at once made malloc
-  // place the next builds' nodes in fresh pages instead of the freed ones.)
-  FFlatItems.reserve(FPending.size() * 16 * 3);
-  FFlatGroups.emplace_back();
-  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0, 0);
-  if (FFlatRoot.Extra & FlatLeafBit)
-    FFlatGroups.clear();
+  // Room for a duplication of 16 without moving the list (pages not written take no memory),
+  // at about 3.2 words an item (with the group boxes).
+  FFlatItems.reserve(FPending.size() * 16 * 4);
+  FFlatItems.resize(FlatGroupWords);
+  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0, 0, 0);
 
   // Adding the items one by one checks the duplication at each subdivision: items in
   // leaves / triangles so far against the limits. An item's leaves only grow as leaves
@@ -607,11 +603,11 @@ bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, s
 }
 
 void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild,
-                               std::uint32_t OwnGroup)
+                               TBulkScratch &Scratch, std::size_t FlatGroup, Integer FlatChild,
+                               std::size_t OwnGroup, Integer Rank)
 {
   auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
-    return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
+    return FlatGroup == NoFlatGroup ? FFlatRoot : FlatGroupAt(FlatGroup).Child[FlatChild];
   };
   // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
   // subdivided then, unless at the deepest depth or futile (every one of those items'
@@ -627,7 +623,7 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   }
 
   Node.SplitEmptyLeafForBulk();
-  const std::uint32_t Group = OwnGroup;
+  const std::size_t Group = OwnGroup;
   // The children of each item, as PutItemIntoSubNodes chooses them.
   TBulkScratch::TChildLists &ChildLists = Scratch.Items[std::size_t(Node.Depth()) + 1];
   ChildLists.Reserve(Count);
@@ -716,25 +712,27 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   std::size_t ChildCount[8];
   for (Integer C = 0; C < 8; ++C)
     ChildCount[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
-  // The leaves among the children first, so that their item lists lie side by side (the
-  // walk fetches the lists of a node's leaves together).
-  // The groups of the subdivided ones side by side (the walk fetches them together).
+  // This node's block: the groups of the subdivided children, then the leaf blocks of
+  // the others side by side (the walk fetches them together); their subtrees after it.
   bool ChildSplits[8];
-  std::uint32_t ChildGroup = std::uint32_t(FFlatGroups.size());
+  std::uint32_t Nodes = 0;
   for (Integer C = 0; C < 8; ++C) {
     ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C]);
-    if (ChildSplits[C])
-      FFlatGroups.emplace_back();
+    Nodes += ChildSplits[C];
   }
+  const std::size_t Block = FFlatItems.size();
+  FFlatItems.resize(Block + FlatGroupWords * Nodes);
   for (Integer C = 0; C < 8; ++C)
     if (!ChildSplits[C])
-      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C, 0);
-  FlatSlot() = {Group, FlatNodeExtra(FFlatGroups[Group], OctreeFlatAxes(Node.Box()))};
+      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C, 0, 0);
+  const std::uint32_t Extra = FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Node.Box()), Rank);
+  FlatSlot() = {std::uint32_t(Block), Extra};
+  Integer ChildRank = 0;
   for (Integer C = 0; C < 8; ++C)
     if (ChildSplits[C]) {
-      FFlatGroups[Group].Child[C] = {ChildGroup, 0};
       BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C,
-               ChildGroup++);
+               Block + FlatGroupWords * std::size_t(ChildRank), ChildRank);
+      ++ChildRank;
     }
 }
 
@@ -1056,15 +1054,17 @@ inline __m128 BoxMaximum(const Single *Box)
 
 /* Which of four items' coded boxes the line crosses within [0, End] (bit i for item i):
    the largest of the near bounds' parameters and 0 at most the smallest of the far
-   bounds' parameters and End. Near and Far are the words of each axis's near and far
-   bound in the group's codes. A ray's End is infinite and the parameters are finite (the
+   bounds' parameters and End. Near and Far are the byte offsets of each axis's near and
+   far bound's word in the group's codes. A ray's End is infinite and the parameters are finite (the
    bounds PrepareLineFilter sets on the line), so a ray's minimum leaves it out. */
 template <bool IsSegment, class TWord>
-[[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const Integer (&Near)[3],
-                                                      const Integer (&Far)[3], const TLeafLine &L, __m128 End)
+[[gnu::always_inline]] inline unsigned GroupCrossings(const TWord *Group, const std::ptrdiff_t (&Near)[3],
+                                                      const std::ptrdiff_t (&Far)[3], const TLeafLine &L,
+                                                      __m128 End)
 {
-  auto Parameters = [&](Integer Word, Integer Axis) {
-    return CodeParameters(std::uint32_t(Group[Word]), L.Offset[Axis], L.Scale[Axis]);
+  auto Parameters = [&](std::ptrdiff_t Offset, Integer Axis) {
+    const TWord Word = *reinterpret_cast<const TWord *>(reinterpret_cast<const char *>(Group) + Offset);
+    return CodeParameters(std::uint32_t(Word), L.Offset[Axis], L.Scale[Axis]);
   };
   const __m128 Enter = _mm_max_ps(_mm_max_ps(Parameters(Near[0], 0), Parameters(Near[1], 1)),
                                   _mm_max_ps(Parameters(Near[2], 2), _mm_setzero_ps()));
@@ -1078,6 +1078,45 @@ template <bool IsSegment, class TWord>
 template <class TWord> inline bool FlatLeafHasCodes(const TWord *Leaf)
 {
   return std::bit_cast<Single>(std::uint32_t(Leaf[3])) > 0;
+}
+
+/* The words of one group's codes (TTriangleOctree::FlatGroupCodeWords). */
+constexpr std::uint32_t LeafGroupWords = 6;
+
+/* Calls Visit(First, Mask) for each group of four items of a leaf block of Count items
+   whose items' coded boxes the line crosses (Mask: bit i for item First + i, never 0),
+   in item order, until Visit answers true; answers whether it did. Boxes are the block's
+   group boxes (with more than one group), Codes its items' codes: a group whose box the
+   line does not cross has no item whose box it crosses (a group's box codes are its
+   items' least minimum and greatest maximum, and each parameter grows or shrinks with
+   the code, so the box's near parameters are at most an item's, its far ones at least),
+   so its items' codes are not read. */
+template <bool IsSegment, class TWord, class TVisit>
+[[gnu::always_inline]] inline bool
+ForCrossedGroups(const TWord *Boxes, const TWord *Codes, std::uint32_t Count, const std::ptrdiff_t (&Near)[3],
+                 const std::ptrdiff_t (&Far)[3], const TLeafLine &L, __m128 End, TVisit &&Visit)
+{
+  const std::uint32_t Groups = (Count + 3) / 4;
+  // The last group's padding.
+  const unsigned LastMask = Count % 4 == 0 ? 15u : (1u << (Count % 4)) - 1;
+  if (Groups == 1) {
+    const unsigned Mask = GroupCrossings<IsSegment>(Codes, Near, Far, L, End) & LastMask;
+    return Mask != 0 && Visit(0u, Mask);
+  }
+  for (std::uint32_t First = 0; First < Groups; First += 4, Boxes += LeafGroupWords) {
+    unsigned BoxMask = GroupCrossings<IsSegment>(Boxes, Near, Far, L, End);
+    if (Groups - First < 4)
+      BoxMask &= (1u << (Groups - First)) - 1;
+    for (; BoxMask != 0; BoxMask &= BoxMask - 1) {
+      const std::uint32_t Group = First + unsigned(__builtin_ctz(BoxMask));
+      unsigned Mask = GroupCrossings<IsSegment>(Codes + LeafGroupWords * Group, Near, Far, L, End);
+      if (Group == Groups - 1)
+        Mask &= LastMask;
+      if (Mask != 0 && Visit(4 * Group, Mask))
+        return true;
+    }
+  }
+  return false;
 }
 #endif
 
@@ -1101,16 +1140,16 @@ inline PTriangle TTriangleOctree::FlatLineLeaf(const TFlatItem *Leaf, std::uint3
       return Result;
     }
     const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
-    const TFlatItem *Group = Leaf + FlatFrameWords;
-    for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
-      unsigned GroupMask = GroupCrossings<IsSegment>(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
-      if (Count - First < 4)
-        GroupMask &= (1u << (Count - First)) - 1;
-      for (; GroupMask != 0; GroupMask &= GroupMask - 1)
-        if (LineItem<IsSegment>(Records, Tested,
-                                std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]), Q, Result))
-          return Result;
-    }
+    ForCrossedGroups<IsSegment>(
+        Leaf + FlatFrameWords, Leaf + FlatLeafCodesStart(Count), Count, Q.NearWord, Q.FarWord, Line,
+        Q.FilterEnd, [&](std::uint32_t First, unsigned GroupMask) {
+          for (; GroupMask != 0; GroupMask &= GroupMask - 1)
+            if (LineItem<IsSegment>(Records, Tested,
+                                    std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]), Q,
+                                    Result))
+              return true;
+          return false;
+        });
     return Result;
   }
 #endif
@@ -1129,17 +1168,17 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
   const TFlatItem *const Items = Leaf + FlatLeafItemsStart(Count);
 #if defined(__SSE2__)
   if (Q.Filter && Count != 0 && FlatLeafHasCodes(Leaf)) {
+    static_assert(FlatGroupCodeWords == LeafGroupWords);
     const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
-    const TFlatItem *Group = Leaf + FlatFrameWords;
     std::uint32_t Mask = 0;
-    for (std::uint32_t First = 0; First < Count; First += 4, Group += FlatGroupCodeWords) {
-      unsigned GroupMask = GroupCrossings<IsSegment>(Group, Q.NearWord, Q.FarWord, Line, Q.FilterEnd);
-      if (Count - First < 4)
-        GroupMask &= (1u << (Count - First)) - 1;
-      Mask |= GroupMask << (First & 31);
-      for (; GroupMask != 0; GroupMask &= GroupMask - 1)
-        FetchLine(Records + std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]));
-    }
+    ForCrossedGroups<IsSegment>(Leaf + FlatFrameWords, Leaf + FlatLeafCodesStart(Count), Count, Q.NearWord,
+                                Q.FarWord, Line, Q.FilterEnd, [&](std::uint32_t First, unsigned GroupMask) {
+                                  Mask |= GroupMask << (First & 31);
+                                  for (; GroupMask != 0; GroupMask &= GroupMask - 1)
+                                    FetchLine(Records +
+                                              std::size_t(Items[First + unsigned(__builtin_ctz(GroupMask))]));
+                                  return false;
+                                });
     return Mask;
   }
 #endif
@@ -1196,16 +1235,21 @@ void TTriangleOctree::MakeFlatLeafCodes()
     if ((FFlatRoot.Extra & ~FlatLeafBit) != 0)
       Leaves.push_back({FFlatRoot.Link, FFlatRoot.Extra & ~FlatLeafBit});
   } else {
-    std::vector<std::uint32_t> Pending{FFlatRoot.Link};
+    // (A group's word position, the word position of its node's block.)
+    std::vector<std::pair<std::size_t, std::size_t>> Pending{{0, FFlatRoot.Link}};
     while (!Pending.empty()) {
-      const TFlatGroup &Group = FFlatGroups[Pending.back()];
+      const TFlatGroup &Group = FlatGroupAt(Pending.back().first);
+      const std::size_t Block = Pending.back().second;
       Pending.pop_back();
       for (const TFlatNode &Child : Group.Child)
         if ((Child.Extra & FlatLeafBit) && (Child.Extra & ~FlatLeafBit) != 0)
           Leaves.push_back({Child.Link, Child.Extra & ~FlatLeafBit});
-      for (Integer C = 7; C >= 0; --C)
-        if (!(Group.Child[C].Extra & FlatLeafBit))
-          Pending.push_back(Group.Child[C].Link);
+      for (Integer C = 7; C >= 0; --C) {
+        const TFlatNode &Child = Group.Child[C];
+        if (!(Child.Extra & FlatLeafBit))
+          Pending.push_back(
+              {Block + FlatGroupWords * ((Child.Extra >> TFlatExtra::GroupShift) & 7), Child.Link});
+      }
     }
   }
   TFlatItem *const Blocks = FFlatItems.data();
@@ -1224,7 +1268,8 @@ void TTriangleOctree::MakeFlatLeafCodes()
     }
     const std::uint32_t Count = Leaves[K].Count;
     TFlatItem *const Block = Blocks + Leaves[K].Link;
-    TFlatItem *const Groups = Block + FlatFrameWords;
+    TFlatItem *const GroupBoxes = Block + FlatFrameWords;
+    TFlatItem *const Groups = Block + FlatLeafCodesStart(Count);
     // The frame: the items' boxes (floats rounded outwards already), 253 steps on each
     // axis (so that the maximum's code rounded up and one more stays within a byte).
     __m128 Lo = _mm_set1_ps(std::numeric_limits<Single>::infinity()), Hi = _mm_sub_ps(Zero, Lo);
@@ -1268,6 +1313,8 @@ void TTriangleOctree::MakeFlatLeafCodes()
     const __m128 Origin4 = _mm_load_ps(Origin), InverseStep4 = _mm_load_ps(InverseStep),
                  AbsoluteSteps4 = _mm_load_ps(AbsoluteSteps);
     const __m128i One = _mm_set1_epi32(1), Two = _mm_set1_epi32(2);
+    // The box codes of up to four groups, byte i of each lane for group i.
+    __m128i BoxLeast = _mm_setzero_si128(), BoxGreatest = _mm_setzero_si128();
     for (std::uint32_t First = 0; First < Count; First += 4) {
       // Per item (X, Y, Z, -) codes, made four rows of items, turned into rows of axes,
       // then bytes (the packing saturates to 0 and 255).
@@ -1302,6 +1349,36 @@ void TTriangleOctree::MakeFlatLeafCodes()
         Codes[Word] = TFlatItem(Words[Word]);
         Codes[3 + Word] = TFlatItem(Words[4 + Word]);
       }
+      if (Count <= 4)
+        continue;
+      // The group's box: per bound the least minimum code (the padding's set to 255
+      // first) and the greatest maximum code of its items, byte First / 4 % 4 of its
+      // sixteen items' words. Each 32-bit lane's bytes folded into its lowest one; a
+      // minimum is folded as the greatest complement.
+      const std::uint32_t Items = std::min<std::uint32_t>(Count - First, 4);
+      __m128i Least = _mm_load_si128(reinterpret_cast<const __m128i *>(Words));
+      if (Items < 4)
+        Least = _mm_or_si128(Least, _mm_set1_epi32(int(~0u << (8 * Items))));
+      Least = _mm_xor_si128(Least, _mm_set1_epi32(-1));
+      __m128i Greatest = _mm_load_si128(reinterpret_cast<const __m128i *>(Words + 4));
+      Least = _mm_max_epu8(Least, _mm_srli_epi32(Least, 8));
+      Least = _mm_max_epu8(Least, _mm_srli_epi32(Least, 16));
+      Greatest = _mm_max_epu8(Greatest, _mm_srli_epi32(Greatest, 8));
+      Greatest = _mm_max_epu8(Greatest, _mm_srli_epi32(Greatest, 16));
+      const __m128i Byte = _mm_set1_epi32(0xFF), Shift = _mm_cvtsi32_si128(int(8 * (First / 4 % 4)));
+      BoxLeast = _mm_or_si128(BoxLeast, _mm_sll_epi32(_mm_andnot_si128(Least, Byte), Shift));
+      BoxGreatest = _mm_or_si128(BoxGreatest, _mm_sll_epi32(_mm_and_si128(Greatest, Byte), Shift));
+      if (First % 16 == 12 || First + 4 >= Count) {
+        alignas(16) std::uint32_t BoxWords[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords), BoxLeast);
+        _mm_store_si128(reinterpret_cast<__m128i *>(BoxWords + 4), BoxGreatest);
+        TFlatItem *const Box = GroupBoxes + FlatGroupCodeWords * (First / 16);
+        for (Integer Word = 0; Word < 3; ++Word) {
+          Box[Word] = TFlatItem(BoxWords[Word]);
+          Box[3 + Word] = TFlatItem(BoxWords[4 + Word]);
+        }
+        BoxLeast = BoxGreatest = _mm_setzero_si128();
+      }
     }
   }
 #endif
@@ -1333,8 +1410,9 @@ void TTriangleOctree::PrepareLineFilter(TLineQuery &Q) const
     // same order and stay finite.
     Inverse[Axis] = std::fabs(D) < 0x1p-60f ? std::copysign(0x1p60f, D) : 1 / D;
     const bool Negative = std::signbit(Inverse[Axis]);
-    Q.NearWord[Axis] = Negative ? 3 + Axis : Axis;
-    Q.FarWord[Axis] = Negative ? Axis : 3 + Axis;
+    const std::ptrdiff_t Word = sizeof(TFlatItem);
+    Q.NearWord[Axis] = Word * (Negative ? 3 + Axis : Axis);
+    Q.FarWord[Axis] = Word * (Negative ? Axis : 3 + Axis);
   }
   Q.FilterInvDirection = _mm_load_ps(Inverse);
   Q.FilterEnd = _mm_set1_ps(Q.IsSegment ? 1.0f : std::numeric_limits<Single>::infinity());
@@ -1346,47 +1424,31 @@ void TTriangleOctree::PrepareLineFilter(TLineQuery &Q) const
 
 void TTriangleOctree::MakeFlat()
 {
-  FFlatGroups.clear();
   FFlatItems.clear();
-  FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
-  // About 2.5 words an item and 6 a leaf.
-  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 3 + std::size_t(TotalNonLeafNodes()) * 8 * 8);
-  if (!TOctree::TreeRoot()->IsLeaf())
-    FFlatGroups.emplace_back();
-  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot(), 0);
+  // About 3.2 words an item (with the group boxes) and 6 a leaf; a group and at most a
+  // line of padding per non-leaf node.
+  FFlatItems.reserve(std::size_t(TotalItemsInLeafs()) * 4 + std::size_t(TotalNonLeafNodes()) * 8 * 8 +
+                     std::size_t(TotalNonLeafNodes()) * 2 * FlatGroupWords);
+  // The root's group first.
+  FFlatItems.resize(FlatGroupWords);
+  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot(), 0, 0);
   FFlatValid = true;
   FFlatCodesValid = false;
 }
 
-std::uint32_t TTriangleOctree::FlatNodeExtra(const TFlatGroup &Group, Integer FlatAxes)
+std::uint32_t TTriangleOctree::FinishFlatBlock(std::size_t Block, std::uint32_t Nodes, Integer FlatAxes,
+                                               Integer Rank)
 {
-  std::uint32_t Nodes = 0, FirstNode = 0, FirstLeaf = 0, Lines = 0;
-  std::size_t Begin = 0, End = 0;
-  for (Integer C = 7; C >= 0; --C) {
-    const TFlatNode &Child = Group.Child[C];
-    if (!(Child.Extra & FlatLeafBit)) {
-      ++Nodes;
-      FirstNode = std::uint32_t(C);
-    } else if (Begin == End) {
-      // The last leaf with items (scanning down); the blocks lie side by side.
-      FirstLeaf = std::uint32_t(C);
-      Begin = Child.Link;
-      End = std::size_t(Child.Link) + FlatLeafWords(Child.Extra & ~FlatLeafBit);
-    } else if ((Child.Extra & ~FlatLeafBit) != 0) {
-      FirstLeaf = std::uint32_t(C);
-      Begin = Child.Link;
-    }
-  }
-  if (Begin != End) {
-    const std::size_t Size = sizeof(TFlatItem);
-    Lines = std::uint32_t(
-        std::min<std::size_t>((End * Size - 1) / 64 - Begin * Size / 64 + 1, MaxFlatFetchLines));
-  }
-  return std::uint32_t(FlatAxes) | FirstNode << TFlatExtra::FirstNodeShift | Nodes << TFlatExtra::NodesShift |
-         FirstLeaf << TFlatExtra::FirstLeafShift | Lines << TFlatExtra::LinesShift;
+  const std::size_t LeafWords = FFlatItems.size() - Block - FlatGroupWords * Nodes;
+  FFlatItems.resize((FFlatItems.size() + FlatGroupWords - 1) / FlatGroupWords * FlatGroupWords);
+  const std::size_t LeafLines =
+      std::min<std::size_t>((LeafWords * sizeof(TFlatItem) + 63) / 64, MaxFlatFetchLines);
+  return std::uint32_t(FlatAxes) | std::uint32_t(Rank) << TFlatExtra::GroupShift |
+         Nodes << TFlatExtra::NodesShift | (Nodes + std::uint32_t(LeafLines)) << TFlatExtra::LinesShift;
 }
 
-TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source, std::uint32_t Group)
+TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source, std::size_t Group,
+                                                         Integer Rank)
 {
   if (Source.IsLeaf()) {
     const std::size_t Begin = FFlatItems.size();
@@ -1394,22 +1456,29 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
     AppendFlatItems(Source.ItemsIndices()->begin(), Count);
     return {std::uint32_t(Begin), std::uint32_t(Count) | FlatLeafBit};
   }
-  // Depth first, the groups of a node's non-leaf children side by side and their
-  // subtrees after them, so that a walk down the tree reads nearby memory; the item
-  // lists of the leaves among the children one after the other.
-  std::uint32_t ChildGroup = std::uint32_t(FFlatGroups.size());
+  // Depth first: the node's block (the groups of its non-leaf children, then the leaf
+  // blocks of the others side by side), then its non-leaf children's subtrees, so that a
+  // walk down the tree reads nearby memory.
+  std::uint32_t Nodes = 0;
   for (Integer C = 0; C < 8; ++C)
-    if (!Source.TreeSubNodesFlat(C)->IsLeaf())
-      FFlatGroups.emplace_back();
+    Nodes += !Source.TreeSubNodesFlat(C)->IsLeaf();
+  const std::size_t Block = FFlatItems.size();
+  FFlatItems.resize(Block + FlatGroupWords * Nodes);
   for (Integer C = 0; C < 8; ++C)
-    if (Source.TreeSubNodesFlat(C)->IsLeaf())
-      FFlatGroups[Group].Child[C] = MakeFlatNode(*Source.TreeSubNodesFlat(C), 0);
+    if (Source.TreeSubNodesFlat(C)->IsLeaf()) {
+      const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C), 0, 0);
+      FlatGroupAt(Group).Child[C] = Child;
+    }
+  const std::uint32_t Extra = FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Source.Box()), Rank);
+  Integer ChildRank = 0;
   for (Integer C = 0; C < 8; ++C)
     if (!Source.TreeSubNodesFlat(C)->IsLeaf()) {
-      const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C), ChildGroup++);
-      FFlatGroups[Group].Child[C] = Child;
+      const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C),
+                                           Block + FlatGroupWords * std::size_t(ChildRank), ChildRank);
+      FlatGroupAt(Group).Child[C] = Child;
+      ++ChildRank;
     }
-  return {Group, FlatNodeExtra(FFlatGroups[Group], OctreeFlatAxes(Source.Box()))};
+  return {std::uint32_t(Block), Extra};
 }
 
 namespace {
@@ -1477,6 +1546,9 @@ struct TTriangleOctree::TLineFrame {
   /* Levels the parameters were carried down since they were made from a box. */
   Integer Carried;
   bool BoxKnown;
+  /* A carried ray's visiting sequence, worked out by the parent (VisitsKnown). */
+  bool VisitsKnown;
+  TOctreeLineVisits Visits;
   TOctreeBox4 Box;
   TOctreeWalkParameters Parameters;
 
@@ -1496,43 +1568,78 @@ struct TTriangleOctree::TLineFrame {
 };
 
 template <bool IsSegment, bool Carried>
-PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q)
+PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLineFrame &Frame, TLineQuery &Q)
 {
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
-  const TFlatGroup &Group = FFlatGroups[Node.Link];
+  // A carried ray's parent may have worked it out already, and then fetched the node
+  // blocks of the visited non-leaf children.
   TOctreeLineVisits Visits;
   const Integer FlatAxes = Integer(Node.Extra & TFlatExtra::FlatAxes);
-  if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
+  const bool Ahead = Carried && Frame.VisitsKnown;
+  if (Ahead)
+    Visits = Frame.Visits;
+  else if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
     const TOctreeBox4 &Box = Frame.NodeBox();
     Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), FlatAxes, Q.Line4);
   }
   if (Visits.Count == 0)
     return nullptr;
-  // The arrays' starts held apart: the leaf tests' stores could otherwise alias them.
+  // The array's start held apart: the leaf tests' stores could otherwise alias it.
   const TFlatItem *const Items = FFlatItems.data();
-  const TFlatGroup *const Groups = FFlatGroups.data();
+  // The groups of this node's non-leaf children.
+  const TFlatGroup *const ChildGroups = reinterpret_cast<const TFlatGroup *>(Items + Node.Link);
   // The triangles of the leaves to visit start loading now (each leaf's test would ask
-  // for them only when it begins); of the non-leaf nodes to visit, the children too: the
-  // walk is bound by the latency of these loads, one level after the other.
+  // for them only when it begins). Of the non-leaf nodes to visit: a carried ray works
+  // out their parameters and visiting sequences now (their groups are here: fetched two
+  // levels up) and fetches the node blocks of the non-leaf children they visit, two
+  // levels before the walk reads them; else their own node blocks, which their entries
+  // tell. The walk is bound by the latency of these loads.
   std::uint32_t LeafMasks[8];
+  TLineFrame Children[8];
+  auto FetchBlock = [Items](const TFlatNode &C) {
+    const char *P = reinterpret_cast<const char *>(Items + C.Link);
+    for (const char *End = P + 64 * (C.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
+      FetchLine(P);
+  };
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
-    const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
-    if (C.Extra & FlatLeafBit)
+    const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
+    const TFlatNode &C = Group.Child[Flat];
+    if (C.Extra & FlatLeafBit) {
       LeafMasks[Step] = FetchFlatLeafRecords<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
-    else {
-      // Its children's groups and leaf blocks, each side by side.
-      const TFlatGroup &G = Groups[C.Link];
-      if (const std::uint32_t Nodes = (C.Extra >> TFlatExtra::NodesShift) & 15) {
-        const TFlatGroup *P = Groups + G.Child[(C.Extra >> TFlatExtra::FirstNodeShift) & 7].Link;
-        for (const TFlatGroup *End = P + Nodes; P != End; ++P)
-          FetchLine(P);
+      continue;
+    }
+    if (!Ahead)
+      FetchBlock(C);
+    TLineFrame &Child = Children[Step];
+    Child.Parent = &Frame;
+    Child.Flat = Flat;
+    Child.Carried = 0;
+    Child.VisitsKnown = false;
+    if constexpr (!Carried) {
+      // Every node's box is asked for: made at once.
+      const TOctreeBox4 &Box = Frame.NodeBox();
+      Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
+      Child.BoxKnown = true;
+    } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
+      Child.BoxKnown = false;
+      Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+      Child.Carried = Frame.Carried + 1;
+      if ((C.Extra & TFlatExtra::FlatAxes) == 0 &&
+          OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
+        Child.VisitsKnown = true;
+        const TFlatGroup &G = ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
+        // (Only where it has non-leaf children.)
+        const Integer Count = (C.Extra >> TFlatExtra::NodesShift) & 15 ? Child.Visits.Count : 0;
+        for (Integer K = 0; K < Count; ++K) {
+          const TFlatNode &D = G.Child[(Child.Visits.Packed >> (4 * K)) & 7];
+          if (!(D.Extra & FlatLeafBit))
+            FetchBlock(D);
+        }
       }
-      if (const std::uint32_t Lines = C.Extra >> TFlatExtra::LinesShift) {
-        const char *P =
-            reinterpret_cast<const char *>(Items + G.Child[(C.Extra >> TFlatExtra::FirstLeafShift) & 7].Link);
-        for (const char *End = P + 64 * Lines; P != End; P += 64)
-          FetchLine(P);
-      }
+    } else {
+      Child.BoxKnown = false;
+      const TOctreeBox4 &Box = Child.NodeBox();
+      Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
     }
   }
   PTriangle Result = nullptr;
@@ -1540,25 +1647,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, TLineFrame &Frame, TL
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
     const TFlatNode &C = Group.Child[Flat];
     if (!(C.Extra & FlatLeafBit)) {
-      TLineFrame Child;
-      Child.Parent = &Frame;
-      Child.Flat = Flat;
-      Child.Carried = 0;
-      if constexpr (!Carried) {
-        // Every node's box is asked for: made at once.
-        const TOctreeBox4 &Box = Frame.NodeBox();
-        Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
-        Child.BoxKnown = true;
-      } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
-        Child.BoxKnown = false;
-        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
-        Child.Carried = Frame.Carried + 1;
-      } else {
-        Child.BoxKnown = false;
-        const TOctreeBox4 &Box = Child.NodeBox();
-        Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
-      }
-      Result = FlatLine<IsSegment, Carried>(C, Child, Q);
+      Result = FlatLine<IsSegment, Carried>(ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7], C,
+                                            Children[Step], Q);
     } else {
       // A leaf: its test, without the walk's recursion. A leaf that tests no item (no
       // box crossed, or no items) answers nothing and sets the distance to 0, as its
@@ -1609,18 +1699,11 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   }
   // Every child starts loading now, while the children to visit are worked out; below
   // the root a node's parent does that (fetching ahead for the children it visits): the
-  // groups of the non-leaf ones and the blocks of the leaves, each side by side.
-  const TFlatGroup &RootGroup = FFlatGroups[FFlatRoot.Link];
-  if (const std::uint32_t Nodes = (FFlatRoot.Extra >> TFlatExtra::NodesShift) & 15) {
-    const TFlatGroup *P =
-        FFlatGroups.data() + RootGroup.Child[(FFlatRoot.Extra >> TFlatExtra::FirstNodeShift) & 7].Link;
-    for (const TFlatGroup *End = P + Nodes; P != End; ++P)
-      FetchLine(P);
-  }
-  if (const std::uint32_t Lines = FFlatRoot.Extra >> TFlatExtra::LinesShift) {
-    const char *P = reinterpret_cast<const char *>(
-        FFlatItems.data() + RootGroup.Child[(FFlatRoot.Extra >> TFlatExtra::FirstLeafShift) & 7].Link);
-    for (const char *End = P + 64 * Lines; P != End; P += 64)
+  // root's node block, the groups of the non-leaf children and the leaf blocks.
+  const TFlatGroup &RootGroup = FlatGroupAt(0);
+  {
+    const char *P = reinterpret_cast<const char *>(FFlatItems.data() + FFlatRoot.Link);
+    for (const char *End = P + 64 * (FFlatRoot.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
       FetchLine(P);
   }
   TLineFrame Root;
@@ -1628,13 +1711,14 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   Root.Flat = 0;
   Root.Carried = 0;
   Root.BoxKnown = true;
+  Root.VisitsKnown = false;
   Root.Box = {OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
   if (Q.IsSegment)
-    return FlatLine<true, false>(FFlatRoot, Root, Q);
+    return FlatLine<true, false>(RootGroup, FFlatRoot, Root, Q);
   if (!Q.Line4.Parametric)
-    return FlatLine<false, false>(FFlatRoot, Root, Q);
+    return FlatLine<false, false>(RootGroup, FFlatRoot, Root, Q);
   Root.Parameters = OctreeWalkParameters(Root.Box, BoxMiddle(Root.Box), Q.Line4);
-  return FlatLine<false, true>(FFlatRoot, Root, Q);
+  return FlatLine<false, true>(RootGroup, FFlatRoot, Root, Q);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

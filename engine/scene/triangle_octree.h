@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/scene/base_triangle_octree.h"
@@ -28,7 +29,8 @@ class TTriangleOctree;
 
 /* An allocator whose large blocks (2 MiB and more) ask the system for huge pages: the
    segment and ray queries read such arrays at random places, and with small pages the
-   address translations miss more often than the data. */
+   address translations miss more often than the data. Smaller blocks begin on a cache
+   line (64 bytes). */
 template <class T> struct THugePageAllocator {
   using value_type = T;
   THugePageAllocator() = default;
@@ -43,15 +45,17 @@ void FreeHugePages(void *Pointer);
 
 template <class T> T *THugePageAllocator<T>::allocate(std::size_t Count)
 {
+  constexpr std::align_val_t Alignment{alignof(T) > 64 ? alignof(T) : 64};
   if (Count * sizeof(T) < (std::size_t(1) << 21))
-    return std::allocator<T>().allocate(Count);
+    return static_cast<T *>(::operator new(Count * sizeof(T), Alignment));
   return static_cast<T *>(AllocateHugePages(Count * sizeof(T)));
 }
 
 template <class T> void THugePageAllocator<T>::deallocate(T *Pointer, std::size_t Count)
 {
+  constexpr std::align_val_t Alignment{alignof(T) > 64 ? alignof(T) : 64};
   if (Count * sizeof(T) < (std::size_t(1) << 21))
-    std::allocator<T>().deallocate(Pointer, Count);
+    ::operator delete(Pointer, Alignment);
   else
     FreeHugePages(Pointer);
 }
@@ -153,13 +157,17 @@ private:
   friend class TTriangleOctreeNode;
 
   /* One node of the flat copy, 8 bytes: the eight children of a node are side by side,
-     one cache line. A leaf: its Extra's low 31 bits items are the leaf block at
-     FFlatItems[Link] (below), Extra's bit 31 set. A non-leaf node: its children are the
-     group Link (FFlatGroups), Extra (TFlatExtra) the box's flat axes (OctreeFlatAxes) and
-     what the walk fetches ahead for the node's children: the groups of its non-leaf
-     children lie side by side, as do the blocks of its leaf children. Boxes are not
-     stored: a child's box is made from its parent's box and middle point exactly as the
-     node objects make it. */
+     one cache line, a group. The flat copy is one array of words (FFlatItems, beginning
+     on a cache line): the root's group, then per non-leaf node, depth first, its node
+     block: the groups of its non-leaf children (in child order), then the leaf blocks
+     (below) of its leaf children side by side, up to the next cache line. A leaf: its
+     Extra's low 31 bits items are the leaf block at FFlatItems[Link], Extra's bit 31 set.
+     A non-leaf node: Link is the position of its node block, Extra (TFlatExtra) the
+     box's flat axes (OctreeFlatAxes), the position of its own group in its parent's node
+     block and how many lines of its own node block the walk fetches ahead. So a node's
+     entry alone tells where its children's groups and leaf blocks are: the walk fetches
+     them without waiting for the node's own group. Boxes are not stored: a child's box
+     is made from its parent's box and middle point exactly as the node objects make it. */
   struct TFlatNode {
     std::uint32_t Link;
     std::uint32_t Extra;
@@ -168,35 +176,54 @@ private:
     TFlatNode Child[8];
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
-  /* A non-leaf node's Extra: bits 0 to 2 the flat axes; bits 3 to 5 the position of its
-     first non-leaf child (whose group is the first of the side by side ones), bits 6 to 9
-     their count; bits 10 to 12 the position of its first leaf child (whose block begins
-     the side by side blocks), bits 13 to 17 the count of cache lines of those blocks to
-     fetch (at most MaxFlatFetchLines). */
+  static constexpr std::size_t FlatGroupWords = sizeof(TFlatGroup) / 4;
+  /* A non-leaf node's Extra: bits 0 to 2 the flat axes; bits 3 to 5 its group's position
+     among the groups of its parent's node block; bits 6 to 9 the count of its non-leaf
+     children; bits 10 to 15 the count of cache lines of its own node block to fetch (its
+     children's groups and at most MaxFlatFetchLines of its leaf children's blocks). */
   struct TFlatExtra {
-    static constexpr std::uint32_t FlatAxes = 7, FirstNodeShift = 3, NodesShift = 6, FirstLeafShift = 10,
-                                   LinesShift = 13;
+    static constexpr std::uint32_t FlatAxes = 7, GroupShift = 3, NodesShift = 6, LinesShift = 10;
   };
-  static constexpr std::uint32_t MaxFlatFetchLines = 16;
-  /* The Extra of a non-leaf node of FlatAxes whose children are Group (made). */
-  static std::uint32_t FlatNodeExtra(const TFlatGroup &Group, Integer FlatAxes);
+  static constexpr std::uint32_t MaxFlatFetchLines = 32;
+  /* The group at word Position of the flat copy. */
+  TFlatGroup &FlatGroupAt(std::size_t Position)
+  {
+    return *reinterpret_cast<TFlatGroup *>(FFlatItems.data() + Position);
+  }
+  /* Ends the node block at word Block with Nodes groups and the leaf blocks after them
+     (padded to a cache line): the Extra of its node, of FlatAxes, whose group is the
+     Rank-th of its parent's node block. */
+  std::uint32_t FinishFlatBlock(std::size_t Block, std::uint32_t Nodes, Integer FlatAxes, Integer Rank);
   /* A word of the flat copy's leaf blocks. A leaf item is the byte offset of its
      triangle's line record (the triangle's position times 64), so that the walk reads a
      record without scaling. A leaf block of Count items (none for no items): its frame,
      six floats (per axis the origin of the box codes, then per axis their step; a step
-     that is not above 0: no codes, every item is tested), then per four items (the last
-     four padded) six words of box codes, the four items' code of one bound in each (a
-     byte each, item order: the minimum X, Y and Z, then the maximum X, Y and Z), then
-     the items. Codes in steps of the frame bound a box that holds every point where the
-     triangle test can report a hit (margins for its tolerance and rounding included), so
-     a line that does not cross it in its range needs no test, and the walk reads the
-     items' words only of those it tests. */
+     that is not above 0: no codes, every item is tested); when it has more than four
+     items, per sixteen items (the last sixteen padded) six words of the box codes of four
+     groups of four items (the union of the group's items' boxes); then per four items
+     (the last four padded) six words of box codes, the four items' code of one bound in
+     each (a byte each, item order: the minimum X, Y and Z, then the maximum X, Y and Z),
+     then the items. Codes in steps of the frame bound a box that holds every point where
+     the triangle test can report a hit (margins for its tolerance and rounding
+     included), so a line that does not cross it in its range needs no test, and the
+     walk reads the items' words only of those it tests; a line that does not cross a
+     group's box needs no test of the group's items' codes. */
   enum class TFlatItem : std::uint32_t {};
   static constexpr std::uint32_t FlatFrameWords = 6, FlatGroupCodeWords = 6;
+  /* The words of the group boxes of a leaf block of Count items. */
+  static constexpr std::size_t FlatLeafGroupBoxWords(std::size_t Count)
+  {
+    return Count <= 4 ? 0 : FlatGroupCodeWords * ((Count + 15) / 16);
+  }
+  /* Where the item codes of a leaf block of Count items begin. */
+  static constexpr std::size_t FlatLeafCodesStart(std::size_t Count)
+  {
+    return FlatFrameWords + FlatLeafGroupBoxWords(Count);
+  }
   /* Where the items of a leaf block of Count items begin. */
   static constexpr std::size_t FlatLeafItemsStart(std::size_t Count)
   {
-    return FlatFrameWords + FlatGroupCodeWords * ((Count + 3) / 4);
+    return FlatLeafCodesStart(Count) + FlatGroupCodeWords * ((Count + 3) / 4);
   }
   /* The words of a leaf block of Count items. */
   static constexpr std::size_t FlatLeafWords(std::size_t Count)
@@ -251,22 +278,27 @@ private:
   /* Whether Node, holding Items, is subdivided (as AddItem would decide it); marks the
      subdivision futile when it is. */
   bool BulkSplits(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count);
-  /* Node (and below it) from Items; its flat copy goes to child FlatChild of group
-     FlatGroup (the flat root when FlatGroup is NoFlatGroup), its children to group
-     OwnGroup (made by the caller) when it is subdivided. */
+  /* Node (and below it) from Items; its flat copy goes to child FlatChild of the group at
+     word FlatGroup (the flat root when FlatGroup is NoFlatGroup), its children to the
+     group at word OwnGroup (made by the caller, the Rank-th of its parent's node block)
+     when it is subdivided. */
   void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch,
-                std::uint32_t FlatGroup, Integer FlatChild, std::uint32_t OwnGroup);
-  static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
+                std::size_t FlatGroup, Integer FlatChild, std::size_t OwnGroup, Integer Rank);
+  static constexpr std::size_t NoFlatGroup = ~std::size_t(0);
   void MakeFlat();
-  /* The flat copy of Source (its group, the group Group when it is not a leaf, made). */
-  TFlatNode MakeFlatNode(const TOctreeNode &Source, std::uint32_t Group);
+  /* The flat copy of Source: its entry, and when it is not a leaf its children's entries
+     in the group at word Group (made by the caller, the Rank-th of its parent's node
+     block) and its node block. */
+  TFlatNode MakeFlatNode(const TOctreeNode &Source, std::size_t Group, Integer Rank);
   /* A node on the way of a segment or ray walk: its box, and a ray's crossing parameters. */
   struct TLineFrame;
-  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Frame); its
-     parent started fetching its children. Carried: a ray readied for the parametric
-     form, whose parameters the walk carries down (else every node's box is made). */
+  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Frame, its
+     children Group); its parent started fetching its children (a carried ray's parent may
+     have made its visiting sequence too, and fetched the node blocks of the children it
+     visits). Carried: a ray readied for the parametric form, whose parameters the walk
+     carries down (else every node's box is made). */
   template <bool IsSegment, bool Carried>
-  PTriangle FlatLine(const TFlatNode &Node, TLineFrame &Frame, TLineQuery &Q);
+  PTriangle FlatLine(const TFlatGroup &Group, TFlatNode Node, TLineFrame &Frame, TLineQuery &Q);
   /* The segment (IsSegment) or ray test of the items Begin..End (positions in
      Triangles(), or the flat copy's record offsets), whose records are on their way. */
   template <bool IsSegment, class TItem>
@@ -322,10 +354,10 @@ private:
   std::vector<TLineBox, THugePageAllocator<TLineBox>> FLineBoxes;
   /* The largest coordinate magnitude of the triangles with records (at least 1). */
   Double FLineScale = 1;
-  /* The flat copy of the nodes, made by the bulk build or at the first segment or ray
-     query; valid while FFlatValid (cleared when a triangle is added). */
+  /* The flat copy of the nodes (groups and leaf blocks, TFlatNode), made by the bulk
+     build or at the first segment or ray query; valid while FFlatValid (cleared when a
+     triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
-  std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;
   std::vector<TFlatItem, THugePageAllocator<TFlatItem>> FFlatItems;
   bool FFlatValid = false;
   /* The leaf blocks' box codes are made (at the first segment or ray query after the

@@ -1451,3 +1451,265 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
     EXPECT_LT(TestsWith, TestsWithout) << Scene.Name;
   }
 }
+
+TEST(TriangleOctree, FlatCopyOfEveryTreeShapeMatchesTheNodeWalk)
+{
+  // The flat copy keeps per non-leaf node one block (its non-leaf children's groups, then
+  // its leaf children's leaf blocks), and a node's entry tells where its own group lies
+  // in its parent's block. Trees of every shape, built one by one and all at once: no
+  // triangles, a root leaf, one level under the root with empty children, two levels,
+  // every child of the root subdivided (eight groups in one block), and a deep chain
+  // whose every node has one subdivided child beside leaves and empty children. Rays and
+  // segments aimed at the triangles, and past them, give the node walk's triangle, point
+  // and distance, and the nearest distance of all.
+  struct TShape {
+    const char *Name;
+    std::vector<TVector3> Centres;
+    std::vector<float> Sizes;
+    Integer Depth, SubdividedRootChildren;
+  };
+  std::vector<TShape> Shapes;
+  const float Octant = 4;
+  auto OctantCentre = [&](Integer Flat, float Distance) {
+    return TVector3(Flat & 4 ? Distance : -Distance, Flat & 2 ? Distance : -Distance,
+                    Flat & 1 ? Distance : -Distance);
+  };
+  Shapes.push_back({"no triangles", {}, {}, 0, 0});
+  Shapes.push_back(
+      {"a root leaf", {TVector3(-3, 1, 2), TVector3(4, -4, 1), TVector3(1, 1, 1)}, {1, 1, 2}, 0, 0});
+  {
+    TShape S{"one level, empty children", {}, {}, 1, 0};
+    for (const Integer Flat : {0, 1, 2, 5, 7}) {
+      S.Centres.push_back(OctantCentre(Flat, Octant));
+      S.Sizes.push_back(1);
+    }
+    Shapes.push_back(S);
+  }
+  {
+    TShape S{"two levels", {}, {}, 2, 1};
+    for (const Integer Flat : {0, 3, 4, 6, 7}) {
+      S.Centres.push_back(OctantCentre(6, Octant) + OctantCentre(Flat, Octant / 2));
+      S.Sizes.push_back(0.5f);
+    }
+    S.Centres.push_back(OctantCentre(1, Octant));
+    S.Sizes.push_back(1);
+    Shapes.push_back(S);
+  }
+  {
+    TShape S{"every child of the root subdivided", {}, {}, 2, 8};
+    for (Integer Flat = 0; Flat < 8; ++Flat)
+      for (const Integer Sub : {0, 2, 5, 6, 7}) {
+        S.Centres.push_back(OctantCentre(Flat, Octant) + OctantCentre(Sub, Octant / 2));
+        S.Sizes.push_back(0.5f);
+      }
+    Shapes.push_back(S);
+  }
+  {
+    // Towards the corner (-8, -8, -8): at each level five triangles in the child nearest
+    // the corner and one in another child, so that child alone is subdivided.
+    TShape S{"a deep chain", {}, {}, 14, 1};
+    for (Integer Level = 1; Level <= 12; ++Level) {
+      const float Half = std::ldexp(8.0f, -Level);
+      const TVector3 Node = TVector3(-8, -8, -8) + TVector3(Half, Half, Half) * 2;
+      S.Centres.push_back(Node + OctantCentre(Level % 7 + 1, Half));
+      S.Sizes.push_back(Half * 0.5f);
+    }
+    for (Integer I = 0; I < 5; ++I) {
+      const float Half = std::ldexp(8.0f, -13);
+      S.Centres.push_back(TVector3(-8, -8, -8) + TVector3(Half, Half, Half) * (0.4f + 0.2f * float(I)));
+      S.Sizes.push_back(Half * 0.1f);
+    }
+    Shapes.push_back(S);
+  }
+  std::mt19937 Random(43);
+  std::uniform_real_distribution<float> Unit(-1, 1), Fraction(0, 1);
+  for (const TShape &Shape : Shapes)
+    for (const bool AllAtOnce : {false, true}) {
+      const std::string Name = std::string(Shape.Name) + (AllAtOnce ? ", built all at once" : ", one by one");
+      std::vector<TTriangle3> Triangles;
+      for (std::size_t I = 0; I < Shape.Centres.size(); ++I) {
+        const TVector3 &C = Shape.Centres[I];
+        const float S = Shape.Sizes[I];
+        Triangles.push_back(Triangle3(C + TVector3(-S, -S, 0) * 0.5f, C + TVector3(S, -S * 0.25f, S) * 0.5f,
+                                      C + TVector3(0, S, -S) * 0.5f));
+      }
+      TTriangleOctree Tree({16, 4}, Box3D(TVector3(-8, -8, -8), TVector3(8, 8, 8)));
+      Tree.Triangles().reserve(Triangles.size());
+      if (AllAtOnce)
+        Tree.BeginAddingTriangles();
+      for (const TTriangle3 &T : Triangles)
+        Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+      if (AllAtOnce)
+        Tree.EndAddingTriangles();
+      ASSERT_EQ(Tree.Triangles().size(), Triangles.size()) << Name;
+      // The shape is the one named.
+      Integer Deepest = 0, Subdivided = 0;
+      std::vector<const TOctreeNode *> Nodes{Tree.TreeRoot()};
+      while (!Nodes.empty()) {
+        const TOctreeNode *Node = Nodes.back();
+        Nodes.pop_back();
+        Deepest = std::max(Deepest, Node->Depth());
+        if (Node->IsLeaf())
+          continue;
+        for (Integer C = 0; C < 8; ++C) {
+          Nodes.push_back(Node->TreeSubNodesFlat(C));
+          Subdivided += Node == Tree.TreeRoot() && !Node->TreeSubNodesFlat(C)->IsLeaf();
+        }
+      }
+      ASSERT_EQ(Shape.Depth, Deepest) << Name;
+      ASSERT_EQ(Shape.SubdividedRootChildren, Subdivided) << Name;
+
+      TTriangleOctreeNode *Root = Tree.TreeRoot();
+      int Hits = 0;
+      for (int Query = 0; Query < 1200; ++Query) {
+        // Aimed at a point of a triangle, from outside the box or inside it; a segment
+        // ends short of it, on it or past it. A few lines aim at nothing in particular.
+        TVector3 Target(Unit(Random) * 8, Unit(Random) * 8, Unit(Random) * 8);
+        if (!Triangles.empty() && Query % 8 != 0) {
+          const TTriangle3 &T = Triangles[std::size_t(Query) % Triangles.size()];
+          const float U = Fraction(Random), V = Fraction(Random) * (1 - U);
+          Target = T[0] + (T[1] - T[0]) * U + (T[2] - T[0]) * V;
+        }
+        const TVector3 Start = Query % 2 == 0 ? TVector3(Unit(Random), Unit(Random), Unit(Random)) * 12.0f
+                                              : TVector3(Unit(Random), Unit(Random), Unit(Random)) * 7.5f;
+        const bool Segment = Query % 3 == 0;
+        const TVector3 Direction = (Target - Start) * (Segment ? 0.5f + Fraction(Random) : 1.0f);
+        for (const bool Closest : {true, false}) {
+          TVector3 FlatPoint(0, 0, 0), NodePoint(0, 0, 0);
+          Single FlatDistance = -1, NodeDistance = -1;
+          const Int64 FlatTag = NextOctreeQueryTag(), NodeTag = NextOctreeQueryTag();
+          const TVector3 End = Start + Direction;
+          const PTriangle Flat = Segment ? Root->SegmentCollision(FlatPoint, FlatDistance, Start, End,
+                                                                  FlatTag, Closest, nullptr, false, nullptr)
+                                         : Root->RayCollision(FlatPoint, FlatDistance, Start, Direction,
+                                                              FlatTag, Closest, nullptr, false, nullptr);
+          const PTriangle Node = Segment ? Root->CommonSegment(NodePoint, NodeDistance, Start, End, NodeTag,
+                                                               Closest, nullptr, false, nullptr)
+                                         : Root->CommonRay(NodePoint, NodeDistance, Start, Direction, NodeTag,
+                                                           Closest, nullptr, false, nullptr);
+          ASSERT_EQ(Node, Flat) << Name << ", query " << Query;
+          if (!Closest)
+            continue;
+          // The nearest hit over the tree's own triangles (their planes as the tree made them;
+          // a segment's direction as the tree computes it from its end).
+          const TVector3 Along = Segment ? End - Start : Direction;
+          bool Found = false;
+          Single Expected = 0;
+          for (const TTriangle &T : Tree.Triangles()) {
+            TVector3 I;
+            Single D;
+            const TTriangleGeometry &G = T.LocalGeometry;
+            if ((Segment ? TryTriangleSegmentDirCollision(I, D, G.Position, G.Plane, Start, Along)
+                         : TryTriangleRayCollision(I, D, G.Position, G.Plane, Start, Along)) &&
+                (!Found || D < Expected)) {
+              Found = true;
+              Expected = D;
+            }
+          }
+          ASSERT_EQ(Found, Flat != nullptr) << Name << ", query " << Query;
+          if (!Flat)
+            continue;
+          ++Hits;
+          EXPECT_EQ(NodeDistance, FlatDistance) << Name << ", query " << Query;
+          EXPECT_TRUE(TVector3::PerfectlyEquals(NodePoint, FlatPoint)) << Name << ", query " << Query;
+          EXPECT_EQ(Expected, FlatDistance) << Name << ", query " << Query;
+        }
+      }
+      if (!Triangles.empty()) {
+        EXPECT_GT(Hits, 300) << Name;
+      }
+    }
+}
+
+TEST(TriangleOctree, LeafGroupBoxesNeverDropAHit)
+{
+  // A leaf of more than four items first tests the boxes of its groups of four items,
+  // then the items' boxes only in the groups whose boxes a line crosses. Leaves of every
+  // size around the group and sixteen-item bounds (the last group or sixteen padded), as
+  // the root itself and as a child of the root, against rays and segments of every sign
+  // pattern (and along the axes) aimed at each triangle's vertices, edges and middle:
+  // with the filter the same triangle, point and distance as without it.
+  std::mt19937 Random(77);
+  std::uniform_real_distribution<float> Unit(-1, 1), Fraction(0, 1);
+  auto Vector = [&](float Range) { return TVector3(Unit(Random), Unit(Random), Unit(Random)) * Range; };
+  for (const int Count : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 31, 32, 33, 47, 48, 49, 64, 65, 100}) {
+    for (const bool AsRoot : {true, false}) {
+      // Small triangles apart from each other, so that the groups' boxes differ: in the
+      // root's upper octant (away from its middle planes) for a child leaf, one more in
+      // the lower octant so that the root splits.
+      std::vector<TTriangle3> Triangles;
+      for (int I = 0; I < Count; ++I) {
+        const TVector3 A = TVector3(5, 5, 5) + Vector(3.5f);
+        Triangles.push_back(Triangle3(A, A + Vector(0.6f), A + Vector(0.6f)));
+      }
+      if (!AsRoot)
+        Triangles.push_back(Triangle3(TVector3(-5, -5, -5), TVector3(-4, -5, -5), TVector3(-5, -4, -5)));
+      const TOctreeLimits Limits = AsRoot ? TOctreeLimits{0, 4} : TOctreeLimits{1, 1};
+      TTriangleOctree Tree(Limits, Box3D(TVector3(-10, -10, -10), TVector3(10, 10, 10)));
+      Tree.Triangles().reserve(Triangles.size());
+      Tree.BeginAddingTriangles();
+      for (const TTriangle3 &T : Triangles)
+        Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+      Tree.EndAddingTriangles();
+      const std::string Name = std::to_string(Count) + (AsRoot ? " items in the root" : " items in a child");
+      ASSERT_EQ(Tree.TreeRoot()->IsLeaf(), AsRoot) << Name;
+      int Hits = 0, SignsHit = 0;
+      Integer TestsWith = 0, TestsWithout = 0;
+      for (int Signs = 0; Signs < 9; ++Signs) {
+        int HitsOfSigns = 0;
+        for (int I = 0; I < Count; ++I) {
+          const TTriangle3 &T = Triangles[std::size_t(I)];
+          const TVector3 Targets[] = {T[0], (T[1] + T[2]) * 0.5f, (T[0] + T[1] + T[2]) / 3.0f,
+                                      T[0] + (T[1] - T[0]) * Fraction(Random)};
+          for (const TVector3 &Target : Targets) {
+            // Signs 8: along an axis.
+            TVector3 Direction;
+            if (Signs < 8)
+              Direction =
+                  TVector3(Signs & 1 ? -1.0f : 1.0f, Signs & 2 ? -1.0f : 1.0f, Signs & 4 ? -1.0f : 1.0f) *
+                  (0.3f + Fraction(Random));
+            else {
+              Direction = TVector3(0, 0, 0);
+              Direction.Data[I % 3] = I % 2 ? -1.0f : 1.0f;
+            }
+            const TVector3 Origin = Target - Direction * (4 + 4 * Fraction(Random));
+            for (const bool Segment : {false, true}) {
+              const TVector3 End = Target + Direction * 0.5f;
+              TVector3 Points[2] = {TVector3(0, 0, 0), TVector3(0, 0, 0)};
+              Single Distances[2] = {-1, -1};
+              PTriangle Results[2];
+              for (const bool Filter : {false, true}) {
+                Tree.SetLineLeafFilter(Filter);
+                const Integer Before = TriangleTestsCounter;
+                const Int64 Tag = NextOctreeQueryTag();
+                TTriangleOctreeNode *Root = Tree.TreeRoot();
+                Results[Filter] = Segment ? Root->SegmentCollision(Points[Filter], Distances[Filter], Origin,
+                                                                   End, Tag, true, nullptr, false, nullptr)
+                                          : Root->RayCollision(Points[Filter], Distances[Filter], Origin,
+                                                               Direction, Tag, true, nullptr, false, nullptr);
+                (Filter ? TestsWith : TestsWithout) +=
+                    Integer(Cardinal(TriangleTestsCounter) - Cardinal(Before));
+              }
+              ASSERT_EQ(Results[0], Results[1])
+                  << Name << ", signs " << Signs << ", triangle " << I << (Segment ? ", segment" : ", ray");
+              if (!Results[0])
+                continue;
+              ++Hits;
+              ++HitsOfSigns;
+              EXPECT_EQ(Distances[0], Distances[1]) << Name << ", signs " << Signs << ", triangle " << I;
+              EXPECT_TRUE(TVector3::PerfectlyEquals(Points[0], Points[1]))
+                  << Name << ", signs " << Signs << ", triangle " << I;
+            }
+          }
+        }
+        SignsHit += HitsOfSigns > 0;
+      }
+      // Every line is aimed at a triangle: nearly all hit one.
+      EXPECT_GT(Hits, Count * 9 * 4 * 2 * 3 / 4) << Name;
+      EXPECT_EQ(SignsHit, 9) << Name;
+      if (Count > 8) {
+        EXPECT_LT(TestsWith, TestsWithout) << Name;
+      }
+    }
+  }
+}
