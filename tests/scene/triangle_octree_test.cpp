@@ -66,6 +66,32 @@ bool BruteRay(const std::vector<TTriangle3> &Triangles, const TVector3 &Origin, 
   return Found;
 }
 
+/* A ray (Segment false) or a segment from Origin to End asked of Tree with the leaf box
+   filter off ([0]) and on ([1]); each side's exact triangle tests added to its count. */
+struct TFilterAnswers {
+  TVector3 Points[2] = {TVector3(0, 0, 0), TVector3(0, 0, 0)};
+  Single Distances[2] = {-1, -1};
+  PTriangle Results[2] = {};
+};
+TFilterAnswers AskWithoutAndWithFilter(TTriangleOctree &Tree, bool Segment, const TVector3 &Origin,
+                                       const TVector3 &Direction, const TVector3 &End, Integer &TestsWithout,
+                                       Integer &TestsWith)
+{
+  TFilterAnswers A;
+  for (const bool Filter : {false, true}) {
+    Tree.SetLineLeafFilter(Filter);
+    const Integer Before = TriangleTestsCounter;
+    const Int64 Tag = NextOctreeQueryTag();
+    TTriangleOctreeNode *Root = Tree.TreeRoot();
+    A.Results[Filter] = Segment ? Root->SegmentCollision(A.Points[Filter], A.Distances[Filter], Origin, End,
+                                                         Tag, true, nullptr, false, nullptr)
+                                : Root->RayCollision(A.Points[Filter], A.Distances[Filter], Origin, Direction,
+                                                     Tag, true, nullptr, false, nullptr);
+    (Filter ? TestsWith : TestsWithout) += Integer(Cardinal(TriangleTestsCounter) - Cardinal(Before));
+  }
+  return A;
+}
+
 template <class TTest> bool BruteAny(const std::vector<TTriangle3> &Triangles, TTest Test)
 {
   for (const TTriangle3 &T : Triangles)
@@ -1367,7 +1393,6 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
       Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
     Tree.EndAddingTriangles();
     ASSERT_GT(Tree.TotalLeafNodes(), 7) << Scene.Name;
-    TTriangleOctreeNode *Root = Tree.TreeRoot();
     const TVector3 Centre = Scene.Box.Center();
     const float Size = std::max({Scene.Box.Size().X, Scene.Box.Size().Y, Scene.Box.Size().Z});
     int Hits = 0, Queries = 0;
@@ -1424,19 +1449,8 @@ TEST(TriangleOctree, LeafBoxFilterNeverDropsAHit)
       for (const bool Segment : {false, true}) {
         // A segment ends at the target itself (on an edge or vertex) or a little past it.
         const TVector3 End = Origin + Direction * (Query % 2 ? 1.0f : 1.5f);
-        TVector3 Points[2] = {TVector3(0, 0, 0), TVector3(0, 0, 0)};
-        Single Distances[2] = {-1, -1};
-        PTriangle Results[2];
-        for (const bool Filter : {false, true}) {
-          Tree.SetLineLeafFilter(Filter);
-          const Integer Before = TriangleTestsCounter;
-          const Int64 Tag = NextOctreeQueryTag();
-          Results[Filter] = Segment ? Root->SegmentCollision(Points[Filter], Distances[Filter], Origin, End,
-                                                             Tag, true, nullptr, false, nullptr)
-                                    : Root->RayCollision(Points[Filter], Distances[Filter], Origin, Direction,
-                                                         Tag, true, nullptr, false, nullptr);
-          (Filter ? TestsWith : TestsWithout) += Integer(Cardinal(TriangleTestsCounter) - Cardinal(Before));
-        }
+        const auto [Points, Distances, Results] =
+            AskWithoutAndWithFilter(Tree, Segment, Origin, Direction, End, TestsWithout, TestsWith);
         ++Queries;
         ASSERT_EQ(Results[0], Results[1])
             << Scene.Name << ", query " << Query << (Segment ? ", segment" : ", ray");
@@ -1675,21 +1689,8 @@ TEST(TriangleOctree, LeafGroupBoxesNeverDropAHit)
             const TVector3 Origin = Target - Direction * (4 + 4 * Fraction(Random));
             for (const bool Segment : {false, true}) {
               const TVector3 End = Target + Direction * 0.5f;
-              TVector3 Points[2] = {TVector3(0, 0, 0), TVector3(0, 0, 0)};
-              Single Distances[2] = {-1, -1};
-              PTriangle Results[2];
-              for (const bool Filter : {false, true}) {
-                Tree.SetLineLeafFilter(Filter);
-                const Integer Before = TriangleTestsCounter;
-                const Int64 Tag = NextOctreeQueryTag();
-                TTriangleOctreeNode *Root = Tree.TreeRoot();
-                Results[Filter] = Segment ? Root->SegmentCollision(Points[Filter], Distances[Filter], Origin,
-                                                                   End, Tag, true, nullptr, false, nullptr)
-                                          : Root->RayCollision(Points[Filter], Distances[Filter], Origin,
-                                                               Direction, Tag, true, nullptr, false, nullptr);
-                (Filter ? TestsWith : TestsWithout) +=
-                    Integer(Cardinal(TriangleTestsCounter) - Cardinal(Before));
-              }
+              const auto [Points, Distances, Results] =
+                  AskWithoutAndWithFilter(Tree, Segment, Origin, Direction, End, TestsWithout, TestsWith);
               ASSERT_EQ(Results[0], Results[1])
                   << Name << ", signs " << Signs << ", triangle " << I << (Segment ? ", segment" : ", ray");
               if (!Results[0])

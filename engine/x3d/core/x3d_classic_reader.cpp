@@ -256,20 +256,9 @@ TX3DReaderNames::TFieldTable &TX3DReaderNames::NodeMade(const TX3DNode &Node)
 
 TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name)
 {
-  // Elements of one kind tend to name their fields in the same order: most names are
-  // the one after the name found last, which this tries before the search.
   const TFieldTableSlot &Slot = FFieldTableSlots[X3DClassCacheSlot<FieldTableSlotBits>(Class)];
-  if (Slot.Class == Class && Slot.Table) {
-    TFieldTable &Table = *Slot.Table;
-    const size_t I = Table.NextName, Count = Table.Names.size();
-    if (I < Count) {
-      const auto &[Known, Index] = Table.Names[I];
-      if (Index >= 0 && Index < Node.FieldsCount() && SameShortText(Known, Name)) {
-        Table.NextName = I + 1 < Count ? I + 1 : 0;
-        return Node.Fields(Index);
-      }
-    }
-  }
+  if (Slot.Class == Class && Slot.Table)
+    return FieldIn(*Slot.Table, Node, Name);
   return SearchFieldByName(Node, Class, Name);
 }
 
