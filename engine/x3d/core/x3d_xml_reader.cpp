@@ -216,8 +216,11 @@ public:
      Parent; false for any other element. */
   bool Statement(const TDOMElement &Element, std::string_view Tag, TX3DNode &Parent, Integer Position)
   {
-    // Every statement tag starts with an upper-case letter of these.
-    if (Tag.empty() || (Tag[0] != 'P' && Tag[0] != 'E' && Tag[0] != 'R' && Tag[0] != 'I'))
+    // Every statement tag starts with an upper-case letter of these and is 5 (ROUTE), 6
+    // (IMPORT, EXPORT), 12 (ProtoDeclare) or 18 (ExternProtoDeclare) bytes long.
+    constexpr std::uint32_t StatementLengths = (1u << 5) | (1u << 6) | (1u << 12) | (1u << 18);
+    if (Tag.size() >= 32 || !((StatementLengths >> Tag.size()) & 1) ||
+        (Tag[0] != 'P' && Tag[0] != 'E' && Tag[0] != 'R' && Tag[0] != 'I'))
       return false;
     return StatementOfTag(Element, Tag, Parent, Position);
   }
