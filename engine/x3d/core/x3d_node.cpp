@@ -628,16 +628,31 @@ struct TX3DLateFields {
 namespace {
 TX3DLateFields LateFieldsByClass[256];
 
-TX3DLateFields &LateFieldsOf(TX3DNodeClass Class)
+/* Slot, Class's slot of LateFieldsByClass, taken for Class. */
+inline TX3DLateFields &LateFieldsIn(TX3DLateFields &Slot, TX3DNodeClass Class)
 {
-  TX3DLateFields &Slot = LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
-  if (Slot.Class != Class)
+  if (Slot.Class != Class) [[unlikely]]
     Slot = TX3DLateFields{Class, nullptr, 0};
   return Slot;
 }
 
+TX3DLateFields &LateFieldsOf(TX3DNodeClass Class)
+{
+  return LateFieldsIn(LateFieldsByClass[X3DClassCacheSlot<8>(Class)], Class);
+}
+
 // The late room's bounds are kept in 16 bits from the node's start.
 constexpr std::size_t MaxLateRoomEnd = UINT16_MAX;
+
+/* Bytes more of late fields made by Node, in the record of its class. */
+inline void NoteLateFieldBytes(TX3DLateFields &Made, const TX3DNode *Node, std::size_t Bytes)
+{
+  if (Made.Node != Node) {
+    Made.Node = Node;
+    Made.Bytes = 0;
+  }
+  Made.Bytes = static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Bytes, MaxLateRoomEnd));
+}
 // Set while the node that holds a class's defaults makes a field: it makes them all,
 // which says nothing of what the class's other nodes make.
 bool MakingClassDefaults = false;
@@ -1807,6 +1822,20 @@ void FreeFieldImages()
   GFieldImages.reset();
 }
 
+/* The field of Node that Image describes, copied to Memory (of Image.Size bytes; InBlock:
+   in a node's block or late room, not its own allocation). */
+[[gnu::always_inline]] inline TX3DField *CopyOfImage(const TX3DFieldImage &Image, void *Memory, bool InBlock,
+                                                     const TX3DNode *Node)
+{
+  std::memcpy(Memory, Image.Words, Image.Size);
+  auto *const Words = static_cast<std::uintptr_t *>(Memory);
+  for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
+  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
+    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
+  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
+}
+
 /* A field of Node copied from Image, in Block when it has room, else on the heap (as
    TX3DFieldOrEvent::operator new places one). */
 [[gnu::always_inline]] inline TX3DField *FieldFromImage(const TX3DFieldImage &Image, TX3DFieldBlock &Block,
@@ -1821,13 +1850,7 @@ void FreeFieldImages()
     Block.Next += Size;
   } else
     Memory = ::operator new(Size);
-  std::memcpy(Memory, Image.Words, Size);
-  auto *const Words = static_cast<std::uintptr_t *>(Memory);
-  for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
-  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
-  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
+  return CopyOfImage(Image, Memory, InBlock, Node);
 }
 } // namespace
 
@@ -1949,22 +1972,9 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
   const TX3DNodeClass Class = Image->Class;
   char *const Memory = reinterpret_cast<char *>(this) + FLateRoomNext;
   FLateRoomNext = static_cast<std::uint16_t>(FLateRoomNext + Image->Size);
-  std::memcpy(Memory, Image->Words, Image->Size);
-  auto *const Words = reinterpret_cast<std::uintptr_t *>(Memory);
-  for (std::uint32_t M = Image->NodeWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(this);
-  for (std::uint32_t M = Image->SelfWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
-  auto *const Field = static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, true));
+  TX3DField *const Field = CopyOfImage(*Image, Memory, true, this);
   // As LateFieldsOf(Class), through the slot kept with the image.
-  TX3DLateFields &Made = *Image->LateSlot;
-  if (Made.Class != Class) [[unlikely]]
-    Made = TX3DLateFields{Class, nullptr, 0};
-  if (Made.Node != this) {
-    Made.Node = this;
-    Made.Bytes = 0;
-  }
-  Made.Bytes = static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Image->Size, MaxLateRoomEnd));
+  NoteLateFieldBytes(LateFieldsIn(*Image->LateSlot, Class), this, Image->Size);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
   FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
   if (Image->NodeList) {
@@ -2064,15 +2074,8 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
     }
     FLateRoomNext = static_cast<std::uint16_t>(Late.Next - Base);
     // What this node made so sizes the room of the next nodes of its class.
-    if (!MakingClassDefaults) {
-      TX3DLateFields &Made = LateFieldsOf(Class);
-      if (Made.Node != this) {
-        Made.Node = this;
-        Made.Bytes = 0;
-      }
-      Made.Bytes =
-          static_cast<std::uint32_t>(std::min<std::size_t>(Made.Bytes + Late.Wanted, MaxLateRoomEnd));
-    }
+    if (!MakingClassDefaults)
+      NoteLateFieldBytes(LateFieldsOf(Class), this, Late.Wanted);
   }
   return Field;
 }
