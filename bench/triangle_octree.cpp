@@ -13,7 +13,8 @@
 // and printed. The octree's first ray query after the build, which makes the triangles'
 // line records and the leaves' box codes, is timed apart (octree_first_query_s): neither
 // in the build nor in the rays. BM_LeafFilter_OnAgainstOff times the leaf box filter on
-// against off in one process.
+// against off in one process; BM_RayIncoherent_ColdAgainstWarm the incoherent rays with
+// their lines in memory against the same rays again with them in the caches.
 
 #include <benchmark/benchmark.h>
 
@@ -309,6 +310,62 @@ void BM_LeafFilter_OnAgainstOff(benchmark::State &State)
   State.counters["mismatches"] = double(Mismatches);
 }
 
+/* How much of an incoherent ray's time waits on memory: blocks of 16 of the incoherent
+   rays, each block run twice in a row (thread CPU time of each pass). The first pass
+   finds the tree's lower levels, leaf blocks and records in memory as the other
+   benchmarks do; the second finds the lines the first one fetched in the caches (16 rays
+   fetch about 0.34 MB, within the core's L2). warm_to_cold is the median ratio of the
+   block pairs' times; every answer of the second pass is compared with the first's. */
+void BM_RayIncoherent_ColdAgainstWarm(benchmark::State &State)
+{
+  const int Size = int(State.range(0));
+  TTriangleOctree &Tree = *Mesh(Size).Tree;
+  std::vector<TVector3> Origins, Directions;
+  IncoherentRays(Size, Origins, Directions);
+  constexpr std::size_t Block = 16;
+  struct TAnswer {
+    PTriangle Triangle;
+    Single Distance;
+    TVector3 Point;
+  };
+  TAnswer Answers[2][Block];
+  std::vector<double> Ratios, Times[2];
+  std::size_t Mismatches = 0;
+  for (auto _ : State) {
+    for (std::size_t First = 0; First + Block <= Origins.size(); First += Block) {
+      double Seconds[2];
+      for (std::size_t Pass = 0; Pass < 2; ++Pass) {
+        const double Start = ThreadCpuSeconds();
+        for (std::size_t I = 0; I < Block; ++I) {
+          TAnswer &A = Answers[Pass][I];
+          A.Triangle = Tree.RayCollision(A.Point, A.Distance, Origins[First + I], Directions[First + I], true,
+                                         nullptr, false, nullptr);
+        }
+        Seconds[Pass] = ThreadCpuSeconds() - Start;
+      }
+      for (std::size_t I = 0; I < Block; ++I) {
+        const TAnswer &A = Answers[0][I], &B = Answers[1][I];
+        Mismatches +=
+            A.Triangle != B.Triangle ||
+            (A.Triangle && (A.Distance != B.Distance || !TVector3::PerfectlyEquals(A.Point, B.Point)));
+      }
+      Ratios.push_back(Seconds[1] / Seconds[0]);
+      Times[0].push_back(Seconds[0]);
+      Times[1].push_back(Seconds[1]);
+    }
+  }
+  auto Quantile = [](std::vector<double> V, double Q) {
+    std::sort(V.begin(), V.end());
+    return V[std::size_t(Q * double(V.size() - 1))];
+  };
+  State.counters["warm_to_cold"] = Quantile(Ratios, 0.5);
+  State.counters["warm_to_cold_q1"] = Quantile(Ratios, 0.25);
+  State.counters["warm_to_cold_q3"] = Quantile(Ratios, 0.75);
+  State.counters["cold_ns_per_ray"] = Quantile(Times[0], 0.5) / double(Block) * 1e9;
+  State.counters["warm_ns_per_ray"] = Quantile(Times[1], 0.5) / double(Block) * 1e9;
+  State.counters["mismatches"] = double(Mismatches);
+}
+
 #ifdef ZELMAR_BENCH_EMBREE
 
 double ProcessCpuSeconds()
@@ -548,6 +605,7 @@ BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708)->Iterations(4096);
 BENCHMARK(BM_RayIncoherentCached_Octree)->Arg(708);
 BENCHMARK(BM_LeafFilter_OnAgainstOff)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RayIncoherent_ColdAgainstWarm)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RayIncoherent_OctreeLimits)->Args({708, 10, 32})->Args({708, 8, 32})->Args({708, 10, 64});
 #ifdef ZELMAR_BENCH_EMBREE
 BENCHMARK(BM_Build_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
