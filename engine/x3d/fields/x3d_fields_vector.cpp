@@ -36,27 +36,40 @@ template <class TVec> void TSFGenericVector<TVec>::ParseValue(TX3DLexer &Lexer, 
   }
 }
 
-// Flattened: the quick reading inline, called without a virtual call (it is final).
-template <class TVec>
-[[gnu::flatten]] void TSFGenericVector<TVec>::ParseXMLAttribute(std::string_view AttributeValue,
-                                                                TX3DReader &Reader)
+namespace {
+
+/* The vector's components and the end of the text (ParseXMLAttributeQuick's reading). */
+template <class TVec> [[gnu::always_inline]] inline bool ReadVectorAlone(std::string_view Text, TVec &Vector)
 {
-  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
-    ParseXMLAttributeByLexer(AttributeValue, Reader);
+  TX3DQuickValues Values(Text);
+  if constexpr (std::is_same_v<typename TVec::TScalar, Single>)
+    return Values.ReadSinglesAlone(Vector.Data);
+  else
+    return Values.ReadDoublesAlone(Vector.Data);
 }
+
+} // namespace
 
 template <class TVec>
 bool TSFGenericVector<TVec>::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
 {
-  TX3DQuickValues Values(AttributeValue);
   TVec V;
-  if constexpr (std::is_same_v<TScalar, Single>) {
-    if (!Values.ReadSinglesAlone(V.Data))
-      return false;
-  } else if (!Values.ReadDoublesAlone(V.Data))
+  if (!ReadVectorAlone(AttributeValue, V))
     return false;
   FValue = V;
   return true;
+}
+
+// The quick reading inline, without a virtual call.
+template <class TVec>
+void TSFGenericVector<TVec>::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  TVec V;
+  if (QuickXMLAttributeAllowed(Reader) && ReadVectorAlone(AttributeValue, V)) {
+    FValue = V;
+    return;
+  }
+  ParseXMLAttributeByLexer(AttributeValue, Reader);
 }
 
 template <class TVec> void TSFGenericVector<TVec>::SaveToStreamValue(TX3DWriter &Writer)
