@@ -61,6 +61,25 @@ void BM_ParseMFVec3f(benchmark::State &State)
 }
 BENCHMARK(BM_ParseMFVec3f)->Unit(benchmark::kMillisecond);
 
+/* The same numbers as the value of an XML attribute (no brackets), read into a new field
+   each time: the list's storage made as it is read. */
+void BM_ParseXMLAttributeMFVec3f(benchmark::State &State)
+{
+  const TGenerated &G = Generated();
+  const std::string_view Text = std::string_view(G.Text).substr(2, G.Text.size() - 4);
+  TX3DReader Reader("", {3, 3});
+  Int64 Count = 0;
+  for (auto _ : State) {
+    TMFVec3f Field(nullptr, false, "point");
+    Field.ParseXMLAttribute(Text, Reader);
+    benchmark::DoNotOptimize(Field.Items().ItemsPointer());
+    Count = Field.Count();
+  }
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(Text.size()));
+  State.counters["items"] = double(Count);
+}
+BENCHMARK(BM_ParseXMLAttributeMFVec3f)->Unit(benchmark::kMillisecond);
+
 void BM_FromCharsSameNumbers(benchmark::State &State)
 {
   const TGenerated &G = Generated();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -256,7 +257,7 @@ const std::vector<std::string> &Texts()
     // numbers), whole, cut, or with a token the quick reading leaves to the lexer after
     // the first run.
     std::vector<std::string> Result = T;
-    for (const int Count : {63, 64, 65, 127, 128, 129, 191, 192, 193, 255, 256, 257, 385}) {
+    for (const int Count : {63, 64, 65, 127, 128, 129, 191, 192, 193, 255, 256, 257, 385, 1000}) {
       std::string Integers, Decimals;
       for (int I = 0; I < Count; ++I) {
         Integers += std::to_string(I % 7 - 1) + (I % 3 == 2 ? ", " : " ");
@@ -264,6 +265,12 @@ const std::vector<std::string> &Texts()
       }
       Result.insert(Result.end(), {Integers, Decimals, Integers + "x", Integers + "0.5", Integers + "1e1"});
     }
+    // A long list with wide white space between its numbers (far fewer numbers than
+    // its length allows).
+    std::string Spaced;
+    for (int I = 0; I < 300; ++I)
+      Spaced += std::to_string(I) + ",\n          ";
+    Result.push_back(Spaced);
     return Result;
   }();
   return WithLists;
@@ -449,4 +456,93 @@ TEST(X3DXmlAttributeValues, LoggedTokensComeFromTheLexer)
   for (const std::string &L : Lines[0])
     Tokens += L.find("X3D lexer") != std::string::npos;
   EXPECT_EQ(Tokens, 7); // six numbers and the end
+}
+
+namespace {
+
+/* A number in one of the forms the quick reading serves or just misses: a sign or none,
+   up to 20 integer digits, a fraction of up to 20 digits, an exponent; digits near the
+   edges (runs of 9 and 0, one digit) more often than at random. */
+std::string GeneratedNumber(std::mt19937 &Random)
+{
+  const auto Pick = [&Random](unsigned N) { return unsigned(Random() % N); };
+  const auto Digits = [&](unsigned Count) {
+    std::string D;
+    const unsigned Style = Pick(4);
+    for (unsigned I = 0; I < Count; ++I)
+      D += Style == 0 ? '9' : Style == 1 ? char('0' + (I == 0 ? Pick(10) : 0)) : char('0' + Pick(10));
+    return D;
+  };
+  std::string S;
+  const unsigned Sign = Pick(6);
+  if (Sign == 0)
+    S += '-';
+  else if (Sign == 1)
+    S += '+';
+  const unsigned IntegerDigits = Pick(3) == 0 ? Pick(21) : 1 + Pick(3);
+  S += Digits(IntegerDigits);
+  if (Pick(2) == 0 || IntegerDigits == 0) {
+    S += '.';
+    S += Digits(Pick(3) == 0 ? Pick(21) : Pick(7));
+  }
+  if (Pick(8) == 0) {
+    S += Pick(2) ? 'e' : 'E';
+    const unsigned ExponentSign = Pick(3);
+    if (ExponentSign == 1)
+      S += '-';
+    else if (ExponentSign == 2)
+      S += '+';
+    S += std::to_string(Pick(2) ? Pick(40) : Pick(400));
+  }
+  return S;
+}
+
+} // namespace
+
+TEST(X3DXmlAttributeValues, GeneratedNumbersReadAsTheLexerReadsThem)
+{
+  // Texts of one to five generated numbers with separators of every kind, read by every
+  // number field class either way, with angle factors of 1 and of degrees.
+  std::mt19937 Random(20261220);
+  const TX3DFieldClass Classes[] = {
+      TSFFloat::StaticClass(), TSFDouble::StaticClass(),   TSFInt32::StaticClass(), TSFVec3f::StaticClass(),
+      TSFVec3d::StaticClass(), TSFRotation::StaticClass(), TMFFloat::StaticClass(), TMFInt32::StaticClass(),
+      TMFVec3f::StaticClass(), TMFRotation::StaticClass(), TMFDouble::StaticClass()};
+  const char *const Separators[] = {" ", ", ", ",", "\t", "\n  ", "  "};
+  TX3DReader Plain("", {4, 0});
+  TX3DReader Degrees("", {4, 0});
+  Degrees.UnitConversion("angle", "degree", 0.017453292519943295L);
+  int Quick = 0;
+  const int Cases = 1000;
+  for (int Case = 0; Case < Cases; ++Case) {
+    std::string Text = Random() % 4 == 0 ? " " : "";
+    const int Numbers = 1 + int(Random() % 5);
+    for (int N = 0; N < Numbers; ++N) {
+      if (N > 0)
+        Text += Separators[Random() % std::size(Separators)];
+      Text += GeneratedNumber(Random);
+    }
+    for (TX3DReader *R : {&Plain, &Degrees})
+      for (const TX3DFieldClass Class : Classes) {
+        SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + Text + "\"");
+        const auto Prepare = [R, &Degrees](TX3DField &F) {
+          if (R != &Degrees)
+            return;
+          if (auto *S = dynamic_cast<TSFFloat *>(&F))
+            S->SetAngle(true);
+          else if (auto *D = dynamic_cast<TSFDouble *>(&F))
+            D->SetAngle(true);
+          else if (auto *M = dynamic_cast<TMFFloat *>(&F))
+            M->SetAngle(true);
+        };
+        const TOutcome A = Read(Class, Text, *R, false, Prepare);
+        const TOutcome B = Read(Class, Text, *R, true, Prepare);
+        ASSERT_EQ(A.Bytes, B.Bytes);
+        ASSERT_EQ(A.Warnings, B.Warnings);
+        const std::unique_ptr<TX3DField> F = CreateUndefinedField(Class, nullptr, false, "v");
+        Quick += F->ParseXMLAttributeQuick(Text, *R);
+      }
+  }
+  // A good share of the texts takes the quick way.
+  EXPECT_GT(Quick, Cases * 2);
 }

@@ -863,29 +863,24 @@ void TX3DField::ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader)
   ParseValue(Lexer, Reader);
 }
 
-namespace {
-
-/* The attribute read by a lexer, its error a warning. Out of line: the lexer's frame
-   stays off the quick way. */
-[[gnu::noinline]] void ParseXMLAttributeByLexer(TX3DField &Field, std::string_view AttributeValue,
-                                                TX3DReader &Reader)
+// Out of line: the lexer's frame stays off the quick way.
+[[gnu::noinline]] void TX3DField::ParseXMLAttributeByLexer(std::string_view AttributeValue,
+                                                           TX3DReader &Reader)
 {
   try {
     TX3DLexer Lexer(AttributeValue, Reader.Version());
-    Field.ParseXMLAttributeLexer(Lexer, Reader);
+    ParseXMLAttributeLexer(Lexer, Reader);
   } catch (const EX3DClassicReadError &E) {
-    WriteWarning("VRML/X3D", "Error when reading field \"" + Field.Name() + "\" value: " + E.Message());
+    WriteWarning("VRML/X3D", "Error when reading field \"" + Name() + "\" value: " + E.Message());
   }
 }
-
-} // namespace
 
 void TX3DField::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
   // Logged tokens come from a lexer only.
-  if (Reader.Version().Major >= 3 && !LogLexerTokens && ParseXMLAttributeQuick(AttributeValue, Reader))
+  if (QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader))
     return;
-  ParseXMLAttributeByLexer(*this, AttributeValue, Reader);
+  ParseXMLAttributeByLexer(AttributeValue, Reader);
 }
 
 bool TX3DField::ParseXMLAttributeQuick(std::string_view, TX3DReader &)

@@ -625,6 +625,14 @@ protected:
     return *Result;
   }
   [[noreturn]] static void RaiseInvalidCast();
+  /* Whether ParseXMLAttribute tries ParseXMLAttributeQuick first (X3D, no token log). */
+  static bool QuickXMLAttributeAllowed(const TX3DReader &Reader)
+  {
+    return Reader.Version().Major >= 3 && !LogLexerTokens;
+  }
+  /* ParseXMLAttribute's lexer reading, the error a warning. A class whose quick reading
+     is final overrides ParseXMLAttribute with these two, without a second virtual call. */
+  void ParseXMLAttributeByLexer(std::string_view AttributeValue, TX3DReader &Reader);
 
   /* Where the default value of a field lives. A node's own fields, given their default
      while the node is created, share their class's: the same field of one node of the

@@ -223,12 +223,15 @@ bool TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeQuick(std::str
   else {
     TX3DQuickValues Values(AttributeValue);
     if constexpr (TQuickScalars<TItem, TSingle>::Dim > 0) {
-      // Runs of whole items: their numbers in one call, then the items made from them
-      // (a list of one run gets storage of its size at once).
+      // Runs of whole items: their numbers in one call, straight into the items of the
+      // run (items of Dim scalars without padding), then added to the list at once (a
+      // list of one run gets storage of its size at once).
       FItems.SetCount(0);
       using TScalar = typename TQuickScalars<TItem, TSingle>::TScalar;
       constexpr size_t Dim = TQuickScalars<TItem, TSingle>::Dim, Run = 64;
-      TScalar Scalars[Dim * Run];
+      static_assert(sizeof(TItem) == Dim * sizeof(TScalar));
+      TItem Items[Run];
+      const std::span<TScalar> Scalars(reinterpret_cast<TScalar *>(Items), Dim * Run);
       for (;;) {
         Int64 Count;
         if constexpr (std::is_same_v<TScalar, Single>)
@@ -239,16 +242,7 @@ bool TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeQuick(std::str
           Count = Values.ReadInt32sToEnd(Scalars);
         if (Count < 0 || Count % Int64(Dim) != 0)
           return false;
-        if constexpr (Dim == 1)
-          FItems.AddArray(std::span<const TItem>(Scalars, static_cast<size_t>(Count)));
-        else {
-          TItem Items[Run];
-          const size_t ItemCount = static_cast<size_t>(Count) / Dim;
-          for (size_t I = 0; I < ItemCount; ++I)
-            for (size_t D = 0; D < Dim; ++D)
-              Items[I].Data[D] = Scalars[I * Dim + D];
-          FItems.AddArray(std::span<const TItem>(Items, ItemCount));
-        }
+        FItems.AddArray(std::span<const TItem>(Items, static_cast<size_t>(Count) / Dim));
         if (Count < Int64(Dim * Run))
           return true;
       }

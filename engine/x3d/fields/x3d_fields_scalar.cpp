@@ -49,6 +49,13 @@ void TSFBool::ParseValue(TX3DLexer &Lexer, TX3DReader &)
   Lexer.NextToken();
 }
 
+// Flattened: the quick reading inline, called without a virtual call (it is final).
+[[gnu::flatten]] void TSFBool::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
+    ParseXMLAttributeByLexer(AttributeValue, Reader);
+}
+
 bool TSFBool::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
 {
   TX3DQuickValues Values(AttributeValue);
@@ -190,14 +197,22 @@ void TSFFloat::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
     FValue = ExtendedToSingle(Extended(FValue) * Reader.AngleConversionFactor());
 }
 
+// Flattened: the quick reading inline, called without a virtual call (it is final).
+[[gnu::flatten]] void TSFFloat::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
+    ParseXMLAttributeByLexer(AttributeValue, Reader);
+}
+
 bool TSFFloat::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
 {
   TX3DQuickValues Values(AttributeValue);
   Single V;
-  if (!Values.ReadSingle(V) || !Values.AtEnd())
+  if (!Values.ReadSingleAlone(V))
     return false;
   SetValue(V);
-  if (FAngle)
+  // A factor of 1 leaves every single as it is.
+  if (FAngle && Reader.AngleConversionFactor() != 1)
     FValue = ExtendedToSingle(Extended(FValue) * Reader.AngleConversionFactor());
   return true;
 }
@@ -347,17 +362,25 @@ void TSFDouble::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
     FValue = ParseFloatDouble(Lexer);
 }
 
+// Flattened: the quick reading inline, called without a virtual call (it is final).
+[[gnu::flatten]] void TSFDouble::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
+    ParseXMLAttributeByLexer(AttributeValue, Reader);
+}
+
 bool TSFDouble::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
 {
   TX3DQuickValues Values(AttributeValue);
-  if (FAngle) {
+  // With a factor of 1 the extended product is the number, rounded to the double read.
+  if (FAngle && Reader.AngleConversionFactor() != 1) {
     Extended V;
     if (!Values.ReadExtended(V) || !Values.AtEnd())
       return false;
     FValue = ExtendedToDouble(V * Reader.AngleConversionFactor());
   } else {
     Double V;
-    if (!Values.ReadDouble(V) || !Values.AtEnd())
+    if (!Values.ReadDoubleAlone(V))
       return false;
     FValue = V;
   }
@@ -512,11 +535,18 @@ void TSFLong::ParseValue(TX3DLexer &Lexer, TX3DReader &)
   Lexer.NextToken();
 }
 
+// Flattened: the quick reading inline, called without a virtual call (it is final).
+[[gnu::flatten]] void TSFLong::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
+    ParseXMLAttributeByLexer(AttributeValue, Reader);
+}
+
 bool TSFLong::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
 {
   TX3DQuickValues Values(AttributeValue);
   std::int32_t V;
-  if (!Values.ReadInt32(V) || !Values.AtEnd())
+  if (!Values.ReadInt32Alone(V))
     return false;
   SetValue(V);
   return true;

@@ -28,7 +28,8 @@ public:
 
   /* TRUE or FALSE (true or false in X3D); 1 and 0 too, with a warning from VRML 2.0 on. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
-  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
+  void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) final;
   /* "TRUE"/"FALSE" classic, "true"/"false" XML. */
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
@@ -83,7 +84,8 @@ public:
   bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
-  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
+  void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) final;
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
   bool Equals(const TX3DField &Other) const override;
@@ -140,7 +142,8 @@ public:
   bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
-  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
+  void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) final;
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
   bool Equals(const TX3DField &Other) const override;
@@ -193,7 +196,8 @@ public:
 
   /* An integer token; outside the 32-bit range: a warning and -1. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
-  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
+  void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) final;
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
   bool Equals(const TX3DField &Other) const override;

@@ -15,6 +15,9 @@ namespace zelmar {
 
 bool ReadQuickRotation(TX3DQuickValues &Values, TVector4 &Rotation, const TX3DReader &Reader)
 {
+  // With a factor of 1 the extended product is the number, rounded to the single read.
+  if (Reader.AngleConversionFactor() == 1)
+    return Values.ReadSingles(Rotation.Data);
   Extended Angle;
   if (!(Values.ReadSingles(std::span<Single>(Rotation.Data, 3)) && Values.ReadExtended(Angle)))
     return false;
@@ -33,15 +36,40 @@ template <class TVec> void TSFGenericVector<TVec>::ParseValue(TX3DLexer &Lexer, 
   }
 }
 
+namespace {
+
+/* The vector's components and the end of the text (ParseXMLAttributeQuick's reading). */
+template <class TVec> [[gnu::always_inline]] inline bool ReadVectorAlone(std::string_view Text, TVec &Vector)
+{
+  TX3DQuickValues Values(Text);
+  if constexpr (std::is_same_v<typename TVec::TScalar, Single>)
+    return Values.ReadSinglesAlone(Vector.Data);
+  else
+    return Values.ReadDoublesAlone(Vector.Data);
+}
+
+} // namespace
+
 template <class TVec>
 bool TSFGenericVector<TVec>::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
 {
-  TX3DQuickValues Values(AttributeValue);
   TVec V;
-  if (!ReadQuickVector(Values, V) || !Values.AtEnd())
+  if (!ReadVectorAlone(AttributeValue, V))
     return false;
   FValue = V;
   return true;
+}
+
+// The quick reading inline, without a virtual call.
+template <class TVec>
+void TSFGenericVector<TVec>::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  TVec V;
+  if (QuickXMLAttributeAllowed(Reader) && ReadVectorAlone(AttributeValue, V)) {
+    FValue = V;
+    return;
+  }
+  ParseXMLAttributeByLexer(AttributeValue, Reader);
 }
 
 template <class TVec> void TSFGenericVector<TVec>::SaveToStreamValue(TX3DWriter &Writer)
@@ -230,11 +258,22 @@ void TSFRotation::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
   FRotationRad = ExtendedToSingle(ParseFloat(Lexer) * Reader.AngleConversionFactor());
 }
 
+// Flattened: the quick reading inline, called without a virtual call (it is final).
+[[gnu::flatten]] void TSFRotation::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
+{
+  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
+    ParseXMLAttributeByLexer(AttributeValue, Reader);
+}
+
 bool TSFRotation::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
 {
   TX3DQuickValues Values(AttributeValue);
   TVector4 V;
-  if (!ReadQuickRotation(Values, V, Reader) || !Values.AtEnd())
+  if (Reader.AngleConversionFactor() == 1) {
+    // The angle rounded to single as ReadQuickRotation rounds it with this factor.
+    if (!Values.ReadSinglesAlone(V.Data))
+      return false;
+  } else if (!ReadQuickRotation(Values, V, Reader) || !Values.AtEnd())
     return false;
   FAxis = TVector3{V.X, V.Y, V.Z};
   FRotationRad = V.W;

@@ -45,7 +45,8 @@ public:
 
   /* The components in order, each a number token; no unit conversion. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
-  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
+  void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) final;
   /* The components joined by one space (the same text in both encodings). */
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;
@@ -153,7 +154,8 @@ public:
 
   /* Four numbers; the angle multiplied by the reader's angle factor. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
-  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) override;
+  void ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader) override;
+  bool ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader) final;
   /* The axis and the angle in radians, separated by spaces. */
   void SaveToStreamValue(TX3DWriter &Writer) override;
   bool EqualsDefaultValue() const override;

@@ -886,11 +886,6 @@ template <class T>
 
 } // namespace
 
-template <class T> Int64 TX3DQuickValues::ReadRun(std::span<T> Values)
-{
-  return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size());
-}
-
 template <class T> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T *const OutEnd)
 {
   // The position in locals while the usual forms last, so that it stays in registers.
@@ -930,6 +925,7 @@ template <class T>
 // Called from the header's inline readers.
 template Int64 TX3DQuickValues::ReadRunFrom<Single>(Single *, Single *, Single *);
 template Int64 TX3DQuickValues::ReadRunFrom<Double>(Double *, Double *, Double *);
+template Int64 TX3DQuickValues::ReadRunFrom<std::int32_t>(std::int32_t *, std::int32_t *, std::int32_t *);
 
 bool TX3DQuickValues::ReadExtended(Extended &Value)
 {
@@ -958,21 +954,6 @@ bool TX3DQuickValues::ReadInt32(std::int32_t &Value)
   return true;
 }
 
-Int64 TX3DQuickValues::ReadSinglesToEnd(std::span<Single> Values)
-{
-  return ReadRun(Values);
-}
-
-Int64 TX3DQuickValues::ReadDoublesToEnd(std::span<Double> Values)
-{
-  return ReadRun(Values);
-}
-
-Int64 TX3DQuickValues::ReadInt32sToEnd(std::span<std::int32_t> Values)
-{
-  return ReadRun(Values);
-}
-
 bool TX3DQuickValues::ReadBool(bool &Value)
 {
   if (SkipWhiteSpace())
@@ -984,10 +965,11 @@ bool TX3DQuickValues::ReadBool(bool &Value)
     ++After;
   if (After < E && !(CharClassesX3D[*After] & ccWhite))
     return false;
-  const std::string_view Word(FPos, static_cast<size_t>(After - P));
-  if (Word == "TRUE" || Word == "true")
+  // Compared at their known lengths: inline word compares, no library call.
+  const size_t Length = static_cast<size_t>(After - P);
+  if (Length == 4 && (std::memcmp(P, "TRUE", 4) == 0 || std::memcmp(P, "true", 4) == 0))
     Value = true;
-  else if (Word == "FALSE" || Word == "false")
+  else if (Length == 5 && (std::memcmp(P, "FALSE", 5) == 0 || std::memcmp(P, "false", 5) == 0))
     Value = false;
   else
     return false;

@@ -296,12 +296,19 @@ public:
   }
   /* An integer within the 32-bit range. */
   bool ReadInt32(std::int32_t &Value);
+  /* ReadSingle, ReadDouble or ReadInt32 followed by nothing but white space. */
+  bool ReadSingleAlone(Single &Value) { return ReadAlone(std::span<Single>(&Value, 1)); }
+  bool ReadDoubleAlone(Double &Value) { return ReadAlone(std::span<Double>(&Value, 1)); }
+  bool ReadInt32Alone(std::int32_t &Value) { return ReadAlone(std::span<std::int32_t>(&Value, 1)); }
+  /* ReadSingles or ReadDoubles (at most 4 values) followed by nothing but white space. */
+  bool ReadSinglesAlone(std::span<Single> Values) { return ReadAlone(Values); }
+  bool ReadDoublesAlone(std::span<Double> Values) { return ReadAlone(Values); }
   /* Numbers read as ReadSingle, ReadDouble or ReadInt32 reads them, into Values from
      its start, until the text ends or Values is full: the count read, or -1 when
      anything else comes first (the position is then undefined). */
-  Int64 ReadSinglesToEnd(std::span<Single> Values);
-  Int64 ReadDoublesToEnd(std::span<Double> Values);
-  Int64 ReadInt32sToEnd(std::span<std::int32_t> Values);
+  Int64 ReadSinglesToEnd(std::span<Single> Values) { return ReadRun(Values); }
+  Int64 ReadDoublesToEnd(std::span<Double> Values) { return ReadRun(Values); }
+  Int64 ReadInt32sToEnd(std::span<std::int32_t> Values) { return ReadRun(Values); }
   bool ReadBool(bool &Value);
 
 private:
@@ -311,7 +318,22 @@ private:
   bool ReadOtherNumber(bool &IsInteger, Int64 &Int, Double &Float);
   /* Up to Values.size() numbers (Single, Double or std::int32_t), to the end of the
      text: the count read, or -1. */
-  template <class T> Int64 ReadRun(std::span<T> Values);
+  /* At most 4 numbers and the end: a run with room for one more, which reads them all
+     only when the text ends after them. */
+  template <class T> bool ReadAlone(std::span<T> Values)
+  {
+    T Room[5];
+    const Int64 Count = Int64(Values.size());
+    if (ReadRunFrom(Room, Room, Room + Count + 1) != Count)
+      return false;
+    for (Int64 I = 0; I < Count; ++I)
+      Values[size_t(I)] = Room[I];
+    return true;
+  }
+  template <class T> Int64 ReadRun(std::span<T> Values)
+  {
+    return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size());
+  }
   /* ReadRun on from Out (Start: the run's first item). */
   template <class T> Int64 ReadRunFrom(T *Start, T *Out, T *OutEnd);
   /* The number at the position by the general scan, into *Out, then ReadRunFrom. */
