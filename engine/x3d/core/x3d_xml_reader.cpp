@@ -201,6 +201,8 @@ public:
     Integer Position = 0;
     ForEachChildElement(Element, [&](const TDOMElement &Child) {
       const std::string_view Tag = Child.TagNameView();
+      // A statement's subtree is read next: its document data asked for at once.
+      Child.ReadAhead();
       if (!Statement(Child, Tag, *Root, Position)) {
         std::string_view ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, Tag, ContainerField, false);
