@@ -833,6 +833,27 @@ size_t TDOMElement::AttributeViews(std::pair<std::string_view, std::string_view>
   return Count;
 }
 
+void TDOMElement::ReadAhead() const
+{
+  // The records of a subtree up to this span are asked for whole, a larger one's (or
+  // one whose next sibling lies on another of the parser's pages) this far; the text
+  // this far after the name. The element's own line is being read already.
+  constexpr std::uintptr_t Line = 64, MaxRecords = 2048, SomeRecords = 512, TextAhead = 512;
+  if (!FNode || !xml_internal::RecordsKnown())
+    return;
+  const xml_internal::TNodeRecord *R = xml_internal::RecordOf(FNode);
+  const auto Start = reinterpret_cast<std::uintptr_t>(R);
+  const auto Next = reinterpret_cast<std::uintptr_t>(R->NextSibling);
+  const std::uintptr_t End = Next > Start && Next - Start < MaxRecords ? Next : Start + SomeRecords;
+  for (std::uintptr_t P = Start + Line; P < End; P += Line)
+    __builtin_prefetch(reinterpret_cast<const void *>(P));
+  if (R->Name) {
+    const auto Text = reinterpret_cast<std::uintptr_t>(R->Name);
+    for (std::uintptr_t P = Text + Line; P < Text + TextAhead; P += Line)
+      __builtin_prefetch(reinterpret_cast<const void *>(P));
+  }
+}
+
 TDOMAttribute TDOMElement::FirstAttribute() const
 {
   return TDOMAttribute(xml_internal::StructOf(Node(*this).first_attribute()));

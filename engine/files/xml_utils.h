@@ -218,6 +218,12 @@ public:
      document (valid while the element is unchanged): the first Capacity of them into
      Out. Answers the count of all of them. */
   size_t AttributeViews(std::pair<std::string_view, std::string_view> *Out, size_t Capacity) const;
+  /* Starts loading into the cache the data a walk of this element's subtree reads
+     first: its node and attribute records (the parser lays a subtree's out in
+     document order, up to the next sibling's) and the text after its name. Many
+     loads are then under way at once instead of one miss after another. Changes
+     nothing. */
+  void ReadAhead() const;
   /* The attribute's text as a view into the document; false (Value unchanged) when
      there is no such attribute. */
   bool AttributeView(const char *AttrName, std::string_view &Value) const;

@@ -211,9 +211,12 @@ TEST(XmlUtils, WalkOfEveryNodeKindParsedAndMade)
   };
   EXPECT_EQ(Views(r), (std::vector<TView>{{"a", "1"}, {"b", ""}, {"added", "x y"}}));
   std::vector<std::string> Walk;
+  // Reading ahead (parsed elements, a made one, the last sibling, the root) changes nothing.
+  r.ReadAhead();
   for (TDOMNode N = r.FirstChild(); N; N = N.NextSibling()) {
     std::string Item = std::to_string(N.NodeType()) + ":" + std::string(N.NodeValueView());
     if (const TDOMElement E = N.AsElement()) {
+      E.ReadAhead();
       Item += "<" + std::string(E.TagNameView());
       for (const auto &[Name, Value] : Views(E))
         Item += " " + std::string(Name) + "=" + std::string(Value);
@@ -231,6 +234,7 @@ TEST(XmlUtils, WalkOfEveryNodeKindParsedAndMade)
   EXPECT_EQ(TDOMNode().NodeType(), ntNone);
   EXPECT_EQ(TDOMElement().TagNameView(), "");
   EXPECT_EQ(TDOMElement().AttributeViews(nullptr, 0), 0u);
+  TDOMElement().ReadAhead();
 }
 
 TEST(XmlUtils, Iterators)

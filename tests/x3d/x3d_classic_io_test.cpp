@@ -565,7 +565,21 @@ TEST(X3DNodeNamesTable, AgreesWithAMap)
       TX3DNode *Node = Nodes[Next(std::uint32_t(Nodes.size()))];
       const std::string Name = NameOf(Next(500));
       const bool Finished = Next(2) == 0;
-      Names.Bind(Node, Finished, Name);
+      if (Next(2) == 0)
+        Names.Bind(Node, Finished, Name);
+      else {
+        // The hash taken first, as the XML reader does for a DEF; the bindings made
+        // before the name's own may grow the index.
+        const std::uint32_t Hash = Names.PrefetchName(Name);
+        for (std::uint32_t K = Next(3); K > 0; --K) {
+          TX3DNode *Other = Nodes[Next(std::uint32_t(Nodes.size()))];
+          const std::string OtherName = NameOf(Next(500));
+          Names.Bind(Other, true, OtherName);
+          Model[OtherName] = {Other, true};
+        }
+        const size_t Record = Names.BindRecord(Node, Finished, Name, Hash);
+        ASSERT_EQ(Names.Items(Integer(Record)).Node, Node);
+      }
       Model[Name] = {Node, Finished};
     } else if (What < 8) {
       // Bound unfinished, then finished by its record: between them other names are

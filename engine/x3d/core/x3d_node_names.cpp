@@ -236,7 +236,21 @@ void TX3DNodeNames::MakeNodeIndex() const
   FNodeIndexMade = true;
 }
 
+std::uint32_t TX3DNodeNames::PrefetchName(std::string_view Name) const
+{
+  const std::uint32_t Hash = NameHash(Name);
+  if (!FNameSlots.empty())
+    __builtin_prefetch(FNameSlots.data() + (Hash & (FNameSlots.size() - 1)));
+  return Hash;
+}
+
 size_t TX3DNodeNames::BindNamedRecord(TX3DNode *Node, bool Finished, const std::string &BindToName)
+{
+  return BindNamedRecord(Node, Finished, BindToName, NameHash(BindToName));
+}
+
+size_t TX3DNodeNames::BindNamedRecord(TX3DNode *Node, bool Finished, const std::string &BindToName,
+                                      std::uint32_t Hash)
 {
   // A node finished with no DEF inside it: its record is the last one (each name
   // has one record), no lookup needed.
@@ -248,7 +262,6 @@ size_t TX3DNodeNames::BindNamedRecord(TX3DNode *Node, bool Finished, const std::
     }
   }
   // One lookup for a new name (the common case: every DEF of a file).
-  const std::uint32_t Hash = NameHash(BindToName);
   const size_t Slot = FNameSlots.empty() ? 0 : NameSlot(BindToName, Hash);
   if (FNameSlots.empty() || FNameSlots[Slot].Record == 0) {
     const size_t I = FItems.size();

@@ -75,6 +75,17 @@ public:
       return NoRecord;
     return BindNamedRecord(Node, Finished, BindToName);
   }
+  /* The hash of Name in the name index, with the load of its slot started: the index is
+     large and read at random, so a reader that learns a name before it binds it (a DEF
+     seen before its node is made) lets the cache miss pass meanwhile. Never empty Name. */
+  std::uint32_t PrefetchName(std::string_view Name) const;
+  /* BindRecord of a name whose hash PrefetchName answered. */
+  size_t BindRecord(TX3DNode *Node, bool Finished, const std::string &BindToName, std::uint32_t Hash)
+  {
+    if (BindToName.empty() || !Node)
+      return NoRecord;
+    return BindNamedRecord(Node, Finished, BindToName, Hash);
+  }
   /* Bind(Node, true, BindToName) after BindRecord(Node, false, BindToName) answered
      Record: no lookup while that record still holds Node under the name. */
   void BindFinished(TX3DNode *Node, const std::string &BindToName, size_t Record)
@@ -106,6 +117,7 @@ public:
 private:
   /* BindRecord of a node and a name. */
   size_t BindNamedRecord(TX3DNode *Node, bool Finished, const std::string &BindToName);
+  size_t BindNamedRecord(TX3DNode *Node, bool Finished, const std::string &BindToName, std::uint32_t Hash);
   /* Drops the empty records that destructions leave (so that one costs constant
      time) and renumbers the indexes. */
   void Compact();

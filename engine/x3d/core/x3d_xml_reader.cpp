@@ -201,6 +201,8 @@ public:
     Integer Position = 0;
     ForEachChildElement(Element, [&](const TDOMElement &Child) {
       const std::string_view Tag = Child.TagNameView();
+      // A statement's subtree is read next: its document data asked for at once.
+      Child.ReadAhead();
       if (!Statement(Child, Tag, *Root, Position)) {
         std::string_view ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, Tag, ContainerField, false);
@@ -288,7 +290,9 @@ public:
       }
     } else {
       const std::string DefName = HasDef ? DecodeX3DName(Def) : std::string();
-      Node = NamedNode(Element, Tag, DefName, Start);
+      // The name's slot loads while the node is made.
+      const std::uint32_t DefHash = DefName.empty() ? 0 : FReader.Nodes().PrefetchName(DefName);
+      Node = NamedNode(Element, Tag, DefName, DefHash, Start);
       // Taken off by NodeContent, unless the node read none (a prototype instance, an
       // unknown node).
       FAttributes.Truncate(Start);
@@ -372,9 +376,9 @@ private:
   }
 
   /* The node of Element; its attributes but DEF and containerField are those of the
-     attribute stack from Attributes on. */
+     attribute stack from Attributes on. NameHash: PrefetchName of a NodeName not empty. */
   TX3DNode *NamedNode(const TDOMElement &Element, std::string_view Tag, const std::string &NodeName,
-                      size_t Attributes)
+                      std::uint32_t NameHash, size_t Attributes)
   {
     TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
     CountNode();
@@ -398,7 +402,7 @@ private:
       WriteWarning("X3D", "Unknown X3D node type \"" + std::string(Tag) + "\"");
     }
     try {
-      const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName);
+      const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName, NameHash);
       if (Fields)
         NodeContent(*Node, *Fields, Element, Attributes);
       FReader.Nodes().BindFinished(Node, NodeName, Record);
