@@ -663,6 +663,34 @@ std::size_t TX3DNode::LateFieldBytes(TX3DNodeClass Class)
   return LateFieldsOf(Class).Bytes;
 }
 
+namespace {
+constexpr std::uintptr_t CacheLine = 64;
+// How far past a new node the heap's next chunks are asked for.
+constexpr std::uintptr_t PrefetchAhead = 16 * CacheLine;
+// The lines asked for last (main thread only, as the nodes).
+std::uintptr_t PrefetchedFrom = 0, PrefetchedTo = 0;
+
+/* Asks for the lines of a new node's memory for writing, and for the bytes after it: a
+   reader making nodes one after another gets them, their value lists and the next nodes
+   from the heap mostly in address order. The misses of that fresh memory then overlap
+   instead of stalling the node's construction one line after another. Lines asked for
+   by the nodes before are not asked for again. */
+inline void PrefetchNodeMemory(void *Memory, std::size_t Size)
+{
+  const auto At = reinterpret_cast<std::uintptr_t>(Memory);
+  const std::uintptr_t End = At + Size + PrefetchAhead;
+  std::uintptr_t Line = At;
+  if (At >= PrefetchedFrom && At < PrefetchedTo)
+    Line = PrefetchedTo;
+  else
+    PrefetchedFrom = At;
+  if (Line == At || End > PrefetchedTo)
+    PrefetchedTo = End;
+  for (Line &= ~(CacheLine - 1); Line < End; Line += CacheLine)
+    __builtin_prefetch(reinterpret_cast<const void *>(Line), 1, 3);
+}
+} // namespace
+
 void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
                              void **NameRoom)
 {
@@ -676,6 +704,7 @@ void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Coun
   // Plain operator new: an aligned allocation makes malloc split off and keep a spare
   // chunk with every node, which made reading large files markedly slower.
   void *Memory = ::operator new(Size);
+  PrefetchNodeMemory(Memory, Size);
   if (NameRoom)
     *NameRoom = static_cast<char *>(Memory) + (Size - NameBytes);
   return Memory;
