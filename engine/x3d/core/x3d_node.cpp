@@ -664,30 +664,21 @@ std::size_t TX3DNode::LateFieldBytes(TX3DNodeClass Class)
 }
 
 namespace {
-constexpr std::uintptr_t CacheLine = 64;
+constexpr std::size_t CacheLine = 64;
 // How far past a new node the heap's next chunks are asked for.
-constexpr std::uintptr_t PrefetchAhead = 16 * CacheLine;
-// The lines asked for last (main thread only, as the nodes).
-std::uintptr_t PrefetchedFrom = 0, PrefetchedTo = 0;
+constexpr std::size_t PrefetchAhead = 8 * CacheLine;
 
 /* Asks for the lines of a new node's memory for writing, and for the bytes after it: a
    reader making nodes one after another gets them, their value lists and the next nodes
-   from the heap mostly in address order. The misses of that fresh memory then overlap
-   instead of stalling the node's construction one line after another. Lines asked for
-   by the nodes before are not asked for again. */
-inline void PrefetchNodeMemory(void *Memory, std::size_t Size)
+   from the heap mostly in address order. The misses of that memory, last written when
+   a freed graph held it, then overlap instead of stalling the node's construction one
+   line after another. */
+inline void PrefetchNodeMemory(const void *Memory, std::size_t Size)
 {
-  const auto At = reinterpret_cast<std::uintptr_t>(Memory);
-  const std::uintptr_t End = At + Size + PrefetchAhead;
-  std::uintptr_t Line = At;
-  if (At >= PrefetchedFrom && At < PrefetchedTo)
-    Line = PrefetchedTo;
-  else
-    PrefetchedFrom = At;
-  if (Line == At || End > PrefetchedTo)
-    PrefetchedTo = End;
-  for (Line &= ~(CacheLine - 1); Line < End; Line += CacheLine)
-    __builtin_prefetch(reinterpret_cast<const void *>(Line), 1, 3);
+  // As addresses: the bytes after the node belong to no object of ours.
+  const auto Start = reinterpret_cast<std::uintptr_t>(Memory);
+  for (std::uintptr_t At = 0; At < Size + PrefetchAhead; At += CacheLine)
+    __builtin_prefetch(reinterpret_cast<const void *>(Start + At), 1, 3);
 }
 } // namespace
 
