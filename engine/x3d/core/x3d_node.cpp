@@ -663,6 +663,25 @@ std::size_t TX3DNode::LateFieldBytes(TX3DNodeClass Class)
   return LateFieldsOf(Class).Bytes;
 }
 
+namespace {
+constexpr std::size_t CacheLine = 64;
+// How far past a new node the heap's next chunks are asked for.
+constexpr std::size_t PrefetchAhead = 8 * CacheLine;
+
+/* Asks for the lines of a new node's memory for writing, and for the bytes after it: a
+   reader making nodes one after another gets them, their value lists and the next nodes
+   from the heap mostly in address order. The misses of that memory, last written when
+   a freed graph held it, then overlap instead of stalling the node's construction one
+   line after another. */
+inline void PrefetchNodeMemory(const void *Memory, std::size_t Size)
+{
+  // As addresses: the bytes after the node belong to no object of ours.
+  const auto Start = reinterpret_cast<std::uintptr_t>(Memory);
+  for (std::uintptr_t At = 0; At < Size + PrefetchAhead; At += CacheLine)
+    __builtin_prefetch(reinterpret_cast<const void *>(Start + At), 1, 3);
+}
+} // namespace
+
 void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
                              void **NameRoom)
 {
@@ -676,6 +695,7 @@ void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Coun
   // Plain operator new: an aligned allocation makes malloc split off and keep a spare
   // chunk with every node, which made reading large files markedly slower.
   void *Memory = ::operator new(Size);
+  PrefetchNodeMemory(Memory, Size);
   if (NameRoom)
     *NameRoom = static_cast<char *>(Memory) + (Size - NameBytes);
   return Memory;
