@@ -249,6 +249,44 @@ double ThreadCpuSeconds()
   return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
 }
 
+/* A ray's answer, for comparing two runs of the same rays. */
+struct TRayAnswer {
+  PTriangle Triangle;
+  Single Distance;
+  TVector3 Point;
+};
+
+/* Thread CPU seconds of answering Count rays from First into Out. */
+double AnswerRays(TTriangleOctree &Tree, const std::vector<TVector3> &Origins,
+                  const std::vector<TVector3> &Directions, std::size_t First, std::size_t Count,
+                  TRayAnswer *Out)
+{
+  const double Start = ThreadCpuSeconds();
+  for (std::size_t I = 0; I < Count; ++I) {
+    TRayAnswer &A = Out[I];
+    A.Triangle = Tree.RayCollision(A.Point, A.Distance, Origins[First + I], Directions[First + I], true,
+                                   nullptr, false, nullptr);
+  }
+  return ThreadCpuSeconds() - Start;
+}
+
+/* How many of Count answers differ: triangle, distance or point. */
+std::size_t AnswerMismatches(const TRayAnswer *A, const TRayAnswer *B, std::size_t Count)
+{
+  std::size_t Result = 0;
+  for (std::size_t I = 0; I < Count; ++I)
+    Result += A[I].Triangle != B[I].Triangle ||
+              (A[I].Triangle &&
+               (A[I].Distance != B[I].Distance || !TVector3::PerfectlyEquals(A[I].Point, B[I].Point)));
+  return Result;
+}
+
+double Quantile(std::vector<double> V, double Q)
+{
+  std::sort(V.begin(), V.end());
+  return V[std::size_t(Q * double(V.size() - 1))];
+}
+
 /* The leaf box filter on against off in one process (small differences drown in the
    noise between processes on a shared machine): blocks of 2048 of the incoherent rays,
    each block pair timed with the filter on and off in alternating order (thread CPU
@@ -261,12 +299,7 @@ void BM_LeafFilter_OnAgainstOff(benchmark::State &State)
   std::vector<TVector3> Origins, Directions;
   IncoherentRays(Size, Origins, Directions);
   constexpr std::size_t Block = 2048, Pairs = 120;
-  struct TAnswer {
-    PTriangle Triangle;
-    Single Distance;
-    TVector3 Point;
-  };
-  std::vector<TAnswer> Answers[2];
+  std::vector<TRayAnswer> Answers[2];
   Answers[0].resize(Block);
   Answers[1].resize(Block);
   std::vector<double> Ratios, Times[2];
@@ -278,30 +311,15 @@ void BM_LeafFilter_OnAgainstOff(benchmark::State &State)
       for (std::size_t Turn = 0; Turn < 2; ++Turn) {
         const std::size_t Filter = (Pair + Turn) % 2;
         Tree.SetLineLeafFilter(Filter != 0);
-        const double Start = ThreadCpuSeconds();
-        for (std::size_t I = 0; I < Block; ++I) {
-          TAnswer &A = Answers[Filter][I];
-          A.Triangle = Tree.RayCollision(A.Point, A.Distance, Origins[First + I], Directions[First + I], true,
-                                         nullptr, false, nullptr);
-        }
-        Seconds[Filter] = ThreadCpuSeconds() - Start;
+        Seconds[Filter] = AnswerRays(Tree, Origins, Directions, First, Block, Answers[Filter].data());
       }
-      for (std::size_t I = 0; I < Block; ++I) {
-        const TAnswer &A = Answers[0][I], &B = Answers[1][I];
-        Mismatches +=
-            A.Triangle != B.Triangle ||
-            (A.Triangle && (A.Distance != B.Distance || !TVector3::PerfectlyEquals(A.Point, B.Point)));
-      }
+      Mismatches += AnswerMismatches(Answers[0].data(), Answers[1].data(), Block);
       Ratios.push_back(Seconds[1] / Seconds[0]);
       Times[0].push_back(Seconds[0]);
       Times[1].push_back(Seconds[1]);
     }
   }
   Tree.SetLineLeafFilter(true);
-  auto Quantile = [](std::vector<double> V, double Q) {
-    std::sort(V.begin(), V.end());
-    return V[std::size_t(Q * double(V.size() - 1))];
-  };
   State.counters["on_to_off"] = Quantile(Ratios, 0.5);
   State.counters["on_to_off_q1"] = Quantile(Ratios, 0.25);
   State.counters["on_to_off_q3"] = Quantile(Ratios, 0.75);
@@ -323,41 +341,20 @@ void BM_RayIncoherent_ColdAgainstWarm(benchmark::State &State)
   std::vector<TVector3> Origins, Directions;
   IncoherentRays(Size, Origins, Directions);
   constexpr std::size_t Block = 16;
-  struct TAnswer {
-    PTriangle Triangle;
-    Single Distance;
-    TVector3 Point;
-  };
-  TAnswer Answers[2][Block];
+  TRayAnswer Answers[2][Block];
   std::vector<double> Ratios, Times[2];
   std::size_t Mismatches = 0;
   for (auto _ : State) {
     for (std::size_t First = 0; First + Block <= Origins.size(); First += Block) {
       double Seconds[2];
-      for (std::size_t Pass = 0; Pass < 2; ++Pass) {
-        const double Start = ThreadCpuSeconds();
-        for (std::size_t I = 0; I < Block; ++I) {
-          TAnswer &A = Answers[Pass][I];
-          A.Triangle = Tree.RayCollision(A.Point, A.Distance, Origins[First + I], Directions[First + I], true,
-                                         nullptr, false, nullptr);
-        }
-        Seconds[Pass] = ThreadCpuSeconds() - Start;
-      }
-      for (std::size_t I = 0; I < Block; ++I) {
-        const TAnswer &A = Answers[0][I], &B = Answers[1][I];
-        Mismatches +=
-            A.Triangle != B.Triangle ||
-            (A.Triangle && (A.Distance != B.Distance || !TVector3::PerfectlyEquals(A.Point, B.Point)));
-      }
+      for (std::size_t Pass = 0; Pass < 2; ++Pass)
+        Seconds[Pass] = AnswerRays(Tree, Origins, Directions, First, Block, Answers[Pass]);
+      Mismatches += AnswerMismatches(Answers[0], Answers[1], Block);
       Ratios.push_back(Seconds[1] / Seconds[0]);
       Times[0].push_back(Seconds[0]);
       Times[1].push_back(Seconds[1]);
     }
   }
-  auto Quantile = [](std::vector<double> V, double Q) {
-    std::sort(V.begin(), V.end());
-    return V[std::size_t(Q * double(V.size() - 1))];
-  };
   State.counters["warm_to_cold"] = Quantile(Ratios, 0.5);
   State.counters["warm_to_cold_q1"] = Quantile(Ratios, 0.25);
   State.counters["warm_to_cold_q3"] = Quantile(Ratios, 0.75);
