@@ -25,6 +25,7 @@
 #include <ctime>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -287,6 +288,21 @@ double Quantile(std::vector<double> V, double Q)
   return V[std::size_t(Q * double(V.size() - 1))];
 }
 
+/* The counters of block pairs: Second's time to First's (median and quartiles), the
+   median ns per ray of each, and the answers that differed. */
+void BlockPairCounters(benchmark::State &State, const std::string &First, const std::string &Second,
+                       const std::vector<double> &Ratios, const std::vector<double> (&Times)[2],
+                       std::size_t Block, std::size_t Mismatches)
+{
+  const std::string Ratio = Second + "_to_" + First;
+  State.counters[Ratio] = Quantile(Ratios, 0.5);
+  State.counters[Ratio + "_q1"] = Quantile(Ratios, 0.25);
+  State.counters[Ratio + "_q3"] = Quantile(Ratios, 0.75);
+  State.counters[First + "_ns_per_ray"] = Quantile(Times[0], 0.5) / double(Block) * 1e9;
+  State.counters[Second + "_ns_per_ray"] = Quantile(Times[1], 0.5) / double(Block) * 1e9;
+  State.counters["mismatches"] = double(Mismatches);
+}
+
 /* The leaf box filter on against off in one process (small differences drown in the
    noise between processes on a shared machine): blocks of 2048 of the incoherent rays,
    each block pair timed with the filter on and off in alternating order (thread CPU
@@ -320,12 +336,7 @@ void BM_LeafFilter_OnAgainstOff(benchmark::State &State)
     }
   }
   Tree.SetLineLeafFilter(true);
-  State.counters["on_to_off"] = Quantile(Ratios, 0.5);
-  State.counters["on_to_off_q1"] = Quantile(Ratios, 0.25);
-  State.counters["on_to_off_q3"] = Quantile(Ratios, 0.75);
-  State.counters["on_ns_per_ray"] = Quantile(Times[1], 0.5) / double(Block) * 1e9;
-  State.counters["off_ns_per_ray"] = Quantile(Times[0], 0.5) / double(Block) * 1e9;
-  State.counters["mismatches"] = double(Mismatches);
+  BlockPairCounters(State, "off", "on", Ratios, Times, Block, Mismatches);
 }
 
 /* How much of an incoherent ray's time waits on memory: blocks of 16 of the incoherent
@@ -355,12 +366,7 @@ void BM_RayIncoherent_ColdAgainstWarm(benchmark::State &State)
       Times[1].push_back(Seconds[1]);
     }
   }
-  State.counters["warm_to_cold"] = Quantile(Ratios, 0.5);
-  State.counters["warm_to_cold_q1"] = Quantile(Ratios, 0.25);
-  State.counters["warm_to_cold_q3"] = Quantile(Ratios, 0.75);
-  State.counters["cold_ns_per_ray"] = Quantile(Times[0], 0.5) / double(Block) * 1e9;
-  State.counters["warm_ns_per_ray"] = Quantile(Times[1], 0.5) / double(Block) * 1e9;
-  State.counters["mismatches"] = double(Mismatches);
+  BlockPairCounters(State, "cold", "warm", Ratios, Times, Block, Mismatches);
 }
 
 #ifdef ZELMAR_BENCH_EMBREE
