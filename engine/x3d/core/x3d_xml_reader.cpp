@@ -246,7 +246,9 @@ public:
     FAttributes.Push(Element);
     size_t Kept = Start;
     for (size_t I = Start, End = FAttributes.Size(); I < End; ++I) {
-      const auto Attribute = FAttributes[I];
+      // Read in place and moved a word at a time: Push just wrote the stack in words, and
+      // a wider load of those waits for the stores to leave the store buffer.
+      const auto &Attribute = FAttributes[I];
       const std::string_view Name = Attribute.first;
       if (NameIs(Name, "USE")) {
         if (!HasUse)
@@ -263,7 +265,12 @@ public:
         HasContainer = true;
         continue;
       }
-      FAttributes[Kept++] = Attribute;
+      if (Kept != I) {
+        auto &To = FAttributes[Kept];
+        To.first = Name;
+        To.second = std::string_view(Attribute.second.data(), Attribute.second.size());
+      }
+      ++Kept;
     }
     FAttributes.Truncate(Kept);
     TX3DNode *Node = nullptr;
