@@ -630,9 +630,16 @@ protected:
   {
     return Reader.Version().Major >= 3 && !LogLexerTokens;
   }
-  /* ParseXMLAttribute's lexer reading, the error a warning. A class whose quick reading
-     is final overrides ParseXMLAttribute with these two, without a second virtual call. */
+  /* ParseXMLAttribute's lexer reading, the error a warning. */
   void ParseXMLAttributeByLexer(std::string_view AttributeValue, TX3DReader &Reader);
+  /* ParseXMLAttribute for a class TSelf whose ParseXMLAttributeQuick is final: its quick
+     reading called without a virtual call (an override flattened inlines it). */
+  template <class TSelf> void ParseXMLAttributeQuickFirst(std::string_view AttributeValue, TX3DReader &Reader)
+  {
+    if (!(QuickXMLAttributeAllowed(Reader) &&
+          static_cast<TSelf &>(*this).TSelf::ParseXMLAttributeQuick(AttributeValue, Reader)))
+      ParseXMLAttributeByLexer(AttributeValue, Reader);
+  }
 
   /* Where the default value of a field lives. A node's own fields, given their default
      while the node is created, share their class's: the same field of one node of the

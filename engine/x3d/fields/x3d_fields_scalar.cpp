@@ -49,11 +49,10 @@ void TSFBool::ParseValue(TX3DLexer &Lexer, TX3DReader &)
   Lexer.NextToken();
 }
 
-// Flattened: the quick reading inline, called without a virtual call (it is final).
+// Flattened: the quick reading inline.
 [[gnu::flatten]] void TSFBool::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
-  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
-    ParseXMLAttributeByLexer(AttributeValue, Reader);
+  ParseXMLAttributeQuickFirst<TSFBool>(AttributeValue, Reader);
 }
 
 bool TSFBool::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
@@ -197,11 +196,10 @@ void TSFFloat::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
     FValue = ExtendedToSingle(Extended(FValue) * Reader.AngleConversionFactor());
 }
 
-// Flattened: the quick reading inline, called without a virtual call (it is final).
+// Flattened: the quick reading inline.
 [[gnu::flatten]] void TSFFloat::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
-  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
-    ParseXMLAttributeByLexer(AttributeValue, Reader);
+  ParseXMLAttributeQuickFirst<TSFFloat>(AttributeValue, Reader);
 }
 
 bool TSFFloat::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
@@ -362,11 +360,10 @@ void TSFDouble::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
     FValue = ParseFloatDouble(Lexer);
 }
 
-// Flattened: the quick reading inline, called without a virtual call (it is final).
+// Flattened: the quick reading inline.
 [[gnu::flatten]] void TSFDouble::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
-  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
-    ParseXMLAttributeByLexer(AttributeValue, Reader);
+  ParseXMLAttributeQuickFirst<TSFDouble>(AttributeValue, Reader);
 }
 
 bool TSFDouble::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
@@ -535,11 +532,10 @@ void TSFLong::ParseValue(TX3DLexer &Lexer, TX3DReader &)
   Lexer.NextToken();
 }
 
-// Flattened: the quick reading inline, called without a virtual call (it is final).
+// Flattened: the quick reading inline.
 [[gnu::flatten]] void TSFLong::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
-  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
-    ParseXMLAttributeByLexer(AttributeValue, Reader);
+  ParseXMLAttributeQuickFirst<TSFLong>(AttributeValue, Reader);
 }
 
 bool TSFLong::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)

@@ -258,11 +258,10 @@ void TSFRotation::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
   FRotationRad = ExtendedToSingle(ParseFloat(Lexer) * Reader.AngleConversionFactor());
 }
 
-// Flattened: the quick reading inline, called without a virtual call (it is final).
+// Flattened: the quick reading inline.
 [[gnu::flatten]] void TSFRotation::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
-  if (!(QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader)))
-    ParseXMLAttributeByLexer(AttributeValue, Reader);
+  ParseXMLAttributeQuickFirst<TSFRotation>(AttributeValue, Reader);
 }
 
 bool TSFRotation::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &Reader)
