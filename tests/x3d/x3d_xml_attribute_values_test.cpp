@@ -16,6 +16,7 @@
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/fields/x3d_lexer.h"
 #include "support/log_capture.h"
 
 using namespace zelmar;
@@ -545,4 +546,37 @@ TEST(X3DXmlAttributeValues, GeneratedNumbersReadAsTheLexerReadsThem)
   }
   // A good share of the texts takes the quick way.
   EXPECT_GT(Quick, Cases * 2);
+}
+
+TEST(X3DXmlAttributeValues, ValuesAloneOfEveryCount)
+{
+  // A count of numbers followed by nothing but white space: fewer, more or anything
+  // after them fails, whether the count fits the short run or not.
+  struct TCase {
+    const char *Text;
+    size_t Count;
+    bool Read;
+  };
+  const TCase Cases[] = {
+      {"1.5", 1, true},         {" 1.5 \n", 1, true},
+      {"1.5 2", 1, false},      {"", 1, false},
+      {"1 2 3 4", 4, true},     {"1 2 3 4 5", 4, false},
+      {"1 2 3", 4, false},      {"1 2 3 4 x", 4, false},
+      {"1 2 3 4 5 6", 6, true}, {"1 2 3 4 5 6 7", 6, false},
+      {"1 2 3 4 5", 6, false},  {"1 2 3 4 5 6 x", 6, false},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(std::string("\"") + C.Text + "\" as " + std::to_string(C.Count));
+    std::vector<Single> Singles(C.Count, -7);
+    std::vector<Double> Doubles(C.Count, -7);
+    TX3DQuickValues S(C.Text), D(C.Text);
+    EXPECT_EQ(S.ReadSinglesAlone(Singles), C.Read);
+    EXPECT_EQ(D.ReadDoublesAlone(Doubles), C.Read);
+    if (C.Read)
+      for (size_t I = 0; I < C.Count; ++I) {
+        const Double Expected = C.Count == 1 ? 1.5 : Double(I + 1);
+        EXPECT_EQ(Singles[I], Single(Expected));
+        EXPECT_EQ(Doubles[I], Expected);
+      }
+  }
 }

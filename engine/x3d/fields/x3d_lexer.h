@@ -286,21 +286,15 @@ public:
   bool ReadDouble(Double &Value) { return ReadRunFrom(&Value, &Value, &Value + 1) == 1; }
   bool ReadExtended(Extended &Value);
   /* ReadSingle or ReadDouble for every element, in order (the components of a vector). */
-  bool ReadSingles(std::span<Single> Values)
-  {
-    return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size()) == Int64(Values.size());
-  }
-  bool ReadDoubles(std::span<Double> Values)
-  {
-    return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size()) == Int64(Values.size());
-  }
+  bool ReadSingles(std::span<Single> Values) { return ReadRun(Values) == Int64(Values.size()); }
+  bool ReadDoubles(std::span<Double> Values) { return ReadRun(Values) == Int64(Values.size()); }
   /* An integer within the 32-bit range. */
   bool ReadInt32(std::int32_t &Value);
   /* ReadSingle, ReadDouble or ReadInt32 followed by nothing but white space. */
   bool ReadSingleAlone(Single &Value) { return ReadAlone(std::span<Single>(&Value, 1)); }
   bool ReadDoubleAlone(Double &Value) { return ReadAlone(std::span<Double>(&Value, 1)); }
   bool ReadInt32Alone(std::int32_t &Value) { return ReadAlone(std::span<std::int32_t>(&Value, 1)); }
-  /* ReadSingles or ReadDoubles (at most 4 values) followed by nothing but white space. */
+  /* ReadSingles or ReadDoubles followed by nothing but white space. */
   bool ReadSinglesAlone(std::span<Single> Values) { return ReadAlone(Values); }
   bool ReadDoublesAlone(std::span<Double> Values) { return ReadAlone(Values); }
   /* Numbers read as ReadSingle, ReadDouble or ReadInt32 reads them, into Values from
@@ -318,12 +312,14 @@ private:
   bool ReadOtherNumber(bool &IsInteger, Int64 &Int, Double &Float);
   /* Up to Values.size() numbers (Single, Double or std::int32_t), to the end of the
      text: the count read, or -1. */
-  /* At most 4 numbers and the end: a run with room for one more, which reads them all
-     only when the text ends after them. */
+  /* Values.size() numbers and the end. Up to 4 of them: a run with room for one more,
+     which reads them all only when the text ends after them. */
   template <class T> bool ReadAlone(std::span<T> Values)
   {
     T Room[5];
     const Int64 Count = Int64(Values.size());
+    if (Values.size() >= std::size(Room)) [[unlikely]]
+      return ReadRun(Values) == Count && AtEnd();
     if (ReadRunFrom(Room, Room, Room + Count + 1) != Count)
       return false;
     for (Int64 I = 0; I < Count; ++I)
