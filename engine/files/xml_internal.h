@@ -56,55 +56,8 @@ inline TDOMElement Element(pugi::xml_node N)
   return TDOMElement(N.type() == pugi::node_element ? StructOf(N) : nullptr);
 }
 
-// The records behind pugixml's handles as its usual build lays them out (not the compact
-// one): the walks of the readers load their members instead of calling an accessor in
-// the library for each. RecordsKnown checks the layout once against the accessors; where
-// it differs, the accessors serve.
-struct TAttributeRecord {
-  std::uintptr_t Header;
-  char *Name; // null: empty
-  char *Value;
-  TAttributeRecord *PrevCyclic;
-  TAttributeRecord *Next;
-};
-struct TNodeRecord {
-  std::uintptr_t Header; // the node type in the low 4 bits
-  char *Name;
-  char *Value;
-  TNodeRecord *Parent;
-  TNodeRecord *FirstChild;
-  TNodeRecord *PrevSiblingCyclic;
-  TNodeRecord *NextSibling;
-  TAttributeRecord *FirstAttribute;
-};
-constexpr std::uintptr_t NodeTypeMask = 15;
-
-/* Checks the layout above once per process (every document calls it when made, before
-   any of its nodes can be walked); RecordsKnown answers it. */
-void CheckRecordsOnce();
-extern bool GRecordsKnown;
-inline bool RecordsKnown()
-{
-  return GRecordsKnown;
-}
-
-inline const TNodeRecord *RecordOf(pugi::xml_node_struct *N)
-{
-  return reinterpret_cast<const TNodeRecord *>(N);
-}
-inline const TAttributeRecord *RecordOf(pugi::xml_attribute_struct *A)
-{
-  return reinterpret_cast<const TAttributeRecord *>(A);
-}
-inline pugi::xml_node_struct *StructOf(const TNodeRecord *N)
-{
-  return reinterpret_cast<pugi::xml_node_struct *>(const_cast<TNodeRecord *>(N));
-}
-/* A record's text as pugixml answers it: "" for none. */
-inline const char *TextOf(const char *Text)
-{
-  return Text ? Text : "";
-}
+// The records behind the handles (TNodeRecord, TAttributeRecord, RecordsKnown) are in
+// xml_utils.h, whose accessors inline their loads.
 
 /* Decimal text (or "$"/"0x" hexadecimal) with an optional sign and leading
    blanks, like the run-time library's text-to-integer conversion. Raise

@@ -261,11 +261,9 @@ std::string_view TDOMNode::NodeValueView() const
   return Node(*this).value();
 }
 
-std::string_view TDOMElement::TagNameView() const
+std::string_view TDOMElement::TagNameViewOfDom(pugi::xml_node_struct *N)
 {
-  if (FNode && xml_internal::RecordsKnown())
-    return xml_internal::TextOf(xml_internal::RecordOf(FNode)->Name);
-  return Node(*this).name();
+  return Node(TDOMNode(N)).name();
 }
 
 void TDOMNode::SetNodeValueUtf8(const std::string &Value)
@@ -280,18 +278,14 @@ TDOMNode TDOMNode::ParentNode() const
   return TDOMNode(xml_internal::StructOf(Node(*this).parent()));
 }
 
-TDOMNode TDOMNode::FirstChild() const
+TDOMNode TDOMNode::FirstChildOfDom(pugi::xml_node_struct *N)
 {
-  if (FNode && xml_internal::RecordsKnown())
-    return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->FirstChild));
-  return TDOMNode(xml_internal::StructOf(Node(*this).first_child()));
+  return TDOMNode(xml_internal::StructOf(Node(TDOMNode(N)).first_child()));
 }
 
-TDOMNode TDOMNode::NextSibling() const
+TDOMNode TDOMNode::NextSiblingOfDom(pugi::xml_node_struct *N)
 {
-  if (FNode && xml_internal::RecordsKnown())
-    return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->NextSibling));
-  return TDOMNode(xml_internal::StructOf(Node(*this).next_sibling()));
+  return TDOMNode(xml_internal::StructOf(Node(TDOMNode(N)).next_sibling()));
 }
 
 Int64 TDOMNode::SourceOffset() const
@@ -299,14 +293,11 @@ Int64 TDOMNode::SourceOffset() const
   return FNode ? static_cast<Int64>(Node(*this).offset_debug()) : -1;
 }
 
-TDOMElement TDOMNode::AsElement() const
+static_assert(xml_internal::ElementNodeType == std::uintptr_t(pugi::node_element));
+
+TDOMElement TDOMNode::AsElementOfDom(pugi::xml_node_struct *N)
 {
-  if (FNode && xml_internal::RecordsKnown())
-    return TDOMElement((xml_internal::RecordOf(FNode)->Header & xml_internal::NodeTypeMask) ==
-                               std::uintptr_t(pugi::node_element)
-                           ? FNode
-                           : nullptr);
-  return Element(Node(*this));
+  return Element(Node(TDOMNode(N)));
 }
 
 // Attribute readers ---------------------------------------------------------------
@@ -854,9 +845,9 @@ void TDOMElement::ReadAhead() const
   }
 }
 
-TDOMAttribute TDOMElement::FirstAttribute() const
+TDOMAttribute TDOMElement::FirstAttributeOfDom(pugi::xml_node_struct *N)
 {
-  return TDOMAttribute(xml_internal::StructOf(Node(*this).first_attribute()));
+  return TDOMAttribute(xml_internal::StructOf(Node(TDOMNode(N)).first_attribute()));
 }
 
 bool TDOMElement::AttributeView(const char *AttrName, std::string_view &Value) const
@@ -868,19 +859,19 @@ bool TDOMElement::AttributeView(const char *AttrName, std::string_view &Value) c
   return true;
 }
 
-std::string_view TDOMAttribute::Name() const
+const char *TDOMAttribute::NameTextOfDom(pugi::xml_attribute_struct *A)
 {
-  return xml_internal::AttributeOf(FAttribute).name();
+  return xml_internal::AttributeOf(A).name();
 }
 
-std::string_view TDOMAttribute::Value() const
+const char *TDOMAttribute::ValueTextOfDom(pugi::xml_attribute_struct *A)
 {
-  return xml_internal::AttributeOf(FAttribute).value();
+  return xml_internal::AttributeOf(A).value();
 }
 
-TDOMAttribute TDOMAttribute::Next() const
+TDOMAttribute TDOMAttribute::NextOfDom(pugi::xml_attribute_struct *A)
 {
-  return TDOMAttribute(xml_internal::StructOf(xml_internal::AttributeOf(FAttribute).next_attribute()));
+  return TDOMAttribute(xml_internal::StructOf(xml_internal::AttributeOf(A).next_attribute()));
 }
 
 Integer TDOMElement::ChildNodeCount() const

@@ -9,6 +9,8 @@
 // pointer to the DOM's node, valid while the document owning it lives and the
 // node is not removed. Main thread only.
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +38,67 @@ ZELMAR_DECLARE_EXCEPTION(EXMLReadError, EDataError)
 // Reading a document takes at most Limits().XmlMaxReadSize bytes from its stream
 // (more raises EReadError) and accepts elements nested at most
 // Limits().XmlMaxNestingDepth deep (deeper raises EXMLReadError).
+
+namespace xml_internal {
+
+// The records behind pugixml's handles as its usual build lays them out (not the compact
+// one): the walks of the readers load their members, through the handles' inline
+// accessors, instead of calling an accessor in the library for each. RecordsKnown checks
+// the layout once against the library's accessors; where it differs, those serve.
+struct TAttributeRecord {
+  std::uintptr_t Header;
+  char *Name; // null: empty
+  char *Value;
+  TAttributeRecord *PrevCyclic;
+  TAttributeRecord *Next;
+};
+struct TNodeRecord {
+  std::uintptr_t Header; // the node type in the low 4 bits
+  char *Name;
+  char *Value;
+  TNodeRecord *Parent;
+  TNodeRecord *FirstChild;
+  TNodeRecord *PrevSiblingCyclic;
+  TNodeRecord *NextSibling;
+  TAttributeRecord *FirstAttribute;
+};
+constexpr std::uintptr_t NodeTypeMask = 15;
+/* The type of an element in the header (pugi::node_element, checked where the library
+   is seen). */
+constexpr std::uintptr_t ElementNodeType = 2;
+
+/* Checks the layout above once per process (every document calls it when made, before
+   any of its nodes can be walked); RecordsKnown answers it. */
+void CheckRecordsOnce();
+extern bool GRecordsKnown;
+inline bool RecordsKnown()
+{
+  return GRecordsKnown;
+}
+
+inline const TNodeRecord *RecordOf(pugi::xml_node_struct *N)
+{
+  return reinterpret_cast<const TNodeRecord *>(N);
+}
+inline const TAttributeRecord *RecordOf(pugi::xml_attribute_struct *A)
+{
+  return reinterpret_cast<const TAttributeRecord *>(A);
+}
+inline pugi::xml_node_struct *StructOf(const TNodeRecord *N)
+{
+  return reinterpret_cast<pugi::xml_node_struct *>(const_cast<TNodeRecord *>(N));
+}
+inline pugi::xml_attribute_struct *StructOf(const TAttributeRecord *A)
+{
+  return reinterpret_cast<pugi::xml_attribute_struct *>(const_cast<TAttributeRecord *>(A));
+}
+/* A record's text as pugixml answers it: "" for none. */
+inline const char *TextOf(const char *Text)
+{
+  return Text ? Text : "";
+}
+
+} // namespace xml_internal
 
 /* DOM node types, by their standard numbers. */
 enum TDOMNodeType : Integer {
@@ -80,8 +143,18 @@ public:
   std::string_view NodeValueView() const;
 
   TDOMNode ParentNode() const;
-  TDOMNode FirstChild() const;
-  TDOMNode NextSibling() const;
+  TDOMNode FirstChild() const
+  {
+    if (FNode && xml_internal::RecordsKnown())
+      return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->FirstChild));
+    return FirstChildOfDom(FNode);
+  }
+  TDOMNode NextSibling() const
+  {
+    if (FNode && xml_internal::RecordsKnown())
+      return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->NextSibling));
+    return NextSiblingOfDom(FNode);
+  }
   /* This node as an element handle; none when it is not an element. */
   TDOMElement AsElement() const;
   /* Byte offset of the node in the text it was parsed from (for an element,
@@ -90,6 +163,12 @@ public:
   Int64 SourceOffset() const;
 
 protected:
+  // The accessors above through the library's own (a layout not known); the node by
+  // value, so that a walk keeps its handle in a register.
+  static TDOMNode FirstChildOfDom(pugi::xml_node_struct *Node);
+  static TDOMNode NextSiblingOfDom(pugi::xml_node_struct *Node);
+  static TDOMElement AsElementOfDom(pugi::xml_node_struct *Node);
+
   pugi::xml_node_struct *FNode = nullptr;
 };
 
@@ -102,7 +181,12 @@ public:
 
   std::string TagNameUtf8() const { return NodeNameUtf8(); }
   /* TagNameUtf8 without a copy: a view into the document, valid while it lives. */
-  std::string_view TagNameView() const;
+  std::string_view TagNameView() const
+  {
+    if (FNode && xml_internal::RecordsKnown())
+      return xml_internal::TextOf(xml_internal::RecordOf(FNode)->Name);
+    return TagNameViewOfDom(FNode);
+  }
 
   // Attribute readers. The plain form returns whether the attribute exists and
   // leaves Value unchanged when it does not; the Required form raises
@@ -213,7 +297,7 @@ public:
   std::vector<std::pair<std::string, std::string>> Attributes() const;
   /* The first attribute in document order (none when there is none); walk on with
      TDOMAttribute::Next. Views into the document, for readers of many elements. */
-  TDOMAttribute FirstAttribute() const;
+  inline TDOMAttribute FirstAttribute() const;
   /* The names and values of the attributes in document order, as views into the
      document (valid while the element is unchanged): the first Capacity of them into
      Out. Answers the count of all of them. */
@@ -231,6 +315,10 @@ public:
   /* New iterators over the child elements (all of them, or those named TagName). */
   std::unique_ptr<TXMLElementIterator> ChildrenIterator() const;
   std::unique_ptr<TXMLElementFilteringIterator> ChildrenIteratorNamed(const std::string &TagName) const;
+
+private:
+  static std::string_view TagNameViewOfDom(pugi::xml_node_struct *Node);
+  static TDOMAttribute FirstAttributeOfDom(pugi::xml_node_struct *Node);
 };
 
 /* A handle to an attribute of an element, or none (false in a test). Name and
@@ -240,14 +328,54 @@ public:
   TDOMAttribute() = default;
   explicit TDOMAttribute(pugi::xml_attribute_struct *Attribute) : FAttribute(Attribute) {}
   explicit operator bool() const { return FAttribute != nullptr; }
-  std::string_view Name() const;
-  std::string_view Value() const;
+  std::string_view Name() const { return NameText(); }
+  std::string_view Value() const { return ValueText(); }
+  /* Name and Value as NUL-terminated text, for a reader that looks at their first bytes
+     before it needs their length. */
+  const char *NameText() const
+  {
+    if (FAttribute && xml_internal::RecordsKnown())
+      return xml_internal::TextOf(xml_internal::RecordOf(FAttribute)->Name);
+    return NameTextOfDom(FAttribute);
+  }
+  const char *ValueText() const
+  {
+    if (FAttribute && xml_internal::RecordsKnown())
+      return xml_internal::TextOf(xml_internal::RecordOf(FAttribute)->Value);
+    return ValueTextOfDom(FAttribute);
+  }
   /* The element's next attribute in document order, or none. */
-  TDOMAttribute Next() const;
+  TDOMAttribute Next() const
+  {
+    if (FAttribute && xml_internal::RecordsKnown())
+      return TDOMAttribute(xml_internal::StructOf(xml_internal::RecordOf(FAttribute)->Next));
+    return NextOfDom(FAttribute);
+  }
 
 private:
+  static const char *NameTextOfDom(pugi::xml_attribute_struct *Attribute);
+  static const char *ValueTextOfDom(pugi::xml_attribute_struct *Attribute);
+  static TDOMAttribute NextOfDom(pugi::xml_attribute_struct *Attribute);
+
   pugi::xml_attribute_struct *FAttribute = nullptr;
 };
+
+inline TDOMElement TDOMNode::AsElement() const
+{
+  if (FNode && xml_internal::RecordsKnown())
+    return TDOMElement((xml_internal::RecordOf(FNode)->Header & xml_internal::NodeTypeMask) ==
+                               xml_internal::ElementNodeType
+                           ? FNode
+                           : nullptr);
+  return AsElementOfDom(FNode);
+}
+
+inline TDOMAttribute TDOMElement::FirstAttribute() const
+{
+  if (FNode && xml_internal::RecordsKnown())
+    return TDOMAttribute(xml_internal::StructOf(xml_internal::RecordOf(FNode)->FirstAttribute));
+  return FirstAttributeOfDom(FNode);
+}
 
 /* DOMGetChildElement: the same as TDOMElement::ChildElement. */
 TDOMElement DOMGetChildElement(const TDOMElement &Element, const std::string &ChildName, bool Required,

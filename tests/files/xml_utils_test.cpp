@@ -237,6 +237,47 @@ TEST(XmlUtils, WalkOfEveryNodeKindParsedAndMade)
   TDOMElement().ReadAhead();
 }
 
+TEST(XmlUtils, WalkByRecordsAndByTheLibrarysAccessorsAgree)
+{
+  // The inline accessors load pugixml's records; without a known layout the library's
+  // accessors serve. Both walks answer alike, on parsed and on made nodes and on none.
+  auto doc = ParseText("<r a=\"1\" b=\"\" DEF=\"x&amp;y\"><e/>t<!-- c --><![CDATA[d]]><f g=\"h\">i</f></r>");
+  TDOMElement r = doc->DocumentElement();
+  r.CreateChild("made").AttributeSetString("k", "v");
+  r.AttributeSetString("added", "x y");
+  const auto Walk = [&r] {
+    std::vector<std::string> Out;
+    const auto Attributes = [&Out](const TDOMElement &E) {
+      for (TDOMAttribute A = E.FirstAttribute(); A; A = A.Next())
+        Out.push_back(std::string(A.NameText()) + "=" + A.ValueText() + "|" + std::string(A.Name()) + "=" +
+                      std::string(A.Value()));
+    };
+    Attributes(r);
+    for (TDOMNode N = r.FirstChild(); N; N = N.NextSibling()) {
+      const TDOMElement E = N.AsElement();
+      Out.push_back(std::to_string(N.NodeType()) + (E ? "<" + std::string(E.TagNameView()) + ">" : "") +
+                    (E && E.FirstChild() ? std::to_string(E.FirstChild().NodeType()) : ""));
+      if (E)
+        Attributes(E);
+    }
+    Out.push_back(
+        std::to_string(bool(TDOMNode().FirstChild())) + std::to_string(bool(TDOMNode().NextSibling())) +
+        std::to_string(bool(TDOMNode().AsElement())) + std::to_string(bool(TDOMElement().FirstAttribute())) +
+        std::to_string(bool(TDOMAttribute().Next())) + std::string(TDOMElement().TagNameView()) +
+        TDOMAttribute().NameText() + TDOMAttribute().ValueText());
+    return Out;
+  };
+  ASSERT_TRUE(xml_internal::RecordsKnown());
+  const std::vector<std::string> ByRecords = Walk();
+  xml_internal::GRecordsKnown = false;
+  const std::vector<std::string> ByAccessors = Walk();
+  xml_internal::GRecordsKnown = true;
+  EXPECT_EQ(ByRecords,
+            (std::vector<std::string>{"a=1|a=1", "b=|b=", "DEF=x&y|DEF=x&y", "added=x y|added=x y", "1<e>",
+                                      "3", "8", "4", "1<f>3", "g=h|g=h", "1<made>", "k=v|k=v", "00000"}));
+  EXPECT_EQ(ByAccessors, ByRecords);
+}
+
 TEST(XmlUtils, Iterators)
 {
   auto doc = ParseText("<p><a n=\"1\"/>text<b/><!-- c --><a n=\"2\"/><![CDATA[one]]><![CDATA[two]]></p>");

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/limits.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_xml_reader.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "support/log_capture.h"
 
 using namespace zelmar;
@@ -89,7 +91,22 @@ TEST(X3DXmlReaderWalk, TagClassesKeptApart)
 TEST(X3DXmlReaderWalk, LookAlikesOfTheReadersAttributesAreFields)
 {
   // One byte off USE, DEF or containerField: an unknown field, not the reader's own.
-  const char *const Names[] = {"USF", "DEX", "UE", "containerFielx", "contXinerField"};
+  // Also their prefixes and extensions: the names are compared up to their ends.
+  const char *const Names[] = {"USF",
+                               "DEX",
+                               "UE",
+                               "containerFielx",
+                               "contXinerField",
+                               "U",
+                               "USEx",
+                               "D",
+                               "DEFDEF",
+                               "c",
+                               "containerFiel",
+                               "containerFieldx",
+                               "cUSE",
+                               "xDEF",
+                               "containerfield"};
   for (const char *Name : Names) {
     SCOPED_TRACE(Name);
     TLogCapture Log;
@@ -99,6 +116,28 @@ TEST(X3DXmlReaderWalk, LookAlikesOfTheReadersAttributesAreFields)
         << Log.WarningText();
     EXPECT_EQ(Log.CountWarnings("undefined"), 0) << Log.WarningText();
   }
+}
+
+TEST(X3DXmlReaderWalk, FieldsAmongTheReadersAttributes)
+{
+  // DEF and containerField before, between and after the fields, repeated: the fields
+  // keep their values and their order.
+  TLogCapture Log;
+  TRoot Root = ReadScene("<Group><Transform DEF='A' translation='1 2 3' containerField='children' DEF='B' "
+                         "scale='4 5 6' containerField='x' DEF='C'/>"
+                         "<Transform center='7 8 9' DEF='D'/></Group>");
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(Log.WarningText(), "");
+  const auto Parts = [](const TVector3 &V) { return std::vector<Single>{V.X, V.Y, V.Z}; };
+  auto *A = dynamic_cast<TTransformNode *>(Root->FindNodeByName(TX3DNode::StaticClass(), "A", false));
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(Parts(A->Translation()), (std::vector<Single>{1, 2, 3}));
+  EXPECT_EQ(Parts(A->Scale()), (std::vector<Single>{4, 5, 6}));
+  EXPECT_EQ(A->FieldByName("translation")->PositionInParent(), 0);
+  EXPECT_EQ(A->FieldByName("scale")->PositionInParent(), 1);
+  auto *D = dynamic_cast<TTransformNode *>(Root->FindNodeByName(TX3DNode::StaticClass(), "D", false));
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(Parts(D->Center()), (std::vector<Single>{7, 8, 9}));
 }
 
 TEST(X3DXmlReaderWalk, NestingCountedThroughFieldValuesAndPrototypes)

@@ -110,11 +110,13 @@ public:
   {
     // Elements of one kind tend to name their fields in the same order: most names are
     // the one after the name found last, which this tries before the search.
-    const size_t I = Table.NextName, Count = Table.Names.size();
-    if (I < Count) {
-      const auto &[Known, Index] = Table.Names[I];
-      if (Index >= 0 && Index < Node.FieldsCount() && SameShortText(Known, Name)) {
-        Table.NextName = I + 1 < Count ? I + 1 : 0;
+    // The entry by its address against the list's end: no division for the list's size.
+    const size_t I = Table.NextName;
+    const auto *const Entry = Table.Names.data() + I, *const End = Table.Names.data() + Table.Names.size();
+    if (Entry < End) {
+      const auto &[Known, Index] = *Entry;
+      if (SameShortText(Known, Name) && Index >= 0 && Index < Node.FieldsCount()) {
+        Table.NextName = Entry + 1 < End ? I + 1 : 0;
         return Node.Fields(Index);
       }
     }

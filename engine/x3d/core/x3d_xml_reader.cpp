@@ -143,11 +143,12 @@ template <class T> T *NodeFieldAs(TX3DField *Field)
    starts the count again), Local those of this reader. */
 class TXmlNesting {
 public:
-  TXmlNesting(Integer &Shared, Integer &Local) : FShared(Shared), FLocal(Local)
+  /* MaxDepth: Limits().X3DMaxNestingDepth. */
+  TXmlNesting(Integer &Shared, Integer &Local, Integer MaxDepth) : FShared(Shared), FLocal(Local)
   {
-    if (Shared >= Limits().X3DMaxNestingDepth)
-      throw EX3DXmlError(FormatWithDot("Nodes nested deeper than %d levels (Limits().X3DMaxNestingDepth)",
-                                       {Limits().X3DMaxNestingDepth}));
+    if (Shared >= MaxDepth)
+      throw EX3DXmlError(
+          FormatWithDot("Nodes nested deeper than %d levels (Limits().X3DMaxNestingDepth)", {MaxDepth}));
     ++FShared;
     ++FLocal;
   }
@@ -164,34 +165,37 @@ private:
   Integer &FLocal;
 };
 
-/* The attributes of the elements being read, as (name, value) views into the document:
-   a stack whose room only grows. */
-class TAttributeStack {
-public:
-  using TAttribute = std::pair<std::string_view, std::string_view>;
-  size_t Size() const { return FSize; }
-  TAttribute &operator[](size_t Index) { return FItems[Index]; }
-  void Truncate(size_t Size) { FSize = Size; }
-  /* Element's attributes put on top, in document order. */
-  void Push(const TDOMElement &Element)
-  {
-    const size_t Room = FItems.size() - FSize;
-    const size_t Count = Element.AttributeViews(FItems.data() + FSize, Room);
-    if (Count > Room) {
-      FItems.resize(std::max(FSize + Count, 2 * FItems.size()));
-      Element.AttributeViews(FItems.data() + FSize, Count);
-    }
-    FSize += Count;
+/* The attributes that the walk reads itself, by a NUL-terminated name: compared a byte at
+   a time up to the first difference, never past the name's end, and before its length is
+   known (most names differ at the first byte). */
+enum class TOwnAttribute { oaNone, oaUse, oaDef, oaContainerField };
+[[gnu::always_inline]] inline TOwnAttribute OwnAttribute(const char *Name)
+{
+  switch (Name[0]) {
+  case 'U':
+    return Name[1] == 'S' && Name[2] == 'E' && Name[3] == 0 ? TOwnAttribute::oaUse : TOwnAttribute::oaNone;
+  case 'D':
+    return Name[1] == 'E' && Name[2] == 'F' && Name[3] == 0 ? TOwnAttribute::oaDef : TOwnAttribute::oaNone;
+  case 'c': {
+    static constexpr char Rest[] = "ontainerField";
+    for (size_t I = 0;; ++I)
+      if (Name[I + 1] != Rest[I])
+        return TOwnAttribute::oaNone;
+      else if (Rest[I] == 0)
+        return TOwnAttribute::oaContainerField;
   }
-
-private:
-  std::vector<TAttribute> FItems; // the room
-  size_t FSize = 0;
-};
+  default:
+    return TOwnAttribute::oaNone;
+  }
+}
 
 class TXmlReader {
 public:
-  explicit TXmlReader(TX3DReaderNames &Reader) : FReader(Reader) {}
+  explicit TXmlReader(TX3DReaderNames &Reader)
+      : FReader(Reader), FNodesManager(NodesManager()), FMaxNesting(Limits().X3DMaxNestingDepth),
+        FMaxNodes(Limits().X3DMaxNodes)
+  {
+  }
 
   TX3DRootNode *Statements(const TDOMElement &Element, bool TopLevel)
   {
@@ -239,43 +243,36 @@ public:
   {
     ContainerField = {};
     // One walk over the attributes: USE, DEF and containerField (the first of each
-    // name) found, the others kept on the attribute stack for NodeContent.
+    // name) found; NodeContent walks them again for the others.
     std::string_view Use, Def, Container;
     bool HasUse = false, HasDef = false, HasContainer = false;
-    const size_t Start = FAttributes.Size();
-    FAttributes.Push(Element);
-    size_t Kept = Start;
-    for (size_t I = Start, End = FAttributes.Size(); I < End; ++I) {
-      // Read in place and moved a word at a time: Push just wrote the stack in words, and
-      // a wider load of those waits for the stores to leave the store buffer.
-      const auto &Attribute = FAttributes[I];
-      const std::string_view Name = Attribute.first;
-      if (NameIs(Name, "USE")) {
+    Integer OwnCount = 0; // DEF and containerField attributes, for NodeContent to skip
+    const TDOMAttribute Attributes = Element.FirstAttribute();
+    for (TDOMAttribute A = Attributes; A; A = A.Next())
+      switch (OwnAttribute(A.NameText())) {
+      case TOwnAttribute::oaUse:
         if (!HasUse)
-          Use = Attribute.second;
+          Use = A.Value();
         HasUse = true;
-      } else if (NameIs(Name, "DEF")) {
+        break;
+      case TOwnAttribute::oaDef:
         if (!HasDef)
-          Def = Attribute.second;
+          Def = A.Value();
         HasDef = true;
-        continue;
-      } else if (NameIs(Name, "containerField")) {
+        ++OwnCount;
+        break;
+      case TOwnAttribute::oaContainerField:
         if (!HasContainer)
-          Container = Attribute.second;
+          Container = A.Value();
         HasContainer = true;
-        continue;
+        ++OwnCount;
+        break;
+      case TOwnAttribute::oaNone:
+        break;
       }
-      if (Kept != I) {
-        auto &To = FAttributes[Kept];
-        To.first = Name;
-        To.second = std::string_view(Attribute.second.data(), Attribute.second.size());
-      }
-      ++Kept;
-    }
-    FAttributes.Truncate(Kept);
     TX3DNode *Node = nullptr;
     if (HasUse) {
-      FAttributes.Truncate(Start); // a USE reads no other attribute
+      // A USE reads no other attribute.
       const std::string UseName = DecodeX3DName(Use);
       bool Finished = false;
       Node = FReader.Bound(UseName, Finished, true);
@@ -296,13 +293,14 @@ public:
         return nullptr;
       }
     } else {
-      const std::string DefName = HasDef ? DecodeX3DName(Def) : std::string();
+      // A name without the encoding's prefix is its own decoding.
+      const std::string DefName = !HasDef ? std::string()
+                                  : Def.substr(0, X3DNameEncodingPrefix.size()) != X3DNameEncodingPrefix
+                                      ? std::string(Def)
+                                      : DecodeX3DName(Def);
       // The name's slot loads while the node is made.
       const std::uint32_t DefHash = DefName.empty() ? 0 : FReader.Nodes().PrefetchName(DefName);
-      Node = NamedNode(Element, Tag, DefName, DefHash, Start);
-      // Taken off by NodeContent, unless the node read none (a prototype instance, an
-      // unknown node).
-      FAttributes.Truncate(Start);
+      Node = NamedNode(Element, Tag, DefName, DefHash, Attributes, OwnCount);
     }
     try {
       if (HasContainer)
@@ -358,7 +356,7 @@ private:
       Proto->SetPositionInParent(Position);
       {
         // A prototype holds a body of statements: one level, as a node.
-        TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
+        TXmlNesting Nesting(FReader.NestingDepth(), FDepth, FMaxNesting);
         Proto->ParseXML(Element, FReader);
       }
       Parent.AddPrototype(Proto.release());
@@ -382,12 +380,12 @@ private:
     return true;
   }
 
-  /* The node of Element; its attributes but DEF and containerField are those of the
-     attribute stack from Attributes on. NameHash: PrefetchName of a NodeName not empty. */
+  /* The node of Element, whose first attribute is Attributes, OwnCount of them DEF or
+     containerField. NameHash: PrefetchName of a NodeName not empty. */
   TX3DNode *NamedNode(const TDOMElement &Element, std::string_view Tag, const std::string &NodeName,
-                      std::uint32_t NameHash, size_t Attributes)
+                      std::uint32_t NameHash, TDOMAttribute Attributes, Integer OwnCount)
   {
-    TXmlNesting Nesting(FReader.NestingDepth(), FDepth);
+    TXmlNesting Nesting(FReader.NestingDepth(), FDepth, FMaxNesting);
     CountNode();
     if (NameIs(Tag, "ProtoInstance"))
       return ProtoInstance(Element, NodeName);
@@ -411,7 +409,7 @@ private:
     try {
       const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName, NameHash);
       if (Fields)
-        NodeContent(*Node, *Fields, Element, Attributes);
+        NodeContent(*Node, *Fields, Element, Attributes, OwnCount);
       FReader.Nodes().BindFinished(Node, NodeName, Record);
     } catch (...) {
       Node->FreeIfUnused();
@@ -528,18 +526,23 @@ private:
     TX3DNode *FOld;
   };
 
-  /* The attribute stack from Attributes on: those of Element but DEF and
-     containerField; taken off before the elements inside put theirs there. Fields is
-     the field table of the node's class, for all of the node's field lookups. */
+  /* Element's content: its attributes from Attributes (its first) on but DEF and
+     containerField (OwnCount of them; no USE), then its children. Fields is the field
+     table of the node's class, for all of the node's field lookups. */
   void NodeContent(TX3DNode &Node, TX3DReaderNames::TFieldTable &Fields, const TDOMElement &Element,
-                   size_t Attributes)
+                   TDOMAttribute Attributes, Integer OwnCount)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
-    for (size_t I = Attributes, End = FAttributes.Size(); I < End; ++I) {
-      const auto [Name, Value] = FAttributes[I];
+    for (TDOMAttribute A = Attributes; A; A = A.Next()) {
+      const char *const NameText = A.NameText();
+      if (OwnCount > 0 && OwnAttribute(NameText) != TOwnAttribute::oaNone) {
+        --OwnCount;
+        continue;
+      }
+      const std::string_view Name = NameText;
       if (TX3DField *Field = FReader.FieldIn(Fields, Node, Name)) {
-        Field->ParseXMLAttribute(Value, FReader);
+        Field->ParseXMLAttribute(A.Value(), FReader);
         Field->SetPositionInParent(Position);
         ++Position;
       } else {
@@ -548,7 +551,6 @@ private:
                                 "\" in node \"" + Node.X3DType() + "\"");
       }
     }
-    FAttributes.Truncate(Attributes);
     std::string CData;
     bool HasCData = false;
     for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
@@ -636,9 +638,8 @@ private:
 
   void CountNode()
   {
-    if (FReader.NodesCreated() >= Limits().X3DMaxNodes)
-      throw EX3DXmlError(
-          FormatWithDot("More than %d nodes in one file (Limits().X3DMaxNodes)", {Limits().X3DMaxNodes}));
+    if (FReader.NodesCreated() >= FMaxNodes)
+      throw EX3DXmlError(FormatWithDot("More than %d nodes in one file (Limits().X3DMaxNodes)", {FMaxNodes}));
     FReader.CountNodeUnchecked();
   }
 
@@ -656,13 +657,13 @@ private:
      fixed); null without a nodes manager. */
   TClassSlot *SlotOfTag(std::string_view Tag)
   {
-    if (!NodesManager())
+    if (!FNodesManager)
       return nullptr;
     const size_t Hash = Tag.empty() ? 0 : Tag.size() * 7 + size_t(Tag[0]) + size_t(Tag.back()) * 3;
     TClassSlot &Slot = FClassSlots[Hash % std::size(FClassSlots)];
     if (!Slot.Filled || !SameShortText(Slot.Tag, Tag)) {
       Slot.Tag.assign(Tag);
-      Slot.Class = NodesManager()->FindClassByX3DType(Tag, FReader.Version());
+      Slot.Class = FNodesManager->FindClassByX3DType(Tag, FReader.Version());
       Slot.Filled = true;
       Slot.Fields = nullptr;
     }
@@ -670,12 +671,12 @@ private:
   }
 
   TX3DReaderNames &FReader;
+  // Read once for the reader: the nodes manager, Limits().X3DMaxNestingDepth and
+  // Limits().X3DMaxNodes.
+  TNodesManager *const FNodesManager;
+  const Integer FMaxNesting;
+  const Integer FMaxNodes;
   Integer FDepth = 0; // levels open in this reader (FReader counts those of the load)
-  // The attributes of the elements being read (views into the document): ParseXMLNode
-  // puts an element's own on top, its NodeContent reads and takes them off before the
-  // elements inside put theirs. Each element reads from where its own start, so those
-  // an error leaves are only room.
-  TAttributeStack FAttributes;
   TClassSlot FClassSlots[32];
 };
 
