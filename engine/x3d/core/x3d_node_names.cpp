@@ -267,7 +267,13 @@ size_t TX3DNodeNames::BindNamedRecord(TX3DNode *Node, bool Finished, const std::
     const size_t I = FItems.size();
     FItems.emplace_back(Node, BindToName, Finished);
     try {
-      IndexName(Hash, I);
+      // The free slot the lookup stopped at is where the name goes, unless the index
+      // grows first.
+      if (!FNameSlots.empty() && (FNamesIndexed + 1) * 2 <= FNameSlots.size() && I + 1 < UINT32_MAX) {
+        FNameSlots[Slot] = TNameSlot{Hash, static_cast<std::uint32_t>(I + 1)};
+        ++FNamesIndexed;
+      } else
+        IndexName(Hash, I);
       if (FNodeIndexMade) {
         TNodeSlot &Records = IndexNode(Node);
         if (Records.Count++ == 0)
