@@ -127,6 +127,15 @@ void KeepUnknownContent(TX3DUnknownNode &Node, const TDOMElement &Element)
   Node.SetXmlContent(std::move(Attributes), InnerXml(Element));
 }
 
+/* DecodeX3DName of a DEF or USE value: a name without the encoding's prefix (most) is its
+   own decoding, made here without the call. */
+inline std::string DecodedNodeName(std::string_view Value)
+{
+  if (Value.substr(0, X3DNameEncodingPrefix.size()) != X3DNameEncodingPrefix)
+    return std::string(Value);
+  return DecodeX3DName(Value);
+}
+
 /* Field as a T (TSFNode or TMFNode) when it is one, else null (also for a null Field):
    the flag every node field's constructor sets, cheaper than walking the classes. */
 template <class T> T *NodeFieldAs(TX3DField *Field)
@@ -273,7 +282,7 @@ public:
     TX3DNode *Node = nullptr;
     if (HasUse) {
       // A USE reads no other attribute.
-      const std::string UseName = DecodeX3DName(Use);
+      const std::string UseName = DecodedNodeName(Use);
       bool Finished = false;
       Node = FReader.Bound(UseName, Finished, true);
       std::string Error;
@@ -293,11 +302,7 @@ public:
         return nullptr;
       }
     } else {
-      // A name without the encoding's prefix is its own decoding.
-      const std::string DefName = !HasDef ? std::string()
-                                  : Def.substr(0, X3DNameEncodingPrefix.size()) != X3DNameEncodingPrefix
-                                      ? std::string(Def)
-                                      : DecodeX3DName(Def);
+      const std::string DefName = HasDef ? DecodedNodeName(Def) : std::string();
       // The name's slot loads while the node is made.
       const std::uint32_t DefHash = DefName.empty() ? 0 : FReader.Nodes().PrefetchName(DefName);
       Node = NamedNode(Element, Tag, DefName, DefHash, Attributes, OwnCount);
@@ -410,7 +415,8 @@ private:
       const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName, NameHash);
       if (Fields)
         NodeContent(*Node, *Fields, Element, Attributes, OwnCount);
-      FReader.Nodes().BindFinished(Node, NodeName, Record);
+      if (!NodeName.empty())
+        FReader.Nodes().BindFinished(Node, NodeName, Record);
     } catch (...) {
       Node->FreeIfUnused();
       throw;
