@@ -580,3 +580,53 @@ TEST(X3DXmlAttributeValues, ValuesAloneOfEveryCount)
       }
   }
 }
+
+TEST(X3DXmlAttributeValues, RunsOfOneDigitNumbersReadAsTheLexerReadsThem)
+{
+  // Long texts made mostly of one-digit numbers, signed or not, with separators of every
+  // kind and, now and then, a token that breaks the run (two digits, a fraction, a glued
+  // sign, a word) at any place, read by the list classes either way, also as views into
+  // a longer buffer whose next bytes would extend the last number.
+  std::mt19937 Random(20261221);
+  const auto Pick = [&Random](unsigned N) { return unsigned(Random() % N); };
+  const char *const Separators[] = {" ", " ", " ", ", ", ",", "\t", "\n", "\r\n  ", "  ,  "};
+  const char *const Breakers[] = {"12", "0.5", "-", "--1", "1-", "- 1", "+1",
+                                  "-0", "1-1", "x", "1e2", "#",  "[",   "-12"};
+  const TX3DFieldClass Classes[] = {TMFInt32::StaticClass(),  TMFFloat::StaticClass(),
+                                    TMFDouble::StaticClass(), TMFVec3f::StaticClass(),
+                                    TMFVec2f::StaticClass(),  TMFVec3d::StaticClass()};
+  TX3DReader R("", {4, 0});
+  int Quick = 0;
+  const int Cases = 400;
+  for (int Case = 0; Case < Cases; ++Case) {
+    std::string Text = Pick(3) == 0 ? Separators[Pick(std::size(Separators))] : "";
+    const int Numbers = 1 + int(Pick(Pick(2) ? 30 : 200));
+    const bool Break = Pick(3) == 0;
+    for (int N = 0; N < Numbers; ++N) {
+      if (N > 0)
+        Text += Separators[Pick(std::size(Separators))];
+      if (Break && Pick(20) == 0)
+        Text += Breakers[Pick(std::size(Breakers))];
+      else {
+        if (Pick(4) == 0)
+          Text += '-';
+        Text += char('0' + Pick(10));
+      }
+    }
+    if (Pick(4) == 0)
+      Text += Separators[Pick(std::size(Separators))];
+    const std::string Buffer = Text + "75.5e1 x";
+    for (const TX3DFieldClass Class : Classes) {
+      SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + Text + "\"");
+      const auto None = [](TX3DField &) {};
+      const TOutcome A = Read(Class, std::string_view(Buffer.data(), Text.size()), R, false, None);
+      const TOutcome B = Read(Class, Text, R, true, None);
+      ASSERT_EQ(A.Bytes, B.Bytes);
+      ASSERT_EQ(A.Warnings, B.Warnings);
+      const std::unique_ptr<TX3DField> F = CreateUndefinedField(Class, nullptr, false, "v");
+      Quick += F->ParseXMLAttributeQuick(Text, R);
+    }
+  }
+  // Most texts take the quick way for some class.
+  EXPECT_GT(Quick, Cases);
+}

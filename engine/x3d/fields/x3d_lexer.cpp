@@ -10,6 +10,10 @@
 #include <span>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/conversions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -886,14 +890,58 @@ template <class T>
 
 } // namespace
 
-template <class T> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T *const OutEnd)
+#if defined(__SSE2__)
+
+/* Runs of one-digit numbers ("0 0 1, 1 0 1", "0 1 2 -1"), 16 bytes at a time: while the
+   next 16 bytes hold only digits, white space and minus signs, every digit alone
+   (white space after it, white space or a minus before it) and every minus sign right
+   before a digit, the numbers of the first 15 bytes (at most 8) go straight to Out.
+   P starts where a number may start (after white space) and stays so. */
+template <class T>
+[[gnu::always_inline]] inline void ReadDigitBlocks(const Byte *&P, const Byte *const E, T *&Out,
+                                                   T *const OutEnd)
+{
+  constexpr unsigned First15 = 0x7FFF;
+  while (E - P >= 16 && OutEnd - Out >= 8) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P));
+    const __m128i Values = _mm_sub_epi8(X, _mm_set1_epi8('0'));
+    const __m128i Digit = _mm_cmpeq_epi8(_mm_min_epu8(Values, _mm_set1_epi8(9)), Values);
+    const __m128i Minus = _mm_cmpeq_epi8(X, _mm_set1_epi8('-'));
+    const __m128i White = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(X, _mm_set1_epi8(','))),
+        _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(X, _mm_set1_epi8('\r'))),
+            _mm_cmpeq_epi8(X, _mm_set1_epi8('\t'))));
+    const unsigned D = unsigned(_mm_movemask_epi8(Digit));
+    const unsigned M = unsigned(_mm_movemask_epi8(Minus));
+    const unsigned W = unsigned(_mm_movemask_epi8(White));
+    // Nothing else; in the first 15 bytes a digit followed by white space and a minus by
+    // a digit. A digit is then preceded by white space, a minus or the start (P), and so
+    // is a minus.
+    if ((D | M | W) != 0xFFFF || ((D & ~(W >> 1)) | (M & ~(D >> 1))) & First15)
+      return;
+    // The digits' values, negated after a minus sign, as bytes.
+    const __m128i Negate = _mm_slli_si128(Minus, 1);
+    alignas(16) signed char Numbers[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(Numbers),
+                    _mm_sub_epi8(_mm_xor_si128(Values, Negate), Negate));
+    for (unsigned Bits = D & First15; Bits != 0; Bits &= Bits - 1)
+      *Out++ = static_cast<T>(Integer(Numbers[__builtin_ctz(Bits)]));
+    // A minus in the last of the 15 bytes belongs to the number after them.
+    P += 15 - ((M >> 14) & 1);
+  }
+}
+
+#endif
+
+template <class T, bool Blocks> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T *const OutEnd)
 {
   // The position in locals while the usual forms last, so that it stays in registers.
   // Anything else continues in ReadOtherThenRun, a tail call both ways: this loop calls
   // nothing, and keeps its values in registers that need no saving.
   const Byte *P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
-  for (; Out != OutEnd; ++Out) {
+  while (Out != OutEnd) {
     for (;;) {
       if (P == E)
         goto Done;
@@ -901,17 +949,29 @@ template <class T> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T 
         break;
       ++P;
     }
+#if defined(__SSE2__)
+    if constexpr (Blocks) {
+      // A one-digit number followed by white space: maybe a run of them.
+      if (const Byte C = *P; unsigned(C - '0') <= 9 && E - P >= 2 && (CharClassesX3D[P[1]] & ccWhite)) {
+        *Out++ = static_cast<T>(Integer(C - '0'));
+        P += 2;
+        ReadDigitBlocks(P, E, Out, OutEnd);
+        continue;
+      }
+    }
+#endif
     if (!ReadUsualItem(P, E, *Out)) [[unlikely]] {
       FPos = reinterpret_cast<const char *>(P);
-      return ReadOtherThenRun(Start, Out, OutEnd);
+      return ReadOtherThenRun<T, Blocks>(Start, Out, OutEnd);
     }
+    ++Out;
   }
 Done:
   FPos = reinterpret_cast<const char *>(P);
   return static_cast<Int64>(Out - Start);
 }
 
-template <class T>
+template <class T, bool Blocks>
 [[gnu::noinline]] Int64 TX3DQuickValues::ReadOtherThenRun(T *const Start, T *Out, T *const OutEnd)
 {
   bool IsInteger;
@@ -919,13 +979,18 @@ template <class T>
   Double Float;
   if (!ReadOtherNumber(IsInteger, Int, Float) || !ConvertNumber(IsInteger, Int, Float, *Out))
     return -1;
-  return ReadRunFrom(Start, Out + 1, OutEnd);
+  return ReadRunFrom<T, Blocks>(Start, Out + 1, OutEnd);
 }
 
 // Called from the header's inline readers.
-template Int64 TX3DQuickValues::ReadRunFrom<Single>(Single *, Single *, Single *);
-template Int64 TX3DQuickValues::ReadRunFrom<Double>(Double *, Double *, Double *);
-template Int64 TX3DQuickValues::ReadRunFrom<std::int32_t>(std::int32_t *, std::int32_t *, std::int32_t *);
+template Int64 TX3DQuickValues::ReadRunFrom<Single, false>(Single *, Single *, Single *);
+template Int64 TX3DQuickValues::ReadRunFrom<Double, false>(Double *, Double *, Double *);
+template Int64 TX3DQuickValues::ReadRunFrom<std::int32_t, false>(std::int32_t *, std::int32_t *,
+                                                                 std::int32_t *);
+template Int64 TX3DQuickValues::ReadRunFrom<Single, true>(Single *, Single *, Single *);
+template Int64 TX3DQuickValues::ReadRunFrom<Double, true>(Double *, Double *, Double *);
+template Int64 TX3DQuickValues::ReadRunFrom<std::int32_t, true>(std::int32_t *, std::int32_t *,
+                                                                std::int32_t *);
 
 bool TX3DQuickValues::ReadExtended(Extended &Value)
 {

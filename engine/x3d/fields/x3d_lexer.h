@@ -300,9 +300,9 @@ public:
   /* Numbers read as ReadSingle, ReadDouble or ReadInt32 reads them, into Values from
      its start, until the text ends or Values is full: the count read, or -1 when
      anything else comes first (the position is then undefined). */
-  Int64 ReadSinglesToEnd(std::span<Single> Values) { return ReadRun(Values); }
-  Int64 ReadDoublesToEnd(std::span<Double> Values) { return ReadRun(Values); }
-  Int64 ReadInt32sToEnd(std::span<std::int32_t> Values) { return ReadRun(Values); }
+  Int64 ReadSinglesToEnd(std::span<Single> Values) { return ReadLongRun(Values); }
+  Int64 ReadDoublesToEnd(std::span<Double> Values) { return ReadLongRun(Values); }
+  Int64 ReadInt32sToEnd(std::span<std::int32_t> Values) { return ReadLongRun(Values); }
   bool ReadBool(bool &Value);
 
 private:
@@ -330,10 +330,16 @@ private:
   {
     return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size());
   }
-  /* ReadRun on from Out (Start: the run's first item). */
-  template <class T> Int64 ReadRunFrom(T *Start, T *Out, T *OutEnd);
+  /* ReadRun for runs that may be long (a list's): runs of one-digit numbers 16 bytes
+     at a time where the machine allows. */
+  template <class T> Int64 ReadLongRun(std::span<T> Values)
+  {
+    return ReadRunFrom<T, true>(Values.data(), Values.data(), Values.data() + Values.size());
+  }
+  /* ReadRun on from Out (Start: the run's first item); Blocks as ReadLongRun. */
+  template <class T, bool Blocks = false> Int64 ReadRunFrom(T *Start, T *Out, T *OutEnd);
   /* The number at the position by the general scan, into *Out, then ReadRunFrom. */
-  template <class T> Int64 ReadOtherThenRun(T *Start, T *Out, T *OutEnd);
+  template <class T, bool Blocks> Int64 ReadOtherThenRun(T *Start, T *Out, T *OutEnd);
 
   const char *FPos;
   const char *FEnd;
