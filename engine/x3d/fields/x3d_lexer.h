@@ -312,19 +312,11 @@ private:
   bool ReadOtherNumber(bool &IsInteger, Int64 &Int, Double &Float);
   /* Up to Values.size() numbers (Single, Double or std::int32_t), to the end of the
      text: the count read, or -1. */
-  /* Values.size() numbers and the end. Up to 4 of them: a run with room for one more,
-     which reads them all only when the text ends after them. */
+  /* Values.size() numbers and the end. The run usually ends at the end of the text
+     (a number takes the white space character after it). */
   template <class T> bool ReadAlone(std::span<T> Values)
   {
-    T Room[5];
-    const Int64 Count = Int64(Values.size());
-    if (Values.size() >= std::size(Room)) [[unlikely]]
-      return ReadRun(Values) == Count && AtEnd();
-    if (ReadRunFrom(Room, Room, Room + Count + 1) != Count)
-      return false;
-    for (Int64 I = 0; I < Count; ++I)
-      Values[size_t(I)] = Room[I];
-    return true;
+    return ReadRun(Values) == Int64(Values.size()) && (FPos == FEnd || AtEnd());
   }
   template <class T> Int64 ReadRun(std::span<T> Values)
   {
