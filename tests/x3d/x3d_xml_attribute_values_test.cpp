@@ -630,3 +630,37 @@ TEST(X3DXmlAttributeValues, RunsOfOneDigitNumbersReadAsTheLexerReadsThem)
   // Most texts take the quick way for some class.
   EXPECT_GT(Quick, Cases);
 }
+
+TEST(X3DXmlAttributeValues, ShortFractionsReadAsTheLexerReadsThem)
+{
+  // One digit, a period and a few digits, at the end of the text or before white space
+  // or another character, read by the number classes either way, also as views into a
+  // longer buffer whose next bytes would extend them.
+  const char *const Texts[] = {"0.5",        "0.25",        "0.125",
+                               "9.9",        "9.99",        "1.",
+                               "1.,",        "0.5 ",        "0.25 ",
+                               "0.5,1",      "0.25,1",      "0.5x",
+                               "0.25x",      "0.2.5",       "0.5-1",
+                               "-0.5",       "+0.25",       "0.05",
+                               "0.00",       "7.0 8",       "1.5\t2",
+                               "3.25\n4",    "0.5  ",       " 0.75",
+                               "0.5e1",      "0.25e1",      "0.5 0.25 0.125 1.5 2.75, 3.5",
+                               "5.5 6.25 7", "0.1 0.2 0.3", "0.7 0.8 0.9 1.0"};
+  const TX3DFieldClass Classes[] = {TSFFloat::StaticClass(),    TSFDouble::StaticClass(),
+                                    TSFVec3f::StaticClass(),    TSFVec3d::StaticClass(),
+                                    TSFRotation::StaticClass(), TMFFloat::StaticClass(),
+                                    TMFVec3f::StaticClass(),    TMFDouble::StaticClass()};
+  TX3DReader R("", {4, 0});
+  for (const char *Text : Texts)
+    for (const char *After : {"", "75", "5 x", " "}) {
+      const std::string T = Text, Buffer = T + After;
+      for (const TX3DFieldClass Class : Classes) {
+        SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + T + "\" before \"" + After + "\"");
+        const auto None = [](TX3DField &) {};
+        const TOutcome A = Read(Class, std::string_view(Buffer.data(), T.size()), R, false, None);
+        const TOutcome B = Read(Class, T, R, true, None);
+        EXPECT_EQ(A.Bytes, B.Bytes);
+        EXPECT_EQ(A.Warnings, B.Warnings);
+      }
+    }
+}

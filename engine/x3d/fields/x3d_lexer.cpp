@@ -837,8 +837,27 @@ template <class T>
     }
     Mantissa = unsigned(C - '0');
     C = *Q;
-    // The next commonest, a fraction after one digit ("0.8", "1.25"), straight to it.
+    // The next commonest, a fraction after one digit ("0.8", "1.25"), straight to it;
+    // one or two digits of it followed by white space read without the loop.
     if (IsFloat && C == '.') {
+      if (const std::ptrdiff_t Left = E - P; Left >= 3) {
+        const unsigned F1 = unsigned(P[2] - '0');
+        if (F1 <= 9) {
+          if (Left == 3 || (CharClassesX3D[P[3]] & ccWhite)) {
+            Value = static_cast<T>(static_cast<double>(Mantissa * 10 + F1) / ExactPowersOf10[1]);
+            P += Left == 3 ? 3 : 4;
+            return true;
+          }
+          const unsigned F2 = unsigned(P[3] - '0');
+          if (F2 <= 9) {
+            if (Left == 4 || (CharClassesX3D[P[4]] & ccWhite)) {
+              Value = static_cast<T>(static_cast<double>(Mantissa * 100 + F1 * 10 + F2) / ExactPowersOf10[2]);
+              P += Left == 4 ? 4 : 5;
+              return true;
+            }
+          }
+        }
+      }
       IntegerDigits = 1;
       goto Fraction;
     }
