@@ -664,3 +664,35 @@ TEST(X3DXmlAttributeValues, ShortFractionsReadAsTheLexerReadsThem)
       }
     }
 }
+
+TEST(X3DXmlAttributeValues, EveryShortFractionReadAsTheLexerReadsIt)
+{
+  // Every "d.d" and "d.dd" alone in single and double fields, and all of them in one
+  // list, each way.
+  std::vector<std::string> Fractions;
+  for (int I = 0; I < 100; ++I)
+    Fractions.push_back(std::to_string(I / 10) + "." + std::to_string(I % 10));
+  for (int I = 0; I < 1000; ++I)
+    Fractions.push_back(std::to_string(I / 100) + "." + std::to_string(I / 10 % 10) + std::to_string(I % 10));
+  TX3DReader R("", {4, 0});
+  const auto None = [](TX3DField &) {};
+  std::string All;
+  for (const std::string &Text : Fractions) {
+    All += Text + (All.size() % 3 ? " " : ", ");
+    for (const TX3DFieldClass Class : {TSFFloat::StaticClass(), TSFDouble::StaticClass()}) {
+      SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + Text + "\"");
+      const TOutcome A = Read(Class, Text, R, false, None);
+      const TOutcome B = Read(Class, Text, R, true, None);
+      ASSERT_EQ(A.Bytes, B.Bytes);
+      ASSERT_TRUE(A.Warnings.empty() && B.Warnings.empty());
+    }
+  }
+  for (const TX3DFieldClass Class :
+       {TMFFloat::StaticClass(), TMFDouble::StaticClass(), TMFVec2f::StaticClass()}) {
+    SCOPED_TRACE(X3DTypeOf(Class));
+    const TOutcome A = Read(Class, All, R, false, None);
+    const TOutcome B = Read(Class, All, R, true, None);
+    EXPECT_EQ(A.Bytes, B.Bytes);
+    EXPECT_TRUE(A.Warnings.empty() && B.Warnings.empty());
+  }
+}

@@ -802,6 +802,19 @@ template <class T>
 
 namespace {
 
+/* Fractions Mantissa / Divisor for every Mantissa below Count, in type T as a number's
+   own conversion makes them (the division of doubles, then the plain conversion): the
+   values of "d.d" and "d.dd" by a load instead of a division. */
+template <class T, size_t Count> constexpr std::array<T, Count> MakeShortFractions(double Divisor)
+{
+  std::array<T, Count> Result{};
+  for (size_t I = 0; I < Count; ++I)
+    Result[I] = static_cast<T>(static_cast<double>(I) / Divisor);
+  return Result;
+}
+template <class T> constexpr std::array<T, 100> Tenths = MakeShortFractions<T, 100>(ExactPowersOf10[1]);
+template <class T> constexpr std::array<T, 1000> Hundredths = MakeShortFractions<T, 1000>(ExactPowersOf10[2]);
+
 /* The usual forms of a number at P (not at E, after white space) read straight into
    one item of type T (Single, Double or a 32-bit integer), with the value the
    general way gives: an optional sign, digits and for the floating types an optional
@@ -840,18 +853,18 @@ template <class T>
     // The next commonest, a fraction after one digit ("0.8", "1.25"), straight to it;
     // one or two digits of it followed by white space read without the loop.
     if (IsFloat && C == '.') {
-      if (const std::ptrdiff_t Left = E - P; Left >= 3) {
-        const unsigned F1 = unsigned(P[2] - '0');
-        if (F1 <= 9) {
-          if (Left == 3 || (CharClassesX3D[P[3]] & ccWhite)) {
-            Value = static_cast<T>(static_cast<double>(Mantissa * 10 + F1) / ExactPowersOf10[1]);
-            P += Left == 3 ? 3 : 4;
-            return true;
-          }
-          const unsigned F2 = unsigned(P[3] - '0');
-          if (F2 <= 9) {
-            if (Left == 4 || (CharClassesX3D[P[4]] & ccWhite)) {
-              Value = static_cast<T>(static_cast<double>(Mantissa * 100 + F1 * 10 + F2) / ExactPowersOf10[2]);
+      if constexpr (IsFloat) {
+        if (const std::ptrdiff_t Left = E - P; Left >= 3) {
+          const unsigned F1 = unsigned(P[2] - '0');
+          if (F1 <= 9) {
+            if (Left == 3 || (CharClassesX3D[P[3]] & ccWhite)) {
+              Value = Tenths<T>[Mantissa * 10 + F1];
+              P += Left == 3 ? 3 : 4;
+              return true;
+            }
+            const unsigned F2 = unsigned(P[3] - '0');
+            if (F2 <= 9 && (Left == 4 || (CharClassesX3D[P[4]] & ccWhite))) {
+              Value = Hundredths<T>[Mantissa * 100 + F1 * 10 + F2];
               P += Left == 4 ? 4 : 5;
               return true;
             }
