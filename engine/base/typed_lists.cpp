@@ -46,7 +46,8 @@ void *Reallocate(void *Memory, std::size_t Bytes)
     std::free(Memory);
     return nullptr;
   }
-  void *Result = std::realloc(Memory, Bytes);
+  // A list's first storage straight from malloc: realloc of nothing only forwards to it.
+  void *Result = Memory ? std::realloc(Memory, Bytes) : std::malloc(Bytes);
   if (!Result)
     throw std::bad_alloc();
   return Result;

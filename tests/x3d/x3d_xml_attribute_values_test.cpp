@@ -580,3 +580,119 @@ TEST(X3DXmlAttributeValues, ValuesAloneOfEveryCount)
       }
   }
 }
+
+TEST(X3DXmlAttributeValues, RunsOfOneDigitNumbersReadAsTheLexerReadsThem)
+{
+  // Long texts made mostly of one-digit numbers, signed or not, with separators of every
+  // kind and, now and then, a token that breaks the run (two digits, a fraction, a glued
+  // sign, a word) at any place, read by the list classes either way, also as views into
+  // a longer buffer whose next bytes would extend the last number.
+  std::mt19937 Random(20261221);
+  const auto Pick = [&Random](unsigned N) { return unsigned(Random() % N); };
+  const char *const Separators[] = {" ", " ", " ", ", ", ",", "\t", "\n", "\r\n  ", "  ,  "};
+  const char *const Breakers[] = {"12", "0.5", "-", "--1", "1-", "- 1", "+1",
+                                  "-0", "1-1", "x", "1e2", "#",  "[",   "-12"};
+  const TX3DFieldClass Classes[] = {TMFInt32::StaticClass(),  TMFFloat::StaticClass(),
+                                    TMFDouble::StaticClass(), TMFVec3f::StaticClass(),
+                                    TMFVec2f::StaticClass(),  TMFVec3d::StaticClass()};
+  TX3DReader R("", {4, 0});
+  int Quick = 0;
+  const int Cases = 400;
+  for (int Case = 0; Case < Cases; ++Case) {
+    std::string Text = Pick(3) == 0 ? Separators[Pick(std::size(Separators))] : "";
+    const int Numbers = 1 + int(Pick(Pick(2) ? 30 : 200));
+    const bool Break = Pick(3) == 0;
+    for (int N = 0; N < Numbers; ++N) {
+      if (N > 0)
+        Text += Separators[Pick(std::size(Separators))];
+      if (Break && Pick(20) == 0)
+        Text += Breakers[Pick(std::size(Breakers))];
+      else {
+        if (Pick(4) == 0)
+          Text += '-';
+        Text += char('0' + Pick(10));
+      }
+    }
+    if (Pick(4) == 0)
+      Text += Separators[Pick(std::size(Separators))];
+    const std::string Buffer = Text + "75.5e1 x";
+    for (const TX3DFieldClass Class : Classes) {
+      SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + Text + "\"");
+      const auto None = [](TX3DField &) {};
+      const TOutcome A = Read(Class, std::string_view(Buffer.data(), Text.size()), R, false, None);
+      const TOutcome B = Read(Class, Text, R, true, None);
+      ASSERT_EQ(A.Bytes, B.Bytes);
+      ASSERT_EQ(A.Warnings, B.Warnings);
+      const std::unique_ptr<TX3DField> F = CreateUndefinedField(Class, nullptr, false, "v");
+      Quick += F->ParseXMLAttributeQuick(Text, R);
+    }
+  }
+  // Most texts take the quick way for some class.
+  EXPECT_GT(Quick, Cases);
+}
+
+TEST(X3DXmlAttributeValues, ShortFractionsReadAsTheLexerReadsThem)
+{
+  // One digit, a period and a few digits, at the end of the text or before white space
+  // or another character, read by the number classes either way, also as views into a
+  // longer buffer whose next bytes would extend them.
+  const char *const Texts[] = {"0.5",        "0.25",        "0.125",
+                               "9.9",        "9.99",        "1.",
+                               "1.,",        "0.5 ",        "0.25 ",
+                               "0.5,1",      "0.25,1",      "0.5x",
+                               "0.25x",      "0.2.5",       "0.5-1",
+                               "-0.5",       "+0.25",       "0.05",
+                               "0.00",       "7.0 8",       "1.5\t2",
+                               "3.25\n4",    "0.5  ",       " 0.75",
+                               "0.5e1",      "0.25e1",      "0.5 0.25 0.125 1.5 2.75, 3.5",
+                               "5.5 6.25 7", "0.1 0.2 0.3", "0.7 0.8 0.9 1.0"};
+  const TX3DFieldClass Classes[] = {TSFFloat::StaticClass(),    TSFDouble::StaticClass(),
+                                    TSFVec3f::StaticClass(),    TSFVec3d::StaticClass(),
+                                    TSFRotation::StaticClass(), TMFFloat::StaticClass(),
+                                    TMFVec3f::StaticClass(),    TMFDouble::StaticClass()};
+  TX3DReader R("", {4, 0});
+  for (const char *Text : Texts)
+    for (const char *After : {"", "75", "5 x", " "}) {
+      const std::string T = Text, Buffer = T + After;
+      for (const TX3DFieldClass Class : Classes) {
+        SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + T + "\" before \"" + After + "\"");
+        const auto None = [](TX3DField &) {};
+        const TOutcome A = Read(Class, std::string_view(Buffer.data(), T.size()), R, false, None);
+        const TOutcome B = Read(Class, T, R, true, None);
+        EXPECT_EQ(A.Bytes, B.Bytes);
+        EXPECT_EQ(A.Warnings, B.Warnings);
+      }
+    }
+}
+
+TEST(X3DXmlAttributeValues, EveryShortFractionReadAsTheLexerReadsIt)
+{
+  // Every "d.d" and "d.dd" alone in single and double fields, and all of them in one
+  // list, each way.
+  std::vector<std::string> Fractions;
+  for (int I = 0; I < 100; ++I)
+    Fractions.push_back(std::to_string(I / 10) + "." + std::to_string(I % 10));
+  for (int I = 0; I < 1000; ++I)
+    Fractions.push_back(std::to_string(I / 100) + "." + std::to_string(I / 10 % 10) + std::to_string(I % 10));
+  TX3DReader R("", {4, 0});
+  const auto None = [](TX3DField &) {};
+  std::string All;
+  for (const std::string &Text : Fractions) {
+    All += Text + (All.size() % 3 ? " " : ", ");
+    for (const TX3DFieldClass Class : {TSFFloat::StaticClass(), TSFDouble::StaticClass()}) {
+      SCOPED_TRACE(std::string(X3DTypeOf(Class)) + " \"" + Text + "\"");
+      const TOutcome A = Read(Class, Text, R, false, None);
+      const TOutcome B = Read(Class, Text, R, true, None);
+      ASSERT_EQ(A.Bytes, B.Bytes);
+      ASSERT_TRUE(A.Warnings.empty() && B.Warnings.empty());
+    }
+  }
+  for (const TX3DFieldClass Class :
+       {TMFFloat::StaticClass(), TMFDouble::StaticClass(), TMFVec2f::StaticClass()}) {
+    SCOPED_TRACE(X3DTypeOf(Class));
+    const TOutcome A = Read(Class, All, R, false, None);
+    const TOutcome B = Read(Class, All, R, true, None);
+    EXPECT_EQ(A.Bytes, B.Bytes);
+    EXPECT_TRUE(A.Warnings.empty() && B.Warnings.empty());
+  }
+}

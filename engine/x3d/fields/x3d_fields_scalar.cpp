@@ -1,5 +1,7 @@
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 
+#include <cstring>
+
 #include "engine/base/conversions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -57,6 +59,16 @@ void TSFBool::ParseValue(TX3DLexer &Lexer, TX3DReader &)
 
 bool TSFBool::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
 {
+  // The word alone, as it is almost always written, by its length and one compare.
+  const char *const T = AttributeValue.data();
+  if (AttributeValue.size() == 4 && (std::memcmp(T, "true", 4) == 0 || std::memcmp(T, "TRUE", 4) == 0)) {
+    FValue = true;
+    return true;
+  }
+  if (AttributeValue.size() == 5 && (std::memcmp(T, "false", 5) == 0 || std::memcmp(T, "FALSE", 5) == 0)) {
+    FValue = false;
+    return true;
+  }
   TX3DQuickValues Values(AttributeValue);
   bool V;
   if (!Values.ReadBool(V) || !Values.AtEnd())

@@ -10,6 +10,10 @@
 #include <span>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/conversions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -798,6 +802,19 @@ template <class T>
 
 namespace {
 
+/* Fractions Mantissa / Divisor for every Mantissa below Count, in type T as a number's
+   own conversion makes them (the division of doubles, then the plain conversion): the
+   values of "d.d" and "d.dd" by a load instead of a division. */
+template <class T, size_t Count> constexpr std::array<T, Count> MakeShortFractions(double Divisor)
+{
+  std::array<T, Count> Result{};
+  for (size_t I = 0; I < Count; ++I)
+    Result[I] = static_cast<T>(static_cast<double>(I) / Divisor);
+  return Result;
+}
+template <class T> constexpr std::array<T, 100> Tenths = MakeShortFractions<T, 100>(ExactPowersOf10[1]);
+template <class T> constexpr std::array<T, 1000> Hundredths = MakeShortFractions<T, 1000>(ExactPowersOf10[2]);
+
 /* The usual forms of a number at P (not at E, after white space) read straight into
    one item of type T (Single, Double or a 32-bit integer), with the value the
    general way gives: an optional sign, digits and for the floating types an optional
@@ -833,8 +850,27 @@ template <class T>
     }
     Mantissa = unsigned(C - '0');
     C = *Q;
-    // The next commonest, a fraction after one digit ("0.8", "1.25"), straight to it.
+    // The next commonest, a fraction after one digit ("0.8", "1.25"), straight to it;
+    // one or two digits of it followed by white space read without the loop.
     if (IsFloat && C == '.') {
+      if constexpr (IsFloat) {
+        if (const std::ptrdiff_t Left = E - P; Left >= 3) {
+          const unsigned F1 = unsigned(P[2] - '0');
+          if (F1 <= 9) {
+            if (Left == 3 || (CharClassesX3D[P[3]] & ccWhite)) {
+              Value = Tenths<T>[Mantissa * 10 + F1];
+              P += Left == 3 ? 3 : 4;
+              return true;
+            }
+            const unsigned F2 = unsigned(P[3] - '0');
+            if (F2 <= 9 && (Left == 4 || (CharClassesX3D[P[4]] & ccWhite))) {
+              Value = Hundredths<T>[Mantissa * 100 + F1 * 10 + F2];
+              P += Left == 4 ? 4 : 5;
+              return true;
+            }
+          }
+        }
+      }
       IntegerDigits = 1;
       goto Fraction;
     }
@@ -886,14 +922,58 @@ template <class T>
 
 } // namespace
 
-template <class T> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T *const OutEnd)
+#if defined(__SSE2__)
+
+/* Runs of one-digit numbers ("0 0 1, 1 0 1", "0 1 2 -1"), 16 bytes at a time: while the
+   next 16 bytes hold only digits, white space and minus signs, every digit alone
+   (white space after it, white space or a minus before it) and every minus sign right
+   before a digit, the numbers of the first 15 bytes (at most 8) go straight to Out.
+   P starts where a number may start (after white space) and stays so. */
+template <class T>
+[[gnu::always_inline]] inline void ReadDigitBlocks(const Byte *&P, const Byte *const E, T *&Out,
+                                                   T *const OutEnd)
+{
+  constexpr unsigned First15 = 0x7FFF;
+  while (E - P >= 16 && OutEnd - Out >= 8) {
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P));
+    const __m128i Values = _mm_sub_epi8(X, _mm_set1_epi8('0'));
+    const __m128i Digit = _mm_cmpeq_epi8(_mm_min_epu8(Values, _mm_set1_epi8(9)), Values);
+    const __m128i Minus = _mm_cmpeq_epi8(X, _mm_set1_epi8('-'));
+    const __m128i White = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(X, _mm_set1_epi8(','))),
+        _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(X, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(X, _mm_set1_epi8('\r'))),
+            _mm_cmpeq_epi8(X, _mm_set1_epi8('\t'))));
+    const unsigned D = unsigned(_mm_movemask_epi8(Digit));
+    const unsigned M = unsigned(_mm_movemask_epi8(Minus));
+    const unsigned W = unsigned(_mm_movemask_epi8(White));
+    // Nothing else; in the first 15 bytes a digit followed by white space and a minus by
+    // a digit. A digit is then preceded by white space, a minus or the start (P), and so
+    // is a minus.
+    if ((D | M | W) != 0xFFFF || ((D & ~(W >> 1)) | (M & ~(D >> 1))) & First15)
+      return;
+    // The digits' values, negated after a minus sign, as bytes.
+    const __m128i Negate = _mm_slli_si128(Minus, 1);
+    alignas(16) signed char Numbers[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(Numbers),
+                    _mm_sub_epi8(_mm_xor_si128(Values, Negate), Negate));
+    for (unsigned Bits = D & First15; Bits != 0; Bits &= Bits - 1)
+      *Out++ = static_cast<T>(Integer(Numbers[__builtin_ctz(Bits)]));
+    // A minus in the last of the 15 bytes belongs to the number after them.
+    P += 15 - ((M >> 14) & 1);
+  }
+}
+
+#endif
+
+template <class T, bool Blocks> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T *const OutEnd)
 {
   // The position in locals while the usual forms last, so that it stays in registers.
   // Anything else continues in ReadOtherThenRun, a tail call both ways: this loop calls
   // nothing, and keeps its values in registers that need no saving.
   const Byte *P = reinterpret_cast<const Byte *>(FPos);
   const Byte *const E = reinterpret_cast<const Byte *>(FEnd);
-  for (; Out != OutEnd; ++Out) {
+  while (Out != OutEnd) {
     for (;;) {
       if (P == E)
         goto Done;
@@ -901,17 +981,29 @@ template <class T> Int64 TX3DQuickValues::ReadRunFrom(T *const Start, T *Out, T 
         break;
       ++P;
     }
+#if defined(__SSE2__)
+    if constexpr (Blocks) {
+      // A one-digit number followed by white space: maybe a run of them.
+      if (const Byte C = *P; unsigned(C - '0') <= 9 && E - P >= 2 && (CharClassesX3D[P[1]] & ccWhite)) {
+        *Out++ = static_cast<T>(Integer(C - '0'));
+        P += 2;
+        ReadDigitBlocks(P, E, Out, OutEnd);
+        continue;
+      }
+    }
+#endif
     if (!ReadUsualItem(P, E, *Out)) [[unlikely]] {
       FPos = reinterpret_cast<const char *>(P);
-      return ReadOtherThenRun(Start, Out, OutEnd);
+      return ReadOtherThenRun<T, Blocks>(Start, Out, OutEnd);
     }
+    ++Out;
   }
 Done:
   FPos = reinterpret_cast<const char *>(P);
   return static_cast<Int64>(Out - Start);
 }
 
-template <class T>
+template <class T, bool Blocks>
 [[gnu::noinline]] Int64 TX3DQuickValues::ReadOtherThenRun(T *const Start, T *Out, T *const OutEnd)
 {
   bool IsInteger;
@@ -919,13 +1011,18 @@ template <class T>
   Double Float;
   if (!ReadOtherNumber(IsInteger, Int, Float) || !ConvertNumber(IsInteger, Int, Float, *Out))
     return -1;
-  return ReadRunFrom(Start, Out + 1, OutEnd);
+  return ReadRunFrom<T, Blocks>(Start, Out + 1, OutEnd);
 }
 
 // Called from the header's inline readers.
-template Int64 TX3DQuickValues::ReadRunFrom<Single>(Single *, Single *, Single *);
-template Int64 TX3DQuickValues::ReadRunFrom<Double>(Double *, Double *, Double *);
-template Int64 TX3DQuickValues::ReadRunFrom<std::int32_t>(std::int32_t *, std::int32_t *, std::int32_t *);
+template Int64 TX3DQuickValues::ReadRunFrom<Single, false>(Single *, Single *, Single *);
+template Int64 TX3DQuickValues::ReadRunFrom<Double, false>(Double *, Double *, Double *);
+template Int64 TX3DQuickValues::ReadRunFrom<std::int32_t, false>(std::int32_t *, std::int32_t *,
+                                                                 std::int32_t *);
+template Int64 TX3DQuickValues::ReadRunFrom<Single, true>(Single *, Single *, Single *);
+template Int64 TX3DQuickValues::ReadRunFrom<Double, true>(Double *, Double *, Double *);
+template Int64 TX3DQuickValues::ReadRunFrom<std::int32_t, true>(std::int32_t *, std::int32_t *,
+                                                                std::int32_t *);
 
 bool TX3DQuickValues::ReadExtended(Extended &Value)
 {

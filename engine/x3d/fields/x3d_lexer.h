@@ -300,9 +300,9 @@ public:
   /* Numbers read as ReadSingle, ReadDouble or ReadInt32 reads them, into Values from
      its start, until the text ends or Values is full: the count read, or -1 when
      anything else comes first (the position is then undefined). */
-  Int64 ReadSinglesToEnd(std::span<Single> Values) { return ReadRun(Values); }
-  Int64 ReadDoublesToEnd(std::span<Double> Values) { return ReadRun(Values); }
-  Int64 ReadInt32sToEnd(std::span<std::int32_t> Values) { return ReadRun(Values); }
+  Int64 ReadSinglesToEnd(std::span<Single> Values) { return ReadLongRun(Values); }
+  Int64 ReadDoublesToEnd(std::span<Double> Values) { return ReadLongRun(Values); }
+  Int64 ReadInt32sToEnd(std::span<std::int32_t> Values) { return ReadLongRun(Values); }
   bool ReadBool(bool &Value);
 
 private:
@@ -312,28 +312,26 @@ private:
   bool ReadOtherNumber(bool &IsInteger, Int64 &Int, Double &Float);
   /* Up to Values.size() numbers (Single, Double or std::int32_t), to the end of the
      text: the count read, or -1. */
-  /* Values.size() numbers and the end. Up to 4 of them: a run with room for one more,
-     which reads them all only when the text ends after them. */
+  /* Values.size() numbers and the end. The run usually ends at the end of the text
+     (a number takes the white space character after it). */
   template <class T> bool ReadAlone(std::span<T> Values)
   {
-    T Room[5];
-    const Int64 Count = Int64(Values.size());
-    if (Values.size() >= std::size(Room)) [[unlikely]]
-      return ReadRun(Values) == Count && AtEnd();
-    if (ReadRunFrom(Room, Room, Room + Count + 1) != Count)
-      return false;
-    for (Int64 I = 0; I < Count; ++I)
-      Values[size_t(I)] = Room[I];
-    return true;
+    return ReadRun(Values) == Int64(Values.size()) && (FPos == FEnd || AtEnd());
   }
   template <class T> Int64 ReadRun(std::span<T> Values)
   {
     return ReadRunFrom(Values.data(), Values.data(), Values.data() + Values.size());
   }
-  /* ReadRun on from Out (Start: the run's first item). */
-  template <class T> Int64 ReadRunFrom(T *Start, T *Out, T *OutEnd);
+  /* ReadRun for runs that may be long (a list's): runs of one-digit numbers 16 bytes
+     at a time where the machine allows. */
+  template <class T> Int64 ReadLongRun(std::span<T> Values)
+  {
+    return ReadRunFrom<T, true>(Values.data(), Values.data(), Values.data() + Values.size());
+  }
+  /* ReadRun on from Out (Start: the run's first item); Blocks as ReadLongRun. */
+  template <class T, bool Blocks = false> Int64 ReadRunFrom(T *Start, T *Out, T *OutEnd);
   /* The number at the position by the general scan, into *Out, then ReadRunFrom. */
-  template <class T> Int64 ReadOtherThenRun(T *Start, T *Out, T *OutEnd);
+  template <class T, bool Blocks> Int64 ReadOtherThenRun(T *Start, T *Out, T *OutEnd);
 
   const char *FPos;
   const char *FEnd;
