@@ -1608,12 +1608,15 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
     for (const char *End = P + 64 * ((C.Extra >> TFlatExtra::NodesShift) & 15); P != End; P += 64)
       FetchLine(P);
   };
+  // (At most MaxFlatFetchLines lines of a leaf's block: a leaf at the depth limit may
+  // hold any count of items.)
   auto FetchLeafBlock = [Items](const TFlatNode &C) {
     if (C.Extra == FlatLeafBit)
       return;
     const std::uintptr_t First = reinterpret_cast<std::uintptr_t>(Items + C.Link) & ~std::uintptr_t(63);
-    const std::uintptr_t Last =
-        reinterpret_cast<std::uintptr_t>(Items + C.Link + FlatLeafWords(C.Extra & ~FlatLeafBit));
+    const std::uintptr_t Last = std::min<std::uintptr_t>(
+        reinterpret_cast<std::uintptr_t>(Items + C.Link + FlatLeafWords(C.Extra & ~FlatLeafBit)),
+        First + 64 * MaxFlatFetchLines);
     for (std::uintptr_t P = First; P < Last; P += 64)
       FetchLine(reinterpret_cast<const void *>(P));
   };
