@@ -1591,15 +1591,34 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
   // The triangles of the leaves to visit start loading now (each leaf's test would ask
   // for them only when it begins). Of the non-leaf nodes to visit: a carried ray works
   // out their parameters and visiting sequences now (their groups are here: fetched two
-  // levels up) and fetches the node blocks of the non-leaf children they visit, two
-  // levels before the walk reads them; else their own node blocks, which their entries
-  // tell. The walk is bound by the latency of these loads.
+  // levels up) and fetches what of their children they visit: the groups of a non-leaf
+  // child's children, two levels before the walk reads them, and a leaf child's block,
+  // one level before (a node block's leaf blocks are most of it, and a line visits few
+  // of them); else their own whole node blocks, which their entries tell. The walk is
+  // bound by the latency of these loads.
   std::uint32_t LeafMasks[8];
   TLineFrame Children[8];
   auto FetchBlock = [Items](const TFlatNode &C) {
     const char *P = reinterpret_cast<const char *>(Items + C.Link);
     for (const char *End = P + 64 * (C.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
       FetchLine(P);
+  };
+  auto FetchGroups = [Items](const TFlatNode &C) {
+    const char *P = reinterpret_cast<const char *>(Items + C.Link);
+    for (const char *End = P + 64 * ((C.Extra >> TFlatExtra::NodesShift) & 15); P != End; P += 64)
+      FetchLine(P);
+  };
+  // (At most MaxFlatFetchLines lines of a leaf's block: a leaf at the depth limit may
+  // hold any count of items.)
+  auto FetchLeafBlock = [Items](const TFlatNode &C) {
+    if (C.Extra == FlatLeafBit)
+      return;
+    const std::uintptr_t First = reinterpret_cast<std::uintptr_t>(Items + C.Link) & ~std::uintptr_t(63);
+    const std::uintptr_t Last = std::min<std::uintptr_t>(
+        reinterpret_cast<std::uintptr_t>(Items + C.Link + FlatLeafWords(C.Extra & ~FlatLeafBit)),
+        First + 64 * MaxFlatFetchLines);
+    for (std::uintptr_t P = First; P < Last; P += 64)
+      FetchLine(reinterpret_cast<const void *>(P));
   };
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
@@ -1628,12 +1647,12 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
           OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
         Child.VisitsKnown = true;
         const TFlatGroup &G = ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
-        // (Only where it has non-leaf children.)
-        const Integer Count = (C.Extra >> TFlatExtra::NodesShift) & 15 ? Child.Visits.Count : 0;
-        for (Integer K = 0; K < Count; ++K) {
+        for (Integer K = 0; K < Child.Visits.Count; ++K) {
           const TFlatNode &D = G.Child[(Child.Visits.Packed >> (4 * K)) & 7];
           if (!(D.Extra & FlatLeafBit))
-            FetchBlock(D);
+            FetchGroups(D);
+          else
+            FetchLeafBlock(D);
         }
       }
     } else {
