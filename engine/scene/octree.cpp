@@ -1,6 +1,8 @@
 #include "engine/scene/octree.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <span>
 
 #include "engine/base/format.h"
@@ -49,9 +51,19 @@ TOctreeNode::TOctreeNode(const TBox3D &ABox, TOctree *AParentTree, TOctreeNode *
 
 TOctreeNode::~TOctreeNode() = default;
 
+void *TOctreeNode::operator new(std::size_t Size, TOctree &Tree)
+{
+  return Tree.AllocateNodeMemory(Size);
+}
+
+void *TOctreeNode::TSubNodes::operator new(std::size_t Size, TOctree &Tree)
+{
+  return Tree.AllocateNodeMemory(Size);
+}
+
 void TOctreeNode::CreateTreeSubNodes()
 {
-  FSubNodes = std::make_unique<TSubNodes>();
+  FSubNodes.reset(new (*FParentTree) TSubNodes());
   for (Integer X = 0; X < 2; ++X)
     for (Integer Y = 0; Y < 2; ++Y)
       for (Integer Z = 0; Z < 2; ++Z) {
@@ -323,10 +335,44 @@ TOctree::TOctree(const TOctreeLimits &Limits, const TBox3D &RootBox, TOctreeNode
 
 TOctree::~TOctree() = default;
 
+void TOctree::TNodeBlockFree::operator()(void *Block) const
+{
+  std::free(Block);
+}
+
+void *TOctree::AllocateNodeMemory(std::size_t Size)
+{
+  constexpr std::size_t Alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  constexpr std::size_t FirstBlock = std::size_t(1) << 12, LargestBlock = std::size_t(1) << 22;
+  Size = (Size + Alignment - 1) / Alignment * Alignment;
+  if (Size > std::size_t(FNodeRoomEnd - FNodeRoom)) {
+    // Blocks double from 4 KiB to 4 MiB: a small tree takes little, a large one few blocks.
+    FNextNodeBlock = std::min(std::max(FNextNodeBlock * 2, FirstBlock), LargestBlock);
+    const std::size_t Bytes = std::max(FNextNodeBlock, Size);
+    void *const Block = std::malloc(Bytes);
+    if (!Block)
+      throw std::bad_alloc();
+    FNodeBlocks.emplace_back(Block);
+    FNodeRoom = static_cast<char *>(Block);
+    FNodeRoomEnd = FNodeRoom + Bytes;
+  }
+  void *const Result = FNodeRoom;
+  FNodeRoom += Size;
+  return Result;
+}
+
+void TOctree::FreeNodeMemory()
+{
+  FNodeBlocks.clear();
+  FNodeRoom = FNodeRoomEnd = nullptr;
+  FNextNodeBlock = 0;
+}
+
 void TOctree::RecreateTreeRoot()
 {
   const TBox3D RootBox = FTreeRoot->Box();
   FTreeRoot.reset();
+  FreeNodeMemory();
   FTotalLeafNodes = 0;
   FTotalNonLeafNodes = 0;
   FTotalItemsInLeafs = 0;

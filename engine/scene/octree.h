@@ -8,6 +8,7 @@
 // Built once (create with a root box enclosing every item, then AddItem on the
 // root for each item), then only read. Main thread only.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ template <class T>
 std::unique_ptr<TOctreeNode> CreateOctreeNode(const TBox3D &Box, TOctree *ParentTree, TOctreeNode *ParentNode,
                                               Integer Depth, bool AsLeaf)
 {
-  return std::make_unique<T>(Box, ParentTree, ParentNode, Depth, AsLeaf);
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "node memory aligns as operator new");
+  return std::unique_ptr<TOctreeNode>(new (*ParentTree) T(Box, ParentTree, ParentNode, Depth, AsLeaf));
 }
 
 class TOctreeNode : public TObject {
@@ -73,6 +75,12 @@ public:
   ~TOctreeNode() override;
   TOctreeNode(const TOctreeNode &) = delete;
   TOctreeNode &operator=(const TOctreeNode &) = delete;
+  /* A node's memory is its tree's node memory (TOctree::AllocateNodeMemory), given back
+     when the tree frees all its nodes: so a node is made with new (Tree), and deleting
+     it gives back nothing. */
+  static void *operator new(std::size_t Size, TOctree &Tree);
+  static void operator delete(void *, TOctree &) {}
+  static void operator delete(void *) {}
 
   /* The box of one item. */
   virtual TBox3D ItemBoundingBox(Integer ItemIndex) = 0;
@@ -172,6 +180,10 @@ private:
      no room for them). */
   struct TSubNodes {
     std::unique_ptr<TOctreeNode> Child[8];
+    /* In the tree's node memory, as nodes are. */
+    static void *operator new(std::size_t Size, TOctree &Tree);
+    static void operator delete(void *, TOctree &) {}
+    static void operator delete(void *) {}
   };
   std::unique_ptr<TSubNodes> FSubNodes;
 };
@@ -208,6 +220,12 @@ public:
   /* Items of all leaves together: an item in three leaves counts three times. */
   Int64 TotalItemsInLeafs() const { return FTotalItemsInLeafs; }
 
+  /* Room for a node (or a node's children list) of Size bytes, aligned as operator new
+     aligns, kept until the tree frees all its nodes. Nodes are many and small: one bump
+     of a pointer in blocks of the tree instead of an allocation each (and none for the
+     allocator to sort out once they are freed). */
+  void *AllocateNodeMemory(std::size_t Size);
+
 protected:
   /* Frees every node and makes a new empty root leaf (figures back to zero). */
   void RecreateTreeRoot();
@@ -216,6 +234,15 @@ protected:
 
 private:
   friend class TOctreeNode;
+  /* The node memory's blocks (declared before the root: freed after the nodes), the
+     free room of the last one, and the size of the next one. */
+  struct TNodeBlockFree {
+    void operator()(void *Block) const;
+  };
+  std::vector<std::unique_ptr<void, TNodeBlockFree>> FNodeBlocks;
+  char *FNodeRoom = nullptr, *FNodeRoomEnd = nullptr;
+  std::size_t FNextNodeBlock = 0;
+  void FreeNodeMemory();
   std::unique_ptr<TOctreeNode> FTreeRoot;
   TOctreeNodeClass FOctreeNodeFinalClass;
   bool FItemsInNonLeafNodes;

@@ -75,21 +75,46 @@ struct TTriangleOctree::TLineQuery {
 #endif
 };
 
+namespace {
+
+constexpr std::size_t HugePage = std::size_t(1) << 21;
+
+std::size_t HugePagesBytes(std::size_t Bytes)
+{
+  return (Bytes + HugePage - 1) / HugePage * HugePage;
+}
+
+} // namespace
+
 void *AllocateHugePages(std::size_t Bytes)
 {
-  constexpr std::size_t HugePage = std::size_t(1) << 21;
-  const std::size_t Rounded = (Bytes + HugePage - 1) / HugePage * HugePage;
-  void *Result = std::aligned_alloc(HugePage, Rounded);
-  if (!Result)
+  // Straight from the system, not through malloc: a block this large would be mapped
+  // anyway, and malloc's aligned allocation first sorts every small block freed since
+  // its last large request (millions after a tree's nodes were freed).
+  const std::size_t Rounded = HugePagesBytes(Bytes);
+  if (Rounded < Bytes || Rounded > std::numeric_limits<std::size_t>::max() - HugePage)
     throw std::bad_alloc();
+  void *const Mapped =
+      mmap(nullptr, Rounded + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (Mapped == MAP_FAILED)
+    throw std::bad_alloc();
+  // Keep the 2 MiB aligned part.
+  char *const Begin = static_cast<char *>(Mapped);
+  char *const Result =
+      reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(Begin) + HugePage - 1) & ~(HugePage - 1));
+  if (Result != Begin)
+    munmap(Begin, std::size_t(Result - Begin));
+  if (const std::size_t Tail = std::size_t(Begin + Rounded + HugePage - (Result + Rounded)); Tail != 0)
+    munmap(Result + Rounded, Tail);
   // Only advice: without huge pages the block is ordinary memory.
   madvise(Result, Rounded, MADV_HUGEPAGE);
   return Result;
 }
 
-void FreeHugePages(void *Pointer)
+void FreeHugePages(void *Pointer, std::size_t Bytes)
 {
-  std::free(Pointer);
+  if (Pointer)
+    munmap(Pointer, HugePagesBytes(Bytes));
 }
 
 // TTriangleOctreeNode ---------------------------------------------------------------------
@@ -159,32 +184,110 @@ TPlacementBox MakePlacementBox(const TBox3D &Box)
   return Result;
 }
 
-/* Whether an edge of the triangle (V: its vertices in the box's frame) crosses the box's
-   middle plane across axis K at a point inside the box by PointMargin on the other two
-   axes. */
-template <Integer K> inline bool PlacementCrossingInside(const TPlacementBox &PB, const Double (&V)[3][3])
+/* A triangle's vertices in a box's frame, as rows: V[I][K] is vertex I on axis K. */
+struct TPlacementRows {
+  const Double (&V)[3][3];
+  Double operator()(Integer I, Integer K) const { return V[I][K]; }
+};
+
+/* The same as columns: Axis[K][I] is vertex I on axis K. */
+struct TPlacementColumns {
+  const Double *Axis[3];
+  Double operator()(Integer I, Integer K) const { return Axis[K][I]; }
+};
+
+/* Whether an edge of the triangle (V(I, K): its vertices in the box's frame) crosses the
+   box's middle plane across axis K at a point inside the box by PointMargin on the other
+   two axes. */
+template <Integer K, class TVertices>
+inline bool PlacementCrossingInside(const TPlacementBox &PB, const TVertices &V)
 {
   constexpr Integer K1 = K == 0 ? 1 : 0, K2 = K == 2 ? 1 : 2;
-  const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
-  const bool Below[3] = {V[0][K] < 0, V[1][K] < 0, V[2][K] < 0};
+  const bool Above[3] = {V(0, K) > 0, V(1, K) > 0, V(2, K) > 0};
+  const bool Below[3] = {V(0, K) < 0, V(1, K) < 0, V(2, K) < 0};
   if (!(Above[0] || Above[1] || Above[2]) || !(Below[0] || Below[1] || Below[2]) || !PB.CrossingCounts[K])
     return false;
   const Double H1 = PB.HInner[K1], H2 = PB.HInner[K2];
   auto Edge = [&](Integer I, Integer J) {
     if (!((Below[I] && Above[J]) || (Above[I] && Below[J])))
       return false;
-    const Double *A = V[I], *B = V[J];
-    const Double T = A[K] / (A[K] - B[K]);
-    return std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H1 && std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H2;
+    const Double T = V(I, K) / (V(I, K) - V(J, K));
+    return std::fabs(V(I, K1) + (V(J, K1) - V(I, K1)) * T) <= H1 &&
+           std::fabs(V(I, K2) + (V(J, K2) - V(I, K2)) * T) <= H2;
   };
   return Edge(0, 1) || Edge(1, 2) || Edge(2, 0);
 }
 
+/* TBox3D::OverlapsTriangle's tolerance. */
+constexpr Double PlacementOverlapEpsilon = 0.00001;
+
+/* Whether projections P1 and P2 on an axis lie beyond radius R by the tolerance. */
+inline bool PlacementSeparates(Double P1, Double P2, Double R)
+{
+  const Double Lo = P1 < P2 ? P1 : P2, Hi = P1 < P2 ? P2 : P1;
+  return Lo > R + PlacementOverlapEpsilon || Hi < -R - PlacementOverlapEpsilon;
+}
+
+/* TBox3D::OverlapsTriangle of the box and the triangle of finite vertices V in the box's
+   frame (as OverlapsTriangle takes them there): its separating axis tests, the same
+   operations on the same values, so the same answer, without taking the triangle into
+   the frame again. */
+template <class TVertices> inline bool PlacementOverlapsInFrame(const TPlacementBox &PB, const TVertices &V)
+{
+  const Double *H = PB.H;
+  for (Integer K = 0; K < 3; ++K) {
+    const Double Lo = std::min(V(0, K), std::min(V(1, K), V(2, K)));
+    const Double Hi = std::max(V(0, K), std::max(V(1, K), V(2, K)));
+    if (Lo > H[K] + PlacementOverlapEpsilon || Hi < -H[K] - PlacementOverlapEpsilon)
+      return false;
+  }
+  // The edges V1 - V0, V2 - V1, V0 - V2.
+  Double E[3][3];
+  for (Integer K = 0; K < 3; ++K) {
+    E[0][K] = V(1, K) - V(0, K);
+    E[1][K] = V(2, K) - V(1, K);
+    E[2][K] = V(0, K) - V(2, K);
+  }
+  // Per edge the cross products with the box's axes X, Y and Z; A and B the vertices
+  // whose projections differ (the third projects as one of them).
+  auto AxisX = [H, &V](const Double *Edge, Integer A, Integer B) {
+    return PlacementSeparates(Edge[2] * V(A, 1) - Edge[1] * V(A, 2), Edge[2] * V(B, 1) - Edge[1] * V(B, 2),
+                              std::fabs(Edge[2]) * H[1] + std::fabs(Edge[1]) * H[2]);
+  };
+  auto AxisY = [H, &V](const Double *Edge, Integer A, Integer B) {
+    return PlacementSeparates(-Edge[2] * V(A, 0) + Edge[0] * V(A, 2), -Edge[2] * V(B, 0) + Edge[0] * V(B, 2),
+                              std::fabs(Edge[2]) * H[0] + std::fabs(Edge[0]) * H[2]);
+  };
+  auto AxisZ = [H, &V](const Double *Edge, Integer A, Integer B) {
+    return PlacementSeparates(Edge[1] * V(A, 0) - Edge[0] * V(A, 1), Edge[1] * V(B, 0) - Edge[0] * V(B, 1),
+                              std::fabs(Edge[1]) * H[0] + std::fabs(Edge[0]) * H[1]);
+  };
+  if (AxisX(E[0], 0, 2) || AxisY(E[0], 0, 2) || AxisZ(E[0], 1, 2))
+    return false;
+  if (AxisX(E[1], 0, 2) || AxisY(E[1], 0, 2) || AxisZ(E[1], 0, 1))
+    return false;
+  if (AxisX(E[2], 0, 1) || AxisY(E[2], 0, 1) || AxisZ(E[2], 1, 2))
+    return false;
+  // The triangle's plane, N = E0 x E1 through V0, against the box's nearest and farthest
+  // corners.
+  const Double N[3] = {E[0][1] * E[1][2] - E[0][2] * E[1][1], E[0][2] * E[1][0] - E[0][0] * E[1][2],
+                       E[0][0] * E[1][1] - E[0][1] * E[1][0]};
+  const Double D = -(N[0] * V(0, 0) + N[1] * V(0, 1) + N[2] * V(0, 2));
+  Double Near[3], Far[3];
+  for (Integer K = 0; K < 3; ++K) {
+    Near[K] = N[K] > 0 ? -H[K] : H[K];
+    Far[K] = N[K] > 0 ? H[K] : -H[K];
+  }
+  if (N[0] * Near[0] + N[1] * Near[1] + N[2] * Near[2] + D > PlacementOverlapEpsilon)
+    return false;
+  return N[0] * Far[0] + N[1] * Far[1] + N[2] * Far[2] + D >= -PlacementOverlapEpsilon;
+}
+
 /* The end of PlacementOverlaps, once the vertices are in the box's frame (V), small, and
-   none is in the box: a crossing point inside it, else OverlapsTriangle. Which point is
-   found does not change the answer. */
-inline bool PlacementOverlapsByCrossings(const TPlacementBox &PB, const TTriangle3 &Triangle,
-                                         const Double (&V)[3][3])
+   none is in the box: a crossing point inside it, else OverlapsTriangle's tests. Which
+   point is found does not change the answer. */
+template <class TVertices>
+[[gnu::noinline]] bool PlacementOverlapsByCrossings(const TPlacementBox &PB, const TVertices &V)
 {
   for (const Integer K : PB.Order) {
     const bool Inside = K == 0   ? PlacementCrossingInside<0>(PB, V)
@@ -193,7 +296,7 @@ inline bool PlacementOverlapsByCrossings(const TPlacementBox &PB, const TTriangl
     if (Inside)
       return true;
   }
-  return PB.Box->OverlapsTriangle(Triangle);
+  return PlacementOverlapsInFrame(PB, V);
 }
 
 #if defined(__SSE2__)
@@ -245,13 +348,118 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
     return PB.Box->OverlapsTriangle(Triangle);
   if (Inside)
     return true;
-  return PlacementOverlapsByCrossings(PB, Triangle, V);
+  return PlacementOverlapsByCrossings(PB, TPlacementRows{V});
 }
 
 /* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
 inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
 {
   return PlacementOverlaps(PB, Triangle, MakePlacementVertices(Triangle));
+}
+
+/* The placement boxes of a node's eight children by halves: on each axis a child's centre
+   and half size are those of its half (the children of one half share their bounds on
+   that axis). Per half h, CXY (X of the children of X half h, Y of those of Y half h) and
+   CZ (Z, 0); the same for the half sizes; and the children whose half sizes are small. */
+struct TPlacementHalves {
+  __m128d CXY[2], HXY[2];
+  /* The lower and the upper half's Z. */
+  __m128d CZ01, HZ01;
+  unsigned SmallHalfSizes;
+};
+
+/* Per axis and half, the children of that half: X lower 0x0F, upper 0xF0, and so on. */
+constexpr unsigned char PlacementHalfChildren[3][2] = {{0x0F, 0xF0}, {0x33, 0xCC}, {0x55, 0xAA}};
+
+/* The children whose three axes pass, from the axes that pass in the lower halves (bit i
+   for axis i, bits 0 to 2) and in the upper halves (bits 3 to 5). */
+constexpr std::array<unsigned char, 64> PlacementChildrenOfAxes = [] {
+  std::array<unsigned char, 64> Result{};
+  for (unsigned Lower = 0; Lower < 8; ++Lower)
+    for (unsigned Upper = 0; Upper < 8; ++Upper) {
+      unsigned Children = 0xFF;
+      for (Integer Axis = 0; Axis < 3; ++Axis)
+        Children &= ((Lower >> Axis) & 1 ? PlacementHalfChildren[Axis][0] : 0u) |
+                    ((Upper >> Axis) & 1 ? PlacementHalfChildren[Axis][1] : 0u);
+      Result[Lower | (Upper << 3)] = static_cast<unsigned char>(Children);
+    }
+  return Result;
+}();
+
+/* The halves of the children's placement boxes; false when a child's box is empty (the
+   children are then tested one by one). */
+inline bool MakePlacementHalves(const TPlacementBox (&Boxes)[8], TPlacementHalves &Result)
+{
+  Result.SmallHalfSizes = 0;
+  for (Integer C = 0; C < 8; ++C) {
+    if (Boxes[C].Empty)
+      return false;
+    Result.SmallHalfSizes |= unsigned(Boxes[C].SmallHalfSizes) << C;
+  }
+  for (Integer H = 0; H < 2; ++H) {
+    // The children of half H on X and on Y.
+    const TPlacementBox &OnX = Boxes[4 * H], &OnY = Boxes[2 * H];
+    Result.CXY[H] = _mm_setr_pd(Double(OnX.C.X), Double(OnY.C.Y));
+    Result.HXY[H] = _mm_setr_pd(OnX.H[0], OnY.H[1]);
+  }
+  // Children 0 and 1: the lower and the upper half on Z.
+  Result.CZ01 = _mm_setr_pd(Double(Boxes[0].C.Z), Double(Boxes[1].C.Z));
+  Result.HZ01 = _mm_setr_pd(Boxes[0].H[2], Boxes[1].H[2]);
+  return true;
+}
+
+/* PlacementOverlaps of the children Range (bit i for child i) of a node of Halves and Boxes
+   (MakePlacementHalves true): the children it answers true for. The vertices' coordinates
+   in a child's frame are those in its halves' frames, so they are made once per half, and
+   whether a vertex is in a child's box, and whether they are small there, per half and
+   axis; the rest as PlacementOverlaps. */
+inline unsigned PlacementOverlapsByHalves(const TPlacementHalves &Halves, const TPlacementBox (&Boxes)[8],
+                                          const TTriangle3 &Triangle, const TPlacementVertices &PV,
+                                          unsigned Range)
+{
+  const __m128d AbsMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m128d Frame = _mm_set1_pd(PlacementSmallFrame);
+  // Per axis, half and vertex the vertex's coordinate in that half's frame.
+  Double Coords[3][2][3];
+  unsigned Inside = 0, Small = Halves.SmallHalfSizes;
+  for (Integer I = 0; I < 3; ++I) {
+    const __m128d XY0 = _mm_sub_pd(PV.XY[I], Halves.CXY[0]), XY1 = _mm_sub_pd(PV.XY[I], Halves.CXY[1]);
+    // (Z - Z of the lower half, Z - Z of the upper half).
+    const __m128d Z = _mm_sub_pd(_mm_unpacklo_pd(PV.Z[I], PV.Z[I]), Halves.CZ01);
+    _mm_storel_pd(&Coords[0][0][I], XY0);
+    _mm_storeh_pd(&Coords[1][0][I], XY0);
+    _mm_storel_pd(&Coords[0][1][I], XY1);
+    _mm_storeh_pd(&Coords[1][1][I], XY1);
+    _mm_storel_pd(&Coords[2][0][I], Z);
+    _mm_storeh_pd(&Coords[2][1][I], Z);
+    const __m128d A0 = _mm_and_pd(XY0, AbsMask), A1 = _mm_and_pd(XY1, AbsMask), AZ = _mm_and_pd(Z, AbsMask);
+    // Bits 0 to 2: X, Y and Z in the lower halves; bits 3 to 5 in the upper halves.
+    auto Axes = [&](__m128d Bound0, __m128d Bound1, __m128d BoundZ) {
+      const unsigned Z01 = unsigned(_mm_movemask_pd(_mm_cmple_pd(AZ, BoundZ)));
+      return unsigned(_mm_movemask_pd(_mm_cmple_pd(A0, Bound0))) | (Z01 & 1) << 2 |
+             unsigned(_mm_movemask_pd(_mm_cmple_pd(A1, Bound1))) << 3 | (Z01 >> 1) << 5;
+    };
+    Inside |= PlacementChildrenOfAxes[Axes(Halves.HXY[0], Halves.HXY[1], Halves.HZ01)];
+    // Not small (also NaN): OverlapsTriangle decides.
+    Small &= PlacementChildrenOfAxes[Axes(Frame, Frame, Frame)];
+  }
+  unsigned Result = 0;
+  for (unsigned M = Range; M != 0; M &= M - 1) {
+    const Integer Flat = __builtin_ctz(M);
+    const unsigned Bit = 1u << Flat;
+    bool Overlaps;
+    if (!(Small & Bit))
+      Overlaps = Boxes[Flat].Box->OverlapsTriangle(Triangle);
+    else if (Inside & Bit)
+      Overlaps = true;
+    else
+      Overlaps = PlacementOverlapsByCrossings(
+          Boxes[Flat],
+          TPlacementColumns{{Coords[0][Flat >> 2], Coords[1][(Flat >> 1) & 1], Coords[2][Flat & 1]}});
+    if (Overlaps)
+      Result |= Bit;
+  }
+  return Result;
 }
 #else
 /* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
@@ -277,7 +485,7 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
   for (Integer I = 0; I < 3; ++I)
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
-  return PlacementOverlapsByCrossings(PB, Triangle, V);
+  return PlacementOverlapsByCrossings(PB, TPlacementRows{V});
 }
 #endif
 
@@ -633,6 +841,10 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   TPlacementBox ChildBoxes[8];
   for (Integer C = 0; C < 8; ++C)
     ChildBoxes[C] = MakePlacementBox(Node.TreeSubNodesFlat(C)->Box());
+#if defined(__SSE2__)
+  TPlacementHalves Halves;
+  const bool ByHalves = MakePlacementHalves(ChildBoxes, Halves);
+#endif
   // Per axis and range (lower end, upper end) on it: the children in that range.
   static constexpr unsigned char AxisRangeChildren[3][2][2] = {
       {{0x0F, 0xFF}, {0x00, 0xF0}}, {{0x33, 0xFF}, {0x00, 0xCC}}, {{0x55, 0xFF}, {0x00, 0xAA}}};
@@ -693,18 +905,21 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     unsigned Mask = 0;
 #if defined(__SSE2__)
     const TPlacementVertices Vertices = MakePlacementVertices(Position);
-#endif
-    // Flat order is X, then Y, then Z, lower half first.
+    if (ByHalves)
+      Mask = PlacementOverlapsByHalves(Halves, ChildBoxes, Position, Vertices, Range);
+    else
+      for (unsigned M = Range; M != 0; M &= M - 1) {
+        const Integer Flat = __builtin_ctz(M);
+        if (PlacementOverlaps(ChildBoxes[Flat], Position, Vertices))
+          Mask |= 1u << Flat;
+      }
+#else
     for (unsigned M = Range; M != 0; M &= M - 1) {
       const Integer Flat = __builtin_ctz(M);
-#if defined(__SSE2__)
-      const bool Overlaps = PlacementOverlaps(ChildBoxes[Flat], Position, Vertices);
-#else
-      const bool Overlaps = PlacementOverlaps(ChildBoxes[Flat], Position);
-#endif
-      if (Overlaps)
+      if (PlacementOverlaps(ChildBoxes[Flat], Position))
         Mask |= 1u << Flat;
     }
+#endif
     // When the triangle itself touches none of them, every child of the range gets it.
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
       *ChildEnd[__builtin_ctz(M)]++ = Item;

@@ -39,9 +39,10 @@ template <class T> struct THugePageAllocator {
   void deallocate(T *Pointer, std::size_t Count);
   bool operator==(const THugePageAllocator &) const { return true; }
 };
-/* The allocation of THugePageAllocator: Bytes rounded up to 2 MiB, 2 MiB aligned. */
+/* The allocation of THugePageAllocator: Bytes rounded up to 2 MiB, 2 MiB aligned, mapped
+   from the system; FreeHugePages takes the Bytes it was allocated with. */
 void *AllocateHugePages(std::size_t Bytes);
-void FreeHugePages(void *Pointer);
+void FreeHugePages(void *Pointer, std::size_t Bytes);
 
 template <class T> T *THugePageAllocator<T>::allocate(std::size_t Count)
 {
@@ -57,7 +58,7 @@ template <class T> void THugePageAllocator<T>::deallocate(T *Pointer, std::size_
   if (Count * sizeof(T) < (std::size_t(1) << 21))
     ::operator delete(Pointer, Alignment);
   else
-    FreeHugePages(Pointer);
+    FreeHugePages(Pointer, Count * sizeof(T));
 }
 
 /* Box.OverlapsTriangle(Triangle), the same answer, quicker when a vertex is in the box. */

@@ -592,7 +592,8 @@ void CheckPlacement(const TOctreeNode &Node, const std::vector<std::int32_t> &Re
 TEST(TriangleOctree, LeavesHoldWhatThePlacementRuleGives)
 {
   // A wavy height field (flat nodes deep down, triangles crossing thin boxes) and
-  // scattered triangles, near the origin and far from it.
+  // scattered triangles, near the origin and far from it; added one by one and all at
+  // once (whose placement tests a node's children together).
   struct TCase {
     const char *Name;
     float Offset;
@@ -620,16 +621,22 @@ TEST(TriangleOctree, LeavesHoldWhatThePlacementRuleGives)
     TBox3D Box = TBox3D::Empty();
     for (const TTriangle3 &T : Triangles)
       Box.Include(TriangleBoundingBox(T));
-    TTriangleOctree Tree({8, 6}, Box);
-    Tree.Triangles().reserve(Triangles.size());
-    for (const TTriangle3 &T : Triangles)
-      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
-    std::vector<std::int32_t> All(Tree.Triangles().size());
-    for (std::size_t I = 0; I < All.size(); ++I)
-      All[I] = std::int32_t(I);
-    int LeavesChecked = 0;
-    CheckPlacement(*Tree.TreeRoot(), All, Tree.Triangles(), LeavesChecked);
-    EXPECT_GT(LeavesChecked, 100) << Case.Name;
+    for (const bool AllAtOnce : {false, true}) {
+      TTriangleOctree Tree({8, 6}, Box);
+      Tree.Triangles().reserve(Triangles.size());
+      if (AllAtOnce)
+        Tree.BeginAddingTriangles();
+      for (const TTriangle3 &T : Triangles)
+        Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+      if (AllAtOnce)
+        Tree.EndAddingTriangles();
+      std::vector<std::int32_t> All(Tree.Triangles().size());
+      for (std::size_t I = 0; I < All.size(); ++I)
+        All[I] = std::int32_t(I);
+      int LeavesChecked = 0;
+      CheckPlacement(*Tree.TreeRoot(), All, Tree.Triangles(), LeavesChecked);
+      EXPECT_GT(LeavesChecked, 100) << Case.Name << (AllAtOnce ? ", all at once" : "");
+    }
   }
 }
 
