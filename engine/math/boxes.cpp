@@ -7,6 +7,7 @@
 #endif
 
 #include "engine/base/numeric_utils.h"
+#include "engine/math/box_triangle_overlap.h"
 #include "engine/math/geometry_kernels.h"
 #include "engine/math/planes_lines.h"
 
@@ -593,68 +594,9 @@ bool TBox3D::EntirelyOutsidePlane(const TVector4 &Plane) const
   return TVector3::DotProduct(Plane.XYZ, VMin) + Plane.W > 0;
 }
 
-namespace {
-
-constexpr Double OverlapEpsilon = 0.00001;
-
-bool PlaneBoxOverlap(const TVector3Double &N, Double D, const TVector3Double &H)
-{
-  TVector3Double VMin, VMax;
-  for (int K = 0; K < 3; ++K) {
-    if (N.Data[K] > 0) {
-      VMin.Data[K] = -H.Data[K];
-      VMax.Data[K] = H.Data[K];
-    } else {
-      VMin.Data[K] = H.Data[K];
-      VMax.Data[K] = -H.Data[K];
-    }
-  }
-  if (TVector3Double::DotProduct(N, VMin) + D > OverlapEpsilon)
-    return false;
-  return TVector3Double::DotProduct(N, VMax) + D >= -OverlapEpsilon;
-}
-
-/* std::fmin and std::fmax of three (a NaN argument is ignored unless all are NaN), inline. */
-inline Double MinIgnoringNaN(Double A, Double B)
-{
-  if (A != A)
-    return B;
-  if (B != B)
-    return A;
-  return B < A ? B : A;
-}
-
-inline Double MaxIgnoringNaN(Double A, Double B)
-{
-  if (A != A)
-    return B;
-  if (B != B)
-    return A;
-  return A < B ? B : A;
-}
-
-inline Double Min3IgnoringNaN(Double A, Double B, Double C)
-{
-  return MinIgnoringNaN(A, MinIgnoringNaN(B, C));
-}
-
-inline Double Max3IgnoringNaN(Double A, Double B, Double C)
-{
-  return MaxIgnoringNaN(A, MaxIgnoringNaN(B, C));
-}
-
-/* True when the axis separates: projections P1, P2 against radius R. */
-bool Separates(Double P1, Double P2, Double R)
-{
-  const Double Lo = P1 < P2 ? P1 : P2, Hi = P1 < P2 ? P2 : P1;
-  return Lo > R + OverlapEpsilon || Hi < -R - OverlapEpsilon;
-}
-
-} // namespace
-
 bool CenteredBoxOverlapsPlane(const TVector3 &HalfSize, const TVector4 &Plane)
 {
-  return PlaneBoxOverlap(Vector3Double(Plane.XYZ), Plane.W, Vector3Double(HalfSize));
+  return box_triangle::PlaneBoxOverlap(Vector3Double(Plane.XYZ), Plane.W, Vector3Double(HalfSize));
 }
 
 bool TBox3D::OverlapsTriangle(const TTriangle3 &Triangle) const
@@ -662,39 +604,9 @@ bool TBox3D::OverlapsTriangle(const TTriangle3 &Triangle) const
   if (IsEmpty())
     return false;
   const TVector3 C = (Data[0] + Data[1]) * 0.5f, HS = (Data[1] - Data[0]) * 0.5f;
-  const TVector3Double H = Vector3Double(HS), CD = Vector3Double(C);
-  const TVector3Double V0 = Vector3Double(Triangle[0]) - CD, V1 = Vector3Double(Triangle[1]) - CD,
-                       V2 = Vector3Double(Triangle[2]) - CD;
-  // The box's own axes first: the cheapest test and the one that rejects most often.
-  // Every test only rejects, so their order does not change the answer.
-  for (int K = 0; K < 3; ++K) {
-    const Double Lo = Min3IgnoringNaN(V0.Data[K], V1.Data[K], V2.Data[K]);
-    const Double Hi = Max3IgnoringNaN(V0.Data[K], V1.Data[K], V2.Data[K]);
-    if (Lo > H.Data[K] + OverlapEpsilon || Hi < -H.Data[K] - OverlapEpsilon)
-      return false;
-  }
-  const TVector3Double E0 = V1 - V0, E1 = V2 - V1, E2 = V0 - V2;
-
-  auto AxisX = [&](const TVector3Double &E, const TVector3Double &A, const TVector3Double &B) {
-    const TVector3Double F = E.Abs();
-    return Separates(E.Z * A.Y - E.Y * A.Z, E.Z * B.Y - E.Y * B.Z, F.Z * H.Y + F.Y * H.Z);
-  };
-  auto AxisY = [&](const TVector3Double &E, const TVector3Double &A, const TVector3Double &B) {
-    const TVector3Double F = E.Abs();
-    return Separates(-E.Z * A.X + E.X * A.Z, -E.Z * B.X + E.X * B.Z, F.Z * H.X + F.X * H.Z);
-  };
-  auto AxisZ = [&](const TVector3Double &E, const TVector3Double &A, const TVector3Double &B) {
-    const TVector3Double F = E.Abs();
-    return Separates(E.Y * A.X - E.X * A.Y, E.Y * B.X - E.X * B.Y, F.Y * H.X + F.X * H.Y);
-  };
-  if (AxisX(E0, V0, V2) || AxisY(E0, V0, V2) || AxisZ(E0, V1, V2))
-    return false;
-  if (AxisX(E1, V0, V2) || AxisY(E1, V0, V2) || AxisZ(E1, V0, V1))
-    return false;
-  if (AxisX(E2, V0, V1) || AxisY(E2, V0, V1) || AxisZ(E2, V1, V2))
-    return false;
-  const TVector3Double N = TVector3Double::CrossProduct(E0, E1);
-  return PlaneBoxOverlap(N, -TVector3Double::DotProduct(N, V0), H);
+  const TVector3Double CD = Vector3Double(C);
+  return CenteredBoxOverlapsTriangle(Vector3Double(HS), Vector3Double(Triangle[0]) - CD,
+                                     Vector3Double(Triangle[1]) - CD, Vector3Double(Triangle[2]) - CD);
 }
 
 bool TBox3D::Overlaps(const TBox3D &Box2) const

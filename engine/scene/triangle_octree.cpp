@@ -19,6 +19,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
+#include "engine/math/box_triangle_overlap.h"
 #include "engine/math/boxes.h"
 
 namespace zelmar {
@@ -218,69 +219,14 @@ inline bool PlacementCrossingInside(const TPlacementBox &PB, const TVertices &V)
   return Edge(0, 1) || Edge(1, 2) || Edge(2, 0);
 }
 
-/* TBox3D::OverlapsTriangle's tolerance. */
-constexpr Double PlacementOverlapEpsilon = 0.00001;
-
-/* Whether projections P1 and P2 on an axis lie beyond radius R by the tolerance. */
-inline bool PlacementSeparates(Double P1, Double P2, Double R)
-{
-  const Double Lo = P1 < P2 ? P1 : P2, Hi = P1 < P2 ? P2 : P1;
-  return Lo > R + PlacementOverlapEpsilon || Hi < -R - PlacementOverlapEpsilon;
-}
-
-/* TBox3D::OverlapsTriangle of the box and the triangle of finite vertices V in the box's
-   frame (as OverlapsTriangle takes them there): its separating axis tests, the same
-   operations on the same values, so the same answer, without taking the triangle into
-   the frame again. */
+/* TBox3D::OverlapsTriangle of the box and the triangle of vertices V in the box's frame
+   (as OverlapsTriangle takes them there), without taking the triangle into the frame
+   again: the same tests on the same values, so the same answer. */
 template <class TVertices> inline bool PlacementOverlapsInFrame(const TPlacementBox &PB, const TVertices &V)
 {
-  const Double *H = PB.H;
-  for (Integer K = 0; K < 3; ++K) {
-    const Double Lo = std::min(V(0, K), std::min(V(1, K), V(2, K)));
-    const Double Hi = std::max(V(0, K), std::max(V(1, K), V(2, K)));
-    if (Lo > H[K] + PlacementOverlapEpsilon || Hi < -H[K] - PlacementOverlapEpsilon)
-      return false;
-  }
-  // The edges V1 - V0, V2 - V1, V0 - V2.
-  Double E[3][3];
-  for (Integer K = 0; K < 3; ++K) {
-    E[0][K] = V(1, K) - V(0, K);
-    E[1][K] = V(2, K) - V(1, K);
-    E[2][K] = V(0, K) - V(2, K);
-  }
-  // Per edge the cross products with the box's axes X, Y and Z; A and B the vertices
-  // whose projections differ (the third projects as one of them).
-  auto AxisX = [H, &V](const Double *Edge, Integer A, Integer B) {
-    return PlacementSeparates(Edge[2] * V(A, 1) - Edge[1] * V(A, 2), Edge[2] * V(B, 1) - Edge[1] * V(B, 2),
-                              std::fabs(Edge[2]) * H[1] + std::fabs(Edge[1]) * H[2]);
-  };
-  auto AxisY = [H, &V](const Double *Edge, Integer A, Integer B) {
-    return PlacementSeparates(-Edge[2] * V(A, 0) + Edge[0] * V(A, 2), -Edge[2] * V(B, 0) + Edge[0] * V(B, 2),
-                              std::fabs(Edge[2]) * H[0] + std::fabs(Edge[0]) * H[2]);
-  };
-  auto AxisZ = [H, &V](const Double *Edge, Integer A, Integer B) {
-    return PlacementSeparates(Edge[1] * V(A, 0) - Edge[0] * V(A, 1), Edge[1] * V(B, 0) - Edge[0] * V(B, 1),
-                              std::fabs(Edge[1]) * H[0] + std::fabs(Edge[0]) * H[1]);
-  };
-  if (AxisX(E[0], 0, 2) || AxisY(E[0], 0, 2) || AxisZ(E[0], 1, 2))
-    return false;
-  if (AxisX(E[1], 0, 2) || AxisY(E[1], 0, 2) || AxisZ(E[1], 0, 1))
-    return false;
-  if (AxisX(E[2], 0, 1) || AxisY(E[2], 0, 1) || AxisZ(E[2], 1, 2))
-    return false;
-  // The triangle's plane, N = E0 x E1 through V0, against the box's nearest and farthest
-  // corners.
-  const Double N[3] = {E[0][1] * E[1][2] - E[0][2] * E[1][1], E[0][2] * E[1][0] - E[0][0] * E[1][2],
-                       E[0][0] * E[1][1] - E[0][1] * E[1][0]};
-  const Double D = -(N[0] * V(0, 0) + N[1] * V(0, 1) + N[2] * V(0, 2));
-  Double Near[3], Far[3];
-  for (Integer K = 0; K < 3; ++K) {
-    Near[K] = N[K] > 0 ? -H[K] : H[K];
-    Far[K] = N[K] > 0 ? H[K] : -H[K];
-  }
-  if (N[0] * Near[0] + N[1] * Near[1] + N[2] * Near[2] + D > PlacementOverlapEpsilon)
-    return false;
-  return N[0] * Far[0] + N[1] * Far[1] + N[2] * Far[2] + D >= -PlacementOverlapEpsilon;
+  return CenteredBoxOverlapsTriangle(
+      TVector3Double(PB.H[0], PB.H[1], PB.H[2]), TVector3Double(V(0, 0), V(0, 1), V(0, 2)),
+      TVector3Double(V(1, 0), V(1, 1), V(1, 2)), TVector3Double(V(2, 0), V(2, 1), V(2, 2)));
 }
 
 /* The end of PlacementOverlaps, once the vertices are in the box's frame (V), small, and
