@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <typeinfo>
@@ -24,6 +25,13 @@
 #include "engine/x3d/core/x3d_node_names.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_routes.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#endif
 
 namespace zelmar {
 
@@ -682,6 +690,116 @@ inline void PrefetchNodeMemory(const void *Memory, std::size_t Size)
 }
 } // namespace
 
+namespace {
+// Node memory. Nodes are carved one after another from chunks aligned to their size;
+// a chunk counts the nodes it holds (and one more while it is the chunk being carved)
+// and goes back to the heap with its last node. A reader making thousands of nodes then
+// pays a few instructions a node instead of a malloc, whose splitting of the space a
+// freed graph left was the largest part of a node's creation. A node larger than a
+// chunk's share gets a chunk of its own. One chunk is carved per thread; a node is
+// freed on the thread that made it (nodes are main-thread objects).
+constexpr std::size_t NodeChunkSize = 64 * 1024;
+// Each chunk starts with its header; the nodes keep malloc's alignment.
+constexpr std::size_t NodeAlignment = 16;
+struct TNodeChunk {
+  std::size_t Live; // nodes in the chunk, + 1 while it is carved
+};
+constexpr std::size_t NodeChunkHeader = (sizeof(TNodeChunk) + NodeAlignment - 1) & ~(NodeAlignment - 1);
+// Larger nodes get a chunk of their own: a chunk's end left unused stays small.
+constexpr std::size_t MaxCarvedNode = NodeChunkSize / 8;
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer sees each node as an allocation of its own: the room between them and
+// the freed nodes are poisoned, a node's size lies in the poisoned room before it.
+constexpr std::size_t NodeRedZone = 32;
+#else
+constexpr std::size_t NodeRedZone = 0;
+#endif
+
+struct TNodeChunkCursor {
+  char *Next = nullptr;
+  char *End = nullptr;
+  TNodeChunk *Chunk = nullptr;
+};
+// Trivial, so that the hot path reads it without a guard; the releaser below, made with
+// the thread's first chunk, gives its chunk back when the thread ends.
+thread_local TNodeChunkCursor GNodeChunkCursor;
+struct TNodeChunkReleaser {
+  bool Made = false;
+  ~TNodeChunkReleaser();
+};
+thread_local TNodeChunkReleaser GNodeChunkReleaser;
+
+TX3DNodeMemoryTaken GNodeMemoryTaken;
+
+inline TNodeChunk *ChunkOfNode(void *Memory)
+{
+  return reinterpret_cast<TNodeChunk *>(reinterpret_cast<std::uintptr_t>(Memory) & ~(NodeChunkSize - 1));
+}
+
+inline void ReleaseChunk(TNodeChunk *Chunk) noexcept
+{
+  if (--Chunk->Live == 0)
+    std::free(Chunk);
+}
+
+TNodeChunkReleaser::~TNodeChunkReleaser()
+{
+  TNodeChunkCursor &Cursor = GNodeChunkCursor;
+  if (TNodeChunk *Chunk = Cursor.Chunk) {
+    Cursor = TNodeChunkCursor{};
+    ReleaseChunk(Chunk);
+  }
+}
+
+/* A new chunk of Size bytes (aligned to NodeChunkSize) holding no node yet. */
+TNodeChunk *NewChunk(std::size_t Size)
+{
+  void *Memory = nullptr;
+  if (posix_memalign(&Memory, NodeChunkSize, Size) != 0)
+    throw std::bad_alloc();
+  return ::new (Memory) TNodeChunk{0};
+}
+
+/* Room for Size bytes (a multiple of NodeAlignment, red zones included), in the chunk being
+   carved when it has it. */
+[[gnu::noinline]] char *TakeNodeMemorySlow(std::size_t Size)
+{
+  if (Size > MaxCarvedNode) {
+    TNodeChunk *Chunk = NewChunk(NodeChunkHeader + Size);
+    Chunk->Live = 1;
+    return reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
+  }
+  TNodeChunkCursor &Cursor = GNodeChunkCursor;
+  TNodeChunk *Chunk = NewChunk(NodeChunkSize);
+  Chunk->Live = 2; // carved, and the node
+  if (TNodeChunk *Former = Cursor.Chunk)
+    ReleaseChunk(Former);
+  else
+    GNodeChunkReleaser.Made = true; // made with the thread's first chunk
+  char *const Start = reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
+  Cursor = TNodeChunkCursor{Start + Size, reinterpret_cast<char *>(Chunk) + NodeChunkSize, Chunk};
+  ASAN_POISON_MEMORY_REGION(Cursor.Next, static_cast<std::size_t>(Cursor.End - Cursor.Next));
+  return Start;
+}
+
+inline char *TakeNodeMemory(std::size_t Size)
+{
+  TNodeChunkCursor &Cursor = GNodeChunkCursor;
+  if (Size <= static_cast<std::size_t>(Cursor.End - Cursor.Next)) [[likely]] {
+    char *const Result = Cursor.Next;
+    Cursor.Next += Size;
+    ++Cursor.Chunk->Live;
+    return Result;
+  }
+  return TakeNodeMemorySlow(Size);
+}
+} // namespace
+
+TX3DNodeMemoryTaken X3DNodeMemoryTakenSoFar()
+{
+  return GNodeMemoryTaken;
+}
+
 void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
                              void **NameRoom)
 {
@@ -692,18 +810,31 @@ void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Coun
   const std::size_t Extra = Counts.FieldBytes + LateBytes + ListBytes(Counts);
   const std::size_t NameBytes = NameRoom ? X3DFieldBlockRoom(sizeof(std::string)) : 0;
   const std::size_t Size = Extra || NameBytes ? FieldBlockOffset(ObjectSize) + Extra + NameBytes : ObjectSize;
-  // Plain operator new: an aligned allocation makes malloc split off and keep a spare
-  // chunk with every node, which made reading large files markedly slower.
-  void *Memory = ::operator new(Size);
+  const std::size_t Room = (Size + NodeAlignment - 1) & ~(NodeAlignment - 1);
+  char *Memory = TakeNodeMemory(Room + 2 * NodeRedZone) + NodeRedZone;
+  if constexpr (NodeRedZone != 0) {
+    ASAN_UNPOISON_MEMORY_REGION(Memory - NodeRedZone, NodeRedZone);
+    *reinterpret_cast<std::size_t *>(Memory - NodeRedZone) = Room;
+    ASAN_POISON_MEMORY_REGION(Memory - NodeRedZone, NodeRedZone);
+    ASAN_UNPOISON_MEMORY_REGION(Memory, Room);
+  }
+  GNodeMemoryTaken.Bytes += static_cast<Int64>(Room);
+  ++GNodeMemoryTaken.Allocations;
   PrefetchNodeMemory(Memory, Size);
   if (NameRoom)
-    *NameRoom = static_cast<char *>(Memory) + (Size - NameBytes);
+    *NameRoom = Memory + (Size - NameBytes);
   return Memory;
 }
 
 void TX3DNode::FreeNodeMemory(void *Memory) noexcept
 {
-  ::operator delete(Memory);
+  if constexpr (NodeRedZone != 0) {
+    char *const At = static_cast<char *>(Memory);
+    ASAN_UNPOISON_MEMORY_REGION(At - NodeRedZone, NodeRedZone);
+    const std::size_t Room = *reinterpret_cast<std::size_t *>(At - NodeRedZone);
+    ASAN_POISON_MEMORY_REGION(At - NodeRedZone, Room + 2 * NodeRedZone);
+  }
+  ReleaseChunk(ChunkOfNode(Memory));
 }
 
 void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)

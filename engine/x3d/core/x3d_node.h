@@ -106,6 +106,14 @@ struct TX3DNodeCreationPlan;
    is recorded again by the class's next nodes). */
 void FreeX3DNodeCreationPlans();
 
+/* The node memory handed out so far: the bytes of the nodes' allocations (a node, its
+   fields' block and lists, its name) and their number. */
+struct TX3DNodeMemoryTaken {
+  Int64 Bytes = 0;
+  Int64 Allocations = 0;
+};
+TX3DNodeMemoryTaken X3DNodeMemoryTakenSoFar();
+
 /* The class data of a node class; raises EInternalError for a class that is no node class. */
 const TX3DNodeClassData &X3DNodeClassData(TX3DNodeClass Class);
 /* ClassX3DType of a node class. */
@@ -666,7 +674,8 @@ protected:
   static constexpr bool FieldsSameForEveryNode = true;
   /* The memory of a node of ObjectSize bytes with room for the fields and lists of
      Counts and LateBytes of fields made later, and for its name when NameRoom is not
-     null (set to that room). */
+     null (set to that room). Carved from a chunk shared with the nodes made before and
+     after it (x3d_node.cpp); freed only by FreeNodeMemory, on the thread that made it. */
   static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
                             void **NameRoom);
   /* The bytes of fields that the last node of Class made on request after its creation. */
