@@ -676,17 +676,16 @@ constexpr std::size_t CacheLine = 64;
 // How far past a new node the heap's next chunks are asked for.
 constexpr std::size_t PrefetchAhead = 8 * CacheLine;
 
-/* Asks for the lines of a new node's memory for writing, and for the bytes after it: a
-   reader making nodes one after another gets them, their value lists and the next nodes
-   from the heap mostly in address order. The misses of that memory, last written when
+/* Asks for the lines of [From, To) (addresses) for writing: the lines of a new node's
+   memory and the bytes after it. A reader making nodes one after another gets them and
+   the next nodes mostly in address order. The misses of that memory, last written when
    a freed graph held it, then overlap instead of stalling the node's construction one
    line after another. */
-inline void PrefetchNodeMemory(const void *Memory, std::size_t Size)
+inline void PrefetchLines(std::uintptr_t From, std::uintptr_t To)
 {
-  // As addresses: the bytes after the node belong to no object of ours.
-  const auto Start = reinterpret_cast<std::uintptr_t>(Memory);
-  for (std::uintptr_t At = 0; At < Size + PrefetchAhead; At += CacheLine)
-    __builtin_prefetch(reinterpret_cast<const void *>(Start + At), 1, 3);
+  // As addresses: the bytes after the node belong to no object yet.
+  for (std::uintptr_t At = From & ~std::uintptr_t(CacheLine - 1); At < To; At += CacheLine)
+    __builtin_prefetch(reinterpret_cast<const void *>(At), 1, 3);
 }
 } // namespace
 
@@ -719,6 +718,9 @@ struct TNodeChunkCursor {
   char *Next = nullptr;
   char *End = nullptr;
   TNodeChunk *Chunk = nullptr;
+  // The end of the lines asked for (PrefetchLines): the nodes carved before asked for
+  // their own lines and those after them.
+  std::uintptr_t Prefetched = 0;
 };
 // Trivial, so that the hot path reads it without a guard; the releaser below, made with
 // the thread's first chunk, gives its chunk back when the thread ends.
@@ -767,7 +769,9 @@ TNodeChunk *NewChunk(std::size_t Size)
   if (Size > MaxCarvedNode) {
     TNodeChunk *Chunk = NewChunk(NodeChunkHeader + Size);
     Chunk->Live = 1;
-    return reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
+    char *const Result = reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
+    PrefetchLines(reinterpret_cast<std::uintptr_t>(Result), reinterpret_cast<std::uintptr_t>(Result) + Size);
+    return Result;
   }
   TNodeChunkCursor &Cursor = GNodeChunkCursor;
   TNodeChunk *Chunk = NewChunk(NodeChunkSize);
@@ -777,7 +781,9 @@ TNodeChunk *NewChunk(std::size_t Size)
   else
     GNodeChunkReleaser.Made = true; // made with the thread's first chunk
   char *const Start = reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
-  Cursor = TNodeChunkCursor{Start + Size, reinterpret_cast<char *>(Chunk) + NodeChunkSize, Chunk};
+  const auto Prefetched = reinterpret_cast<std::uintptr_t>(Start) + Size + PrefetchAhead;
+  Cursor = TNodeChunkCursor{Start + Size, reinterpret_cast<char *>(Chunk) + NodeChunkSize, Chunk, Prefetched};
+  PrefetchLines(reinterpret_cast<std::uintptr_t>(Start), Prefetched);
   ASAN_POISON_MEMORY_REGION(Cursor.Next, static_cast<std::size_t>(Cursor.End - Cursor.Next));
   return Start;
 }
@@ -789,6 +795,9 @@ inline char *TakeNodeMemory(std::size_t Size)
     char *const Result = Cursor.Next;
     Cursor.Next += Size;
     ++Cursor.Chunk->Live;
+    const auto To = reinterpret_cast<std::uintptr_t>(Cursor.Next) + PrefetchAhead;
+    PrefetchLines(std::max(reinterpret_cast<std::uintptr_t>(Result), Cursor.Prefetched), To);
+    Cursor.Prefetched = To;
     return Result;
   }
   return TakeNodeMemorySlow(Size);
@@ -820,7 +829,6 @@ void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Coun
   }
   GNodeMemoryTaken.Bytes += static_cast<Int64>(Room);
   ++GNodeMemoryTaken.Allocations;
-  PrefetchNodeMemory(Memory, Size);
   if (NameRoom)
     *NameRoom = Memory + (Size - NameBytes);
   return Memory;
