@@ -471,8 +471,11 @@ TEST(X3DNodeMemory, FirstParentFieldInTheNodeBlock)
   TGroupNode::Create("")->FreeIfUnused();
   TTransformNode::Create("")->FreeIfUnused();
   TX3DNodeOwner<TGroupNode> A(TGroupNode::Create("")), B(TGroupNode::Create(""));
-  A->FdChildren->Add(TTransformNode::Create("")); // the children list's room
-  B->FdChildren->Add(TTransformNode::Create(""));
+  // The children lists' room (the first child lies in the list itself, the second
+  // moves them to room for more).
+  for (TGroupNode *Group : {A.get(), B.get()})
+    for (int I = 0; I < 2; ++I)
+      Group->FdChildren->Add(TTransformNode::Create(""));
   TTransformNode *Child = TTransformNode::Create("");
   const long Count = GAllocations.load();
   A->FdChildren->Add(Child);
@@ -482,7 +485,7 @@ TEST(X3DNodeMemory, FirstParentFieldInTheNodeBlock)
   EXPECT_EQ(Child->ParentFieldsCount(), 2);
   EXPECT_EQ(Child->ParentFields(0), A->FdChildren);
   EXPECT_EQ(Child->ParentFields(1), B->FdChildren);
-  A->FdChildren->Delete(1);
+  A->FdChildren->Delete(2);
   EXPECT_EQ(Child->ParentFieldsCount(), 1);
   EXPECT_EQ(Child->ParentFields(0), B->FdChildren);
 }

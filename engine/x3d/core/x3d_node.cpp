@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -147,8 +148,37 @@ void FreeAnyNodeDestructionNotifications()
 TX3DNodeList::~TX3DNodeList()
 {
   if (FAutoRemove)
-    for (TX3DNode *N : FItems)
+    for (TX3DNode *N : *this)
       Unwatch(N);
+  Reset();
+}
+
+void TX3DNodeList::RaiseOutOfRange()
+{
+  throw std::out_of_range("TX3DNodeList: index out of range");
+}
+
+void TX3DNodeList::Reset() noexcept
+{
+  if (FCapacity > 1)
+    ::operator delete(FHeap);
+  FFirst = nullptr;
+  FCount = 0;
+  FCapacity = 1;
+}
+
+void TX3DNodeList::Grow(std::size_t Needed)
+{
+  // The first room on the heap holds three: the smallest heap block has room for them anyway.
+  const std::size_t Capacity = std::max<std::size_t>({3, Needed, std::size_t(FCapacity) * 2});
+  if (Capacity > INT32_MAX)
+    throw std::length_error("TX3DNodeList: too many nodes");
+  auto **Items = static_cast<TX3DNode **>(::operator new(Capacity * sizeof(TX3DNode *)));
+  std::copy_n(Data(), FCount, Items);
+  if (FCapacity > 1)
+    ::operator delete(FHeap);
+  FHeap = Items;
+  FCapacity = static_cast<std::uint32_t>(Capacity);
 }
 
 void TX3DNodeList::Watch(TX3DNode *Node)
@@ -167,14 +197,15 @@ void TX3DNodeList::Unwatch(TX3DNode *Node)
 
 void TX3DNodeList::NodeDestroyed(TX3DNode &Node)
 {
-  std::erase(FItems, &Node);
+  TX3DNode **Items = Data();
+  FCount = static_cast<std::uint32_t>(std::remove(Items, Items + FCount, &Node) - Items);
 }
 
 void TX3DNodeList::SetItem(Integer Index, TX3DNode *Node)
 {
   if (Index < 0 || Index >= Count())
     RaiseIndex(Index);
-  TX3DNode *&Slot = FItems[size_t(Index)];
+  TX3DNode *&Slot = Data()[Index];
   if (Slot == Node)
     return;
   Watch(Node);
@@ -191,11 +222,13 @@ void TX3DNodeList::Insert(Integer Index, TX3DNode *Node)
 {
   if (Index < 0 || Index > Count())
     RaiseIndex(Index);
+  if (FCount == FCapacity)
+    Grow(std::size_t(FCount) + 1);
   Watch(Node);
-  // The first room holds three: the smallest heap block has room for them anyway.
-  if (FItems.size() == FItems.capacity())
-    FItems.reserve(std::max<std::size_t>(3, FItems.capacity() * 2));
-  FItems.insert(FItems.begin() + Index, Node);
+  TX3DNode **Items = Data();
+  std::copy_backward(Items + Index, Items + FCount, Items + FCount + 1);
+  Items[Index] = Node;
+  ++FCount;
 }
 
 void TX3DNodeList::Delete(Integer Index)
@@ -215,16 +248,22 @@ TX3DNode *TX3DNodeList::Extract(Integer Index)
 {
   if (Index < 0 || Index >= Count())
     RaiseIndex(Index);
-  TX3DNode *Node = FItems[size_t(Index)];
-  FItems.erase(FItems.begin() + Index);
+  TX3DNode **Items = Data();
+  TX3DNode *Node = Items[Index];
+  std::copy(Items + Index + 1, Items + FCount, Items + Index);
+  --FCount;
   Unwatch(Node);
   return Node;
 }
 
 void TX3DNodeList::Clear()
 {
-  std::vector<TX3DNode *> Old;
-  Old.swap(FItems);
+  if (!FAutoRemove) {
+    Reset();
+    return;
+  }
+  const std::vector<TX3DNode *> Old(begin(), end());
+  Reset();
   for (TX3DNode *N : Old)
     Unwatch(N);
 }
@@ -235,21 +274,25 @@ void TX3DNodeList::SetCount(Integer NewCount)
     RaiseIndex(NewCount);
   while (Count() > NewCount)
     Extract(Count() - 1);
-  FItems.resize(size_t(NewCount), nullptr);
+  if (static_cast<std::uint32_t>(NewCount) > FCapacity)
+    Grow(static_cast<std::size_t>(NewCount));
+  std::fill(Data() + FCount, Data() + NewCount, nullptr);
+  FCount = static_cast<std::uint32_t>(NewCount);
 }
 
 Integer TX3DNodeList::IndexOf(const TX3DNode *Node) const
 {
-  const auto It = std::find(FItems.begin(), FItems.end(), Node);
-  return It == FItems.end() ? -1 : Integer(It - FItems.begin());
+  const auto It = std::find(begin(), end(), Node);
+  return It == end() ? -1 : Integer(It - begin());
 }
 
 Integer TX3DNodeList::IndexOfName(const std::string &Name) const
 {
   if (Name.empty())
     return -1;
-  for (size_t I = 0; I < FItems.size(); ++I)
-    if (FItems[I] && FItems[I]->X3DName() == Name)
+  TX3DNode *const *Items = Data();
+  for (std::uint32_t I = 0; I < FCount; ++I)
+    if (Items[I] && Items[I]->X3DName() == Name)
       return Integer(I);
   return -1;
 }
@@ -257,7 +300,7 @@ Integer TX3DNodeList::IndexOfName(const std::string &Name) const
 TX3DNode *TX3DNodeList::FindName(const std::string &Name) const
 {
   const Integer I = IndexOfName(Name);
-  return I < 0 ? nullptr : FItems[size_t(I)];
+  return I < 0 ? nullptr : Data()[I];
 }
 
 void TX3DNodeList::AddIfNotExists(TX3DNode *Node)
@@ -266,11 +309,16 @@ void TX3DNodeList::AddIfNotExists(TX3DNode *Node)
     Add(Node);
 }
 
+bool TX3DNodeList::Equals(const TX3DNodeList &Other) const
+{
+  return std::equal(begin(), end(), Other.begin(), Other.end());
+}
+
 void TX3DNodeList::Assign(const TX3DNodeList &Source)
 {
   if (&Source == this)
     return;
-  AssignArray(Source.FItems);
+  AssignArray(Source.Vector());
 }
 
 void TX3DNodeList::AssignArray(std::span<TX3DNode *const> Nodes)
@@ -285,7 +333,7 @@ void TX3DNodeList::SetAutoRemove(bool Value)
 {
   if (Value == FAutoRemove)
     return;
-  if (!FItems.empty())
+  if (FCount != 0)
     throw Exception("Cannot change TX3DNodeList.AutoRemove when list is not empty");
   FAutoRemove = Value;
 }

@@ -444,7 +444,8 @@ TNodeDestructionNotificationList *AnyNodeDestructionNotifications();
 // Node lists -------------------------------------------------------------------------------
 
 /* Nodes, not owned, with lookup by name. With AutoRemove, a node destroyed while in
-   the list leaves it (every occurrence). */
+   the list leaves it (every occurrence). The first node lies in the list itself (most
+   MFNode fields hold one or none); more move them all to the heap. */
 class TX3DNodeList : public TObject {
   ZELMAR_CLASS_NAME(TX3DNodeList)
 public:
@@ -453,8 +454,14 @@ public:
   TX3DNodeList(const TX3DNodeList &) = delete;
   TX3DNodeList &operator=(const TX3DNodeList &) = delete;
 
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  TX3DNode *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  Integer Count() const { return static_cast<Integer>(FCount); }
+  /* Raises std::out_of_range for an index outside the list. */
+  TX3DNode *Items(Integer Index) const
+  {
+    if (static_cast<std::uint32_t>(Index) >= FCount) [[unlikely]] // a negative one too
+      RaiseOutOfRange();
+    return Data()[Index];
+  }
   TX3DNode *operator[](Integer Index) const { return Items(Index); }
   void SetItem(Integer Index, TX3DNode *Node);
   void Add(TX3DNode *Node);
@@ -473,23 +480,36 @@ public:
   Integer IndexOfName(const std::string &Name) const;
   void AddIfNotExists(TX3DNode *Node);
   /* The same nodes in the same order. */
-  bool Equals(const TX3DNodeList &Other) const { return FItems == Other.FItems; }
+  bool Equals(const TX3DNodeList &Other) const;
   void Assign(const TX3DNodeList &Source);
   void AssignArray(std::span<TX3DNode *const> Nodes);
   /* Changing it while the list is not empty raises Exception. */
   bool AutoRemove() const { return FAutoRemove; }
   void SetAutoRemove(bool Value);
-  const std::vector<TX3DNode *> &Vector() const { return FItems; }
-  auto begin() const { return FItems.begin(); }
-  auto end() const { return FItems.end(); }
+  /* The nodes, valid until the list changes. */
+  std::span<TX3DNode *const> Vector() const { return {Data(), FCount}; }
+  TX3DNode *const *begin() const { return Data(); }
+  TX3DNode *const *end() const { return Data() + FCount; }
 
 private:
   void Watch(TX3DNode *Node);
   void Unwatch(TX3DNode *Node);
   void NodeDestroyed(TX3DNode &Node);
+  [[noreturn]] static void RaiseOutOfRange();
+  TX3DNode **Data() const { return FCapacity > 1 ? FHeap : const_cast<TX3DNode **>(&FFirst); }
+  /* Room for at least Needed nodes (on the heap). */
+  void Grow(std::size_t Needed);
+  /* Empties the list and gives its heap room back. */
+  void Reset() noexcept;
 
-  std::vector<TX3DNode *> FItems;
-  bool FAutoRemove = false;
+  // The room: one node in the list itself (capacity 1), or FHeap.
+  union {
+    TX3DNode *FFirst = nullptr;
+    TX3DNode **FHeap;
+  };
+  std::uint32_t FCount = 0;
+  std::uint32_t FCapacity : 31 = 1;
+  bool FAutoRemove : 1 = false;
 };
 
 /* The allowed classes of a node field. */
