@@ -1,8 +1,8 @@
 // X3D node memory: the object size and the heap bytes of one Group and one
 // Transform node with all their fields and events ("bytes/node", counted by
-// heap_counter.h, aligned forms included), creating 1M Transform nodes, and reading a
-// classic file of N DEF'd Group nodes (each with its own name) as the parser does for
-// large scenes.
+// heap_counter.h, aligned forms included, the node's own allocation from the node
+// memory's count), creating 1M Transform nodes, and reading a classic file of N DEF'd
+// Group nodes (each with its own name) as the parser does for large scenes.
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +26,14 @@ template <class TNode, bool Named = true> void NodeMemory(benchmark::State &Stat
 {
   long Bytes = 0, Count = 0;
   for (auto _ : State) {
+    // The node's own allocation is carved from the node memory's chunks.
+    const TX3DNodeMemoryTaken NodesBefore = X3DNodeMemoryTakenSoFar();
     const long Before = HeapBytes(), BeforeCount = HeapAllocations();
     TX3DNode *Node = TNode::Create(Named ? "N" : "");
-    Bytes = HeapBytes() - Before;
-    Count = HeapAllocations() - BeforeCount;
+    const TX3DNodeMemoryTaken NodesAfter = X3DNodeMemoryTakenSoFar();
+    Bytes = HeapBytes() - Before + static_cast<long>(NodesAfter.Bytes - NodesBefore.Bytes);
+    Count =
+        HeapAllocations() - BeforeCount + static_cast<long>(NodesAfter.Allocations - NodesBefore.Allocations);
     Node->FreeIfUnused();
   }
   State.counters["sizeof"] = double(sizeof(TNode));

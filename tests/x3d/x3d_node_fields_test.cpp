@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,82 @@ TEST(X3DNodeList, AutoRemove)
   }
   List.Clear();
   B->FreeIfUnused();
+}
+
+/* The first node lies in the list itself, more move to the heap: every operation gives
+   the same answers on either side of the move, and back to one node or none. */
+TEST(X3DNodeList, FirstNodeInTheListThenOnTheHeap)
+{
+  std::vector<TMetadataStringNode *> Nodes;
+  for (int I = 0; I < 5; ++I)
+    Nodes.push_back(TMetadataStringNode::Create("N" + std::to_string(I)));
+  TX3DNodeList List;
+  const auto Names = [&] {
+    std::string Result;
+    for (TX3DNode *N : List)
+      Result += (N ? N->X3DName() : std::string("-")) + " ";
+    return Result;
+  };
+  EXPECT_EQ(List.Count(), 0);
+  EXPECT_TRUE(List.Vector().empty());
+  EXPECT_THROW(List.Items(0), std::out_of_range);
+  List.Add(Nodes[1]);
+  EXPECT_EQ(Names(), "N1 ");
+  List.Insert(0, Nodes[0]); // leaves the list's own room
+  EXPECT_EQ(Names(), "N0 N1 ");
+  List.Add(Nodes[3]);
+  List.Insert(2, Nodes[2]);
+  List.Add(Nodes[4]); // grows again
+  EXPECT_EQ(Names(), "N0 N1 N2 N3 N4 ");
+  EXPECT_EQ(List.IndexOf(Nodes[3]), 3);
+  EXPECT_EQ(List.FindName("N4"), Nodes[4]);
+  EXPECT_EQ(List.Items(4), Nodes[4]);
+  EXPECT_THROW(List.Items(5), std::out_of_range);
+  EXPECT_THROW(List.Items(-1), std::out_of_range);
+  EXPECT_EQ(List.Extract(0), Nodes[0]);
+  List.Delete(3);
+  EXPECT_EQ(Names(), "N1 N2 N3 ");
+  EXPECT_EQ(List.Remove(Nodes[2]), 1);
+  EXPECT_EQ(List.Remove(Nodes[2]), -1);
+  List.SetItem(1, Nodes[4]);
+  EXPECT_EQ(Names(), "N1 N4 ");
+  List.SetCount(4);
+  EXPECT_EQ(Names(), "N1 N4 - - ");
+  List.SetCount(1);
+  EXPECT_EQ(Names(), "N1 ");
+
+  TX3DNodeList Other;
+  Other.Add(Nodes[1]);
+  EXPECT_TRUE(Other.Equals(List));
+  Other.SetCount(3); // from its own room to the heap, with null entries
+  EXPECT_EQ(Other.Count(), 3);
+  EXPECT_EQ(Other[0], Nodes[1]);
+  EXPECT_EQ(Other[2], nullptr);
+  EXPECT_FALSE(Other.Equals(List));
+  Other.Assign(List);
+  EXPECT_TRUE(Other.Equals(List));
+  List.Clear();
+  EXPECT_EQ(List.Count(), 0);
+  List.Add(Nodes[0]); // its own room again
+  EXPECT_EQ(Names(), "N0 ");
+
+  // Nodes destroyed while watched: in the list's own room and on the heap.
+  TX3DNodeList Watching;
+  Watching.SetAutoRemove(true);
+  Watching.Add(Nodes[0]);
+  List.Clear();
+  Nodes[0]->FreeIfUnused();
+  EXPECT_EQ(Watching.Count(), 0);
+  Watching.Add(Nodes[1]);
+  Watching.Add(Nodes[2]);
+  Watching.Add(Nodes[1]);
+  Nodes[1]->FreeIfUnused();
+  ASSERT_EQ(Watching.Count(), 1);
+  EXPECT_EQ(Watching[0], Nodes[2]);
+  Other.Clear();
+  Watching.Clear();
+  for (std::size_t I = 2; I < Nodes.size(); ++I)
+    Nodes[I]->FreeIfUnused();
 }
 
 TEST(X3DNodeFields, WriteLayout)

@@ -122,16 +122,42 @@ protected:
 };
 ZELMAR_X3D_NODE_CLASS_INFO(TTestForeignFunctionalityNode, TX3DNode, "TestForeignFunctionality")
 
-/* The heap bytes and allocations of creating one node of class T. */
+/* The bytes and allocations of the heap and of the node memory (nodes are carved from
+   chunks of their own) so far. */
+std::pair<long, long> HeapAndNodeMemory()
+{
+  const TX3DNodeMemoryTaken Nodes = X3DNodeMemoryTakenSoFar();
+  return {GAllocatedBytes.load() + static_cast<long>(Nodes.Bytes),
+          GAllocations.load() + static_cast<long>(Nodes.Allocations)};
+}
+
+/* The heap and node memory bytes and allocations of creating one node of class T. */
 template <class T> std::pair<long, long> NodeHeapBytes()
 {
   T::Create("Warm")->FreeIfUnused(); // names interned, class data made
-  const long Bytes = GAllocatedBytes.load(), Count = GAllocations.load();
+  const auto [Bytes, Count] = HeapAndNodeMemory();
   TX3DNode *Node = T::Create("N");
-  const std::pair<long, long> Result{GAllocatedBytes.load() - Bytes, GAllocations.load() - Count};
+  const auto [BytesAfter, CountAfter] = HeapAndNodeMemory();
   Node->FreeIfUnused();
-  return Result;
+  return {BytesAfter - Bytes, CountAfter - Count};
 }
+
+/* A node with many fields made at its creation: from its class's second node on, its
+   allocation is larger than the nodes carved from a shared chunk. */
+class TTestManyFieldsNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TTestManyFieldsNode, TX3DNode)
+public:
+  static constexpr int FieldCount = 300;
+
+protected:
+  void CreateFieldsAndEvents() override
+  {
+    TX3DNode::CreateFieldsAndEvents();
+    for (int I = 0; I < FieldCount; ++I)
+      AddField(new TSFVec3f(this, false, "f" + std::to_string(I), TVector3(Single(I), 0, 0)), chNone);
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestManyFieldsNode, TX3DNode, "TestManyFields")
 
 std::string SavedClassic(TX3DRootNode &Root)
 {
@@ -445,8 +471,11 @@ TEST(X3DNodeMemory, FirstParentFieldInTheNodeBlock)
   TGroupNode::Create("")->FreeIfUnused();
   TTransformNode::Create("")->FreeIfUnused();
   TX3DNodeOwner<TGroupNode> A(TGroupNode::Create("")), B(TGroupNode::Create(""));
-  A->FdChildren->Add(TTransformNode::Create("")); // the children list's room
-  B->FdChildren->Add(TTransformNode::Create(""));
+  // The children lists' room (the first child lies in the list itself, the second
+  // moves them to room for more).
+  for (TGroupNode *Group : {A.get(), B.get()})
+    for (int I = 0; I < 2; ++I)
+      Group->FdChildren->Add(TTransformNode::Create(""));
   TTransformNode *Child = TTransformNode::Create("");
   const long Count = GAllocations.load();
   A->FdChildren->Add(Child);
@@ -456,7 +485,7 @@ TEST(X3DNodeMemory, FirstParentFieldInTheNodeBlock)
   EXPECT_EQ(Child->ParentFieldsCount(), 2);
   EXPECT_EQ(Child->ParentFields(0), A->FdChildren);
   EXPECT_EQ(Child->ParentFields(1), B->FdChildren);
-  A->FdChildren->Delete(1);
+  A->FdChildren->Delete(2);
   EXPECT_EQ(Child->ParentFieldsCount(), 1);
   EXPECT_EQ(Child->ParentFields(0), B->FdChildren);
 }
@@ -473,6 +502,64 @@ TEST(X3DNodeMemory, NodeHeapBytes)
   // transformation) is one allocation.
   EXPECT_EQ(GroupAllocations, 1);
   EXPECT_EQ(TransformAllocations, 1);
+}
+
+/* Nodes are carved one after another from shared chunks, each chunk freed with its last
+   node: nodes freed in any order and nodes that outlive the others keep their memory
+   (the sanitizer build checks every access and that nothing leaks), each node is one
+   allocation of the node memory, aligned as malloc aligns. */
+TEST(X3DNodeMemory, NodesCarvedFromChunks)
+{
+  TTransformNode::Create("Warm")->FreeIfUnused();
+  constexpr int Count = 3000; // several chunks
+  const TX3DNodeMemoryTaken Before = X3DNodeMemoryTakenSoFar();
+  std::vector<TTransformNode *> Nodes;
+  for (int I = 0; I < Count; ++I) {
+    TTransformNode *Node = TTransformNode::Create("T" + std::to_string(I));
+    Node->FdTranslation->SetValue(TVector3(Single(I), 1, 2));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Node) % 16, 0u);
+    Nodes.push_back(Node);
+  }
+  EXPECT_EQ(X3DNodeMemoryTakenSoFar().Allocations - Before.Allocations, Count);
+  // Every other node first, then all but a few kept to the end, from the back.
+  for (int I = 0; I < Count; I += 2)
+    std::exchange(Nodes[static_cast<std::size_t>(I)], nullptr)->FreeIfUnused();
+  for (int I = Count - 1; I >= 0; --I)
+    if (Nodes[static_cast<std::size_t>(I)] && I % 7 != 1)
+      std::exchange(Nodes[static_cast<std::size_t>(I)], nullptr)->FreeIfUnused();
+  // New nodes among the survivors.
+  std::vector<TTransformNode *> Later;
+  for (int I = 0; I < Count / 2; ++I)
+    Later.push_back(TTransformNode::Create("L" + std::to_string(I)));
+  for (int I = 0; I < Count; ++I)
+    if (TTransformNode *Node = Nodes[static_cast<std::size_t>(I)]) {
+      EXPECT_EQ(Node->X3DName(), "T" + std::to_string(I));
+      EXPECT_TRUE(TVector3::PerfectlyEquals(Node->FdTranslation->Value(), TVector3(Single(I), 1, 2)));
+      Node->FreeIfUnused();
+    }
+  for (TTransformNode *Node : Later)
+    Node->FreeIfUnused();
+
+  // Larger nodes than a chunk's share: a chunk of their own, among the carved ones.
+  TTestManyFieldsNode::Create("First")->FreeIfUnused(); // the fields' block sized
+  const Int64 BytesBefore = X3DNodeMemoryTakenSoFar().Bytes;
+  std::vector<TX3DNode *> Mixed{TTestManyFieldsNode::Create("Large")};
+  EXPECT_GT(X3DNodeMemoryTakenSoFar().Bytes - BytesBefore, 16 * 1024);
+  Mixed.push_back(TTransformNode::Create("After"));
+  for (int I = 0; I < 6; ++I) {
+    Mixed.push_back(TTestManyFieldsNode::Create("M" + std::to_string(I)));
+    Mixed.push_back(TTransformNode::Create("N" + std::to_string(I)));
+  }
+  for (std::size_t I = 0; I < Mixed.size(); I += 2) {
+    TX3DNode *Node = Mixed[I];
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Node) % 16, 0u);
+    ASSERT_EQ(Node->FieldsCount(), TTestManyFieldsNode::FieldCount);
+    const auto *Last = static_cast<const TSFVec3f *>(Node->Fields(TTestManyFieldsNode::FieldCount - 1));
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Last->Value(),
+                                          TVector3(Single(TTestManyFieldsNode::FieldCount - 1), 0, 0)));
+  }
+  for (std::size_t I = Mixed.size(); I-- > 0;)
+    Mixed[I]->FreeIfUnused();
 }
 
 /* The functionalities a node adds while it is created lie in its block; one added

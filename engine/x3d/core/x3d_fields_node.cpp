@@ -549,7 +549,7 @@ void TMFNode::Clear()
   if (FItems.Count() == 0)
     return;
   const TX3DNodeKeepAlive KeepParent(FParentNode);
-  const std::vector<TX3DNode *> Old = FItems.Vector();
+  const std::vector<TX3DNode *> Old(FItems.begin(), FItems.end());
   FItems.Clear();
   for (TX3DNode *N : Old)
     ReleaseItem(N);
@@ -560,7 +560,7 @@ void TMFNode::ClearDefault()
   if (!FDefaultItems || FDefaultItems->Count() == 0)
     return;
   const TX3DNodeKeepAlive KeepParent(FParentNode);
-  const std::vector<TX3DNode *> Old = FDefaultItems->Vector();
+  const std::vector<TX3DNode *> Old(FDefaultItems->begin(), FDefaultItems->end());
   FDefaultItems->Clear();
   for (TX3DNode *N : Old)
     ReleaseItem(N);
@@ -575,7 +575,7 @@ void TMFNode::SetCount(Integer NewCount)
     return;
   }
   const TX3DNodeKeepAlive KeepParent(FParentNode);
-  const std::vector<TX3DNode *> Dropped(FItems.Vector().begin() + NewCount, FItems.Vector().end());
+  const std::vector<TX3DNode *> Dropped(FItems.begin() + NewCount, FItems.end());
   FItems.SetCount(NewCount);
   for (TX3DNode *N : Dropped)
     ReleaseItem(N);
@@ -592,7 +592,7 @@ void TMFNode::AssignItems(std::span<TX3DNode *const> Nodes)
   const TX3DNodeKeepAlive KeepParent(FParentNode);
   for (TX3DNode *N : New)
     N->AddParentField(this);
-  const std::vector<TX3DNode *> Old = FItems.Vector();
+  const std::vector<TX3DNode *> Old(FItems.begin(), FItems.end());
   FItems.AssignArray(New);
   for (TX3DNode *N : Old)
     ReleaseItem(N);
@@ -603,13 +603,14 @@ void TMFNode::AssignDefaultItemsList(const TX3DNodeList &List)
   for (TX3DNode *N : List)
     if (!N)
       throw EX3DError("Cannot add nil node to an MFNode field " + DescriptiveName());
-  const std::vector<TX3DNode *> New = List.Vector();
+  const std::vector<TX3DNode *> New(List.begin(), List.end());
   const TX3DNodeKeepAlive KeepParent(FParentNode);
   for (TX3DNode *N : New)
     N->AddParentField(this);
   if (New.empty() && !FDefaultItems)
     return;
-  const std::vector<TX3DNode *> Old = MakeDefaultItems().Vector();
+  const TX3DNodeList &Defaults = MakeDefaultItems();
+  const std::vector<TX3DNode *> Old(Defaults.begin(), Defaults.end());
   FDefaultItems->AssignArray(New);
   for (TX3DNode *N : Old)
     ReleaseItem(N);
@@ -753,7 +754,7 @@ void TMFNode::AssignDefaultValueFromValue()
 
 void TMFNode::CopyItems(const TX3DNodeList &Source, TX3DNodeList &Dest, TX3DNodeDeepCopyState *CopyState)
 {
-  const std::vector<TX3DNode *> Sources = Source.Vector();
+  const std::vector<TX3DNode *> Sources(Source.begin(), Source.end());
   for (TX3DNode *N : Sources) {
     TX3DNode *Copy = CopyState->DeepCopy(N);
     Dest.Add(Copy);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -24,6 +26,13 @@
 #include "engine/x3d/core/x3d_node_names.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_routes.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
+#endif
 
 namespace zelmar {
 
@@ -139,8 +148,37 @@ void FreeAnyNodeDestructionNotifications()
 TX3DNodeList::~TX3DNodeList()
 {
   if (FAutoRemove)
-    for (TX3DNode *N : FItems)
+    for (TX3DNode *N : *this)
       Unwatch(N);
+  Reset();
+}
+
+void TX3DNodeList::RaiseOutOfRange()
+{
+  throw std::out_of_range("TX3DNodeList: index out of range");
+}
+
+void TX3DNodeList::Reset() noexcept
+{
+  if (FCapacity > 1)
+    ::operator delete(FHeap);
+  FFirst = nullptr;
+  FCount = 0;
+  FCapacity = 1;
+}
+
+void TX3DNodeList::Grow(std::size_t Needed)
+{
+  // The first room on the heap holds three: the smallest heap block has room for them anyway.
+  const std::size_t Capacity = std::max<std::size_t>({3, Needed, std::size_t(FCapacity) * 2});
+  if (Capacity > INT32_MAX)
+    throw std::length_error("TX3DNodeList: too many nodes");
+  auto **Items = static_cast<TX3DNode **>(::operator new(Capacity * sizeof(TX3DNode *)));
+  std::copy_n(Data(), FCount, Items);
+  if (FCapacity > 1)
+    ::operator delete(FHeap);
+  FHeap = Items;
+  FCapacity = static_cast<std::uint32_t>(Capacity);
 }
 
 void TX3DNodeList::Watch(TX3DNode *Node)
@@ -159,14 +197,15 @@ void TX3DNodeList::Unwatch(TX3DNode *Node)
 
 void TX3DNodeList::NodeDestroyed(TX3DNode &Node)
 {
-  std::erase(FItems, &Node);
+  TX3DNode **Items = Data();
+  FCount = static_cast<std::uint32_t>(std::remove(Items, Items + FCount, &Node) - Items);
 }
 
 void TX3DNodeList::SetItem(Integer Index, TX3DNode *Node)
 {
   if (Index < 0 || Index >= Count())
     RaiseIndex(Index);
-  TX3DNode *&Slot = FItems[size_t(Index)];
+  TX3DNode *&Slot = Data()[Index];
   if (Slot == Node)
     return;
   Watch(Node);
@@ -183,11 +222,13 @@ void TX3DNodeList::Insert(Integer Index, TX3DNode *Node)
 {
   if (Index < 0 || Index > Count())
     RaiseIndex(Index);
+  if (FCount == FCapacity)
+    Grow(std::size_t(FCount) + 1);
   Watch(Node);
-  // The first room holds three: the smallest heap block has room for them anyway.
-  if (FItems.size() == FItems.capacity())
-    FItems.reserve(std::max<std::size_t>(3, FItems.capacity() * 2));
-  FItems.insert(FItems.begin() + Index, Node);
+  TX3DNode **Items = Data();
+  std::copy_backward(Items + Index, Items + FCount, Items + FCount + 1);
+  Items[Index] = Node;
+  ++FCount;
 }
 
 void TX3DNodeList::Delete(Integer Index)
@@ -207,16 +248,22 @@ TX3DNode *TX3DNodeList::Extract(Integer Index)
 {
   if (Index < 0 || Index >= Count())
     RaiseIndex(Index);
-  TX3DNode *Node = FItems[size_t(Index)];
-  FItems.erase(FItems.begin() + Index);
+  TX3DNode **Items = Data();
+  TX3DNode *Node = Items[Index];
+  std::copy(Items + Index + 1, Items + FCount, Items + Index);
+  --FCount;
   Unwatch(Node);
   return Node;
 }
 
 void TX3DNodeList::Clear()
 {
-  std::vector<TX3DNode *> Old;
-  Old.swap(FItems);
+  if (!FAutoRemove) {
+    Reset();
+    return;
+  }
+  const std::vector<TX3DNode *> Old(begin(), end());
+  Reset();
   for (TX3DNode *N : Old)
     Unwatch(N);
 }
@@ -227,21 +274,25 @@ void TX3DNodeList::SetCount(Integer NewCount)
     RaiseIndex(NewCount);
   while (Count() > NewCount)
     Extract(Count() - 1);
-  FItems.resize(size_t(NewCount), nullptr);
+  if (static_cast<std::uint32_t>(NewCount) > FCapacity)
+    Grow(static_cast<std::size_t>(NewCount));
+  std::fill(Data() + FCount, Data() + NewCount, nullptr);
+  FCount = static_cast<std::uint32_t>(NewCount);
 }
 
 Integer TX3DNodeList::IndexOf(const TX3DNode *Node) const
 {
-  const auto It = std::find(FItems.begin(), FItems.end(), Node);
-  return It == FItems.end() ? -1 : Integer(It - FItems.begin());
+  const auto It = std::find(begin(), end(), Node);
+  return It == end() ? -1 : Integer(It - begin());
 }
 
 Integer TX3DNodeList::IndexOfName(const std::string &Name) const
 {
   if (Name.empty())
     return -1;
-  for (size_t I = 0; I < FItems.size(); ++I)
-    if (FItems[I] && FItems[I]->X3DName() == Name)
+  TX3DNode *const *Items = Data();
+  for (std::uint32_t I = 0; I < FCount; ++I)
+    if (Items[I] && Items[I]->X3DName() == Name)
       return Integer(I);
   return -1;
 }
@@ -249,7 +300,7 @@ Integer TX3DNodeList::IndexOfName(const std::string &Name) const
 TX3DNode *TX3DNodeList::FindName(const std::string &Name) const
 {
   const Integer I = IndexOfName(Name);
-  return I < 0 ? nullptr : FItems[size_t(I)];
+  return I < 0 ? nullptr : Data()[I];
 }
 
 void TX3DNodeList::AddIfNotExists(TX3DNode *Node)
@@ -258,11 +309,16 @@ void TX3DNodeList::AddIfNotExists(TX3DNode *Node)
     Add(Node);
 }
 
+bool TX3DNodeList::Equals(const TX3DNodeList &Other) const
+{
+  return std::equal(begin(), end(), Other.begin(), Other.end());
+}
+
 void TX3DNodeList::Assign(const TX3DNodeList &Source)
 {
   if (&Source == this)
     return;
-  AssignArray(Source.FItems);
+  AssignArray(Source.Vector());
 }
 
 void TX3DNodeList::AssignArray(std::span<TX3DNode *const> Nodes)
@@ -277,7 +333,7 @@ void TX3DNodeList::SetAutoRemove(bool Value)
 {
   if (Value == FAutoRemove)
     return;
-  if (!FItems.empty())
+  if (FCount != 0)
     throw Exception("Cannot change TX3DNodeList.AutoRemove when list is not empty");
   FAutoRemove = Value;
 }
@@ -668,19 +724,138 @@ constexpr std::size_t CacheLine = 64;
 // How far past a new node the heap's next chunks are asked for.
 constexpr std::size_t PrefetchAhead = 8 * CacheLine;
 
-/* Asks for the lines of a new node's memory for writing, and for the bytes after it: a
-   reader making nodes one after another gets them, their value lists and the next nodes
-   from the heap mostly in address order. The misses of that memory, last written when
+/* Asks for the lines of [From, To) (addresses) for writing: the lines of a new node's
+   memory and the bytes after it. A reader making nodes one after another gets them and
+   the next nodes mostly in address order. The misses of that memory, last written when
    a freed graph held it, then overlap instead of stalling the node's construction one
    line after another. */
-inline void PrefetchNodeMemory(const void *Memory, std::size_t Size)
+inline void PrefetchLines(std::uintptr_t From, std::uintptr_t To)
 {
-  // As addresses: the bytes after the node belong to no object of ours.
-  const auto Start = reinterpret_cast<std::uintptr_t>(Memory);
-  for (std::uintptr_t At = 0; At < Size + PrefetchAhead; At += CacheLine)
-    __builtin_prefetch(reinterpret_cast<const void *>(Start + At), 1, 3);
+  // As addresses: the bytes after the node belong to no object yet.
+  for (std::uintptr_t At = From & ~std::uintptr_t(CacheLine - 1); At < To; At += CacheLine)
+    __builtin_prefetch(reinterpret_cast<const void *>(At), 1, 3);
 }
 } // namespace
+
+namespace {
+// Node memory. Nodes are carved one after another from chunks aligned to their size;
+// a chunk counts the nodes it holds (and one more while it is the chunk being carved)
+// and goes back to the heap with its last node. A reader making thousands of nodes then
+// pays a few instructions a node instead of a malloc, whose splitting of the space a
+// freed graph left was the largest part of a node's creation. A node larger than a
+// chunk's share gets a chunk of its own. One chunk is carved per thread; a node is
+// freed on the thread that made it (nodes are main-thread objects).
+constexpr std::size_t NodeChunkSize = 64 * 1024;
+// Each chunk starts with its header; the nodes keep malloc's alignment.
+constexpr std::size_t NodeAlignment = 16;
+struct TNodeChunk {
+  std::size_t Live; // nodes in the chunk, + 1 while it is carved
+};
+constexpr std::size_t NodeChunkHeader = (sizeof(TNodeChunk) + NodeAlignment - 1) & ~(NodeAlignment - 1);
+// Larger nodes get a chunk of their own: a chunk's end left unused stays small.
+constexpr std::size_t MaxCarvedNode = NodeChunkSize / 8;
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer sees each node as an allocation of its own: the room between them and
+// the freed nodes are poisoned, a node's size lies in the poisoned room before it.
+constexpr std::size_t NodeRedZone = 32;
+#else
+constexpr std::size_t NodeRedZone = 0;
+#endif
+
+struct TNodeChunkCursor {
+  char *Next = nullptr;
+  char *End = nullptr;
+  TNodeChunk *Chunk = nullptr;
+  // The end of the lines asked for (PrefetchLines): the nodes carved before asked for
+  // their own lines and those after them.
+  std::uintptr_t Prefetched = 0;
+};
+// Trivial, so that the hot path reads it without a guard; the releaser below, made with
+// the thread's first chunk, gives its chunk back when the thread ends.
+thread_local TNodeChunkCursor GNodeChunkCursor;
+struct TNodeChunkReleaser {
+  bool Made = false;
+  ~TNodeChunkReleaser();
+};
+thread_local TNodeChunkReleaser GNodeChunkReleaser;
+
+TX3DNodeMemoryTaken GNodeMemoryTaken;
+
+inline TNodeChunk *ChunkOfNode(void *Memory)
+{
+  return reinterpret_cast<TNodeChunk *>(reinterpret_cast<std::uintptr_t>(Memory) & ~(NodeChunkSize - 1));
+}
+
+inline void ReleaseChunk(TNodeChunk *Chunk) noexcept
+{
+  if (--Chunk->Live == 0)
+    std::free(Chunk);
+}
+
+TNodeChunkReleaser::~TNodeChunkReleaser()
+{
+  TNodeChunkCursor &Cursor = GNodeChunkCursor;
+  if (TNodeChunk *Chunk = Cursor.Chunk) {
+    Cursor = TNodeChunkCursor{};
+    ReleaseChunk(Chunk);
+  }
+}
+
+/* A new chunk of Size bytes (aligned to NodeChunkSize) holding no node yet. */
+TNodeChunk *NewChunk(std::size_t Size)
+{
+  void *Memory = nullptr;
+  if (posix_memalign(&Memory, NodeChunkSize, Size) != 0)
+    throw std::bad_alloc();
+  return ::new (Memory) TNodeChunk{0};
+}
+
+/* Room for Size bytes (a multiple of NodeAlignment, red zones included), in the chunk being
+   carved when it has it. */
+[[gnu::noinline]] char *TakeNodeMemorySlow(std::size_t Size)
+{
+  if (Size > MaxCarvedNode) {
+    TNodeChunk *Chunk = NewChunk(NodeChunkHeader + Size);
+    Chunk->Live = 1;
+    char *const Result = reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
+    PrefetchLines(reinterpret_cast<std::uintptr_t>(Result), reinterpret_cast<std::uintptr_t>(Result) + Size);
+    return Result;
+  }
+  TNodeChunkCursor &Cursor = GNodeChunkCursor;
+  TNodeChunk *Chunk = NewChunk(NodeChunkSize);
+  Chunk->Live = 2; // carved, and the node
+  if (TNodeChunk *Former = Cursor.Chunk)
+    ReleaseChunk(Former);
+  else
+    GNodeChunkReleaser.Made = true; // made with the thread's first chunk
+  char *const Start = reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
+  const auto Prefetched = reinterpret_cast<std::uintptr_t>(Start) + Size + PrefetchAhead;
+  Cursor = TNodeChunkCursor{Start + Size, reinterpret_cast<char *>(Chunk) + NodeChunkSize, Chunk, Prefetched};
+  PrefetchLines(reinterpret_cast<std::uintptr_t>(Start), Prefetched);
+  ASAN_POISON_MEMORY_REGION(Cursor.Next, static_cast<std::size_t>(Cursor.End - Cursor.Next));
+  return Start;
+}
+
+inline char *TakeNodeMemory(std::size_t Size)
+{
+  TNodeChunkCursor &Cursor = GNodeChunkCursor;
+  if (Size <= static_cast<std::size_t>(Cursor.End - Cursor.Next)) [[likely]] {
+    char *const Result = Cursor.Next;
+    Cursor.Next += Size;
+    ++Cursor.Chunk->Live;
+    const auto To = reinterpret_cast<std::uintptr_t>(Cursor.Next) + PrefetchAhead;
+    PrefetchLines(std::max(reinterpret_cast<std::uintptr_t>(Result), Cursor.Prefetched), To);
+    Cursor.Prefetched = To;
+    return Result;
+  }
+  return TakeNodeMemorySlow(Size);
+}
+} // namespace
+
+TX3DNodeMemoryTaken X3DNodeMemoryTakenSoFar()
+{
+  return GNodeMemoryTaken;
+}
 
 void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
                              void **NameRoom)
@@ -692,18 +867,30 @@ void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Coun
   const std::size_t Extra = Counts.FieldBytes + LateBytes + ListBytes(Counts);
   const std::size_t NameBytes = NameRoom ? X3DFieldBlockRoom(sizeof(std::string)) : 0;
   const std::size_t Size = Extra || NameBytes ? FieldBlockOffset(ObjectSize) + Extra + NameBytes : ObjectSize;
-  // Plain operator new: an aligned allocation makes malloc split off and keep a spare
-  // chunk with every node, which made reading large files markedly slower.
-  void *Memory = ::operator new(Size);
-  PrefetchNodeMemory(Memory, Size);
+  const std::size_t Room = (Size + NodeAlignment - 1) & ~(NodeAlignment - 1);
+  char *Memory = TakeNodeMemory(Room + 2 * NodeRedZone) + NodeRedZone;
+  if constexpr (NodeRedZone != 0) {
+    ASAN_UNPOISON_MEMORY_REGION(Memory - NodeRedZone, NodeRedZone);
+    *reinterpret_cast<std::size_t *>(Memory - NodeRedZone) = Room;
+    ASAN_POISON_MEMORY_REGION(Memory - NodeRedZone, NodeRedZone);
+    ASAN_UNPOISON_MEMORY_REGION(Memory, Room);
+  }
+  GNodeMemoryTaken.Bytes += static_cast<Int64>(Room);
+  ++GNodeMemoryTaken.Allocations;
   if (NameRoom)
-    *NameRoom = static_cast<char *>(Memory) + (Size - NameBytes);
+    *NameRoom = Memory + (Size - NameBytes);
   return Memory;
 }
 
 void TX3DNode::FreeNodeMemory(void *Memory) noexcept
 {
-  ::operator delete(Memory);
+  if constexpr (NodeRedZone != 0) {
+    char *const At = static_cast<char *>(Memory);
+    ASAN_UNPOISON_MEMORY_REGION(At - NodeRedZone, NodeRedZone);
+    const std::size_t Room = *reinterpret_cast<std::size_t *>(At - NodeRedZone);
+    ASAN_POISON_MEMORY_REGION(At - NodeRedZone, Room + 2 * NodeRedZone);
+  }
+  ReleaseChunk(ChunkOfNode(Memory));
 }
 
 void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)

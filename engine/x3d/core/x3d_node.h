@@ -106,6 +106,14 @@ struct TX3DNodeCreationPlan;
    is recorded again by the class's next nodes). */
 void FreeX3DNodeCreationPlans();
 
+/* The node memory handed out so far: the bytes of the nodes' allocations (a node, its
+   fields' block and lists, its name) and their number. */
+struct TX3DNodeMemoryTaken {
+  Int64 Bytes = 0;
+  Int64 Allocations = 0;
+};
+TX3DNodeMemoryTaken X3DNodeMemoryTakenSoFar();
+
 /* The class data of a node class; raises EInternalError for a class that is no node class. */
 const TX3DNodeClassData &X3DNodeClassData(TX3DNodeClass Class);
 /* ClassX3DType of a node class. */
@@ -436,7 +444,8 @@ TNodeDestructionNotificationList *AnyNodeDestructionNotifications();
 // Node lists -------------------------------------------------------------------------------
 
 /* Nodes, not owned, with lookup by name. With AutoRemove, a node destroyed while in
-   the list leaves it (every occurrence). */
+   the list leaves it (every occurrence). The first node lies in the list itself (most
+   MFNode fields hold one or none); more move them all to the heap. */
 class TX3DNodeList : public TObject {
   ZELMAR_CLASS_NAME(TX3DNodeList)
 public:
@@ -445,8 +454,14 @@ public:
   TX3DNodeList(const TX3DNodeList &) = delete;
   TX3DNodeList &operator=(const TX3DNodeList &) = delete;
 
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  TX3DNode *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  Integer Count() const { return static_cast<Integer>(FCount); }
+  /* Raises std::out_of_range for an index outside the list. */
+  TX3DNode *Items(Integer Index) const
+  {
+    if (static_cast<std::uint32_t>(Index) >= FCount) [[unlikely]] // a negative one too
+      RaiseOutOfRange();
+    return Data()[Index];
+  }
   TX3DNode *operator[](Integer Index) const { return Items(Index); }
   void SetItem(Integer Index, TX3DNode *Node);
   void Add(TX3DNode *Node);
@@ -465,23 +480,36 @@ public:
   Integer IndexOfName(const std::string &Name) const;
   void AddIfNotExists(TX3DNode *Node);
   /* The same nodes in the same order. */
-  bool Equals(const TX3DNodeList &Other) const { return FItems == Other.FItems; }
+  bool Equals(const TX3DNodeList &Other) const;
   void Assign(const TX3DNodeList &Source);
   void AssignArray(std::span<TX3DNode *const> Nodes);
   /* Changing it while the list is not empty raises Exception. */
   bool AutoRemove() const { return FAutoRemove; }
   void SetAutoRemove(bool Value);
-  const std::vector<TX3DNode *> &Vector() const { return FItems; }
-  auto begin() const { return FItems.begin(); }
-  auto end() const { return FItems.end(); }
+  /* The nodes, valid until the list changes. */
+  std::span<TX3DNode *const> Vector() const { return {Data(), FCount}; }
+  TX3DNode *const *begin() const { return Data(); }
+  TX3DNode *const *end() const { return Data() + FCount; }
 
 private:
   void Watch(TX3DNode *Node);
   void Unwatch(TX3DNode *Node);
   void NodeDestroyed(TX3DNode &Node);
+  [[noreturn]] static void RaiseOutOfRange();
+  TX3DNode **Data() const { return FCapacity > 1 ? FHeap : const_cast<TX3DNode **>(&FFirst); }
+  /* Room for at least Needed nodes (on the heap). */
+  void Grow(std::size_t Needed);
+  /* Empties the list and gives its heap room back. */
+  void Reset() noexcept;
 
-  std::vector<TX3DNode *> FItems;
-  bool FAutoRemove = false;
+  // The room: one node in the list itself (capacity 1), or FHeap.
+  union {
+    TX3DNode *FFirst = nullptr;
+    TX3DNode **FHeap;
+  };
+  std::uint32_t FCount = 0;
+  std::uint32_t FCapacity : 31 = 1;
+  bool FAutoRemove : 1 = false;
 };
 
 /* The allowed classes of a node field. */
@@ -666,7 +694,8 @@ protected:
   static constexpr bool FieldsSameForEveryNode = true;
   /* The memory of a node of ObjectSize bytes with room for the fields and lists of
      Counts and LateBytes of fields made later, and for its name when NameRoom is not
-     null (set to that room). */
+     null (set to that room). Carved from a chunk shared with the nodes made before and
+     after it (x3d_node.cpp); freed only by FreeNodeMemory, on the thread that made it. */
   static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
                             void **NameRoom);
   /* The bytes of fields that the last node of Class made on request after its creation. */
