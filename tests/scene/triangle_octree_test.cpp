@@ -587,6 +587,38 @@ void CheckPlacement(const TOctreeNode &Node, const std::vector<std::int32_t> &Re
     CheckPlacement(*Node.TreeSubNodesFlat(C), ToChild[C], Triangles, LeavesChecked);
 }
 
+struct TBuilt {
+  std::unique_ptr<TTriangleOctree> Tree;
+  std::string Error;
+};
+
+/* The tree of Triangles added one by one (AllAtOnce false) or between
+   BeginAddingTriangles and EndAddingTriangles; Before of them are added one by one
+   first in both cases. */
+TBuilt Build(const std::vector<TTriangle3> &Triangles, const TOctreeLimits &Limits, Single MaxDuplication,
+             bool AllAtOnce, std::size_t Before = 0)
+{
+  TBox3D Box = TBox3D::Empty();
+  for (const TTriangle3 &T : Triangles)
+    Box.Include(TriangleBoundingBox(T));
+  TBuilt Result;
+  Result.Tree = std::make_unique<TTriangleOctree>(Limits, Box);
+  Result.Tree->SetMaxLeafItemsDuplication(MaxDuplication);
+  try {
+    for (std::size_t I = 0; I < Before; ++I)
+      Result.Tree->AddItemTriangle(nullptr, Triangles[I], NoNormals, NoTexCoords, NoFace);
+    if (AllAtOnce)
+      Result.Tree->BeginAddingTriangles();
+    for (std::size_t I = Before; I < Triangles.size(); ++I)
+      Result.Tree->AddItemTriangle(nullptr, Triangles[I], NoNormals, NoTexCoords, NoFace);
+    if (AllAtOnce)
+      Result.Tree->EndAddingTriangles();
+  } catch (const EOctreeMaxDuplicationError &E) {
+    Result.Error = E.what();
+  }
+  return Result;
+}
+
 } // namespace
 
 TEST(TriangleOctree, LeavesHoldWhatThePlacementRuleGives)
@@ -618,18 +650,10 @@ TEST(TriangleOctree, LeavesHoldWhatThePlacementRuleGives)
         Triangles.push_back(Triangle3(T[0] + TVector3(Case.Offset, 0, 0), T[1] + TVector3(Case.Offset, 0, 0),
                                       T[2] + TVector3(Case.Offset, 0, 0)));
     }
-    TBox3D Box = TBox3D::Empty();
-    for (const TTriangle3 &T : Triangles)
-      Box.Include(TriangleBoundingBox(T));
     for (const bool AllAtOnce : {false, true}) {
-      TTriangleOctree Tree({8, 6}, Box);
-      Tree.Triangles().reserve(Triangles.size());
-      if (AllAtOnce)
-        Tree.BeginAddingTriangles();
-      for (const TTriangle3 &T : Triangles)
-        Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
-      if (AllAtOnce)
-        Tree.EndAddingTriangles();
+      TBuilt Built = Build(Triangles, {8, 6}, 64, AllAtOnce);
+      ASSERT_EQ(Built.Error, "") << Case.Name;
+      TTriangleOctree &Tree = *Built.Tree;
       std::vector<std::int32_t> All(Tree.Triangles().size());
       for (std::size_t I = 0; I < All.size(); ++I)
         All[I] = std::int32_t(I);
@@ -658,38 +682,6 @@ void ExpectSameNodes(const TOctreeNode &A, const TOctreeNode &B, const char *Nam
   if (!A.IsLeaf())
     for (int C = 0; C < 8; ++C)
       ExpectSameNodes(*A.TreeSubNodesFlat(C), *B.TreeSubNodesFlat(C), Name);
-}
-
-struct TBuilt {
-  std::unique_ptr<TTriangleOctree> Tree;
-  std::string Error;
-};
-
-/* The tree of Triangles added one by one (AllAtOnce false) or between
-   BeginAddingTriangles and EndAddingTriangles; Before of them are added one by one
-   first in both cases. */
-TBuilt Build(const std::vector<TTriangle3> &Triangles, const TOctreeLimits &Limits, Single MaxDuplication,
-             bool AllAtOnce, std::size_t Before = 0)
-{
-  TBox3D Box = TBox3D::Empty();
-  for (const TTriangle3 &T : Triangles)
-    Box.Include(TriangleBoundingBox(T));
-  TBuilt Result;
-  Result.Tree = std::make_unique<TTriangleOctree>(Limits, Box);
-  Result.Tree->SetMaxLeafItemsDuplication(MaxDuplication);
-  try {
-    for (std::size_t I = 0; I < Before; ++I)
-      Result.Tree->AddItemTriangle(nullptr, Triangles[I], NoNormals, NoTexCoords, NoFace);
-    if (AllAtOnce)
-      Result.Tree->BeginAddingTriangles();
-    for (std::size_t I = Before; I < Triangles.size(); ++I)
-      Result.Tree->AddItemTriangle(nullptr, Triangles[I], NoNormals, NoTexCoords, NoFace);
-    if (AllAtOnce)
-      Result.Tree->EndAddingTriangles();
-  } catch (const EOctreeMaxDuplicationError &E) {
-    Result.Error = E.what();
-  }
-  return Result;
 }
 
 } // namespace
