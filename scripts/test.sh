@@ -45,7 +45,10 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   start_xvfb 1280x1024x24
 fi
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+# intercept_tls_get_addr=0: this compiler's sanitizer runtime misreads the dynamic TLS of
+# the libraries Mesa loads, and its leak checker then crashes at exit after every test
+# passed (where it happens depends on the memory layout). The leak check still runs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 # The fuzz targets run as tests too (label fuzz: the seeds and a short deterministic
