@@ -507,7 +507,7 @@ TEST(X3DNodeMemory, NodeHeapBytes)
 /* Nodes are carved one after another from shared chunks, each chunk freed with its last
    node: nodes freed in any order and nodes that outlive the others keep their memory
    (the sanitizer build checks every access and that nothing leaks), each node is one
-   allocation of the node memory, aligned as malloc aligns. */
+   allocation of the node memory, aligned at X3DNodeAlignment. */
 TEST(X3DNodeMemory, NodesCarvedFromChunks)
 {
   TTransformNode::Create("Warm")->FreeIfUnused();
@@ -517,7 +517,7 @@ TEST(X3DNodeMemory, NodesCarvedFromChunks)
   for (int I = 0; I < Count; ++I) {
     TTransformNode *Node = TTransformNode::Create("T" + std::to_string(I));
     Node->FdTranslation->SetValue(TVector3(Single(I), 1, 2));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Node) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Node) % X3DNodeAlignment, 0u);
     Nodes.push_back(Node);
   }
   EXPECT_EQ(X3DNodeMemoryTakenSoFar().Allocations - Before.Allocations, Count);
@@ -552,7 +552,7 @@ TEST(X3DNodeMemory, NodesCarvedFromChunks)
   }
   for (std::size_t I = 0; I < Mixed.size(); I += 2) {
     TX3DNode *Node = Mixed[I];
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Node) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Node) % X3DNodeAlignment, 0u);
     ASSERT_EQ(Node->FieldsCount(), TTestManyFieldsNode::FieldCount);
     const auto *Last = static_cast<const TSFVec3f *>(Node->Fields(TTestManyFieldsNode::FieldCount - 1));
     EXPECT_TRUE(TVector3::PerfectlyEquals(Last->Value(),

@@ -746,8 +746,9 @@ namespace {
 // chunk's share gets a chunk of its own. One chunk is carved per thread; a node is
 // freed on the thread that made it (nodes are main-thread objects).
 constexpr std::size_t NodeChunkSize = 64 * 1024;
-// Each chunk starts with its header; the nodes keep malloc's alignment.
-constexpr std::size_t NodeAlignment = 16;
+// Each chunk starts with its header; nodes are carved at X3DNodeAlignment (their fields'
+// blocks and names need no more).
+constexpr std::size_t NodeAlignment = X3DNodeAlignment;
 struct TNodeChunk {
   std::size_t Live; // nodes in the chunk, + 1 while it is carved
 };

@@ -106,6 +106,9 @@ struct TX3DNodeCreationPlan;
    is recorded again by the class's next nodes). */
 void FreeX3DNodeCreationPlans();
 
+/* The alignment of a node's memory: nodes are carved one after another at this step. */
+constexpr std::size_t X3DNodeAlignment = 8;
+
 /* The node memory handed out so far: the bytes of the nodes' allocations (a node, its
    fields' block and lists, its name) and their number. */
 struct TX3DNodeMemoryTaken {
@@ -713,6 +716,7 @@ public:
      the half-built node is freed and the exception goes on. */
   template <class T> static T *CreateNode(const std::string &X3DName, const std::string &BaseUrl)
   {
+    static_assert(alignof(T) <= X3DNodeAlignment, "node memory is carved at X3DNodeAlignment");
     static TCreationCounts Counts; // of this class
     void *NameRoom = nullptr;
     const std::size_t LateBytes = LateFieldBytes(T::StaticClass());
