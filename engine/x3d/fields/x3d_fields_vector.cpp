@@ -60,16 +60,12 @@ bool TSFGenericVector<TVec>::ParseXMLAttributeQuick(std::string_view AttributeVa
   return true;
 }
 
-// The quick reading inline, without a virtual call.
+// Flattened: the quick reading inline.
 template <class TVec>
-void TSFGenericVector<TVec>::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
+[[gnu::flatten]] void TSFGenericVector<TVec>::ParseXMLAttribute(std::string_view AttributeValue,
+                                                                TX3DReader &Reader)
 {
-  TVec V;
-  if (QuickXMLAttributeAllowed(Reader) && ReadVectorAlone(AttributeValue, V)) {
-    FValue = V;
-    return;
-  }
-  ParseXMLAttributeByLexer(AttributeValue, Reader);
+  ParseXMLAttributeQuickFirst<TSFGenericVector<TVec>>(AttributeValue, Reader);
 }
 
 template <class TVec> void TSFGenericVector<TVec>::SaveToStreamValue(TX3DWriter &Writer)
