@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <new>
+#include <thread>
 #include <utility>
+
+#include <sched.h>
 
 #include <sys/mman.h>
 
@@ -700,16 +705,154 @@ struct TTriangleOctree::TBulkScratch {
   /* Per depth: the item lists of the eight children of the node being split at that
      depth. */
   std::vector<TChildLists> Items;
-  /* Per triangle: the number of leaves that hold it. */
-  std::vector<std::int32_t> Leaves;
+};
+
+/* The shape of a subtree placed by BulkPlace, in the order BulkEmit makes it: per
+   subdivided node a word of its subdivided children (bit C for child C), then per other
+   child a word, its item count (with RecordFutile when its subdivision is futile), then
+   the records of its subdivided children in child order. Items holds the leaves' items in
+   the same order. */
+struct TTriangleOctree::TBulkRecord {
+  static constexpr std::uint32_t RecordFutile = 0x80000000u;
+  std::vector<std::uint32_t> Words;
+  std::vector<std::int32_t> Items;
+  void Clear()
+  {
+    Words.clear();
+    Items.clear();
+  }
+};
+
+namespace {
+
+/* The middle point of a node of Box, as the node's constructor makes it. */
+inline TVector3 BulkMiddle(const TBox3D &Box)
+{
+  return Box.IsEmpty() ? TVector3(0, 0, 0) : Box.Center();
+}
+
+/* The box of child Flat of a node of Box and Middle, as CreateTreeSubNodes makes it. */
+inline TBox3D BulkChildBox(const TBox3D &Box, const TVector3 &Middle, Integer Flat)
+{
+  TBox3D Result = Box;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    Result.Data[(Flat >> (2 - Axis)) & 1 ? 0 : 1][Axis] = Middle[Axis];
+  return Result;
+}
+
+/* The cores this process may run on (1 when it cannot tell). */
+unsigned UsableCores()
+{
+#if defined(__linux__)
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  if (sched_getaffinity(0, sizeof(Set), &Set) == 0)
+    return unsigned(std::max(CPU_COUNT(&Set), 1));
+#endif
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+} // namespace
+
+/* The subdivided children of the root: their item lists (in the root's child lists), and
+   their records, placed by the second thread (those from Second on) or on the way. */
+struct TTriangleOctree::TBulkTasks {
+  const TTriangleOctree &Tree;
+  TBulkScratch &Scratch;
+  /* (A copy: this thread changes the root while the second places.) */
+  const TBox3D RootBox;
+  const std::int32_t *Items[8];
+  std::size_t Count[8];
+  /* The subdivided children in child order; those from Second on are the second thread's. */
+  Integer Children[8];
+  Integer ChildCount = 0, Second = 8;
+  /* The record of child Children[I] for I at least Second, those before Placed made; the
+     one being made on this thread. */
+  TBulkRecord Records[8];
+  std::atomic<Integer> Placed{0};
+  TBulkRecord Current;
+  std::thread Worker;
+  std::exception_ptr WorkerError;
+  bool Joined = true;
+
+  TBulkTasks(const TTriangleOctree &ATree, TBulkScratch &AScratch, const TBox3D &ARootBox)
+      : Tree(ATree), Scratch(AScratch), RootBox(ARootBox)
+  {
+  }
+  ~TBulkTasks() { Join(); }
+  TBulkTasks(const TBulkTasks &) = delete;
+  TBulkTasks &operator=(const TBulkTasks &) = delete;
+
+  void Place(Integer Child, TBulkScratch &Into, TBulkRecord &Record) const
+  {
+    Tree.BulkPlace(BulkChildBox(RootBox, BulkMiddle(RootBox), Child), 1, Items[Child], Count[Child], Into,
+                   Record);
+  }
+  /* Starts the second thread on the last children, somewhat more than half of the items
+     (this thread also makes every node, those of the second thread's records as they
+     come). */
+  void Start(std::size_t Depths)
+  {
+    std::size_t Total = 0;
+    for (Integer I = 0; I < ChildCount; ++I)
+      Total += Count[Children[I]];
+    std::size_t Own = 0;
+    Second = 0;
+    while (Second < ChildCount - 1 && (Own + Count[Children[Second]] / 2) * 5 < Total * 2)
+      Own += Count[Children[Second++]];
+    if (Second == 0)
+      Second = 1;
+    Placed.store(Second);
+    Joined = false;
+    Worker = std::thread([this, Depths] {
+      try {
+        TBulkScratch WorkerScratch;
+        WorkerScratch.Items.resize(Depths);
+        for (Integer I = Second; I < ChildCount; ++I) {
+          Place(Children[I], WorkerScratch, Records[I]);
+          Placed.store(I + 1);
+          Placed.notify_one();
+        }
+      } catch (...) {
+        WorkerError = std::current_exception();
+        Placed.store(ChildCount);
+        Placed.notify_one();
+      }
+    });
+  }
+  void Join()
+  {
+    if (!Joined) {
+      Worker.join();
+      Joined = true;
+    }
+  }
+  /* The record of the root's subdivided child of rank Rank. */
+  const TBulkRecord &Record(Integer Rank)
+  {
+    if (Rank < Second) {
+      Current.Clear();
+      Place(Children[Rank], Scratch, Current);
+      return Current;
+    }
+    for (Integer Now = Placed.load(); Now <= Rank; Now = Placed.load())
+      Placed.wait(Now);
+    if (WorkerError) {
+      Join();
+      std::rethrow_exception(WorkerError);
+    }
+    // The record before it is made: its memory goes back.
+    if (Rank > Second)
+      Records[Rank - 1] = TBulkRecord();
+    return Records[Rank];
+  }
 };
 
 bool TTriangleOctree::BulkBuild()
 {
-  TBulkScratch Scratch;
   const std::size_t Depths = std::size_t(std::max(MaxDepth(), 0)) + 2;
-  Scratch.Items.resize(Depths);
-  Scratch.Leaves.assign(FTriangles.size(), 0);
+  // Per triangle: the number of leaves that hold it.
+  std::vector<std::int32_t> Leaves(FTriangles.size(), 0);
   SetBuildingInBulk(true);
   struct TBulkEnd {
     TTriangleOctree &Tree;
@@ -721,7 +864,45 @@ bool TTriangleOctree::BulkBuild()
   // at about 3.2 words an item (with the group boxes).
   FFlatItems.reserve(FPending.size() * 16 * 4);
   FFlatItems.resize(FlatGroupWords);
-  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0, 0, 0);
+  TOctreeNode &Root = *TOctree::TreeRoot();
+  bool Futile;
+  if (!BulkSplits(Root.MiddlePoint(), Root.Depth(), FPending.data(), FPending.size(), Futile))
+    BulkEmitLeaf(Root, FPending.data(), FPending.size(), Futile, Leaves, NoFlatGroup, 0);
+  else {
+    // The root's children here; the subtrees of those subdivided, each placed (on this
+    // thread or the second) and then made, in child order.
+    if (Root.Box().IsEmpty())
+      Root.SplitEmptyLeafForBulk(); // (Raises.)
+    TBulkScratch Scratch;
+    Scratch.Items.resize(Depths);
+    TBulkScratch::TChildLists &Lists = Scratch.Items[1];
+    Lists.Reserve(FPending.size());
+    std::int32_t *const Begins[8] = {Lists.Begin(0), Lists.Begin(1), Lists.Begin(2), Lists.Begin(3),
+                                     Lists.Begin(4), Lists.Begin(5), Lists.Begin(6), Lists.Begin(7)};
+    TBulkTasks Tasks(*this, Scratch, Root.Box());
+    BulkPlaceItems(Root.Box(), FPending.data(), FPending.size(), Begins, Tasks.Count);
+    TBulkRecord RootRecord;
+    std::uint32_t Mask = 0;
+    for (Integer C = 0; C < 8; ++C) {
+      Tasks.Items[C] = Begins[C];
+      bool ChildFutile;
+      if (BulkSplits(BulkMiddle(BulkChildBox(Root.Box(), Root.MiddlePoint(), C)), 1, Begins[C],
+                     Tasks.Count[C], ChildFutile)) {
+        Mask |= 1u << C;
+        Tasks.Children[Tasks.ChildCount++] = C;
+      } else {
+        RootRecord.Words.push_back(std::uint32_t(Tasks.Count[C]) |
+                                   (ChildFutile ? TBulkRecord::RecordFutile : 0));
+        RootRecord.Items.insert(RootRecord.Items.end(), Begins[C], Begins[C] + Tasks.Count[C]);
+      }
+    }
+    RootRecord.Words.insert(RootRecord.Words.begin(), Mask);
+    if (Tasks.ChildCount >= 2 && FPending.size() >= FBulkThreadMinimum && UsableCores() >= 2)
+      Tasks.Start(Depths);
+    const std::uint32_t *Words = RootRecord.Words.data();
+    const std::int32_t *Items = RootRecord.Items.data();
+    BulkEmit(Root, Words, Items, Leaves, NoFlatGroup, 0, 0, 0, &Tasks);
+  }
 
   // Adding the items one by one checks the duplication at each subdivision: items in
   // leaves / triangles so far against the limits. An item's leaves only grow as leaves
@@ -730,7 +911,7 @@ bool TTriangleOctree::BulkBuild()
   // no check could have failed, and the tree is the one they would have built.
   Int64 Sum = 0;
   for (const std::int32_t Item : FPending) {
-    Sum += Scratch.Leaves[std::size_t(Item)];
+    Sum += Leaves[std::size_t(Item)];
     const Double Duplication = Double(Sum) / Double(Int64(Item) + 1);
     if (Duplication > MaxLeafItemsDuplication() || Sum > Limits().OctreeMaxLeafItems) {
       RecreateTreeRoot();
@@ -742,51 +923,33 @@ bool TTriangleOctree::BulkBuild()
   return true;
 }
 
-bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count)
+bool TTriangleOctree::BulkSplits(const TVector3 &Middle, Integer Depth, const std::int32_t *Items,
+                                 std::size_t Count, bool &Futile) const
 {
   const Integer Capacity = LeafCapacity();
   bool Split = false;
-  if (Capacity >= 0 && Count > std::size_t(Capacity) && Node.Depth() < MaxDepth()) {
-    const TVector3 &Middle = Node.MiddlePoint();
+  Futile = false;
+  if (Capacity >= 0 && Count > std::size_t(Capacity) && Depth < MaxDepth()) {
     for (std::size_t I = 0; I < std::size_t(Capacity) && !Split; ++I)
       Split = !TriangleBoundingBox(FFlatTriangles[std::size_t(Items[I])].Position).Contains(Middle);
-    if (!Split)
-      Node.SetSubdivisionFutileForBulk();
+    Futile = !Split;
   }
   return Split;
 }
 
-void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch, std::size_t FlatGroup, Integer FlatChild,
-                               std::size_t OwnGroup, Integer Rank)
+void TTriangleOctree::BulkPlaceItems(const TBox3D &Box, const std::int32_t *Items, std::size_t Count,
+                                     std::int32_t *const (&Lists)[8], std::size_t (&ChildCount)[8]) const
 {
-  auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
-    return FlatGroup == NoFlatGroup ? FFlatRoot : FlatGroupAt(FlatGroup).Child[FlatChild];
-  };
-  // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
-  // subdivided then, unless at the deepest depth or futile (every one of those items'
-  // boxes holds the middle point); else it stays a leaf with every item.
-  const bool Split = BulkSplits(Node, Items, Count);
-  if (!Split) {
-    Node.AppendItemsForBulk(Items, Count);
-    FlatSlot() = {std::uint32_t(FFlatItems.size()), std::uint32_t(Count) | FlatLeafBit};
-    AppendFlatItems(Items, Count);
-    for (std::size_t I = 0; I < Count; ++I)
-      ++Scratch.Leaves[std::size_t(Items[I])];
-    return;
-  }
-
-  Node.SplitEmptyLeafForBulk();
-  const std::size_t Group = OwnGroup;
-  // The children of each item, as PutItemIntoSubNodes chooses them.
-  TBulkScratch::TChildLists &ChildLists = Scratch.Items[std::size_t(Node.Depth()) + 1];
-  ChildLists.Reserve(Count);
   std::int32_t *ChildEnd[8];
   for (Integer C = 0; C < 8; ++C)
-    ChildEnd[C] = ChildLists.Begin(C);
+    ChildEnd[C] = Lists[C];
+  const TVector3 Middle = BulkMiddle(Box);
+  TBox3D Boxes[8];
   TPlacementBox ChildBoxes[8];
-  for (Integer C = 0; C < 8; ++C)
-    ChildBoxes[C] = MakePlacementBox(Node.TreeSubNodesFlat(C)->Box());
+  for (Integer C = 0; C < 8; ++C) {
+    Boxes[C] = BulkChildBox(Box, Middle, C);
+    ChildBoxes[C] = MakePlacementBox(Boxes[C]);
+  }
 #if defined(__SSE2__)
   TPlacementHalves Halves;
   const bool ByHalves = MakePlacementHalves(ChildBoxes, Halves);
@@ -794,7 +957,6 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   // Per axis and range (lower end, upper end) on it: the children in that range.
   static constexpr unsigned char AxisRangeChildren[3][2][2] = {
       {{0x0F, 0xFF}, {0x00, 0xF0}}, {{0x33, 0xFF}, {0x00, 0xCC}}, {{0x55, 0xFF}, {0x00, 0xAA}}};
-  const TVector3 Middle = Node.MiddlePoint();
 #if defined(__SSE2__)
   // Per axis, the box's minimum at or above the middle (Low) and its maximum below it.
   const __m128 Middle4 = _mm_setr_ps(Middle.X, Middle.Y, Middle.Z, 0);
@@ -870,29 +1032,91 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
       *ChildEnd[__builtin_ctz(M)]++ = Item;
   }
-  std::size_t ChildCount[8];
   for (Integer C = 0; C < 8; ++C)
-    ChildCount[C] = std::size_t(ChildEnd[C] - ChildLists.Begin(C));
+    ChildCount[C] = std::size_t(ChildEnd[C] - Lists[C]);
+}
+
+void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int32_t *Items,
+                                std::size_t Count, TBulkScratch &Scratch, TBulkRecord &Record) const
+{
+  // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
+  // subdivided then, unless at the deepest depth or futile (every one of those items'
+  // boxes holds the middle point); else it stays a leaf with every item.
+  TBulkScratch::TChildLists &ChildLists = Scratch.Items[std::size_t(Depth) + 1];
+  ChildLists.Reserve(Count);
+  std::int32_t *const Lists[8] = {ChildLists.Begin(0), ChildLists.Begin(1), ChildLists.Begin(2),
+                                  ChildLists.Begin(3), ChildLists.Begin(4), ChildLists.Begin(5),
+                                  ChildLists.Begin(6), ChildLists.Begin(7)};
+  std::size_t ChildCount[8];
+  BulkPlaceItems(Box, Items, Count, Lists, ChildCount);
+  const TVector3 Middle = BulkMiddle(Box);
+  const std::size_t MaskWord = Record.Words.size();
+  Record.Words.push_back(0);
+  std::uint32_t Mask = 0;
+  for (Integer C = 0; C < 8; ++C) {
+    bool Futile;
+    if (BulkSplits(BulkMiddle(BulkChildBox(Box, Middle, C)), Depth + 1, Lists[C], ChildCount[C], Futile))
+      Mask |= 1u << C;
+    else {
+      Record.Words.push_back(std::uint32_t(ChildCount[C]) | (Futile ? TBulkRecord::RecordFutile : 0));
+      Record.Items.insert(Record.Items.end(), Lists[C], Lists[C] + ChildCount[C]);
+    }
+  }
+  Record.Words[MaskWord] = Mask;
+  for (Integer C = 0; C < 8; ++C)
+    if (Mask & (1u << C))
+      BulkPlace(BulkChildBox(Box, Middle, C), Depth + 1, Lists[C], ChildCount[C], Scratch, Record);
+}
+
+void TTriangleOctree::BulkEmitLeaf(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
+                                   bool Futile, std::vector<std::int32_t> &Leaves, std::size_t FlatGroup,
+                                   Integer FlatChild)
+{
+  if (Futile)
+    Node.SetSubdivisionFutileForBulk();
+  Node.AppendItemsForBulk(Items, Count);
+  (FlatGroup == NoFlatGroup ? FFlatRoot : FlatGroupAt(FlatGroup).Child[FlatChild]) = {
+      std::uint32_t(FFlatItems.size()), std::uint32_t(Count) | FlatLeafBit};
+  AppendFlatItems(Items, Count);
+  for (std::size_t I = 0; I < Count; ++I)
+    ++Leaves[std::size_t(Items[I])];
+}
+
+void TTriangleOctree::BulkEmit(TOctreeNode &Node, const std::uint32_t *&Words, const std::int32_t *&Items,
+                               std::vector<std::int32_t> &Leaves, std::size_t FlatGroup, Integer FlatChild,
+                               std::size_t OwnGroup, Integer Rank, TBulkTasks *Tasks)
+{
+  const std::uint32_t Mask = *Words++;
+  Node.SplitEmptyLeafForBulk();
   // This node's block: the groups of the subdivided children, then the leaf blocks of
   // the others side by side (the walk fetches them together); their subtrees after it.
-  bool ChildSplits[8];
-  std::uint32_t Nodes = 0;
-  for (Integer C = 0; C < 8; ++C) {
-    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C]);
-    Nodes += ChildSplits[C];
-  }
+  const std::uint32_t Nodes = std::uint32_t(std::popcount(Mask));
   const std::size_t Block = FFlatItems.size();
   FFlatItems.resize(Block + FlatGroupWords * Nodes);
   for (Integer C = 0; C < 8; ++C)
-    if (!ChildSplits[C])
-      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C, 0, 0);
+    if (!(Mask & (1u << C))) {
+      const std::uint32_t Entry = *Words++;
+      const std::size_t Count = Entry & ~TBulkRecord::RecordFutile;
+      BulkEmitLeaf(*Node.TreeSubNodesFlat(C), Items, Count, (Entry & TBulkRecord::RecordFutile) != 0, Leaves,
+                   OwnGroup, C);
+      Items += Count;
+    }
   const std::uint32_t Extra = FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Node.Box()), Rank);
-  FlatSlot() = {std::uint32_t(Block), Extra};
+  (FlatGroup == NoFlatGroup ? FFlatRoot : FlatGroupAt(FlatGroup).Child[FlatChild]) = {std::uint32_t(Block),
+                                                                                      Extra};
   Integer ChildRank = 0;
   for (Integer C = 0; C < 8; ++C)
-    if (ChildSplits[C]) {
-      BulkNode(*Node.TreeSubNodesFlat(C), ChildLists.Begin(C), ChildCount[C], Scratch, Group, C,
-               Block + FlatGroupWords * std::size_t(ChildRank), ChildRank);
+    if (Mask & (1u << C)) {
+      const std::size_t ChildGroup = Block + FlatGroupWords * std::size_t(ChildRank);
+      if (Tasks) {
+        const TBulkRecord &Record = Tasks->Record(ChildRank);
+        const std::uint32_t *ChildWords = Record.Words.data();
+        const std::int32_t *ChildItems = Record.Items.data();
+        BulkEmit(*Node.TreeSubNodesFlat(C), ChildWords, ChildItems, Leaves, OwnGroup, C, ChildGroup,
+                 ChildRank, nullptr);
+      } else
+        BulkEmit(*Node.TreeSubNodesFlat(C), Words, Items, Leaves, OwnGroup, C, ChildGroup, ChildRank,
+                 nullptr);
       ++ChildRank;
     }
 }

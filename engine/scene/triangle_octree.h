@@ -150,6 +150,11 @@ public:
      the time differs). */
   bool LineLeafFilter() const { return FLineLeafFilter; }
   void SetLineLeafFilter(bool Value) { FLineLeafFilter = Value; }
+  /* The fewest triangles for which EndAddingTriangles places the subtrees on a second
+     thread (when the process may run on more than one core); 65536 at creation. The tree
+     is the same either way. */
+  std::size_t BulkThreadMinimum() const { return FBulkThreadMinimum; }
+  void SetBulkThreadMinimum(std::size_t Value) { FBulkThreadMinimum = Value; }
   /* Item i of the tree is Triangles()[i]. */
   TTriangleList &Triangles() { return FTriangles; }
   const TTriangleList &Triangles() const { return FTriangles; }
@@ -273,18 +278,36 @@ private:
 
   /* The triangles recorded since BeginAddingTriangles put into the empty tree top down;
      false (the tree left empty) when adding them one by one might have met the
-     duplication limit. */
+     duplication limit. A large tree's subtrees below the root are placed on two threads
+     (each placement reads only the triangles' positions), and their nodes made in order
+     on this one: the same tree either way. */
   bool BulkBuild();
   struct TBulkScratch;
-  /* Whether Node, holding Items, is subdivided (as AddItem would decide it); marks the
-     subdivision futile when it is. */
-  bool BulkSplits(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count);
-  /* Node (and below it) from Items; its flat copy goes to child FlatChild of the group at
-     word FlatGroup (the flat root when FlatGroup is NoFlatGroup), its children to the
-     group at word OwnGroup (made by the caller, the Rank-th of its parent's node block)
-     when it is subdivided. */
-  void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch,
-                std::size_t FlatGroup, Integer FlatChild, std::size_t OwnGroup, Integer Rank);
+  struct TBulkRecord;
+  struct TBulkTasks;
+  /* Whether a node of Middle at Depth holding Items is subdivided (as AddItem would decide
+     it); Futile tells when it is not because its subdivision is futile. */
+  bool BulkSplits(const TVector3 &Middle, Integer Depth, const std::int32_t *Items, std::size_t Count,
+                  bool &Futile) const;
+  /* The items of a subdivided node of Box into its children's lists (Lists, ChildCount), as
+     PutItemIntoSubNodes chooses them. */
+  void BulkPlaceItems(const TBox3D &Box, const std::int32_t *Items, std::size_t Count,
+                      std::int32_t *const (&Lists)[8], std::size_t (&ChildCount)[8]) const;
+  /* The shape of the subtree below the subdivided node of Box at Depth holding Items,
+     appended to Record. Reads only the triangles' positions and the limits. */
+  void BulkPlace(const TBox3D &Box, Integer Depth, const std::int32_t *Items, std::size_t Count,
+                 TBulkScratch &Scratch, TBulkRecord &Record) const;
+  /* Node's subtree made from its record (Node subdivided, its record read from Words and
+     Items); its flat copy goes to child FlatChild of the group at word FlatGroup (the flat
+     root when FlatGroup is NoFlatGroup), its children to the group at word OwnGroup (made
+     by the caller, the Rank-th of its parent's node block). The records of the root's
+     subdivided children come from Tasks. */
+  void BulkEmit(TOctreeNode &Node, const std::uint32_t *&Words, const std::int32_t *&Items,
+                std::vector<std::int32_t> &Leaves, std::size_t FlatGroup, Integer FlatChild,
+                std::size_t OwnGroup, Integer Rank, TBulkTasks *Tasks);
+  /* A leaf's items and its flat copy, at child FlatChild of the group at word FlatGroup. */
+  void BulkEmitLeaf(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, bool Futile,
+                    std::vector<std::int32_t> &Leaves, std::size_t FlatGroup, Integer FlatChild);
   static constexpr std::size_t NoFlatGroup = ~std::size_t(0);
   void MakeFlat();
   /* The flat copy of Source: its entry, and when it is not a leaf its children's entries
@@ -342,6 +365,7 @@ private:
   /* Between BeginAddingTriangles and EndAddingTriangles: the triangles recorded. */
   bool FAdding = false;
   std::vector<std::int32_t> FPending;
+  std::size_t FBulkThreadMinimum = 65536;
   /* While EndAddingTriangles adds them one by one: the count of triangles up to the one
      being added, what TotalItemsInOctree answers then; else -1. */
   Int64 FReplayCount = -1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -594,9 +595,10 @@ struct TBuilt {
 
 /* The tree of Triangles added one by one (AllAtOnce false) or between
    BeginAddingTriangles and EndAddingTriangles; Before of them are added one by one
-   first in both cases. */
+   first in both cases. TwoThreads: the bulk build places the subtrees on a second thread
+   however few the triangles (when the process may run on two cores). */
 TBuilt Build(const std::vector<TTriangle3> &Triangles, const TOctreeLimits &Limits, Single MaxDuplication,
-             bool AllAtOnce, std::size_t Before = 0)
+             bool AllAtOnce, std::size_t Before = 0, bool TwoThreads = false)
 {
   TBox3D Box = TBox3D::Empty();
   for (const TTriangle3 &T : Triangles)
@@ -604,6 +606,8 @@ TBuilt Build(const std::vector<TTriangle3> &Triangles, const TOctreeLimits &Limi
   TBuilt Result;
   Result.Tree = std::make_unique<TTriangleOctree>(Limits, Box);
   Result.Tree->SetMaxLeafItemsDuplication(MaxDuplication);
+  if (TwoThreads)
+    Result.Tree->SetBulkThreadMinimum(0);
   try {
     for (std::size_t I = 0; I < Before; ++I)
       Result.Tree->AddItemTriangle(nullptr, Triangles[I], NoNormals, NoTexCoords, NoFace);
@@ -748,9 +752,35 @@ TEST(TriangleOctree, AddingAllAtOnceGivesTheSameTree)
         TCase{"into a tree holding items", Scattered, {6, 4}, 100}}) {
     const TBuilt OneByOne = Build(Case.Triangles, Case.Limits, 64, false, Case.Before);
     const TBuilt AtOnce = Build(Case.Triangles, Case.Limits, 64, true, Case.Before);
+    const TBuilt OnTwoThreads = Build(Case.Triangles, Case.Limits, 64, true, Case.Before, true);
     ASSERT_EQ("", OneByOne.Error) << Case.Name;
     ASSERT_EQ("", AtOnce.Error) << Case.Name;
+    ASSERT_EQ("", OnTwoThreads.Error) << Case.Name;
     ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), Case.Name);
+    ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *OnTwoThreads.Tree->TreeRoot(), Case.Name);
+    EXPECT_EQ(AtOnce.Tree->Statistics(), OnTwoThreads.Tree->Statistics()) << Case.Name;
+    // Their flat copies give the same answers to the bit.
+    std::mt19937 Random(5);
+    std::uniform_real_distribution<float> Unit(-1, 1);
+    const TBox3D &Box = AtOnce.Tree->TreeRoot()->Box();
+    for (int Ray = 0; Ray < 300 && !Box.IsEmpty(); ++Ray) {
+      const TVector3 Origin(Box.Data[0].X + (Box.Data[1].X - Box.Data[0].X) * (Unit(Random) + 1) / 2,
+                            Box.Data[1].Y + 1,
+                            Box.Data[0].Z + (Box.Data[1].Z - Box.Data[0].Z) * (Unit(Random) + 1) / 2);
+      const TVector3 Direction(Unit(Random), -1, Unit(Random));
+      Single DistanceOne = 0, DistanceTwo = 0;
+      const PTriangle One =
+          AtOnce.Tree->RayCollision(DistanceOne, Origin, Direction, true, nullptr, false, nullptr);
+      const PTriangle Two =
+          OnTwoThreads.Tree->RayCollision(DistanceTwo, Origin, Direction, true, nullptr, false, nullptr);
+      ASSERT_EQ(One != nullptr, Two != nullptr) << Case.Name << ", ray " << Ray;
+      if (One) {
+        EXPECT_EQ(One - AtOnce.Tree->Triangles().data(), Two - OnTwoThreads.Tree->Triangles().data())
+            << Case.Name << ", ray " << Ray;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(DistanceOne), std::bit_cast<std::uint32_t>(DistanceTwo))
+            << Case.Name << ", ray " << Ray;
+      }
+    }
     EXPECT_EQ(OneByOne.Tree->Statistics(), AtOnce.Tree->Statistics()) << Case.Name;
     EXPECT_EQ(OneByOne.Tree->TotalLeafNodes(), AtOnce.Tree->TotalLeafNodes()) << Case.Name;
     EXPECT_EQ(OneByOne.Tree->TotalNonLeafNodes(), AtOnce.Tree->TotalNonLeafNodes()) << Case.Name;
@@ -802,11 +832,15 @@ TEST(TriangleOctree, AddingAllAtOnceMeetsTheDuplicationLimitAsOneByOne)
                             TCase{"near the limit, not over", LongFirst, 1e3f, false}}) {
     const TBuilt OneByOne = Build(Case.Triangles, {8, 2}, Case.MaxDuplication, false);
     const TBuilt AtOnce = Build(Case.Triangles, {8, 2}, Case.MaxDuplication, true);
+    const TBuilt OnTwoThreads = Build(Case.Triangles, {8, 2}, Case.MaxDuplication, true, 0, true);
     EXPECT_EQ(Case.Raises, !OneByOne.Error.empty()) << Case.Name;
     // The same message, figures included, and the tree left in the same state.
     EXPECT_EQ(OneByOne.Error, AtOnce.Error) << Case.Name;
+    EXPECT_EQ(OneByOne.Error, OnTwoThreads.Error) << Case.Name;
     ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), Case.Name);
+    ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *OnTwoThreads.Tree->TreeRoot(), Case.Name);
     EXPECT_EQ(OneByOne.Tree->TotalItemsInLeafs(), AtOnce.Tree->TotalItemsInLeafs()) << Case.Name;
+    EXPECT_EQ(OneByOne.Tree->TotalItemsInLeafs(), OnTwoThreads.Tree->TotalItemsInLeafs()) << Case.Name;
   }
 }
 
