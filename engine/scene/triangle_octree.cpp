@@ -754,97 +754,123 @@ unsigned UsableCores()
 
 } // namespace
 
-/* The subdivided children of the root: their item lists (in the root's child lists), and
-   their records, placed by the second thread (those from Second on) or on the way. */
+/* The subdivided nodes of depth Depth (the tasks), in the order of the tree: their boxes
+   and item lists, and their records. Placing a task writes its record; this thread makes
+   the tasks' nodes in order. With the second thread started, each task is placed by the
+   thread that takes it first: this thread takes the first tasks (about 40 % of the
+   items) as it comes to them, and while it waits for the record of a task of the second
+   thread, the last ones not taken yet; the second thread takes the others in order, then
+   the first ones not taken yet from the last backwards. */
 struct TTriangleOctree::TBulkTasks {
+  struct TTask {
+    TBox3D Box;
+    std::vector<std::int32_t> Items;
+    TBulkRecord Record;
+  };
   const TTriangleOctree &Tree;
   TBulkScratch &Scratch;
-  /* (A copy: this thread changes the root while the second places.) */
-  const TBox3D RootBox;
-  const std::int32_t *Items[8];
-  std::size_t Count[8];
-  /* The subdivided children in child order; those from Second on are the second thread's. */
-  Integer Children[8];
-  Integer ChildCount = 0, Second = 8;
-  /* The record of child Children[I] for I at least Second, those before Placed made; the
-     one being made on this thread. */
-  TBulkRecord Records[8];
-  std::atomic<Integer> Placed{0};
+  const Integer Depth;
+  std::vector<TTask> Tasks;
+  /* The first task of the second thread; per task, whether a thread took it, and whether
+     its record (when not this thread's current one) is done. */
+  std::size_t Second = 0;
+  std::unique_ptr<std::atomic<bool>[]> Taken, Done;
+  /* The next task to make nodes of; the task before which this thread takes the last ones
+     not taken; the record this thread makes. */
+  std::size_t Made = 0, Back = 0;
   TBulkRecord Current;
   std::thread Worker;
   std::exception_ptr WorkerError;
-  bool Joined = true;
+  bool Started = false;
 
-  TBulkTasks(const TTriangleOctree &ATree, TBulkScratch &AScratch, const TBox3D &ARootBox)
-      : Tree(ATree), Scratch(AScratch), RootBox(ARootBox)
+  TBulkTasks(const TTriangleOctree &ATree, TBulkScratch &AScratch, Integer ADepth)
+      : Tree(ATree), Scratch(AScratch), Depth(ADepth)
   {
   }
-  ~TBulkTasks() { Join(); }
+  ~TBulkTasks()
+  {
+    if (Started)
+      Worker.join();
+  }
   TBulkTasks(const TBulkTasks &) = delete;
   TBulkTasks &operator=(const TBulkTasks &) = delete;
 
-  void Place(Integer Child, TBulkScratch &Into, TBulkRecord &Record) const
+  void Add(const TBox3D &Box, const std::int32_t *Items, std::size_t Count)
   {
-    Tree.BulkPlace(BulkChildBox(RootBox, BulkMiddle(RootBox), Child), 1, Items[Child], Count[Child], Into,
-                   Record);
+    Tasks.push_back({Box, std::vector<std::int32_t>(Items, Items + Count), {}});
   }
-  /* Starts the second thread on the last children, somewhat more than half of the items
-     (this thread also makes every node, those of the second thread's records as they
-     come). */
+  void Place(TTask &Task, TBulkScratch &Into, TBulkRecord &Record) const
+  {
+    Tree.BulkPlace(Task.Box, Depth, Task.Items.data(), Task.Items.size(), Into, Record, nullptr);
+    Task.Items = std::vector<std::int32_t>();
+  }
+  bool Take(std::size_t Task) { return !Taken[Task].exchange(true); }
   void Start(std::size_t Depths)
   {
-    std::size_t Total = 0;
-    for (Integer I = 0; I < ChildCount; ++I)
-      Total += Count[Children[I]];
-    std::size_t Own = 0;
-    Second = 0;
-    while (Second < ChildCount - 1 && (Own + Count[Children[Second]] / 2) * 5 < Total * 2)
-      Own += Count[Children[Second++]];
-    if (Second == 0)
-      Second = 1;
-    Placed.store(Second);
-    Joined = false;
-    Worker = std::thread([this, Depths] {
+    const std::size_t Count = Tasks.size();
+    std::size_t Total = 0, Own = 0;
+    for (const TTask &Task : Tasks)
+      Total += Task.Items.size();
+    while (Second < Count - 1 && (Own + Tasks[Second].Items.size() / 2) * 5 < Total * 2)
+      Own += Tasks[Second++].Items.size();
+    Back = Count;
+    Taken.reset(new std::atomic<bool>[Count]);
+    Done.reset(new std::atomic<bool>[Count]);
+    for (std::size_t I = 0; I < Count; ++I) {
+      Taken[I].store(false);
+      Done[I].store(false);
+    }
+    Started = true;
+    Worker = std::thread([this, Depths, Count] {
+      std::size_t Task = Count;
       try {
         TBulkScratch WorkerScratch;
         WorkerScratch.Items.resize(Depths);
-        for (Integer I = Second; I < ChildCount; ++I) {
-          Place(Children[I], WorkerScratch, Records[I]);
-          Placed.store(I + 1);
-          Placed.notify_one();
-        }
+        auto PlaceTask = [&] {
+          Place(Tasks[Task], WorkerScratch, Tasks[Task].Record);
+          Done[Task].store(true);
+          Done[Task].notify_one();
+        };
+        for (Task = Second; Task < Count && Take(Task); ++Task)
+          PlaceTask();
+        for (Task = Second; Task-- > 0 && Take(Task);)
+          PlaceTask();
       } catch (...) {
         WorkerError = std::current_exception();
-        Placed.store(ChildCount);
-        Placed.notify_one();
+        // The task taken and not done (this thread takes the others it waits for).
+        if (Task < Count) {
+          Done[Task].store(true);
+          Done[Task].notify_one();
+        }
       }
     });
   }
-  void Join()
+  /* The record of the next task in the tree's order. */
+  const TBulkRecord &NextRecord()
   {
-    if (!Joined) {
-      Worker.join();
-      Joined = true;
-    }
-  }
-  /* The record of the root's subdivided child of rank Rank. */
-  const TBulkRecord &Record(Integer Rank)
-  {
-    if (Rank < Second) {
+    const std::size_t Task = Made++;
+    if (Task > 0)
+      Tasks[Task - 1].Record = TBulkRecord();
+    if (!Started || Take(Task)) {
       Current.Clear();
-      Place(Children[Rank], Scratch, Current);
+      Place(Tasks[Task], Scratch, Current);
       return Current;
     }
-    for (Integer Now = Placed.load(); Now <= Rank; Now = Placed.load())
-      Placed.wait(Now);
-    if (WorkerError) {
-      Join();
-      std::rethrow_exception(WorkerError);
+    // Taken before: by the second thread, or by this one from the last backwards.
+    while (!Done[Task].load()) {
+      while (Back > Task + 1 && !Take(Back - 1))
+        --Back;
+      if (Back <= Task + 1) {
+        Done[Task].wait(false);
+        break;
+      }
+      --Back;
+      Place(Tasks[Back], Scratch, Tasks[Back].Record);
+      Done[Back].store(true);
     }
-    // The record before it is made: its memory goes back.
-    if (Rank > Second)
-      Records[Rank - 1] = TBulkRecord();
-    return Records[Rank];
+    if (WorkerError)
+      std::rethrow_exception(WorkerError);
+    return Tasks[Task].Record;
   }
 };
 
@@ -869,38 +895,19 @@ bool TTriangleOctree::BulkBuild()
   if (!BulkSplits(Root.MiddlePoint(), Root.Depth(), FPending.data(), FPending.size(), Futile))
     BulkEmitLeaf(Root, FPending.data(), FPending.size(), Futile, Leaves, NoFlatGroup, 0);
   else {
-    // The root's children here; the subtrees of those subdivided, each placed (on this
-    // thread or the second) and then made, in child order.
+    // The nodes down to depth 1 here; the subtrees of the subdivided nodes of depth 2, each
+    // placed (on this thread or the second) and then made, in the tree's order.
     if (Root.Box().IsEmpty())
       Root.SplitEmptyLeafForBulk(); // (Raises.)
     TBulkScratch Scratch;
     Scratch.Items.resize(Depths);
-    TBulkScratch::TChildLists &Lists = Scratch.Items[1];
-    Lists.Reserve(FPending.size());
-    std::int32_t *const Begins[8] = {Lists.Begin(0), Lists.Begin(1), Lists.Begin(2), Lists.Begin(3),
-                                     Lists.Begin(4), Lists.Begin(5), Lists.Begin(6), Lists.Begin(7)};
-    TBulkTasks Tasks(*this, Scratch, Root.Box());
-    BulkPlaceItems(Root.Box(), FPending.data(), FPending.size(), Begins, Tasks.Count);
-    TBulkRecord RootRecord;
-    std::uint32_t Mask = 0;
-    for (Integer C = 0; C < 8; ++C) {
-      Tasks.Items[C] = Begins[C];
-      bool ChildFutile;
-      if (BulkSplits(BulkMiddle(BulkChildBox(Root.Box(), Root.MiddlePoint(), C)), 1, Begins[C],
-                     Tasks.Count[C], ChildFutile)) {
-        Mask |= 1u << C;
-        Tasks.Children[Tasks.ChildCount++] = C;
-      } else {
-        RootRecord.Words.push_back(std::uint32_t(Tasks.Count[C]) |
-                                   (ChildFutile ? TBulkRecord::RecordFutile : 0));
-        RootRecord.Items.insert(RootRecord.Items.end(), Begins[C], Begins[C] + Tasks.Count[C]);
-      }
-    }
-    RootRecord.Words.insert(RootRecord.Words.begin(), Mask);
-    if (Tasks.ChildCount >= 2 && FPending.size() >= FBulkThreadMinimum && UsableCores() >= 2)
+    TBulkTasks Tasks(*this, Scratch, 2);
+    TBulkRecord Top;
+    BulkPlace(Root.Box(), 0, FPending.data(), FPending.size(), Scratch, Top, &Tasks);
+    if (Tasks.Tasks.size() >= 2 && FPending.size() >= FBulkThreadMinimum && UsableCores() >= 2)
       Tasks.Start(Depths);
-    const std::uint32_t *Words = RootRecord.Words.data();
-    const std::int32_t *Items = RootRecord.Items.data();
+    const std::uint32_t *Words = Top.Words.data();
+    const std::int32_t *Items = Top.Items.data();
     BulkEmit(Root, Words, Items, Leaves, NoFlatGroup, 0, 0, 0, &Tasks);
   }
 
@@ -1037,7 +1044,8 @@ void TTriangleOctree::BulkPlaceItems(const TBox3D &Box, const std::int32_t *Item
 }
 
 void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int32_t *Items,
-                                std::size_t Count, TBulkScratch &Scratch, TBulkRecord &Record) const
+                                std::size_t Count, TBulkScratch &Scratch, TBulkRecord &Record,
+                                TBulkTasks *Tasks) const
 {
   // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
   // subdivided then, unless at the deepest depth or futile (every one of those items'
@@ -1064,8 +1072,12 @@ void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int
   }
   Record.Words[MaskWord] = Mask;
   for (Integer C = 0; C < 8; ++C)
-    if (Mask & (1u << C))
-      BulkPlace(BulkChildBox(Box, Middle, C), Depth + 1, Lists[C], ChildCount[C], Scratch, Record);
+    if (Mask & (1u << C)) {
+      if (Tasks && Depth + 1 == Tasks->Depth)
+        Tasks->Add(BulkChildBox(Box, Middle, C), Lists[C], ChildCount[C]);
+      else
+        BulkPlace(BulkChildBox(Box, Middle, C), Depth + 1, Lists[C], ChildCount[C], Scratch, Record, Tasks);
+    }
 }
 
 void TTriangleOctree::BulkEmitLeaf(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
@@ -1108,15 +1120,14 @@ void TTriangleOctree::BulkEmit(TOctreeNode &Node, const std::uint32_t *&Words, c
   for (Integer C = 0; C < 8; ++C)
     if (Mask & (1u << C)) {
       const std::size_t ChildGroup = Block + FlatGroupWords * std::size_t(ChildRank);
-      if (Tasks) {
-        const TBulkRecord &Record = Tasks->Record(ChildRank);
+      if (Tasks && Node.Depth() + 1 == Tasks->Depth) {
+        const TBulkRecord &Record = Tasks->NextRecord();
         const std::uint32_t *ChildWords = Record.Words.data();
         const std::int32_t *ChildItems = Record.Items.data();
         BulkEmit(*Node.TreeSubNodesFlat(C), ChildWords, ChildItems, Leaves, OwnGroup, C, ChildGroup,
                  ChildRank, nullptr);
       } else
-        BulkEmit(*Node.TreeSubNodesFlat(C), Words, Items, Leaves, OwnGroup, C, ChildGroup, ChildRank,
-                 nullptr);
+        BulkEmit(*Node.TreeSubNodesFlat(C), Words, Items, Leaves, OwnGroup, C, ChildGroup, ChildRank, Tasks);
       ++ChildRank;
     }
 }

@@ -278,7 +278,7 @@ private:
 
   /* The triangles recorded since BeginAddingTriangles put into the empty tree top down;
      false (the tree left empty) when adding them one by one might have met the
-     duplication limit. A large tree's subtrees below the root are placed on two threads
+     duplication limit. A large tree's subtrees below depth 2 are placed on two threads
      (each placement reads only the triangles' positions), and their nodes made in order
      on this one: the same tree either way. */
   bool BulkBuild();
@@ -294,14 +294,15 @@ private:
   void BulkPlaceItems(const TBox3D &Box, const std::int32_t *Items, std::size_t Count,
                       std::int32_t *const (&Lists)[8], std::size_t (&ChildCount)[8]) const;
   /* The shape of the subtree below the subdivided node of Box at Depth holding Items,
-     appended to Record. Reads only the triangles' positions and the limits. */
+     appended to Record; with Tasks, the subdivided nodes of its depth become tasks (their
+     records made apart). Reads only the triangles' positions and the limits. */
   void BulkPlace(const TBox3D &Box, Integer Depth, const std::int32_t *Items, std::size_t Count,
-                 TBulkScratch &Scratch, TBulkRecord &Record) const;
+                 TBulkScratch &Scratch, TBulkRecord &Record, TBulkTasks *Tasks) const;
   /* Node's subtree made from its record (Node subdivided, its record read from Words and
      Items); its flat copy goes to child FlatChild of the group at word FlatGroup (the flat
      root when FlatGroup is NoFlatGroup), its children to the group at word OwnGroup (made
-     by the caller, the Rank-th of its parent's node block). The records of the root's
-     subdivided children come from Tasks. */
+     by the caller, the Rank-th of its parent's node block). The records of the
+     subdivided nodes of the tasks' depth come from Tasks, in order. */
   void BulkEmit(TOctreeNode &Node, const std::uint32_t *&Words, const std::int32_t *&Items,
                 std::vector<std::int32_t> &Leaves, std::size_t FlatGroup, Integer FlatChild,
                 std::size_t OwnGroup, Integer Rank, TBulkTasks *Tasks);
