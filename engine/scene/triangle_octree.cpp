@@ -780,7 +780,9 @@ struct TTriangleOctree::TBulkTasks {
   std::size_t Made = 0, Back = 0;
   TBulkRecord Current;
   std::thread Worker;
+  /* The second thread's exception; Failed set once it is there. */
   std::exception_ptr WorkerError;
+  std::atomic<bool> Failed{false};
   bool Started = false;
 
   TBulkTasks(const TTriangleOctree &ATree, TBulkScratch &AScratch, Integer ADepth)
@@ -837,6 +839,7 @@ struct TTriangleOctree::TBulkTasks {
           PlaceTask();
       } catch (...) {
         WorkerError = std::current_exception();
+        Failed.store(true);
         // The task taken and not done (this thread takes the others it waits for).
         if (Task < Count) {
           Done[Task].store(true);
@@ -868,7 +871,7 @@ struct TTriangleOctree::TBulkTasks {
       Place(Tasks[Back], Scratch, Tasks[Back].Record);
       Done[Back].store(true);
     }
-    if (WorkerError)
+    if (Failed.load())
       std::rethrow_exception(WorkerError);
     return Tasks[Task].Record;
   }
