@@ -11,6 +11,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -822,31 +823,35 @@ struct TTriangleOctree::TBulkTasks {
       Taken[I].store(false);
       Done[I].store(false);
     }
-    Started = true;
-    Worker = std::thread([this, Depths, Count] {
-      std::size_t Task = Count;
-      try {
-        TBulkScratch WorkerScratch;
-        WorkerScratch.Items.resize(Depths);
-        auto PlaceTask = [&] {
-          Place(Tasks[Task], WorkerScratch, Tasks[Task].Record);
-          Done[Task].store(true);
-          Done[Task].notify_one();
-        };
-        for (Task = Second; Task < Count && Take(Task); ++Task)
-          PlaceTask();
-        for (Task = Second; Task-- > 0 && Take(Task);)
-          PlaceTask();
-      } catch (...) {
-        WorkerError = std::current_exception();
-        Failed.store(true);
-        // The task taken and not done (this thread takes the others it waits for).
-        if (Task < Count) {
-          Done[Task].store(true);
-          Done[Task].notify_one();
+    try {
+      Worker = std::thread([this, Depths, Count] {
+        std::size_t Task = Count;
+        try {
+          TBulkScratch WorkerScratch;
+          WorkerScratch.Items.resize(Depths);
+          auto PlaceTask = [&] {
+            Place(Tasks[Task], WorkerScratch, Tasks[Task].Record);
+            Done[Task].store(true);
+            Done[Task].notify_one();
+          };
+          for (Task = Second; Task < Count && Take(Task); ++Task)
+            PlaceTask();
+          for (Task = Second; Task-- > 0 && Take(Task);)
+            PlaceTask();
+        } catch (...) {
+          WorkerError = std::current_exception();
+          Failed.store(true);
+          // The task taken and not done (this thread takes the others it waits for).
+          if (Task < Count) {
+            Done[Task].store(true);
+            Done[Task].notify_one();
+          }
         }
-      }
-    });
+      });
+    } catch (const std::system_error &) {
+      return; // No second thread: this one places every task.
+    }
+    Started = true;
   }
   /* The record of the next task in the tree's order. */
   const TBulkRecord &NextRecord()
