@@ -1440,6 +1440,27 @@ template <class TWord>
   return Result;
 }
 
+/* Whether the line crosses a leaf block's frame, from code 0 to code 255 on each axis,
+   within [0, End]: the parameters of every item's coded bounds lie within the frame's
+   (each parameter Offset + Code * Scale grows or shrinks with the code), so a line that
+   does not cross the frame crosses no item's box. */
+template <bool IsSegment, class TWord>
+[[gnu::always_inline]] inline bool FrameCrossed(const TWord *Frame, __m128 Start4, __m128 InvDirection,
+                                                __m128 End)
+{
+  const __m128 Origin = _mm_loadu_ps(reinterpret_cast<const float *>(Frame));
+  const __m128 Step = _mm_loadu_ps(reinterpret_cast<const float *>(Frame + 3));
+  const __m128 Low = _mm_mul_ps(_mm_sub_ps(Origin, Start4), InvDirection);
+  const __m128 High = _mm_add_ps(Low, _mm_mul_ps(_mm_set1_ps(255.0f), _mm_mul_ps(Step, InvDirection)));
+  const __m128 Near = _mm_min_ps(Low, High), Far = _mm_max_ps(Low, High);
+  const __m128 Enter = _mm_max_ps(_mm_max_ps(Near, _mm_setzero_ps()), OctreeLineDetail::Max3(Near));
+  __m128 Exit = OctreeLineDetail::Min3(Far);
+  if constexpr (IsSegment)
+    Exit = _mm_min_ps(Exit, End);
+  (void)End;
+  return _mm_movemask_ps(_mm_cmple_ps(Enter, Exit)) & 1;
+}
+
 /* The parameters of four items' bound on one axis, from their code word. */
 [[gnu::always_inline]] inline __m128 CodeParameters(std::uint32_t Word, __m128 Offset, __m128 Scale)
 {
@@ -1573,6 +1594,9 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
 #if defined(__SSE2__)
   if (Q.Filter && Count != 0 && FlatLeafHasCodes(Leaf)) {
     static_assert(FlatGroupCodeWords == LeafGroupWords);
+    // Most leaves on a line's way hold nothing near it: their frames tell.
+    if (!FrameCrossed<IsSegment>(Leaf, Q.Start4, Q.FilterInvDirection, Q.FilterEnd))
+      return 0;
     const TLeafLine Line = MakeLeafLine(Leaf, Q.Start4, Q.FilterInvDirection);
     std::uint32_t Mask = 0;
     ForCrossedGroups<IsSegment>(Leaf + FlatFrameWords, Leaf + FlatLeafCodesStart(Count), Count, Q.NearWord,

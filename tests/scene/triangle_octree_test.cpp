@@ -1747,3 +1747,70 @@ TEST(TriangleOctree, LeafGroupBoxesNeverDropAHit)
     }
   }
 }
+
+TEST(TriangleOctree, LeafFramesNeverDropAHit)
+{
+  // A leaf whose frame (the box of its items' coded boxes) a line does not cross is passed
+  // over before its items' codes are read. Lines in the plane of a face of a triangle's
+  // box, through one of its vertices or just outside it on that axis (grazing the frame
+  // of the leaves where that vertex is the outermost), along the other axes, diagonally
+  // in the plane and slanting out of it: with the filter the same triangle, point and
+  // distance as without it. Deep and shallow trees (leaves of few and of many items).
+  std::mt19937 Random(93);
+  std::uniform_real_distribution<float> Unit(-1, 1);
+  auto Vector = [&](float Range) { return TVector3(Unit(Random), Unit(Random), Unit(Random)) * Range; };
+  std::vector<TTriangle3> Triangles;
+  for (int I = 0; I < 300; ++I) {
+    const TVector3 A = Vector(8);
+    Triangles.push_back(Triangle3(A, A + Vector(1), A + Vector(1)));
+  }
+  for (const TOctreeLimits &Limits : {TOctreeLimits{6, 4}, TOctreeLimits{2, 8}}) {
+    TTriangleOctree Tree(Limits, Box3D(TVector3(-10, -10, -10), TVector3(10, 10, 10)));
+    Tree.Triangles().reserve(Triangles.size());
+    Tree.BeginAddingTriangles();
+    for (const TTriangle3 &T : Triangles)
+      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+    Tree.EndAddingTriangles();
+    ASSERT_GT(Tree.TotalLeafNodes(), 7);
+    int Hits = 0, Queries = 0;
+    Integer TestsWith = 0, TestsWithout = 0;
+    const float Outward[] = {0, 1e-6f, 1e-5f, 1e-4f, 3e-4f, 1e-3f};
+    for (std::size_t I = 0; I < Triangles.size(); ++I)
+      for (Integer Corner = 0; Corner < 3; ++Corner)
+        for (Integer Axis = 0; Axis < 3; ++Axis) {
+          const TTriangle3 &T = Triangles[I];
+          const TVector3 &V = T[Corner];
+          // Outwards: away from the triangle's other vertices on this axis.
+          const bool Up = V[Axis] >= (T[0][Axis] + T[1][Axis] + T[2][Axis]) / 3;
+          TVector3 Target = V;
+          Target.Data[Axis] +=
+              (Up ? 1.0f : -1.0f) * Outward[(I + std::size_t(Corner) + std::size_t(Axis)) % 6];
+          const Integer A1 = (Axis + 1) % 3, A2 = (Axis + 2) % 3;
+          TVector3 Directions[4] = {TVector3(0, 0, 0), TVector3(0, 0, 0), TVector3(0, 0, 0), Vector(1)};
+          Directions[0].Data[A1] = 1;
+          Directions[1].Data[A2] = -1;
+          Directions[2].Data[A1] = 0.6f;
+          Directions[2].Data[A2] = -0.8f;
+          Directions[3].Data[Axis] = (Up ? -1.0f : 1.0f) * 1e-3f;
+          for (const TVector3 &Direction : Directions)
+            for (const bool Segment : {false, true}) {
+              const TVector3 Origin = Target - Direction * 12;
+              const TVector3 End = Target + Direction * 0.5f;
+              const auto [Points, Distances, Results] =
+                  AskWithoutAndWithFilter(Tree, Segment, Origin, Direction, End, TestsWithout, TestsWith);
+              ++Queries;
+              ASSERT_EQ(Results[0], Results[1]) << "triangle " << I << ", corner " << Corner << ", axis "
+                                                << Axis << (Segment ? ", segment" : ", ray");
+              if (!Results[0])
+                continue;
+              ++Hits;
+              EXPECT_EQ(Distances[0], Distances[1])
+                  << "triangle " << I << ", corner " << Corner << ", axis " << Axis;
+              EXPECT_TRUE(TVector3::PerfectlyEquals(Points[0], Points[1]))
+                  << "triangle " << I << ", corner " << Corner << ", axis " << Axis;
+            }
+        }
+    EXPECT_GT(Hits, Queries / 10);
+    EXPECT_LT(TestsWith, TestsWithout);
+  }
+}
