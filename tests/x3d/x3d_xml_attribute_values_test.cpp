@@ -266,6 +266,15 @@ const std::vector<std::string> &Texts()
       }
       Result.insert(Result.end(), {Integers, Decimals, Integers + "x", Integers + "0.5", Integers + "1e1"});
     }
+    // Lists of as many numbers as their length allows (a digit and a separator each),
+    // about the size up to which a list is read at once into room sized from its text,
+    // whole, with one separator more, or with a token the lexer reads.
+    for (const int Count : {2047, 2048, 2049, 4095, 4096, 4097}) {
+      std::string Dense;
+      for (int I = 0; I < Count; ++I)
+        Dense += std::to_string(I % 10) + (I + 1 < Count ? " " : "");
+      Result.insert(Result.end(), {Dense, Dense + " ", Dense + " 7x", Dense + "x"});
+    }
     // A long list with wide white space between its numbers (far fewer numbers than
     // its length allows).
     std::string Spaced;
