@@ -705,3 +705,38 @@ TEST(X3DXmlAttributeValues, EveryShortFractionReadAsTheLexerReadsIt)
     EXPECT_TRUE(A.Warnings.empty() && B.Warnings.empty());
   }
 }
+
+TEST(X3DXmlAttributeValues, ListsReadAtOnceStayOrdinaryLists)
+{
+  // Lists read from short texts (into room sized from the text) and read again, grown,
+  // copied, assigned and freed in any order, on a reader making many of them.
+  TX3DReader R("", {4, 0});
+  const auto Components = [](const TVector3 &V) { return std::vector<Single>{V.X, V.Y, V.Z}; };
+  std::vector<std::unique_ptr<TMFVec3f>> Fields;
+  for (int I = 0; I < 4000; ++I) {
+    Fields.push_back(std::make_unique<TMFVec3f>(nullptr, false, "v"));
+    Fields.back()->ParseXMLAttribute(std::to_string(I) + " 0.5 -1, 2 3 4", R);
+  }
+  for (size_t I = 0; I < Fields.size(); I += 2)
+    Fields[I].reset();
+  TMFInt32 Indexes(nullptr, false, "i");
+  Indexes.ParseXMLAttribute("0 1 2 -1", R);
+  Indexes.ParseXMLAttribute("5 6", R); // read again over its own room
+  EXPECT_EQ(Indexes.Items().ToArray(), (std::vector<std::int32_t>{5, 6}));
+  Indexes.Items().Add(7);
+  EXPECT_EQ(Indexes.Items().ToArray(), (std::vector<std::int32_t>{5, 6, 7}));
+  for (size_t I = 1; I < Fields.size(); I += 2) {
+    const TVector3List &Items = Fields[I]->Items();
+    ASSERT_EQ(Items.Count(), 2) << I;
+    EXPECT_EQ(Components(Items[0]), (std::vector<Single>{Single(I), 0.5f, -1})) << I;
+    EXPECT_EQ(Components(Items[1]), (std::vector<Single>{2, 3, 4})) << I;
+  }
+  TMFVec3f Copy(nullptr, false, "c");
+  Copy.AssignValue(*Fields[1]);
+  Fields[1]->Items().Add(TVector3(7, 8, 9));
+  Fields[1].reset();
+  EXPECT_EQ(Copy.Items().Count(), 2);
+  EXPECT_EQ(Components(Copy.Items()[0]), (std::vector<Single>{1, 0.5f, -1}));
+  Fields[3]->ParseXMLAttribute("", R);
+  EXPECT_EQ(Fields[3]->Items().Count(), 0);
+}
