@@ -252,6 +252,12 @@ const std::vector<std::string> &Texts()
       "3.14159265358979",
       "2.5 -2.5 +2.5",
       "0.1e1",
+      // A signed digit alone (taken at once): glued, with an exponent, at the end.
+      "-7x",
+      "-1e1",
+      "+7 -0 -9,",
+      "0 -1",
+      "-1-1",
   };
   static const std::vector<std::string> WithLists = [] {
     // Lists about the runs of 64 items that lists are read in (64 items of 1, 2, 3 and 4
