@@ -81,15 +81,15 @@ template <class U, class F> constexpr U TotalOrderKey(F V)
 /* realloc that raises std::bad_alloc; Bytes = 0 frees and returns nullptr. */
 void *Reallocate(void *Memory, std::size_t Bytes);
 void Deallocate(void *Memory);
-/* Storage carved one piece after another from blocks that the thread's lists share (a
-   block goes back to the heap with its last piece): Bytes at Align (at most 16), or
+/* Storage carved one slice after another from blocks that the thread's lists share (a
+   block goes back to the heap with its last slice): Bytes at Align (at most 16), or
    nullptr when Bytes is more than a block's share. No allocation of its own for the
    small lists of a file read at their size (TStructList::StartFill). */
 void *CarveStorage(std::size_t Bytes, std::size_t Align);
-/* The piece at Memory keeps only NewBytes of its OldBytes; the rest is carved again
-   when the piece is the thread's last. */
+/* The slice at Memory keeps only NewBytes of its OldBytes; the rest is carved again
+   when the slice is the thread's last. */
 void TrimCarvedStorage(void *Memory, std::size_t OldBytes, std::size_t NewBytes) noexcept;
-/* Gives back a piece of Bytes (as carved or trimmed) carved on any thread. */
+/* Gives back a slice of Bytes (as carved or trimmed) carved on any thread. */
 void ReleaseCarvedStorage(void *Memory, std::size_t Bytes) noexcept;
 /* The most bytes CarveStorage carves. */
 constexpr std::size_t MaxCarvedStorage = 8 * 1024;

@@ -70,10 +70,10 @@ void Deallocate(void *Memory)
 
 namespace {
 
-// Carved list storage. Pieces are carved one after another from blocks aligned to their
-// size; a block counts its pieces and goes back to the heap with the last one. The count
-// starts at CarvingBias while the block is the one being carved, and the pieces carved
-// meanwhile are counted by the thread alone (a piece may be given back on any thread).
+// Carved list storage. Slices are carved one after another from blocks aligned to their
+// size; a block counts its slices and goes back to the heap with the last one. The count
+// starts at CarvingBias while the block is the one being carved, and the slices carved
+// meanwhile are counted by the thread alone (a slice may be given back on any thread).
 constexpr std::size_t CarveBlockSize = 64 * 1024;
 constexpr std::size_t CarveGranule = 8;
 constexpr std::size_t CarvingBias = std::size_t(1) << (sizeof(std::size_t) * 8 - 2);
@@ -82,7 +82,7 @@ struct TCarveBlock {
 };
 constexpr std::size_t CarveBlockHeader = 16;
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer sees each piece as an allocation of its own, with poisoned room after it.
+// The sanitizer sees each slice as an allocation of its own, with poisoned room after it.
 constexpr std::size_t CarveRedZone = 16;
 #else
 constexpr std::size_t CarveRedZone = 0;
@@ -92,7 +92,7 @@ struct TCarveCursor {
   char *Next = nullptr;
   char *End = nullptr;
   TCarveBlock *Block = nullptr;
-  std::size_t Carved = 0; // pieces carved from Block
+  std::size_t Carved = 0; // slices carved from Block
 };
 // Trivial, so that carving reads it without a guard; the releaser, made with the thread's
 // first block, gives the block back when the thread ends.
