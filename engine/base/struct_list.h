@@ -81,6 +81,18 @@ template <class U, class F> constexpr U TotalOrderKey(F V)
 /* realloc that raises std::bad_alloc; Bytes = 0 frees and returns nullptr. */
 void *Reallocate(void *Memory, std::size_t Bytes);
 void Deallocate(void *Memory);
+/* Storage carved one slice after another from blocks that the thread's lists share (a
+   block goes back to the heap with its last slice): Bytes at Align (at most 16), or
+   nullptr when Bytes is more than a block's share. No allocation of its own for the
+   small lists of a file read at their size (TStructList::StartFill). */
+void *CarveStorage(std::size_t Bytes, std::size_t Align);
+/* The slice at Memory keeps only NewBytes of its OldBytes; the rest is carved again
+   when the slice is the thread's last. */
+void TrimCarvedStorage(void *Memory, std::size_t OldBytes, std::size_t NewBytes) noexcept;
+/* Gives back a slice of Bytes (as carved or trimmed) carved on any thread. */
+void ReleaseCarvedStorage(void *Memory, std::size_t Bytes) noexcept;
+/* The most bytes CarveStorage carves. */
+constexpr std::size_t MaxCarvedStorage = 8 * 1024;
 /* Whether Index .. Index + RangeCount - 1 lies inside 0 .. Count - 1 (RangeCount 0 needs 0 <= Index <=
  * Count). */
 constexpr bool RangeInside(Int64 Index, Int64 RangeCount, Int64 Count)
@@ -146,7 +158,7 @@ public:
     Steal(Source);
     return *this;
   }
-  ~TStructList() override { struct_list_internal::Deallocate(FItems); }
+  ~TStructList() override { FreeStorage(); }
 
   // --- Size and storage ---------------------------------------------------
 
@@ -162,7 +174,7 @@ public:
       ::new (static_cast<void *>(FItems + I)) T();
     FCount = Value;
   }
-  Int64 Capacity() const { return FCapacity; }
+  Int64 Capacity() const { return FCapacity < 0 ? -FCapacity : FCapacity; }
   /* Resizes the storage to exactly Value items; Count is cut when larger. Negative raises. */
   void SetCapacity(Int64 Value)
   {
@@ -231,7 +243,7 @@ public:
   /* Appends Value; returns its index. */
   Int64 Add(const T &Value)
   {
-    if (FCount == FCapacity) [[unlikely]]
+    if (FCount >= FCapacity) [[unlikely]] // carved storage (a negative capacity) included
       return AddGrowing(Value);
     FItems[FCount] = Value;
     return FCount++;
@@ -260,7 +272,7 @@ public:
   {
     if (Items.empty())
       return;
-    if (Items.data() >= FItems && Items.data() < FItems + FCapacity) {
+    if (Items.data() >= FItems && Items.data() < FItems + Capacity()) {
       // A part of this list: copy through AddRange, which survives the reallocation.
       AddRange(*this, Items.data() - FItems, static_cast<Int64>(Items.size()));
       return;
@@ -311,6 +323,47 @@ public:
   {
     AssignArray(std::span<const T>(Items.begin(), Items.size()));
   }
+  /* Filling a list at once: room for MaxCount items from ItemsPointer() on, which the
+     caller writes, then FinishFill with the count written (Count 0 meanwhile). Room
+     for small lists is carved from a block that other lists share (CarveStorage),
+     without an allocation of its own; whatever the list held before is dropped. */
+  T *StartFill(Int64 MaxCount)
+  {
+    if (MaxCount < 0)
+      struct_list_internal::RaiseCountError(ClassName(), "StartFill", MaxCount);
+    FCount = 0;
+    if (MaxCount > 0 && static_cast<QWord>(MaxCount) <= struct_list_internal::MaxCarvedStorage / sizeof(T)) {
+      if (void *Memory = struct_list_internal::CarveStorage(sizeof(T) * static_cast<std::size_t>(MaxCount),
+                                                            alignof(T))) {
+        if (FItems)
+          FreeStorage();
+        FItems = static_cast<T *>(Memory);
+        FCapacity = -MaxCount;
+        return FItems;
+      }
+    }
+    if (FCapacity < 0 || FCapacity < MaxCount)
+      Reallocate(MaxCount);
+    return FItems;
+  }
+  /* The first Count items (at most StartFill's MaxCount) were written; carved room
+     keeps only them. */
+  void FinishFill(Int64 Count)
+  {
+    if (FCapacity < 0) {
+      if (Count == 0) {
+        FreeStorage();
+        FItems = nullptr;
+        FCapacity = 0;
+      } else {
+        struct_list_internal::TrimCarvedStorage(FItems, sizeof(T) * static_cast<std::size_t>(-FCapacity),
+                                                sizeof(T) * static_cast<std::size_t>(Count));
+        FCapacity = -Count;
+      }
+    }
+    FCount = Count;
+  }
+
   /* The items as a new vector. */
   std::vector<T> ToArray() const { return std::vector<T>(begin(), end()); }
 
@@ -462,7 +515,7 @@ private:
   {
     if (&Source == this)
       return;
-    struct_list_internal::Deallocate(FItems);
+    FreeStorage();
     FItems = Source.FItems;
     FCount = Source.FCount;
     FCapacity = Source.FCapacity;
@@ -471,10 +524,37 @@ private:
     Source.FCapacity = 0;
   }
 
+  // Storage is either the heap's (FCapacity >= 0) or carved (CarveStorage; FCapacity is
+  // then minus the capacity, so that every growth goes through Reserve and Reallocate,
+  // which move the items to the heap).
+  void FreeStorage() noexcept
+  {
+    if (FCapacity < 0) [[unlikely]]
+      struct_list_internal::ReleaseCarvedStorage(FItems, sizeof(T) * static_cast<std::size_t>(-FCapacity));
+    else
+      struct_list_internal::Deallocate(FItems);
+  }
+
+  [[gnu::noinline]] void ReallocateCarved(Int64 NewCapacity)
+  {
+    T *const Items = NewCapacity ? static_cast<T *>(struct_list_internal::Reallocate(
+                                       nullptr, sizeof(T) * static_cast<std::size_t>(NewCapacity)))
+                                 : nullptr;
+    if (Items)
+      std::memcpy(static_cast<void *>(Items), FItems, sizeof(T) * std::min(-FCapacity, NewCapacity));
+    FreeStorage();
+    FItems = Items;
+    FCapacity = NewCapacity;
+  }
+
   void Reallocate(Int64 NewCapacity)
   {
     if (NewCapacity > Int64(PTRDIFF_MAX / sizeof(T)))
       throw std::bad_alloc();
+    if (FCapacity < 0) [[unlikely]] {
+      ReallocateCarved(NewCapacity);
+      return;
+    }
     FItems = static_cast<T *>(
         struct_list_internal::Reallocate(FItems, sizeof(T) * static_cast<std::size_t>(NewCapacity)));
     FCapacity = NewCapacity;
@@ -483,7 +563,10 @@ private:
   /* Capacity at least Needed, growing geometrically. */
   void Reserve(Int64 Needed)
   {
-    Int64 NewCapacity = FCapacity < 4 ? 4 : FCapacity * 2;
+    if (Needed <= -FCapacity) // carved room that suffices
+      return;
+    const Int64 Current = Capacity();
+    Int64 NewCapacity = Current < 4 ? 4 : Current * 2;
     if (NewCapacity < Needed)
       NewCapacity = Needed;
     Reallocate(NewCapacity);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "engine/base/exceptions.h"
@@ -374,4 +375,118 @@ TEST(TypedLists, RecordItemsCompareByBytes)
   P->A = 3;
   EXPECT_EQ(L.Last().A, 3);
   EXPECT_FALSE(L.PerfectlyEquals(TStructList<TRec>{{1, 0.0f}, {2, 0.5f}, {3, 1}}));
+}
+
+namespace {
+
+/* A list filled at once with Count items I * Step + Offset (StartFill room for MaxCount). */
+TInt32List FilledList(Int64 MaxCount, Int64 Count, std::int32_t Offset)
+{
+  TInt32List L;
+  std::int32_t *P = L.StartFill(MaxCount);
+  for (Int64 I = 0; I < Count; ++I)
+    P[I] = static_cast<std::int32_t>(I * 3) + Offset;
+  L.FinishFill(Count);
+  return L;
+}
+
+bool HoldsFilledItems(const TInt32List &L, Int64 Count, std::int32_t Offset)
+{
+  if (L.Count() != Count)
+    return false;
+  for (Int64 I = 0; I < Count; ++I)
+    if (L[I] != static_cast<std::int32_t>(I * 3) + Offset)
+      return false;
+  return true;
+}
+
+} // namespace
+
+TEST(TypedLists, FilledListsBehaveAsAnyOther)
+{
+  // Room of any size (carved for small lists, the heap's beyond), filled partly, then
+  // every operation that may move, grow, shrink or free the storage.
+  for (const Int64 MaxCount : {Int64(1), Int64(10), Int64(2048), Int64(2049), Int64(100000)}) {
+    SCOPED_TRACE(MaxCount);
+    const Int64 Count = MaxCount > 3 ? MaxCount - 3 : MaxCount;
+    TInt32List L = FilledList(MaxCount, Count, 5);
+    EXPECT_TRUE(HoldsFilledItems(L, Count, 5));
+    EXPECT_EQ(L.Capacity(), MaxCount > 2048 ? MaxCount : Count); // carved room keeps only the items
+
+    TInt32List Copy(L);
+    EXPECT_TRUE(Copy.PerfectlyEquals(L));
+    L.Add(-1);
+    L.Add(-2);
+    EXPECT_EQ(L.Count(), Count + 2);
+    EXPECT_EQ(L[Count + 1], -2);
+    L.SetCount(Count);
+    EXPECT_TRUE(HoldsFilledItems(L, Count, 5));
+
+    TInt32List Shrunk = FilledList(MaxCount, Count, 1);
+    Shrunk.SetCount(1);
+    Shrunk.SetCount(3);
+    EXPECT_EQ(Items(Shrunk), (std::vector<std::int32_t>{1, 0, 0})); // zeroed again when grown
+    Shrunk.SetCapacity(1);
+    EXPECT_EQ(Items(Shrunk), (std::vector<std::int32_t>{1}));
+
+    TInt32List Inserted = FilledList(MaxCount, Count, 2);
+    Inserted.Insert(0, 9);
+    EXPECT_EQ(Inserted[0], 9);
+    EXPECT_EQ(Inserted[1], 2);
+    Inserted.AddArray(Inserted.Span().subspan(0, 1)); // from its own storage
+    EXPECT_EQ(Inserted.Last(), 9);
+
+    TInt32List Moved(FilledList(MaxCount, Count, 7));
+    TInt32List Target{1, 2};
+    Target = std::move(Moved);
+    EXPECT_EQ(Moved.Count(), 0);
+    EXPECT_TRUE(HoldsFilledItems(Target, Count, 7));
+    Target.Clear();
+    EXPECT_EQ(Target.Capacity(), 0);
+    EXPECT_EQ(Target.ItemsPointer(), nullptr);
+
+    // Filled again over items and storage of either kind.
+    TInt32List Refilled = FilledList(MaxCount, Count, 3);
+    std::int32_t *P = Refilled.StartFill(4);
+    EXPECT_EQ(Refilled.Count(), 0);
+    P[0] = 42;
+    Refilled.FinishFill(1);
+    EXPECT_EQ(Items(Refilled), (std::vector<std::int32_t>{42}));
+    Refilled.StartFill(MaxCount);
+    Refilled.FinishFill(0);
+    EXPECT_EQ(Refilled.Count(), 0);
+    EXPECT_EQ(Refilled.Add(8), 0);
+    EXPECT_EQ(Items(Refilled), (std::vector<std::int32_t>{8}));
+  }
+  TInt32List L;
+  EXPECT_THROW(L.StartFill(-1), EArgumentOutOfRangeException);
+}
+
+TEST(TypedLists, FilledListsKeepTheirItemsWhileOthersComeAndGo)
+{
+  // Many small lists (more than a block of carved room holds), freed in an order unlike
+  // the one they were made in, some on another thread, some made there: every list keeps
+  // its own items.
+  std::vector<TInt32List> Lists;
+  for (int I = 0; I < 3000; ++I)
+    Lists.push_back(FilledList(I % 40 + 1, I % 40 + 1, I));
+  for (size_t I = 0; I < Lists.size(); I += 3)
+    Lists[I] = TInt32List();
+  std::vector<TInt32List> Others;
+  std::thread([&] {
+    for (size_t I = 1; I < Lists.size(); I += 3)
+      Lists[I] = TInt32List();
+    for (int I = 0; I < 2000; ++I)
+      Others.push_back(FilledList(I % 30 + 1, I % 30 + 1, -I));
+  }).join();
+  for (int I = 0; I < 3000; ++I) {
+    if (I % 3 == 2)
+      EXPECT_TRUE(HoldsFilledItems(Lists[size_t(I)], I % 40 + 1, I)) << I;
+    else
+      EXPECT_EQ(Lists[size_t(I)].Count(), 0);
+  }
+  for (int I = 0; I < 2000; ++I)
+    EXPECT_TRUE(HoldsFilledItems(Others[size_t(I)], I % 30 + 1, -I)) << I;
+  Others.clear();
+  Lists.clear();
 }

@@ -252,6 +252,12 @@ const std::vector<std::string> &Texts()
       "3.14159265358979",
       "2.5 -2.5 +2.5",
       "0.1e1",
+      // A signed digit alone (taken at once): glued, with an exponent, at the end.
+      "-7x",
+      "-1e1",
+      "+7 -0 -9,",
+      "0 -1",
+      "-1-1",
   };
   static const std::vector<std::string> WithLists = [] {
     // Lists about the runs of 64 items that lists are read in (64 items of 1, 2, 3 and 4
@@ -265,6 +271,15 @@ const std::vector<std::string> &Texts()
         Decimals += std::to_string(I % 5) + (I % 2 ? ".25 " : " ");
       }
       Result.insert(Result.end(), {Integers, Decimals, Integers + "x", Integers + "0.5", Integers + "1e1"});
+    }
+    // Lists of as many numbers as their length allows (a digit and a separator each),
+    // about the size up to which a list is read at once into room sized from its text,
+    // whole, with one separator more, or with a token the lexer reads.
+    for (const int Count : {2047, 2048, 2049, 4095, 4096, 4097}) {
+      std::string Dense;
+      for (int I = 0; I < Count; ++I)
+        Dense += std::to_string(I % 10) + (I + 1 < Count ? " " : "");
+      Result.insert(Result.end(), {Dense, Dense + " ", Dense + " 7x", Dense + "x"});
     }
     // A long list with wide white space between its numbers (far fewer numbers than
     // its length allows).
@@ -695,4 +710,39 @@ TEST(X3DXmlAttributeValues, EveryShortFractionReadAsTheLexerReadsIt)
     EXPECT_EQ(A.Bytes, B.Bytes);
     EXPECT_TRUE(A.Warnings.empty() && B.Warnings.empty());
   }
+}
+
+TEST(X3DXmlAttributeValues, ListsReadAtOnceStayOrdinaryLists)
+{
+  // Lists read from short texts (into room sized from the text) and read again, grown,
+  // copied, assigned and freed in any order, on a reader making many of them.
+  TX3DReader R("", {4, 0});
+  const auto Components = [](const TVector3 &V) { return std::vector<Single>{V.X, V.Y, V.Z}; };
+  std::vector<std::unique_ptr<TMFVec3f>> Fields;
+  for (int I = 0; I < 4000; ++I) {
+    Fields.push_back(std::make_unique<TMFVec3f>(nullptr, false, "v"));
+    Fields.back()->ParseXMLAttribute(std::to_string(I) + " 0.5 -1, 2 3 4", R);
+  }
+  for (size_t I = 0; I < Fields.size(); I += 2)
+    Fields[I].reset();
+  TMFInt32 Indexes(nullptr, false, "i");
+  Indexes.ParseXMLAttribute("0 1 2 -1", R);
+  Indexes.ParseXMLAttribute("5 6", R); // read again over its own room
+  EXPECT_EQ(Indexes.Items().ToArray(), (std::vector<std::int32_t>{5, 6}));
+  Indexes.Items().Add(7);
+  EXPECT_EQ(Indexes.Items().ToArray(), (std::vector<std::int32_t>{5, 6, 7}));
+  for (size_t I = 1; I < Fields.size(); I += 2) {
+    const TVector3List &Items = Fields[I]->Items();
+    ASSERT_EQ(Items.Count(), 2) << I;
+    EXPECT_EQ(Components(Items[0]), (std::vector<Single>{Single(I), 0.5f, -1})) << I;
+    EXPECT_EQ(Components(Items[1]), (std::vector<Single>{2, 3, 4})) << I;
+  }
+  TMFVec3f Copy(nullptr, false, "c");
+  Copy.AssignValue(*Fields[1]);
+  Fields[1]->Items().Add(TVector3(7, 8, 9));
+  Fields[1].reset();
+  EXPECT_EQ(Copy.Items().Count(), 2);
+  EXPECT_EQ(Components(Copy.Items()[0]), (std::vector<Single>{1, 0.5f, -1}));
+  Fields[3]->ParseXMLAttribute("", R);
+  EXPECT_EQ(Fields[3]->Items().Count(), 0);
 }

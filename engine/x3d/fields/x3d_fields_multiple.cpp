@@ -62,6 +62,9 @@ template <> struct TQuickScalars<TVector3Double, TSFVec3d> : TQuickVectorScalars
 template <> struct TQuickScalars<TVector4Double, TSFVec4d> : TQuickVectorScalars<TVector4Double> {
 };
 
+/* The most bytes of a list that the quick XML reading sizes from its text at once. */
+constexpr size_t ShortListBytes = struct_list_internal::MaxCarvedStorage;
+
 template <class TItem> void AppendItem(std::string &S, const TItem &Item, TX3DEncoding Encoding)
 {
   if constexpr (std::is_same_v<TItem, bool>) {
@@ -223,23 +226,39 @@ bool TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeQuick(std::str
   else {
     TX3DQuickValues Values(AttributeValue);
     if constexpr (TQuickScalars<TItem, TSingle>::Dim > 0) {
-      // Runs of whole items: their numbers in one call, straight into the items of the
-      // run (items of Dim scalars without padding), then added to the list at once (a
-      // list of one run gets storage of its size at once).
-      FItems.SetCount(0);
       using TScalar = typename TQuickScalars<TItem, TSingle>::TScalar;
       constexpr size_t Dim = TQuickScalars<TItem, TSingle>::Dim, Run = 64;
       static_assert(sizeof(TItem) == Dim * sizeof(TScalar));
+      const auto ReadToEnd = [&Values](std::span<TScalar> Scalars) {
+        if constexpr (std::is_same_v<TScalar, Single>)
+          return Values.ReadSinglesToEnd(Scalars);
+        else if constexpr (std::is_same_v<TScalar, Double>)
+          return Values.ReadDoublesToEnd(Scalars);
+        else
+          return Values.ReadInt32sToEnd(Scalars);
+      };
+      // A number takes a byte and the white space after it another: the items of a
+      // short text fit room for that many numbers, read straight into the list's own
+      // storage, which keeps only what was read.
+      const size_t MaxItems = ((AttributeValue.size() + 1) / 2 + Dim - 1) / Dim;
+      if (MaxItems * sizeof(TItem) <= ShortListBytes) {
+        TItem *const Items = FItems.StartFill(static_cast<Int64>(MaxItems));
+        const std::span<TScalar> Scalars(reinterpret_cast<TScalar *>(Items), Dim * MaxItems);
+        const Int64 Count = ReadToEnd(Scalars);
+        if (Count < 0 || Count % Int64(Dim) != 0 || (Count == Int64(Scalars.size()) && !Values.AtEnd())) {
+          FItems.FinishFill(0);
+          return false;
+        }
+        FItems.FinishFill(Count / Int64(Dim));
+        return true;
+      }
+      // Longer texts in runs of whole items: their numbers in one call, straight into the
+      // items of the run, then added to the list at once.
+      FItems.SetCount(0);
       TItem Items[Run];
       const std::span<TScalar> Scalars(reinterpret_cast<TScalar *>(Items), Dim * Run);
       for (;;) {
-        Int64 Count;
-        if constexpr (std::is_same_v<TScalar, Single>)
-          Count = Values.ReadSinglesToEnd(Scalars);
-        else if constexpr (std::is_same_v<TScalar, Double>)
-          Count = Values.ReadDoublesToEnd(Scalars);
-        else
-          Count = Values.ReadInt32sToEnd(Scalars);
+        const Int64 Count = ReadToEnd(Scalars);
         if (Count < 0 || Count % Int64(Dim) != 0)
           return false;
         FItems.AddArray(std::span<const TItem>(Items, static_cast<size_t>(Count) / Dim));

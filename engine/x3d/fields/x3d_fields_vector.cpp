@@ -48,24 +48,30 @@ template <class TVec> [[gnu::always_inline]] inline bool ReadVectorAlone(std::st
     return Values.ReadDoublesAlone(Vector.Data);
 }
 
+/* ParseXMLAttributeQuick's reading into Value, which changes only when it succeeds. */
+template <class TVec> [[gnu::always_inline]] inline bool ReadVectorValue(std::string_view Text, TVec &Value)
+{
+  TVec V;
+  if (!ReadVectorAlone(Text, V))
+    return false;
+  Value = V;
+  return true;
+}
+
 } // namespace
 
 template <class TVec>
 bool TSFGenericVector<TVec>::ParseXMLAttributeQuick(std::string_view AttributeValue, TX3DReader &)
 {
-  TVec V;
-  if (!ReadVectorAlone(AttributeValue, V))
-    return false;
-  FValue = V;
-  return true;
+  return ReadVectorValue(AttributeValue, FValue);
 }
 
-// Flattened: the quick reading inline.
+// The quick reading inline (a call to the member, a template, is not inlined for it).
 template <class TVec>
-[[gnu::flatten]] void TSFGenericVector<TVec>::ParseXMLAttribute(std::string_view AttributeValue,
-                                                                TX3DReader &Reader)
+void TSFGenericVector<TVec>::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
-  ParseXMLAttributeQuickFirst<TSFGenericVector<TVec>>(AttributeValue, Reader);
+  if (!(QuickXMLAttributeAllowed(Reader) && ReadVectorValue(AttributeValue, FValue)))
+    ParseXMLAttributeByLexer(AttributeValue, Reader);
 }
 
 template <class TVec> void TSFGenericVector<TVec>::SaveToStreamValue(TX3DWriter &Writer)

@@ -879,6 +879,16 @@ template <class T>
       if (++Q == E)
         return false;
       C = *Q;
+      // A signed digit alone ("-1" of an index list), as the loop below reads it.
+      if (unsigned(C - '0') <= 9) {
+        const Byte *const After = Q + 1;
+        if (After == E || (CharClassesX3D[*After] & ccWhite)) {
+          const Integer Digit = Integer(C - '0');
+          Value = static_cast<T>(First == '-' ? -Digit : Digit);
+          P = After + (After != E);
+          return true;
+        }
+      }
     }
     if (unsigned(C - '0') > 9 && !(IsFloat && C == '.'))
       return false;
