@@ -62,6 +62,30 @@ TEST(X3DXmlReaderWalk, AllowedChildClassesPerField)
   EXPECT_EQ(Log.CountWarnings("is not allowed"), 3) << Log.WarningText();
 }
 
+TEST(X3DXmlReaderWalk, AllowedChildTypesInTurnInOneField)
+{
+  // Allowed and misfit children in turn in the same fields (single and multiple): each
+  // misfit warns, each time, whatever was allowed there before.
+  TLogCapture Log;
+  std::string Body;
+  for (int Round = 0; Round < 3; ++Round)
+    Body += "<Shape><Box/></Shape><Shape><Material containerField='geometry'/></Shape>"
+            "<Shape><Sphere/></Shape><Shape><Group containerField='geometry'/></Shape>"
+            "<Group><Shape/><Material containerField='children'/><Group/><Box containerField='children'/>"
+            "</Group>";
+  TRoot Root = ReadScene(Body);
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("Node \"Material\" is not allowed in the field \"geometry\""), 3)
+      << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("Node \"Group\" is not allowed in the field \"geometry\""), 3)
+      << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("Node \"Material\" is not allowed in the field \"children\""), 3)
+      << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("Node \"Box\" is not allowed in the field \"children\""), 3)
+      << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("is not allowed"), 12) << Log.WarningText();
+}
+
 TEST(X3DXmlReaderWalk, TagClassesKeptApart)
 {
   // Tags of equal length and equal first and last bytes share a cache slot; the tags

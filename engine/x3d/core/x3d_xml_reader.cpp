@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_xml_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -92,12 +94,13 @@ template <bool Known> struct TDomReads {
     else
       return A.NameText();
   }
-  static std::string_view Value(TDOMAttribute A)
+  static std::string_view Value(TDOMAttribute A) { return ValueText(A); }
+  static const char *ValueText(TDOMAttribute A)
   {
     if constexpr (Known)
       return A.ValueTextOfRecord();
     else
-      return A.Value();
+      return A.ValueText();
   }
   static TDOMAttribute Next(TDOMAttribute A)
   {
@@ -241,6 +244,14 @@ private:
 enum class TOwnAttribute { oaNone, oaUse, oaDef, oaContainerField };
 [[gnu::always_inline]] inline TOwnAttribute OwnAttribute(const char *Name)
 {
+  // The first bytes of the three names, tested by one load for the names of fields.
+  static constexpr auto OwnFirst = [] {
+    std::array<bool, 256> Result{};
+    Result['U'] = Result['D'] = Result['c'] = true;
+    return Result;
+  }();
+  if (!OwnFirst[static_cast<unsigned char>(Name[0])]) [[likely]]
+    return TOwnAttribute::oaNone;
   switch (Name[0]) {
   case 'U':
     return Name[1] == 'S' && Name[2] == 'E' && Name[3] == 0 ? TOwnAttribute::oaUse : TOwnAttribute::oaNone;
@@ -295,8 +306,7 @@ public:
   /* The containerField attribute of an element read as a node, when it has one (else its
      node's ContainerFieldForParent applies). */
   struct TContainerField {
-    std::string_view Value;
-    bool Given = false;
+    const char *Value = nullptr; // null: none
   };
 
   /* Reads the node of Element: USE, DEF and the node's content. */
@@ -317,46 +327,42 @@ public:
     using D = TDomReads<Known>;
     ContainerField = {};
     // One walk over the attributes: USE, DEF and containerField (the first of each
-    // name) found; NodeContent walks them again for the others.
-    std::string_view Use, Def, Container;
-    bool HasUse = false, HasDef = false, HasContainer = false;
+    // name, null for none) found; NodeContent walks them again for the others.
+    const char *Use = nullptr, *Def = nullptr, *Container = nullptr;
     Integer OwnCount = 0; // DEF and containerField attributes, for NodeContent to skip
     const TDOMAttribute Attributes = D::FirstAttribute(Element);
     for (TDOMAttribute A = Attributes; A; A = D::Next(A))
       switch (OwnAttribute(D::Name(A))) {
       case TOwnAttribute::oaUse:
-        if (!HasUse)
-          Use = D::Value(A);
-        HasUse = true;
+        if (!Use)
+          Use = D::ValueText(A);
         break;
       case TOwnAttribute::oaDef:
-        if (!HasDef)
-          Def = D::Value(A);
-        HasDef = true;
+        if (!Def)
+          Def = D::ValueText(A);
         ++OwnCount;
         break;
       case TOwnAttribute::oaContainerField:
-        if (!HasContainer)
-          Container = D::Value(A);
-        HasContainer = true;
+        if (!Container)
+          Container = D::ValueText(A);
         ++OwnCount;
         break;
       case TOwnAttribute::oaNone:
         break;
       }
     TX3DNode *Node = nullptr;
-    if (HasUse) {
+    if (Use) {
       // A USE reads no other attribute.
       Node = UsedNode(Use, NilIfUnresolvedUSE);
       if (!Node)
         return nullptr;
     } else {
-      const std::string DefName = HasDef ? DecodedNodeName(Def) : std::string();
+      const std::string DefName = Def ? DecodedNodeName(Def) : std::string();
       // The name's slot loads while the node is made.
       const std::uint32_t DefHash = DefName.empty() ? 0 : FReader.Nodes().PrefetchName(DefName);
       Node = NamedNode<Known>(Element, Tag, Slot, DefName, DefHash, Attributes, OwnCount);
     }
-    ContainerField = {Container, HasContainer};
+    ContainerField.Value = Container;
     return Node;
   }
 
@@ -701,11 +707,12 @@ private:
     if (!ChildNode)
       return;
     ChildNode->SetPositionInParent(Position);
-    std::string_view ContainerField = Container.Value;
+    std::string_view ContainerField;
     TX3DField *Target;
-    if (Container.Given)
+    if (Container.Value) {
+      ContainerField = Container.Value;
       Target = FReader.FieldIn(Fields, Node, ContainerField);
-    else {
+    } else {
       const std::string *Name;
       try {
         Name = &ChildNode->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
@@ -724,16 +731,40 @@ private:
         WarnSFNodeValues(*SF);
       SF->SetPositionInParent(Position);
       SF->SetValue(ChildNode);
-      SF->WarningIfChildNotAllowed(ChildNode);
+      if (!KnownAllowed(*SF, *ChildNode))
+        SF->WarningIfChildNotAllowed(ChildNode);
     } else if (auto *MF = NodeFieldAs<TMFNode>(Target)) {
       // The list sits where its first element was.
       if (MF->PositionInParent() == -1)
         MF->SetPositionInParent(Position);
       MF->Add(ChildNode);
-      MF->WarningIfChildNotAllowed(ChildNode);
+      if (!KnownAllowed(*MF, *ChildNode))
+        MF->WarningIfChildNotAllowed(ChildNode);
     } else
       WarnNoNodeField(Node, *ChildNode, Target, ContainerField);
     ChildNode->FreeIfUnused();
+  }
+
+  /* Child is allowed in Field (a TSFNode or TMFNode): its allowed classes take every
+     node, or they took a child of Child's type lately. False: the field's own check
+     must answer (and warn). */
+  template <class TField> [[gnu::always_inline]] bool KnownAllowed(const TField &Field, const TX3DNode &Child)
+  {
+    if (Field.AllowedChildren() == acAll)
+      return true;
+    if (Field.AllowedChildren() != acClasses)
+      return false;
+    const TX3DNodeClassesList *const Classes = Field.AllowedChildrenClasses();
+    const std::type_info *const Type = &typeid(Child);
+    TAllowedSlot &Slot = FAllowedSlots[((reinterpret_cast<std::uintptr_t>(Classes) >> 4) ^
+                                        (reinterpret_cast<std::uintptr_t>(Type) >> 3)) %
+                                       std::size(FAllowedSlots)];
+    if (Slot.Classes == Classes && Slot.Type == Type && Classes)
+      return true;
+    if (!Field.ChildAllowed(&Child))
+      return false;
+    Slot = {Classes, Type};
+    return true;
   }
 
   /* ChildElement for a tag of a kind other than a node: false when it is read as a node
@@ -851,6 +882,13 @@ private:
   const Integer FMaxNesting;
   const Integer FMaxNodes;
   TClassSlot FClassSlots[32];
+  // KnownAllowed's answers: a list of allowed classes and a type of child it takes
+  // (direct-mapped).
+  struct TAllowedSlot {
+    const TX3DNodeClassesList *Classes = nullptr;
+    const std::type_info *Type = nullptr;
+  };
+  TAllowedSlot FAllowedSlots[16];
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
