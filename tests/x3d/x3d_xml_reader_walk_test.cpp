@@ -341,9 +341,9 @@ TEST(X3DXmlReaderWalk, ByRecordsOrByTheLibrarysAccessorsAlike)
     SaveNode(*Root, Out, "model/x3d+xml");
     return Out.DataString();
   };
-  ASSERT_TRUE(xml_internal::RecordsKnown());
   std::string ByRecordsWarnings, ByAccessorsWarnings;
   const std::string ByRecords = Read(ByRecordsWarnings);
+  ASSERT_TRUE(xml_internal::RecordsKnown()); // checked when the first document was made
   xml_internal::GRecordsKnown = false;
   std::string ByAccessors;
   try {
