@@ -756,9 +756,11 @@ private:
       return false;
     const TX3DNodeClassesList *const Classes = Field.AllowedChildrenClasses();
     const std::type_info *const Type = &typeid(Child);
-    TAllowedSlot &Slot = FAllowedSlots[((reinterpret_cast<std::uintptr_t>(Classes) >> 4) ^
-                                        (reinterpret_cast<std::uintptr_t>(Type) >> 3)) %
-                                       std::size(FAllowedSlots)];
+    // Both addresses mixed by a multiplication, the slot from the product's top bits.
+    const std::uint64_t Key =
+        (std::uint64_t(reinterpret_cast<std::uintptr_t>(Classes)) * 0x9E3779B97F4A7C15u) ^
+        std::uint64_t(reinterpret_cast<std::uintptr_t>(Type));
+    TAllowedSlot &Slot = FAllowedSlots[(Key * 0xC2B2AE3D27D4EB4Fu) >> (64 - AllowedSlotBits)];
     if (Slot.Classes == Classes && Slot.Type == Type && Classes)
       return true;
     if (!Field.ChildAllowed(&Child))
@@ -888,7 +890,8 @@ private:
     const TX3DNodeClassesList *Classes = nullptr;
     const std::type_info *Type = nullptr;
   };
-  TAllowedSlot FAllowedSlots[16];
+  static constexpr unsigned AllowedSlotBits = 5;
+  TAllowedSlot FAllowedSlots[1u << AllowedSlotBits];
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
