@@ -157,6 +157,18 @@ public:
   }
   /* This node as an element handle; none when it is not an element. */
   TDOMElement AsElement() const;
+
+  // FirstChild, NextSibling and AsElement of a node (not none) for a walk that checked
+  // xml_internal::RecordsKnown() once: the records read with no check.
+  TDOMNode FirstChildOfRecord() const
+  {
+    return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->FirstChild));
+  }
+  TDOMNode NextSiblingOfRecord() const
+  {
+    return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->NextSibling));
+  }
+  inline TDOMElement AsElementOfRecord() const;
   /* Byte offset of the node in the text it was parsed from (for an element,
      of its name just after "<"); -1 when unknown (for example a node added
      after parsing). */
@@ -187,6 +199,13 @@ public:
       return xml_internal::TextOf(xml_internal::RecordOf(FNode)->Name);
     return TagNameViewOfDom(FNode);
   }
+  // TagNameView and FirstAttribute of an element (not none) for a walk that checked
+  // xml_internal::RecordsKnown() once.
+  std::string_view TagNameViewOfRecord() const
+  {
+    return xml_internal::TextOf(xml_internal::RecordOf(FNode)->Name);
+  }
+  inline TDOMAttribute FirstAttributeOfRecord() const;
 
   // Attribute readers. The plain form returns whether the attribute exists and
   // leaves Value unchanged when it does not; the Required form raises
@@ -351,6 +370,20 @@ public:
       return TDOMAttribute(xml_internal::StructOf(xml_internal::RecordOf(FAttribute)->Next));
     return NextOfDom(FAttribute);
   }
+  // NameText, ValueText and Next of an attribute (not none) for a walk that checked
+  // xml_internal::RecordsKnown() once.
+  const char *NameTextOfRecord() const
+  {
+    return xml_internal::TextOf(xml_internal::RecordOf(FAttribute)->Name);
+  }
+  const char *ValueTextOfRecord() const
+  {
+    return xml_internal::TextOf(xml_internal::RecordOf(FAttribute)->Value);
+  }
+  TDOMAttribute NextOfRecord() const
+  {
+    return TDOMAttribute(xml_internal::StructOf(xml_internal::RecordOf(FAttribute)->Next));
+  }
 
 private:
   static const char *NameTextOfDom(pugi::xml_attribute_struct *Attribute);
@@ -368,6 +401,19 @@ inline TDOMElement TDOMNode::AsElement() const
                            ? FNode
                            : nullptr);
   return AsElementOfDom(FNode);
+}
+
+inline TDOMElement TDOMNode::AsElementOfRecord() const
+{
+  return TDOMElement((xml_internal::RecordOf(FNode)->Header & xml_internal::NodeTypeMask) ==
+                             xml_internal::ElementNodeType
+                         ? FNode
+                         : nullptr);
+}
+
+inline TDOMAttribute TDOMElement::FirstAttributeOfRecord() const
+{
+  return TDOMAttribute(xml_internal::StructOf(xml_internal::RecordOf(FNode)->FirstAttribute));
 }
 
 inline TDOMAttribute TDOMElement::FirstAttribute() const

@@ -268,7 +268,7 @@ TEST(XmlUtils, WalkByRecordsAndByTheLibrarysAccessorsAgree)
     return Out;
   };
   ASSERT_TRUE(xml_internal::RecordsKnown());
-  const std::vector<std::string> ByRecords = Walk();
+  std::vector<std::string> ByRecords = Walk();
   xml_internal::GRecordsKnown = false;
   const std::vector<std::string> ByAccessors = Walk();
   xml_internal::GRecordsKnown = true;
@@ -276,6 +276,24 @@ TEST(XmlUtils, WalkByRecordsAndByTheLibrarysAccessorsAgree)
             (std::vector<std::string>{"a=1|a=1", "b=|b=", "DEF=x&y|DEF=x&y", "added=x y|added=x y", "1<e>",
                                       "3", "8", "4", "1<f>3", "g=h|g=h", "1<made>", "k=v|k=v", "00000"}));
   EXPECT_EQ(ByAccessors, ByRecords);
+  // The reads of a walk that checked the layout once: the same answers, with no check.
+  std::vector<std::string> ByRecordReads;
+  const auto RecordAttributes = [&ByRecordReads](const TDOMElement &E) {
+    for (TDOMAttribute A = E.FirstAttributeOfRecord(); A; A = A.NextOfRecord())
+      ByRecordReads.push_back(std::string(A.NameTextOfRecord()) + "=" + A.ValueTextOfRecord() + "|" +
+                              std::string(A.NameTextOfRecord()) + "=" + A.ValueTextOfRecord());
+  };
+  RecordAttributes(r);
+  for (TDOMNode N = r.FirstChildOfRecord(); N; N = N.NextSiblingOfRecord()) {
+    const TDOMElement E = N.AsElementOfRecord();
+    ByRecordReads.push_back(
+        std::to_string(N.NodeType()) + (E ? "<" + std::string(E.TagNameViewOfRecord()) + ">" : "") +
+        (E && E.FirstChildOfRecord() ? std::to_string(E.FirstChildOfRecord().NodeType()) : ""));
+    if (E)
+      RecordAttributes(E);
+  }
+  ByRecords.pop_back(); // the answers of none, which these reads do not take
+  EXPECT_EQ(ByRecordReads, ByRecords);
 }
 
 TEST(XmlUtils, Iterators)

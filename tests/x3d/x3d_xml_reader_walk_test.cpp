@@ -1,6 +1,7 @@
 // The XML reader's walk over an element: USE, DEF and containerField taken from one
 // pass over the attributes (the first of a repeated name counts), tag classes and
-// allowed child classes answered from caches that must keep every answer apart.
+// allowed child classes answered from caches that must keep every answer apart; the
+// DOM read by its records or through the library alike.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "engine/base/limits.h"
+#include "engine/base/streams.h"
+#include "engine/files/xml_utils.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_xml_reader.h"
@@ -56,6 +60,30 @@ TEST(X3DXmlReaderWalk, AllowedChildClassesPerField)
   EXPECT_EQ(Log.CountWarnings("Node \"Box\" is not allowed in the field \"material\""), 1)
       << Log.WarningText();
   EXPECT_EQ(Log.CountWarnings("is not allowed"), 3) << Log.WarningText();
+}
+
+TEST(X3DXmlReaderWalk, AllowedChildTypesInTurnInOneField)
+{
+  // Allowed and misfit children in turn in the same fields (single and multiple): each
+  // misfit warns, each time, whatever was allowed there before.
+  TLogCapture Log;
+  std::string Body;
+  for (int Round = 0; Round < 3; ++Round)
+    Body += "<Shape><Box/></Shape><Shape><Material containerField='geometry'/></Shape>"
+            "<Shape><Sphere/></Shape><Shape><Group containerField='geometry'/></Shape>"
+            "<Group><Shape/><Material containerField='children'/><Group/><Box containerField='children'/>"
+            "</Group>";
+  TRoot Root = ReadScene(Body);
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("Node \"Material\" is not allowed in the field \"geometry\""), 3)
+      << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("Node \"Group\" is not allowed in the field \"geometry\""), 3)
+      << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("Node \"Material\" is not allowed in the field \"children\""), 3)
+      << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("Node \"Box\" is not allowed in the field \"children\""), 3)
+      << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("is not allowed"), 12) << Log.WarningText();
 }
 
 TEST(X3DXmlReaderWalk, TagClassesKeptApart)
@@ -241,4 +269,97 @@ TEST(X3DXmlReaderWalk, ContainerFieldsByClassAndVersion)
     EXPECT_EQ(Log.CountWarnings("(indicated by containerField value) \"nothing\" by node \"Box\""), 1)
         << Log.WarningText();
   }
+}
+
+TEST(X3DXmlReaderWalk, DefaultContainerFieldsOfManyNamesInOneClass)
+{
+  // A node class taking children under more default containerField names than the
+  // reader remembers per class: each child still goes into its own field, in every
+  // node of the class, whatever the order.
+  const std::string Children[] = {"<Material/>",         "<ImageTexture/>",
+                                  "<TextureTransform/>", "<MetadataString name='m'/>",
+                                  "<ComposedShader/>",   "<LineProperties/>"};
+  std::string Body;
+  for (int Shift = 0; Shift < 3; ++Shift) {
+    Body += "<Shape><Appearance DEF='A" + std::to_string(Shift) + "'>";
+    for (int I = 0; I < 6; ++I)
+      Body += Children[(I + Shift * 5) % 6];
+    Body += "</Appearance></Shape>";
+  }
+  TLogCapture Log;
+  TRoot Root(LoadX3DXmlFromString("<?xml version=\"1.0\"?>\n<X3D profile=\"Full\" version=\"3.3\"><Scene>" +
+                                      Body + "</Scene></X3D>",
+                                  "file:///models/walk.x3d"));
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(Log.WarningText(), "");
+  for (int Shift = 0; Shift < 3; ++Shift) {
+    SCOPED_TRACE(Shift);
+    TX3DNode *A = Root->FindNodeByName(TX3DNode::StaticClass(), "A" + std::to_string(Shift), false);
+    ASSERT_NE(A, nullptr);
+    const struct {
+      const char *Field, *Type;
+    } Expected[] = {{"material", "Material"},
+                    {"texture", "ImageTexture"},
+                    {"textureTransform", "TextureTransform"},
+                    {"metadata", "MetadataString"},
+                    {"lineProperties", "LineProperties"}};
+    for (const auto &E : Expected) {
+      SCOPED_TRACE(E.Field);
+      const auto *Field = dynamic_cast<const TSFNode *>(A->FieldByName(E.Field));
+      ASSERT_NE(Field, nullptr);
+      ASSERT_NE(Field->Value(), nullptr);
+      EXPECT_EQ(Field->Value()->X3DType(), E.Type);
+    }
+    const auto *Shaders = dynamic_cast<const TMFNode *>(A->FieldByName("shaders"));
+    ASSERT_NE(Shaders, nullptr);
+    ASSERT_EQ(Shaders->Count(), 1);
+    EXPECT_EQ(Shaders->Items(0)->X3DType(), "ComposedShader");
+  }
+}
+
+TEST(X3DXmlReaderWalk, ByRecordsOrByTheLibrarysAccessorsAlike)
+{
+  // The walk reads the DOM's records itself when their layout is known, else through the
+  // library: the same graph, fields and warnings either way.
+  const std::string Text =
+      "<?xml version=\"1.0\"?>\n<X3D profile=\"Full\" version=\"3.3\"><Scene>"
+      "<ProtoDeclare name='P'><ProtoInterface><field name='s' type='SFVec3f' accessType='inputOutput' "
+      "value='1 2 3'/></ProtoInterface><ProtoBody><Transform><IS><connect nodeField='scale' protoField='s'/>"
+      "</IS><Shape/></Transform></ProtoBody></ProtoDeclare>"
+      "<Transform DEF='T' translation='1 2 3' bogus='1'><Shape><Appearance DEF='A'><Material "
+      "diffuseColor='1 0 0'/></Appearance><Box size='1 2 3'/></Shape><Unknown x='1'><Group/></Unknown>"
+      "<Shape containerField='nothing'/><ProtoInstance name='P' DEF='I'><fieldValue name='s' "
+      "value='4 5 6'/></ProtoInstance><Script DEF='S'><field name='f' type='SFNode' "
+      "accessType='initializeOnly'><Group DEF='G'/></field><![CDATA[ecmascript: function f() {}]]></Script>"
+      "</Transform><Shape><Appearance USE='A'/></Shape><Group><Group USE='missing'/></Group>"
+      "<ROUTE fromNode='T' fromField='translation' toNode='T' toField='translation'/></Scene></X3D>";
+  const auto Read = [&Text](std::string &Warnings) {
+    TLogCapture Log;
+    TRoot Root(LoadX3DXmlFromString(Text, "file:///models/walk.x3d"));
+    Warnings = Log.WarningText();
+    TStringStream Out;
+    SaveNode(*Root, Out, "model/x3d+xml");
+    return Out.DataString();
+  };
+  std::string ByRecordsWarnings, ByAccessorsWarnings;
+  const std::string ByRecords = Read(ByRecordsWarnings);
+  ASSERT_TRUE(xml_internal::RecordsKnown()); // checked when the first document was made
+  xml_internal::GRecordsKnown = false;
+  std::string ByAccessors;
+  try {
+    ByAccessors = Read(ByAccessorsWarnings);
+  } catch (...) {
+    xml_internal::GRecordsKnown = true;
+    throw;
+  }
+  xml_internal::GRecordsKnown = true;
+  EXPECT_EQ(ByAccessors, ByRecords);
+  EXPECT_EQ(ByAccessorsWarnings, ByRecordsWarnings);
+  for (const char *Part :
+       {"Unknown X3D field name (unhandled X3D XML attribute) \"bogus\"", "Unknown X3D node type \"Unknown\"",
+        "\"nothing\" by node \"Shape\"", "node name \"missing\" undefined"})
+    EXPECT_NE(ByRecordsWarnings.find(Part), std::string::npos) << Part << "\n" << ByRecordsWarnings;
+  for (const char *Part :
+       {"translation=\"1 2 3\"", "ecmascript: function f() {}", "DEF=\"G\"", "USE=\"A\"", "<ROUTE"})
+    EXPECT_NE(ByRecords.find(Part), std::string::npos) << Part << "\n" << ByRecords;
 }

@@ -297,6 +297,21 @@ TX3DField *TX3DReaderNames::SearchFieldIn(TFieldTable &Table, const TX3DNode &No
   return Index >= 0 ? Node.Fields(Index) : nullptr;
 }
 
+TX3DField *TX3DReaderNames::SearchFieldInInterned(TFieldTable &Table, const TX3DNode &Node,
+                                                  const std::string &Name)
+{
+  // Looked up apart from Names, whose order follows the attributes of the elements.
+  const Integer Index = Node.IndexOfField(Name);
+  for (TFieldTable::TInterned &Known : Table.Interned)
+    if (Known.Name == &Name)
+      break;
+    else if (!Known.Name) {
+      Known = {&Name, Index < Table.StartCount ? Index : -1};
+      break;
+    }
+  return Index >= 0 ? Node.Fields(Index) : nullptr;
+}
+
 TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes)
 {
   TX3DKeywords Result;

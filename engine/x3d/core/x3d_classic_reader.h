@@ -100,6 +100,14 @@ public:
     Integer StartCount = 0;
     std::vector<std::pair<std::string, Integer>> Names; // the field index, -1 when none
     size_t NextName = 0;                                // where the next search starts
+    /* Interned names (X3DInternName) looked up by FieldInInterned, by their address, with
+       the field index as in Names (apart from Names). */
+    struct TInterned {
+      const std::string *Name = nullptr;
+      Integer Index = -1;
+    };
+    static constexpr size_t InternedCount = 4;
+    TInterned Interned[InternedCount];
   };
   /* Node was just made from its registered class: every node of that class starts
      with the same fields. The class's table, which lives as long as this object. */
@@ -122,12 +130,27 @@ public:
     }
     return SearchFieldIn(Table, Node, Name);
   }
+  /* FieldIn of an interned name (X3DInternName: one address per name, kept until the
+     program ends, as the default containerField of a node), its answer kept by that
+     address: no comparison of the text once it was looked up. */
+  [[gnu::always_inline]] TX3DField *FieldInInterned(TFieldTable &Table, const TX3DNode &Node,
+                                                    const std::string &Name)
+  {
+    for (const TFieldTable::TInterned &Known : Table.Interned)
+      if (Known.Name == &Name) {
+        if (Known.Index >= 0 && Known.Index < Node.FieldsCount())
+          return Node.Fields(Known.Index);
+        break;
+      }
+    return SearchFieldInInterned(Table, Node, Name);
+  }
 
 private:
   TFieldTable *FieldTable(const TClassInfo *Class);
   /* FieldByName past its first guess. */
   TX3DField *SearchFieldByName(const TX3DNode &Node, const TClassInfo *Class, std::string_view Name);
   TX3DField *SearchFieldIn(TFieldTable &Table, const TX3DNode &Node, std::string_view Name);
+  TX3DField *SearchFieldInInterned(TFieldTable &Table, const TX3DNode &Node, const std::string &Name);
 
   std::unique_ptr<TX3DNodeNames> FNodes;
   std::unique_ptr<TX3DPrototypeNames> FPrototypes;

@@ -764,7 +764,8 @@ public:
   TMFString *CDataField() const;
   void SetCDataField(TMFString *Value);
   /* The containerField inside ParentNode in a file of Version; DefaultContainerField here.
-     The text lives as long as the node (an interned name in every class here). */
+     An interned name (X3DInternName) in every class: the XML reader knows it by its
+     address. */
   virtual const std::string &ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const;
   /* Appends the engine extensions the node uses ("Type.field", or "Type" for an
      extension node type); nothing here. A class with extension fields calls the

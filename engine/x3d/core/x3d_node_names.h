@@ -88,7 +88,7 @@ public:
   }
   /* Bind(Node, true, BindToName) after BindRecord(Node, false, BindToName) answered
      Record: no lookup while that record still holds Node under the name. */
-  void BindFinished(TX3DNode *Node, const std::string &BindToName, size_t Record)
+  [[gnu::always_inline]] void BindFinished(TX3DNode *Node, const std::string &BindToName, size_t Record)
   {
     if (Record < FItems.size() && FItems[Record].Node == Node &&
         SameShortText(FItems[Record].Name, BindToName))

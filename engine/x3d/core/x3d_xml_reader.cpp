@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_xml_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,69 @@ template <class F> void ForEachChildElement(const TDOMElement &Element, F &&Func
     if (const TDOMElement Child = N.AsElement())
       Func(Child);
 }
+
+/* The DOM reads of the walk over the nodes: the records themselves when Known (the walk
+   checked xml_internal::RecordsKnown() once, so no read checks it again), else the
+   handles' own reads. The handles are never none here. */
+template <bool Known> struct TDomReads {
+  static TDOMNode FirstChild(const TDOMElement &E)
+  {
+    if constexpr (Known)
+      return E.FirstChildOfRecord();
+    else
+      return E.FirstChild();
+  }
+  static TDOMNode NextSibling(TDOMNode N)
+  {
+    if constexpr (Known)
+      return N.NextSiblingOfRecord();
+    else
+      return N.NextSibling();
+  }
+  static TDOMElement AsElement(TDOMNode N)
+  {
+    if constexpr (Known)
+      return N.AsElementOfRecord();
+    else
+      return N.AsElement();
+  }
+  static std::string_view TagName(const TDOMElement &E)
+  {
+    if constexpr (Known)
+      return E.TagNameViewOfRecord();
+    else
+      return E.TagNameView();
+  }
+  static TDOMAttribute FirstAttribute(const TDOMElement &E)
+  {
+    if constexpr (Known)
+      return E.FirstAttributeOfRecord();
+    else
+      return E.FirstAttribute();
+  }
+  static const char *Name(TDOMAttribute A)
+  {
+    if constexpr (Known)
+      return A.NameTextOfRecord();
+    else
+      return A.NameText();
+  }
+  static std::string_view Value(TDOMAttribute A) { return ValueText(A); }
+  static const char *ValueText(TDOMAttribute A)
+  {
+    if constexpr (Known)
+      return A.ValueTextOfRecord();
+    else
+      return A.ValueText();
+  }
+  static TDOMAttribute Next(TDOMAttribute A)
+  {
+    if constexpr (Known)
+      return A.NextOfRecord();
+    else
+      return A.Next();
+  }
+};
 
 /* Character data with & < > as entities. */
 void AppendXmlText(std::string &Out, std::string_view Text)
@@ -149,29 +214,28 @@ template <class T> T *NodeFieldAs(TX3DField *Field)
 
 /* One level of nesting in the XML reader: Shared counts the levels of the whole load
    (readers of prototype bodies and field values included, so that no new reader
-   starts the count again), Local those of this reader. */
+   starts the count again). */
 class TXmlNesting {
 public:
   /* MaxDepth: Limits().X3DMaxNestingDepth. */
-  TXmlNesting(Integer &Shared, Integer &Local, Integer MaxDepth) : FShared(Shared), FLocal(Local)
+  [[gnu::always_inline]] TXmlNesting(Integer &Shared, Integer MaxDepth) : FShared(Shared)
   {
-    if (Shared >= MaxDepth)
-      throw EX3DXmlError(
-          FormatWithDot("Nodes nested deeper than %d levels (Limits().X3DMaxNestingDepth)", {MaxDepth}));
+    if (Shared >= MaxDepth) [[unlikely]]
+      TooDeep(MaxDepth);
     ++FShared;
-    ++FLocal;
   }
-  ~TXmlNesting()
-  {
-    --FShared;
-    --FLocal;
-  }
+  ~TXmlNesting() { --FShared; }
   TXmlNesting(const TXmlNesting &) = delete;
   TXmlNesting &operator=(const TXmlNesting &) = delete;
 
 private:
+  [[noreturn, gnu::noinline]] static void TooDeep(Integer MaxDepth)
+  {
+    throw EX3DXmlError(
+        FormatWithDot("Nodes nested deeper than %d levels (Limits().X3DMaxNestingDepth)", {MaxDepth}));
+  }
+
   Integer &FShared;
-  Integer &FLocal;
 };
 
 /* The attributes that the walk reads itself, by a NUL-terminated name: compared a byte at
@@ -180,6 +244,14 @@ private:
 enum class TOwnAttribute { oaNone, oaUse, oaDef, oaContainerField };
 [[gnu::always_inline]] inline TOwnAttribute OwnAttribute(const char *Name)
 {
+  // The first bytes of the three names, tested by one load for the names of fields.
+  static constexpr auto OwnFirst = [] {
+    std::array<bool, 256> Result{};
+    Result['U'] = Result['D'] = Result['c'] = true;
+    return Result;
+  }();
+  if (!OwnFirst[static_cast<unsigned char>(Name[0])]) [[likely]]
+    return TOwnAttribute::oaNone;
   switch (Name[0]) {
   case 'U':
     return Name[1] == 'S' && Name[2] == 'E' && Name[3] == 0 ? TOwnAttribute::oaUse : TOwnAttribute::oaNone;
@@ -199,6 +271,19 @@ enum class TOwnAttribute { oaNone, oaUse, oaDef, oaContainerField };
 }
 
 class TXmlReader {
+  /* What an element's tag makes of it. tkStatement: a tag that StatementOfTag may read
+     (it answers whether it did). */
+  enum class TTagKind : std::uint8_t { tkNode, tkIS, tkField, tkProtoInstance, tkStatement };
+  struct TClassSlot {
+    std::string Tag;
+    TX3DNodeClass Class = nullptr;
+    // The reader's field table of Class, once a node of it was made (the table outlives
+    // the slot).
+    TX3DReaderNames::TFieldTable *Fields = nullptr;
+    TTagKind Kind = TTagKind::tkNode;
+    bool Filled = false;
+  };
+
 public:
   explicit TXmlReader(TX3DReaderNames &Reader)
       : FReader(Reader), FNodesManager(NodesManager()), FMaxNesting(Limits().X3DMaxNestingDepth),
@@ -211,111 +296,73 @@ public:
     TX3DNodeOwner<TX3DRootNode> Root(TX3DRootNode::Create("", FReader.BaseUrl()));
     Root->HasForceVersion = true;
     Root->ForceVersion = FReader.Version();
-    Integer Position = 0;
-    ForEachChildElement(Element, [&](const TDOMElement &Child) {
-      const std::string_view Tag = Child.TagNameView();
-      // A statement's subtree is read next: its document data asked for at once.
-      Child.ReadAhead();
-      if (!Statement(Child, Tag, *Root, Position)) {
-        std::string_view ContainerField;
-        TX3DNode *Node = ParseXMLNode(Child, Tag, ContainerField, false);
-        Node->SetPositionInParent(Position);
-        Root->AddRootNode(Node, TopLevel);
-      }
-      ++Position;
-    });
+    if (xml_internal::RecordsKnown())
+      StatementsOf<true>(Element, *Root, TopLevel);
+    else
+      StatementsOf<false>(Element, *Root, TopLevel);
     return Root.release();
   }
 
-  /* A statement element (ROUTE, IMPORT, EXPORT, ProtoDeclare, ExternProtoDeclare) of
-     Parent; false for any other element. */
-  bool Statement(const TDOMElement &Element, std::string_view Tag, TX3DNode &Parent, Integer Position)
+  /* The containerField attribute of an element read as a node, when it has one (else its
+     node's ContainerFieldForParent applies). */
+  struct TContainerField {
+    const char *Value = nullptr; // null: none
+  };
+
+  /* Reads the node of Element: USE, DEF and the node's content. */
+  TX3DNode *ParseXMLNode(const TDOMElement &Element, TContainerField &ContainerField, bool NilIfUnresolvedUSE)
   {
-    // Every statement tag starts with an upper-case letter of these and is 5 (ROUTE), 6
-    // (IMPORT, EXPORT), 12 (ProtoDeclare) or 18 (ExternProtoDeclare) bytes long.
-    constexpr std::uint32_t StatementLengths = (1u << 5) | (1u << 6) | (1u << 12) | (1u << 18);
-    if (Tag.size() >= 32 || !((StatementLengths >> Tag.size()) & 1) ||
-        (Tag[0] != 'P' && Tag[0] != 'E' && Tag[0] != 'R' && Tag[0] != 'I'))
-      return false;
-    return StatementOfTag(Element, Tag, Parent, Position);
+    const std::string_view Tag = Element.TagNameView();
+    if (xml_internal::RecordsKnown())
+      return ParseXMLNode<true>(Element, Tag, SlotOfTag(Tag), ContainerField, NilIfUnresolvedUSE);
+    return ParseXMLNode<false>(Element, Tag, SlotOfTag(Tag), ContainerField, NilIfUnresolvedUSE);
   }
 
-  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string_view &ContainerField,
-                         bool NilIfUnresolvedUSE)
+  /* ParseXMLNode of an element whose tag name is Tag, in Slot (SlotOfTag(Tag)); Known:
+     TDomReads. */
+  template <bool Known>
+  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string_view Tag, TClassSlot &Slot,
+                         TContainerField &ContainerField, bool NilIfUnresolvedUSE)
   {
-    return ParseXMLNode(Element, Element.TagNameView(), ContainerField, NilIfUnresolvedUSE);
-  }
-
-  /* ParseXMLNode of an element whose tag name is Tag. */
-  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string_view Tag, std::string_view &ContainerField,
-                         bool NilIfUnresolvedUSE)
-  {
+    using D = TDomReads<Known>;
     ContainerField = {};
     // One walk over the attributes: USE, DEF and containerField (the first of each
-    // name) found; NodeContent walks them again for the others.
-    std::string_view Use, Def, Container;
-    bool HasUse = false, HasDef = false, HasContainer = false;
+    // name, null for none) found; NodeContent walks them again for the others.
+    const char *Use = nullptr, *Def = nullptr, *Container = nullptr;
     Integer OwnCount = 0; // DEF and containerField attributes, for NodeContent to skip
-    const TDOMAttribute Attributes = Element.FirstAttribute();
-    for (TDOMAttribute A = Attributes; A; A = A.Next())
-      switch (OwnAttribute(A.NameText())) {
+    const TDOMAttribute Attributes = D::FirstAttribute(Element);
+    for (TDOMAttribute A = Attributes; A; A = D::Next(A))
+      switch (OwnAttribute(D::Name(A))) {
       case TOwnAttribute::oaUse:
-        if (!HasUse)
-          Use = A.Value();
-        HasUse = true;
+        if (!Use)
+          Use = D::ValueText(A);
         break;
       case TOwnAttribute::oaDef:
-        if (!HasDef)
-          Def = A.Value();
-        HasDef = true;
+        if (!Def)
+          Def = D::ValueText(A);
         ++OwnCount;
         break;
       case TOwnAttribute::oaContainerField:
-        if (!HasContainer)
-          Container = A.Value();
-        HasContainer = true;
+        if (!Container)
+          Container = D::ValueText(A);
         ++OwnCount;
         break;
       case TOwnAttribute::oaNone:
         break;
       }
     TX3DNode *Node = nullptr;
-    if (HasUse) {
+    if (Use) {
       // A USE reads no other attribute.
-      const std::string UseName = DecodedNodeName(Use);
-      bool Finished = false;
-      Node = FReader.Bound(UseName, Finished, true);
-      std::string Error;
-      if (Node && !Finished) {
-        Error = FormatWithDot(
-            "Cycles in VRML/X3D graph: USE clause inside node \"%s\" refers to the same node", {UseName});
-        Node = nullptr;
-      } else if (!Node)
-        Error =
-            FormatWithDot("Incorrect USE clause: node name \"%s\" undefined (possibly the USE clause appears "
-                          "before the DEF for this node name)",
-                          {UseName});
-      if (!Error.empty()) {
-        if (!NilIfUnresolvedUSE)
-          throw EX3DXmlNotAllowedError(Error);
-        WriteWarning("X3D", Error);
+      Node = UsedNode(Use, NilIfUnresolvedUSE);
+      if (!Node)
         return nullptr;
-      }
     } else {
-      const std::string DefName = HasDef ? DecodedNodeName(Def) : std::string();
+      const std::string DefName = Def ? DecodedNodeName(Def) : std::string();
       // The name's slot loads while the node is made.
       const std::uint32_t DefHash = DefName.empty() ? 0 : FReader.Nodes().PrefetchName(DefName);
-      Node = NamedNode(Element, Tag, DefName, DefHash, Attributes, OwnCount);
+      Node = NamedNode<Known>(Element, Tag, Slot, DefName, DefHash, Attributes, OwnCount);
     }
-    try {
-      if (HasContainer)
-        ContainerField = Container;
-      else
-        ContainerField = Node->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
-    } catch (...) {
-      Node->FreeIfUnused();
-      throw;
-    }
+    ContainerField.Value = Container;
     return Node;
   }
 
@@ -323,7 +370,7 @@ public:
   {
     if (auto *SF = NodeFieldAs<TSFNode>(&Field)) {
       ForEachChildElement(Element, [&](const TDOMElement &Child) {
-        std::string_view ContainerField;
+        TContainerField ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
         if (!Node)
           return;
@@ -336,7 +383,7 @@ public:
       });
     } else if (auto *MF = NodeFieldAs<TMFNode>(&Field)) {
       ForEachChildElement(Element, [&](const TDOMElement &Child) {
-        std::string_view ContainerField;
+        TContainerField ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
         if (!Node)
           return;
@@ -348,6 +395,53 @@ public:
   }
 
 private:
+  /* Statements' walk over the elements of Element into Root; Known: TDomReads. */
+  template <bool Known> void StatementsOf(const TDOMElement &Element, TX3DRootNode &Root, bool TopLevel)
+  {
+    using D = TDomReads<Known>;
+    Integer Position = 0;
+    for (TDOMNode N = D::FirstChild(Element); N; N = D::NextSibling(N)) {
+      const TDOMElement Child = D::AsElement(N);
+      if (!Child)
+        continue;
+      const std::string_view Tag = D::TagName(Child);
+      // A statement's subtree is read next: its document data asked for at once.
+      Child.ReadAhead();
+      TClassSlot &Slot = SlotOfTag(Tag);
+      if (Slot.Kind != TTagKind::tkStatement || !StatementOfTag(Child, Tag, Root, Position)) {
+        TContainerField ContainerField;
+        TX3DNode *Node = ParseXMLNode<Known>(Child, Tag, Slot, ContainerField, false);
+        Node->SetPositionInParent(Position);
+        Root.AddRootNode(Node, TopLevel);
+      }
+      ++Position;
+    }
+  }
+
+  /* The node that the USE attribute Use names; null (with a warning) when it names none
+     or a node being read and NilIfUnresolvedUSE, else that raises. */
+  [[gnu::noinline]] TX3DNode *UsedNode(std::string_view Use, bool NilIfUnresolvedUSE)
+  {
+    const std::string UseName = DecodedNodeName(Use);
+    bool Finished = false;
+    TX3DNode *Node = FReader.Bound(UseName, Finished, true);
+    std::string Error;
+    if (Node && !Finished)
+      Error = FormatWithDot("Cycles in VRML/X3D graph: USE clause inside node \"%s\" refers to the same node",
+                            {UseName});
+    else if (!Node)
+      Error =
+          FormatWithDot("Incorrect USE clause: node name \"%s\" undefined (possibly the USE clause appears "
+                        "before the DEF for this node name)",
+                        {UseName});
+    if (Error.empty())
+      return Node;
+    if (!NilIfUnresolvedUSE)
+      throw EX3DXmlNotAllowedError(Error);
+    WriteWarning("X3D", Error);
+    return nullptr;
+  }
+
   /* Statement for a tag of one of the statements' first letters. */
   [[gnu::noinline]] bool StatementOfTag(const TDOMElement &Element, std::string_view Tag, TX3DNode &Parent,
                                         Integer Position)
@@ -361,7 +455,7 @@ private:
       Proto->SetPositionInParent(Position);
       {
         // A prototype holds a body of statements: one level, as a node.
-        TXmlNesting Nesting(FReader.NestingDepth(), FDepth, FMaxNesting);
+        TXmlNesting Nesting(FReader.NestingDepth(), FMaxNesting);
         Proto->ParseXML(Element, FReader);
       }
       Parent.AddPrototype(Proto.release());
@@ -387,34 +481,32 @@ private:
 
   /* The node of Element, whose first attribute is Attributes, OwnCount of them DEF or
      containerField. NameHash: PrefetchName of a NodeName not empty. */
-  TX3DNode *NamedNode(const TDOMElement &Element, std::string_view Tag, const std::string &NodeName,
-                      std::uint32_t NameHash, TDOMAttribute Attributes, Integer OwnCount)
+  template <bool Known>
+  [[gnu::always_inline]] TX3DNode *
+  NamedNode(const TDOMElement &Element, std::string_view Tag, TClassSlot &Slot, const std::string &NodeName,
+            std::uint32_t NameHash, TDOMAttribute Attributes, Integer OwnCount)
   {
-    TXmlNesting Nesting(FReader.NestingDepth(), FDepth, FMaxNesting);
+    TXmlNesting Nesting(FReader.NestingDepth(), FMaxNesting);
     CountNode();
-    if (NameIs(Tag, "ProtoInstance"))
+    if (Slot.Kind == TTagKind::tkProtoInstance)
       return ProtoInstance(Element, NodeName);
-    TClassSlot *const Slot = SlotOfTag(Tag);
-    const TX3DNodeClass Class = Slot ? Slot->Class : nullptr;
+    const TX3DNodeClass Class = Slot.Class;
     TX3DNode *Node = nullptr;
     TX3DReaderNames::TFieldTable *Fields = nullptr;
     if (Class) {
       Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
       // The field table of the class, learnt from its first node and kept with the tag:
-      // the node's field lookups need no lookup of its class.
-      if (!Slot->Fields)
-        Slot->Fields = &FReader.NodeMade(*Node);
-      Fields = Slot->Fields;
-    } else {
-      auto *Unknown = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), std::string(Tag));
-      KeepUnknownContent(*Unknown, Element);
-      Node = Unknown;
-      WriteWarning("X3D", "Unknown X3D node type \"" + std::string(Tag) + "\"");
-    }
+      // the node's field lookups need no lookup of its class. (Read before the content:
+      // a child's tag may take the slot over.)
+      if (!Slot.Fields)
+        Slot.Fields = &FReader.NodeMade(*Node);
+      Fields = Slot.Fields;
+    } else
+      Node = UnknownNode(Element, Tag, NodeName);
     try {
       const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName, NameHash);
       if (Fields)
-        NodeContent(*Node, *Fields, Element, Attributes, OwnCount);
+        NodeContent<Known>(*Node, *Fields, Element, Attributes, OwnCount);
       if (!NodeName.empty())
         FReader.Nodes().BindFinished(Node, NodeName, Record);
     } catch (...) {
@@ -422,6 +514,16 @@ private:
       throw;
     }
     return Node;
+  }
+
+  /* The node of an element whose tag names no node class, keeping its content. */
+  [[gnu::noinline]] TX3DNode *UnknownNode(const TDOMElement &Element, std::string_view Tag,
+                                          const std::string &NodeName)
+  {
+    auto *Unknown = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), std::string(Tag));
+    KeepUnknownContent(*Unknown, Element);
+    WriteWarning("X3D", "Unknown X3D node type \"" + std::string(Tag) + "\"");
+    return Unknown;
   }
 
   TX3DNode *ProtoInstance(const TDOMElement &Element, const std::string &NodeName)
@@ -535,61 +637,152 @@ private:
   /* Element's content: its attributes from Attributes (its first) on but DEF and
      containerField (OwnCount of them; no USE), then its children. Fields is the field
      table of the node's class, for all of the node's field lookups. */
-  void NodeContent(TX3DNode &Node, TX3DReaderNames::TFieldTable &Fields, const TDOMElement &Element,
-                   TDOMAttribute Attributes, Integer OwnCount)
+  template <bool Known>
+  [[gnu::always_inline]] void NodeContent(TX3DNode &Node, TX3DReaderNames::TFieldTable &Fields,
+                                          const TDOMElement &Element, TDOMAttribute Attributes,
+                                          Integer OwnCount)
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
-    for (TDOMAttribute A = Attributes; A; A = A.Next()) {
-      const char *const NameText = A.NameText();
+    using D = TDomReads<Known>;
+    for (TDOMAttribute A = Attributes; A; A = D::Next(A)) {
+      const char *const NameText = D::Name(A);
       if (OwnCount > 0 && OwnAttribute(NameText) != TOwnAttribute::oaNone) {
         --OwnCount;
         continue;
       }
       const std::string_view Name = NameText;
       if (TX3DField *Field = FReader.FieldIn(Fields, Node, Name)) {
-        Field->ParseXMLAttribute(A.Value(), FReader);
+        Field->ParseXMLAttribute(D::Value(A), FReader);
         Field->SetPositionInParent(Position);
         ++Position;
-      } else {
-        FReader.CountUnknownField();
-        WriteWarning("X3D", "Unknown X3D field name (unhandled X3D XML attribute) \"" + std::string(Name) +
-                                "\" in node \"" + Node.X3DType() + "\"");
-      }
+      } else
+        UnknownAttribute(Node, Name);
     }
-    std::string CData;
     bool HasCData = false;
-    for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
-      if (const TDOMElement Child = N.AsElement()) {
-        ChildElement(Node, Fields, Child, Position);
+    for (TDOMNode N = D::FirstChild(Element); N; N = D::NextSibling(N))
+      if (const TDOMElement Child = D::AsElement(N)) {
+        ChildElement<Known>(Node, Fields, Child, Position);
         ++Position;
-      } else if (N.NodeType() == ntCDataSection) {
-        CData += N.NodeValueView();
+      } else if (N.NodeType() == ntCDataSection)
         HasCData = true;
-      }
-    if (HasCData) {
-      // Script and shader nodes keep their code in "url".
-      if (TMFString *Url = Node.CDataField())
-        Url->Items().Add(CData);
-      else
-        WriteWarningFormat("X3D", "X3D node %s doesn't allow CDATA section, but it's specified",
-                           {Node.X3DType()});
-    }
+    if (HasCData)
+      CDataContent(Node, Element);
     Node.AfterParse(FReader);
   }
 
-  void ChildElement(TX3DNode &Node, TX3DReaderNames::TFieldTable &Fields, const TDOMElement &Child,
-                    Integer Position)
+  [[gnu::noinline]] void UnknownAttribute(const TX3DNode &Node, std::string_view Name)
   {
-    const std::string_view Tag = Child.TagNameView();
-    if (NameIs(Tag, "IS")) {
+    FReader.CountUnknownField();
+    WriteWarning("X3D", "Unknown X3D field name (unhandled X3D XML attribute) \"" + std::string(Name) +
+                            "\" in node \"" + Node.X3DType() + "\"");
+  }
+
+  /* The CDATA sections of Element, joined, into Node. */
+  [[gnu::noinline]] void CDataContent(TX3DNode &Node, const TDOMElement &Element)
+  {
+    std::string CData;
+    for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
+      if (N.NodeType() == ntCDataSection)
+        CData += N.NodeValueView();
+    // Script and shader nodes keep their code in "url".
+    if (TMFString *Url = Node.CDataField())
+      Url->Items().Add(CData);
+    else
+      WriteWarningFormat("X3D", "X3D node %s doesn't allow CDATA section, but it's specified",
+                         {Node.X3DType()});
+  }
+
+  template <bool Known>
+  [[gnu::always_inline]] void ChildElement(TX3DNode &Node, TX3DReaderNames::TFieldTable &Fields,
+                                           const TDOMElement &Child, Integer Position)
+  {
+    const std::string_view Tag = TDomReads<Known>::TagName(Child);
+    TClassSlot &Slot = SlotOfTag(Tag);
+    if (Slot.Kind != TTagKind::tkNode && Slot.Kind != TTagKind::tkProtoInstance &&
+        OtherChildElement(Node, Child, Tag, Slot.Kind, Position))
+      return;
+    TContainerField Container;
+    TX3DNode *ChildNode = ParseXMLNode<Known>(Child, Tag, Slot, Container, true);
+    if (!ChildNode)
+      return;
+    ChildNode->SetPositionInParent(Position);
+    std::string_view ContainerField;
+    TX3DField *Target;
+    if (Container.Value) {
+      ContainerField = Container.Value;
+      Target = FReader.FieldIn(Fields, Node, ContainerField);
+    } else {
+      const std::string *Name;
+      try {
+        Name = &ChildNode->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
+      } catch (...) {
+        ChildNode->FreeIfUnused();
+        throw;
+      }
+      ContainerField = *Name;
+      Target = FReader.FieldInInterned(Fields, Node, *Name);
+    }
+    if (!Target && !ChildNode->DefaultContainerField().empty() &&
+        ChildNode->DefaultContainerField() != ContainerField)
+      Target = DefaultContainerTarget(Node, Fields, *ChildNode, ContainerField);
+    if (auto *SF = NodeFieldAs<TSFNode>(Target)) {
+      if (SF->Value())
+        WarnSFNodeValues(*SF);
+      SF->SetPositionInParent(Position);
+      SF->SetValue(ChildNode);
+      if (!KnownAllowed(*SF, *ChildNode))
+        SF->WarningIfChildNotAllowed(ChildNode);
+    } else if (auto *MF = NodeFieldAs<TMFNode>(Target)) {
+      // The list sits where its first element was.
+      if (MF->PositionInParent() == -1)
+        MF->SetPositionInParent(Position);
+      MF->Add(ChildNode);
+      if (!KnownAllowed(*MF, *ChildNode))
+        MF->WarningIfChildNotAllowed(ChildNode);
+    } else
+      WarnNoNodeField(Node, *ChildNode, Target, ContainerField);
+    ChildNode->FreeIfUnused();
+  }
+
+  /* Child is allowed in Field (a TSFNode or TMFNode): its allowed classes take every
+     node, or they took a child of Child's type lately. False: the field's own check
+     must answer (and warn). */
+  template <class TField> [[gnu::always_inline]] bool KnownAllowed(const TField &Field, const TX3DNode &Child)
+  {
+    if (Field.AllowedChildren() == acAll)
+      return true;
+    if (Field.AllowedChildren() != acClasses)
+      return false;
+    const TX3DNodeClassesList *const Classes = Field.AllowedChildrenClasses();
+    const std::type_info *const Type = &typeid(Child);
+    // Both addresses mixed by a multiplication, the slot from the product's top bits.
+    const std::uint64_t Key =
+        (std::uint64_t(reinterpret_cast<std::uintptr_t>(Classes)) * 0x9E3779B97F4A7C15u) ^
+        std::uint64_t(reinterpret_cast<std::uintptr_t>(Type));
+    TAllowedSlot &Slot = FAllowedSlots[(Key * 0xC2B2AE3D27D4EB4Fu) >> (64 - AllowedSlotBits)];
+    if (Slot.Classes == Classes && Slot.Type == Type && Classes)
+      return true;
+    if (!Field.ChildAllowed(&Child))
+      return false;
+    Slot = {Classes, Type};
+    return true;
+  }
+
+  /* ChildElement for a tag of a kind other than a node: false when it is read as a node
+     after all. */
+  [[gnu::noinline]] bool OtherChildElement(TX3DNode &Node, const TDOMElement &Child, std::string_view Tag,
+                                           TTagKind Kind, Integer Position)
+  {
+    switch (Kind) {
+    case TTagKind::tkIS: {
       Integer Counter = Position;
       IsElement(Node, Child, Counter);
-      return;
+      return true;
     }
-    if (Statement(Child, Tag, Node, Position))
-      return;
-    if (NameIs(Tag, "field")) {
+    case TTagKind::tkStatement:
+      return StatementOfTag(Child, Tag, Node, Position);
+    case TTagKind::tkField: {
       auto Declaration = std::make_unique<TX3DInterfaceDeclaration>(&Node);
       Declaration->ParseXML(Child, FReader, true);
       Declaration->SetPositionInParent(Position);
@@ -598,48 +791,49 @@ private:
       else
         WriteWarning("X3D", "X3D XML: specified <field> inside node, but this node doesn't allow interface "
                             "declaration with such accessType");
-      return;
+      return true;
     }
-    std::string_view ContainerField;
-    TX3DNode *ChildNode = ParseXMLNode(Child, Tag, ContainerField, true);
-    if (!ChildNode)
-      return;
-    ChildNode->SetPositionInParent(Position);
-    TX3DField *Target = FReader.FieldIn(Fields, Node, ContainerField);
-    if (!Target && !ChildNode->DefaultContainerField().empty() &&
-        ChildNode->DefaultContainerField() != ContainerField) {
-      Target = FReader.FieldIn(Fields, Node, ChildNode->DefaultContainerField());
-      if (Target)
-        WriteWarning("X3D", "X3D XML: containerField indicated unknown field name (\"" +
-                                std::string(ContainerField) + "\" by node \"" + ChildNode->X3DType() +
-                                "\" inside node \"" + Node.X3DType() +
-                                "\"), using the default containerField value \"" +
-                                ChildNode->DefaultContainerField() + "\" succeeded");
+    default:
+      return false;
     }
-    if (auto *SF = NodeFieldAs<TSFNode>(Target)) {
-      if (SF->Value())
-        WriteWarning("X3D",
-                     "X3D XML: More than one value specified for SFNode field " + SF->DescriptiveName());
-      SF->SetPositionInParent(Position);
-      SF->SetValue(ChildNode);
-      SF->WarningIfChildNotAllowed(ChildNode);
-    } else if (auto *MF = NodeFieldAs<TMFNode>(Target)) {
-      // The list sits where its first element was.
-      if (MF->PositionInParent() == -1)
-        MF->SetPositionInParent(Position);
-      MF->Add(ChildNode);
-      MF->WarningIfChildNotAllowed(ChildNode);
-    } else if (Target)
+  }
+
+  /* The field of Node named by ChildNode's default containerField, for a containerField
+     that names none (with a warning when it is found). */
+  [[gnu::noinline]] TX3DField *DefaultContainerTarget(TX3DNode &Node, TX3DReaderNames::TFieldTable &Fields,
+                                                      const TX3DNode &ChildNode,
+                                                      std::string_view ContainerField)
+  {
+    TX3DField *Target = FReader.FieldIn(Fields, Node, ChildNode.DefaultContainerField());
+    if (Target)
+      WriteWarning("X3D", "X3D XML: containerField indicated unknown field name (\"" +
+                              std::string(ContainerField) + "\" by node \"" + ChildNode.X3DType() +
+                              "\" inside node \"" + Node.X3DType() +
+                              "\"), using the default containerField value \"" +
+                              ChildNode.DefaultContainerField() + "\" succeeded");
+    return Target;
+  }
+
+  [[gnu::noinline]] static void WarnSFNodeValues(const TSFNode &Field)
+  {
+    WriteWarning("X3D", "X3D XML: More than one value specified for SFNode field " + Field.DescriptiveName());
+  }
+
+  /* The warning for a child node whose containerField names Target, not a node field
+     (Target null: no field). */
+  [[gnu::noinline]] void WarnNoNodeField(const TX3DNode &Node, const TX3DNode &ChildNode,
+                                         const TX3DField *Target, std::string_view ContainerField)
+  {
+    if (Target)
       WriteWarning("X3D", "X3D field \"" + std::string(ContainerField) +
                               "\" is not SFNode or MFNode, but a node value (XML "
                               "element) is specified");
     else {
       FReader.CountUnknownField();
       WriteWarning("X3D", "Unknown X3D field name (indicated by containerField value) \"" +
-                              std::string(ContainerField) + "\" by node \"" + ChildNode->DescriptiveName() +
+                              std::string(ContainerField) + "\" by node \"" + ChildNode.DescriptiveName() +
                               "\" inside node \"" + Node.DescriptiveName() + "\"");
     }
-    ChildNode->FreeIfUnused();
   }
 
   void CountNode()
@@ -649,31 +843,38 @@ private:
     FReader.CountNodeUnchecked();
   }
 
-  struct TClassSlot {
-    std::string Tag;
-    TX3DNodeClass Class = nullptr;
-    bool Filled = false;
-    // The reader's field table of Class, once a node of it was made (the table outlives
-    // the slot).
-    TX3DReaderNames::TFieldTable *Fields = nullptr;
-  };
-
-  /* The node class of an element's tag, in its slot of a small direct-mapped cache in
-     front of the nodes manager (a file names few node types, the reader's version is
-     fixed); null without a nodes manager. */
-  TClassSlot *SlotOfTag(std::string_view Tag)
+  /* The element's tag in a small direct-mapped cache (a file names few node types, the
+     reader's version is fixed): its kind and node class, filled when the slot takes the
+     tag. */
+  [[gnu::always_inline]] TClassSlot &SlotOfTag(std::string_view Tag)
   {
-    if (!FNodesManager)
-      return nullptr;
     const size_t Hash = Tag.empty() ? 0 : Tag.size() * 7 + size_t(Tag[0]) + size_t(Tag.back()) * 3;
     TClassSlot &Slot = FClassSlots[Hash % std::size(FClassSlots)];
-    if (!Slot.Filled || !SameShortText(Slot.Tag, Tag)) {
-      Slot.Tag.assign(Tag);
-      Slot.Class = FNodesManager->FindClassByX3DType(Tag, FReader.Version());
-      Slot.Filled = true;
-      Slot.Fields = nullptr;
-    }
-    return &Slot;
+    if (!Slot.Filled || !SameShortText(Slot.Tag, Tag)) [[unlikely]]
+      FillSlot(Slot, Tag);
+    return Slot;
+  }
+
+  [[gnu::noinline]] void FillSlot(TClassSlot &Slot, std::string_view Tag)
+  {
+    Slot.Tag.assign(Tag);
+    Slot.Class = FNodesManager ? FNodesManager->FindClassByX3DType(Tag, FReader.Version()) : nullptr;
+    Slot.Fields = nullptr;
+    // Every statement tag starts with an upper-case letter of these and is 5 (ROUTE), 6
+    // (IMPORT, EXPORT), 12 (ProtoDeclare) or 18 (ExternProtoDeclare) bytes long.
+    constexpr std::uint32_t StatementLengths = (1u << 5) | (1u << 6) | (1u << 12) | (1u << 18);
+    if (NameIs(Tag, "IS"))
+      Slot.Kind = TTagKind::tkIS;
+    else if (NameIs(Tag, "field"))
+      Slot.Kind = TTagKind::tkField;
+    else if (NameIs(Tag, "ProtoInstance"))
+      Slot.Kind = TTagKind::tkProtoInstance;
+    else if (Tag.size() < 32 && ((StatementLengths >> Tag.size()) & 1) &&
+             (Tag[0] == 'P' || Tag[0] == 'E' || Tag[0] == 'R' || Tag[0] == 'I'))
+      Slot.Kind = TTagKind::tkStatement;
+    else
+      Slot.Kind = TTagKind::tkNode;
+    Slot.Filled = true;
   }
 
   TX3DReaderNames &FReader;
@@ -682,8 +883,15 @@ private:
   TNodesManager *const FNodesManager;
   const Integer FMaxNesting;
   const Integer FMaxNodes;
-  Integer FDepth = 0; // levels open in this reader (FReader counts those of the load)
   TClassSlot FClassSlots[32];
+  // KnownAllowed's answers: a list of allowed classes and a type of child it takes
+  // (direct-mapped).
+  struct TAllowedSlot {
+    const TX3DNodeClassesList *Classes = nullptr;
+    const std::type_info *Type = nullptr;
+  };
+  static constexpr unsigned AllowedSlotBits = 5;
+  TAllowedSlot FAllowedSlots[1u << AllowedSlotBits];
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
