@@ -888,9 +888,10 @@ Transform { scale 2 2 2 }
   EXPECT_NE(Saved.find("coordIndex"), std::string::npos) << Saved;
 }
 
-/* From a class's fourth node on, a node whose class adds nothing after its fields (no
-   AfterCreate of its own) is a copy of the bytes of one made before: it has its own name,
-   base URL, lists and fields, as the nodes made in full. */
+/* From a class's fourth node on, a node whose class adds nothing after its fields but
+   what it vouches for (no AfterCreate of its own, or one named by TAfterCreateCopied) is
+   a copy of the bytes of one made before: it has its own name, base URL, lists, fields
+   and functionalities, as the nodes made in full. */
 TEST(X3DNodeMemory, LaterNodesOfAClassAreCopiesOfAnEarlierNode)
 {
   const TX3DNodeClass Classes[] = {TShapeNode::StaticClass(),      TAppearanceNode::StaticClass(),
@@ -910,6 +911,14 @@ TEST(X3DNodeMemory, LaterNodesOfAClassAreCopiesOfAnEarlierNode)
       EXPECT_EQ(Nodes[I]->ParentFieldsCount(), 0) << I;
     }
     ExpectSameFieldsAndEvents(*Nodes[0], {Nodes[3].get(), Nodes[4].get(), Nodes[7].get()});
+    // A copy's functionalities (a Transform's, made by its AfterCreate) are its own.
+    for (const auto &Node : Nodes)
+      if (Node->FunctionalitiesCount() != 0) {
+        ASSERT_NE(Node->TransformFunctionality(), nullptr);
+        EXPECT_EQ(Node->TransformFunctionality()->Parent(), Node.get());
+        ASSERT_NE(Node->BoundedFunctionality(), nullptr);
+        EXPECT_EQ(Node->BoundedFunctionality()->Parent(), Node.get());
+      }
     // Each copy's names and fields are its own.
     Nodes[5]->SetX3DName("Renamed");
     EXPECT_EQ(Nodes[5]->X3DName(), "Renamed");

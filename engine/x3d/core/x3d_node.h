@@ -707,13 +707,19 @@ protected:
     bool ImageRefused = false;
   };
   /* Whether the nodes of T may be made by copying the bytes of one made before
-     (TCreationCounts::Image): its CreateFieldsAndEvents depends on the class alone and
-     no class of T overrides AfterCreate. Then the node's constructor and the member
-     initializers of its classes must depend on nothing but the node's address (what
-     they make is checked on two nodes, not what they read). */
+     (TCreationCounts::Image): its CreateFieldsAndEvents depends on the class alone, and
+     its AfterCreate is that of the class T::TAfterCreateCopied names (no class of T
+     overrides it, or the one that does vouches for it there). Then the node's
+     constructor and the member initializers of its classes must depend on nothing but
+     the node's address (what they make is checked on two nodes, not what they read). */
   template <class T>
   static constexpr bool CreationCopied =
-      T::FieldsSameForEveryNode &&std::is_same_v<decltype(&T::AfterCreate), void (TX3DNode::*)()>;
+      std::is_same_v<decltype(&T::AfterCreate), void (T::TAfterCreateCopied::*)()> ? T::FieldsSameForEveryNode
+                                                                                   : false;
+  /* The class whose AfterCreate may be copied (CreationCopied): one whose AfterCreate,
+     with the inherited ones it calls, only adds functionalities to its node (changing
+     nothing outside the node, reading nothing from outside) names itself here. */
+  using TAfterCreateCopied = TX3DNode;
   /* Whether CreateFieldsAndEvents depends on the class alone (not on state outside the
      node), so that the first node's fields made on request may be copied to the later
      nodes of the class. A class that reads outside state there sets it false. */
