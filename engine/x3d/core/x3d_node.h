@@ -23,6 +23,8 @@
 // Creation runs the C++ constructor, then CreateFieldsAndEvents (each class calls
 // the inherited one first and adds its fields), then AfterCreate (the constructor's
 // work that needs every field). Node classes have no constructors of their own.
+// The later nodes of a class whose creation depends on its class alone are copies of
+// the bytes of an earlier node (CreationCopied), with their own name and base URL.
 //
 // Lifetime: a node is not reference-counted. It is held by the node fields and
 // VRML 1.0 parents that contain it, and frees itself when the last one lets go
