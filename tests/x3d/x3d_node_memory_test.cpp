@@ -888,6 +888,78 @@ Transform { scale 2 2 2 }
   EXPECT_NE(Saved.find("coordIndex"), std::string::npos) << Saved;
 }
 
+/* From a class's fourth node on, a node whose class adds nothing after its fields but
+   what it vouches for (no AfterCreate of its own, or one named by TAfterCreateCopied) is
+   a copy of the bytes of one made before: it has its own name, base URL, lists, fields
+   and functionalities, as the nodes made in full. */
+TEST(X3DNodeMemory, LaterNodesOfAClassAreCopiesOfAnEarlierNode)
+{
+  const TX3DNodeClass Classes[] = {TShapeNode::StaticClass(),      TAppearanceNode::StaticClass(),
+                                   TMaterialNode::StaticClass(),   TIndexedFaceSetNode::StaticClass(),
+                                   TCoordinateNode::StaticClass(), TTransformNode::StaticClass()};
+  const std::string Urls[] = {"file:///a.x3d", "", "file:///b/c.x3d"};
+  for (TX3DNodeClass Class : Classes) {
+    SCOPED_TRACE(X3DNodeClassType(Class));
+    FreeX3DNodeCreationPlans();
+    std::vector<TX3DNodeOwner<TX3DNode>> Nodes;
+    for (int I = 0; I < 8; ++I)
+      Nodes.emplace_back(CreateX3DNode(Class, I % 2 ? "N" + std::to_string(I) : "", Urls[I % 3]));
+    for (int I = 0; I < 8; ++I) {
+      EXPECT_EQ(Nodes[I]->X3DName(), I % 2 ? "N" + std::to_string(I) : "") << I;
+      EXPECT_EQ(Nodes[I]->BaseUrl(), Urls[I % 3]) << I;
+      EXPECT_TRUE(Nodes[I]->IsUnused()) << I;
+      EXPECT_EQ(Nodes[I]->ParentFieldsCount(), 0) << I;
+    }
+    ExpectSameFieldsAndEvents(*Nodes[0], {Nodes[3].get(), Nodes[4].get(), Nodes[7].get()});
+    // A copy's functionalities (a Transform's, made by its AfterCreate) are its own.
+    for (const auto &Node : Nodes)
+      if (Node->FunctionalitiesCount() != 0) {
+        ASSERT_NE(Node->TransformFunctionality(), nullptr);
+        EXPECT_EQ(Node->TransformFunctionality()->Parent(), Node.get());
+        ASSERT_NE(Node->BoundedFunctionality(), nullptr);
+        EXPECT_EQ(Node->BoundedFunctionality()->Parent(), Node.get());
+      }
+    // Each copy's names and fields are its own.
+    Nodes[5]->SetX3DName("Renamed");
+    EXPECT_EQ(Nodes[5]->X3DName(), "Renamed");
+    EXPECT_EQ(Nodes[7]->X3DName(), "N7");
+  }
+  // Copies take values, children and parents of their own, and are written as the nodes
+  // made in full.
+  FreeX3DNodeCreationPlans();
+  std::vector<TX3DNodeOwner<TShapeNode>> Shapes;
+  for (int I = 0; I < 6; ++I)
+    Shapes.emplace_back(TShapeNode::Create("S" + std::to_string(I)));
+  TAppearanceNode *Appearance = TAppearanceNode::Create("A");
+  Shapes[4]->FdAppearance->SetValue(Appearance);
+  EXPECT_EQ(Shapes[4]->FdAppearance->Value(), Appearance);
+  EXPECT_EQ(Shapes[5]->FdAppearance->Value(), nullptr);
+  EXPECT_EQ(Shapes[3]->FdAppearance->Value(), nullptr);
+  EXPECT_EQ(Appearance->ParentFieldsCount(), 1);
+  EXPECT_EQ(Appearance->ParentFieldsNode(0), Shapes[4].get());
+  Shapes[5]->FdAppearance->SetValue(Appearance);
+  EXPECT_EQ(Appearance->ParentFieldsCount(), 2);
+  Shapes[4]->FdAppearance->SetValue(nullptr);
+  EXPECT_EQ(Appearance->ParentFieldsNode(0), Shapes[5].get());
+  std::string Source = "#X3D V3.2 utf8\nPROFILE Interchange\n";
+  for (int I = 0; I < 8; ++I)
+    Source += "DEF M" + std::to_string(I) + " Material { shininess 0." + std::to_string(I) +
+              " diffuseColor 1 0." + std::to_string(I) + " 0 }\n";
+  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicFromString(Source, "file:///m.x3dv"));
+  const std::string Saved = SavedClassic(*Root);
+  for (int I = 0; I < 8; ++I) {
+    SCOPED_TRACE(I);
+    TMaterialNode *M = X3DNodeAs<TMaterialNode>(Root->FdChildren->Items(I));
+    ASSERT_NE(M, nullptr);
+    EXPECT_EQ(M->X3DName(), "M" + std::to_string(I));
+    EXPECT_EQ(M->BaseUrl(), "file:///m.x3dv");
+    EXPECT_EQ(M->FdShininess->Value(), std::stof("0." + std::to_string(I)));
+    EXPECT_NE(Saved.find("DEF M" + std::to_string(I) + " Material"), std::string::npos) << Saved;
+  }
+  TX3DNodeOwner<TX3DRootNode> Again(LoadX3DClassicFromString(Saved, "file:///m.x3dv"));
+  EXPECT_EQ(SavedClassic(*Again), Saved);
+}
+
 /* A class whose creation changes more of its node than its fields, or that depends on
    outside state, is not copied: each node runs its creation. */
 TEST(X3DNodeMemory, NodesWhoseCreationIsNotCopied)

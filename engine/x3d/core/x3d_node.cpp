@@ -858,18 +858,11 @@ TX3DNodeMemoryTaken X3DNodeMemoryTakenSoFar()
   return GNodeMemoryTaken;
 }
 
-void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
-                             void **NameRoom)
+namespace {
+/* The memory of a node of Room bytes (a multiple of NodeAlignment), counted. */
+inline char *CarveNodeRoom(std::size_t Room)
 {
-  // The late fields' room follows the fields' block, the name goes last, after the
-  // lists' room.
-  if (FieldBlockOffset(ObjectSize) + Counts.FieldBytes + LateBytes > MaxLateRoomEnd)
-    LateBytes = 0;
-  const std::size_t Extra = Counts.FieldBytes + LateBytes + ListBytes(Counts);
-  const std::size_t NameBytes = NameRoom ? X3DFieldBlockRoom(sizeof(std::string)) : 0;
-  const std::size_t Size = Extra || NameBytes ? FieldBlockOffset(ObjectSize) + Extra + NameBytes : ObjectSize;
-  const std::size_t Room = (Size + NodeAlignment - 1) & ~(NodeAlignment - 1);
-  char *Memory = TakeNodeMemory(Room + 2 * NodeRedZone) + NodeRedZone;
+  char *const Memory = TakeNodeMemory(Room + 2 * NodeRedZone) + NodeRedZone;
   if constexpr (NodeRedZone != 0) {
     ASAN_UNPOISON_MEMORY_REGION(Memory - NodeRedZone, NodeRedZone);
     *reinterpret_cast<std::size_t *>(Memory - NodeRedZone) = Room;
@@ -878,6 +871,33 @@ void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Coun
   }
   GNodeMemoryTaken.Bytes += static_cast<Int64>(Room);
   ++GNodeMemoryTaken.Allocations;
+  return Memory;
+}
+
+/* LateBytes, or 0 when the late room would end past what its 16-bit bounds reach (the
+   room follows the node, its fields' block and the lists' room). */
+template <class TCounts>
+std::size_t LateBytesThatFit(std::size_t ObjectSize, const TCounts &Counts, std::size_t LateBytes)
+{
+  return FieldBlockOffset(ObjectSize) + Counts.FieldBytes + ListBytes(Counts) + LateBytes > MaxLateRoomEnd
+             ? 0
+             : LateBytes;
+}
+} // namespace
+
+void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
+                             void **NameRoom, bool Zeroed)
+{
+  // The fields' block follows the node, then the lists' room, the late fields' room and
+  // the name.
+  LateBytes = LateBytesThatFit(ObjectSize, Counts, LateBytes);
+  const std::size_t Extra = Counts.FieldBytes + LateBytes + ListBytes(Counts);
+  const std::size_t NameBytes = NameRoom ? X3DFieldBlockRoom(sizeof(std::string)) : 0;
+  const std::size_t Size = Extra || NameBytes ? FieldBlockOffset(ObjectSize) + Extra + NameBytes : ObjectSize;
+  const std::size_t Room = (Size + NodeAlignment - 1) & ~(NodeAlignment - 1);
+  char *const Memory = CarveNodeRoom(Room);
+  if (Zeroed)
+    std::memset(Memory, 0, Room);
   if (NameRoom)
     *NameRoom = Memory + (Size - NameBytes);
   return Memory;
@@ -903,6 +923,19 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
 
 // Creation plans -------------------------------------------------------------------------------
 
+/* The bytes of a node of a class as its creation leaves them, from the node's start to
+   the end of its lists' room (its fields' block is empty), but for what each node has of
+   its own: its name, base URL and late fields' room (clear in the image). Recorded from
+   one node in zeroed memory and checked against a second: the words that differ are
+   addresses in the node, kept as offsets from its start. */
+struct TX3DNodeImage {
+  std::size_t ObjectSize = 0;
+  std::size_t Size = 0;                 // a multiple of 8
+  const TX3DNode *FirstNode = nullptr;  // while not checked (compared only)
+  std::vector<std::uint16_t> SelfWords; // the words that hold an offset from the node's start
+  std::vector<std::uintptr_t> Words;
+};
+
 /* The fields and events that CreateFieldsAndEvents added to the first node of a class,
    all made on request, and the default containerField it set. */
 struct TX3DNodeCreationPlan {
@@ -918,13 +951,24 @@ struct TX3DNodeCreationPlan {
   std::vector<void *> Events;
   const std::string *DefaultContainerField = nullptr;
   Integer NodeFieldsOnRequest[2] = {};
+  // The image of the class's nodes (TX3DNode::NoteCreationImage), and how often one was
+  // recorded.
+  mutable std::unique_ptr<TX3DNodeImage> Image;
+  mutable int ImageRecordings = 0;
 };
 
 namespace {
 /* The plans made, and where each class holds its own (reset when they are freed). */
 struct TCreationPlans {
   std::vector<std::unique_ptr<TX3DNodeCreationPlan>> Plans;
-  std::vector<std::pair<const TX3DNodeCreationPlan **, bool *>> Holders;
+  // What each class keeps of its plan and image.
+  struct THolder {
+    const TX3DNodeCreationPlan **Plan;
+    bool *Tried;
+    const TX3DNodeImage **Image;
+    bool *ImageRefused;
+  };
+  std::vector<THolder> Holders;
 };
 TGlobalOwner<TCreationPlans> GCreationPlans;
 } // namespace
@@ -938,9 +982,11 @@ void FreeX3DNodeCreationPlans()
   FreeFieldImages();
   if (!GCreationPlans)
     return;
-  for (const auto &[Plan, Tried] : GCreationPlans->Holders) {
-    *Plan = nullptr;
-    *Tried = false;
+  for (const TCreationPlans::THolder &Holder : GCreationPlans->Holders) {
+    *Holder.Plan = nullptr;
+    *Holder.Tried = false;
+    *Holder.Image = nullptr;
+    *Holder.ImageRefused = false;
   }
   GCreationPlans.reset();
 }
@@ -1003,7 +1049,7 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
   return GCreationPlans->Plans.back().get();
 }
 
-void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan)
+void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan, Integer (&NodeFieldsOnRequest)[2])
 {
   char *const Node = reinterpret_cast<char *>(this);
   const std::size_t Count = Plan.Fields.size();
@@ -1016,79 +1062,81 @@ void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan)
     std::copy(Plan.Events.begin(), Plan.Events.end(),
               FLists.Append(TX3DNodeLists::lkEvents, Plan.Events.size()));
   FDefaultContainerField = Plan.DefaultContainerField;
-  GNodeFieldsOnRequest[0] += Plan.NodeFieldsOnRequest[0];
-  GNodeFieldsOnRequest[1] += Plan.NodeFieldsOnRequest[1];
+  NodeFieldsOnRequest[0] = Plan.NodeFieldsOnRequest[0];
+  NodeFieldsOnRequest[1] = Plan.NodeFieldsOnRequest[1];
 }
 
 void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts,
                               std::size_t LateBytes, bool SameForEveryNode)
 {
   TX3DFieldBlock Block;
-  if (FieldBlockOffset(ObjectSize) + Counts.FieldBytes + LateBytes > MaxLateRoomEnd)
-    LateBytes = 0; // as AllocateNode
-  if (Counts.FieldBytes || LateBytes || ListBytes(Counts)) {
+  LateBytes = LateBytesThatFit(ObjectSize, Counts, LateBytes); // as AllocateNode
+  if (const std::size_t ListRoom = ListBytes(Counts); Counts.FieldBytes || LateBytes || ListRoom) {
     Block.Start = static_cast<char *>(Memory) + FieldBlockOffset(ObjectSize);
     Block.Next = Block.Start;
     Block.End = Block.Next + Counts.FieldBytes;
+    // The lists' room follows the fields' block (AllocateNode), then the late room.
+    char *const Lists = Block.End;
     if (LateBytes) {
-      FLateRoomNext = static_cast<std::uint16_t>(Block.End - static_cast<char *>(Memory));
+      FLateRoomNext = static_cast<std::uint16_t>(Lists + ListRoom - static_cast<char *>(Memory));
       FLateRoomEnd = static_cast<std::uint16_t>(FLateRoomNext + LateBytes);
     }
-    // The lists start in the room after the fields' blocks (AllocateNode).
-    char *const Lists = Block.End + LateBytes;
     FLists.Lend(reinterpret_cast<void **>(Lists), Counts.ListCapacities);
-    if (const std::size_t ListRoom = ListBytes(Counts))
+    if (ListRoom)
       FParentFields.Lend(reinterpret_cast<TX3DField **>(Lists + ListRoom - sizeof(void *)), 1);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
   // may be handed on; but the functionalities it adds stay the node's, so they go
   // there too. A node made meanwhile (by either step) has a block of its own.
-  TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(&Block);
+  const TX3DNodeCreationPlan *const Plan = Counts.Plan;
+  // A plan makes no field: the block is current only when CreateFieldsAndEvents runs.
+  TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(Plan ? nullptr : &Block);
   TX3DFieldBlock *FormerFunctionalities = CurrentFunctionalityBlock;
   const TX3DNode *FormerFunctionalitiesNode = CurrentFunctionalityNode;
+  const TX3DFileItem *FormerBeingCreated = SetX3DNodeBeingCreated(Plan ? nullptr : this);
+  // The node fields added on request by this node (a node made meanwhile counts its own).
+  const Integer FormerNodeFields[2] = {GNodeFieldsOnRequest[0], GNodeFieldsOnRequest[1]};
+  GNodeFieldsOnRequest[0] = GNodeFieldsOnRequest[1] = 0;
   const auto Restore = [&] {
     SetCurrentX3DFieldBlock(Former);
     CurrentFunctionalityBlock = FormerFunctionalities;
     CurrentFunctionalityNode = FormerFunctionalitiesNode;
+    SetX3DNodeBeingCreated(FormerBeingCreated);
   };
-  const TX3DFileItem *FormerBeingCreated = SetX3DNodeBeingCreated(this);
-  // The node fields added on request by this node (a node made meanwhile counts its own).
-  const Integer FormerNodeFields[2] = {GNodeFieldsOnRequest[0], GNodeFieldsOnRequest[1]};
-  GNodeFieldsOnRequest[0] = GNodeFieldsOnRequest[1] = 0;
-  const auto TakeNodeFields = [&](Integer(&Result)[2]) {
-    for (int K = 0; K < 2; ++K) {
-      Result[K] = GNodeFieldsOnRequest[K];
-      GNodeFieldsOnRequest[K] = FormerNodeFields[K];
-    }
-  };
-  Integer NodeFieldsOnRequest[2];
+  // Those of the plan, then those added while the node's fields are made.
+  Integer NodeFieldsOnRequest[2] = {0, 0};
   try {
-    CurrentFunctionalityBlock = nullptr;
-    if (Counts.Plan)
-      ApplyCreationPlan(*Counts.Plan);
-    else if (SameForEveryNode && !Counts.PlanTried) {
-      Counts.PlanTried = true;
-      if ((Counts.Plan = CreateFieldsAndEventsRecording(ObjectSize, Block)))
-        GCreationPlans->Holders.emplace_back(&Counts.Plan, &Counts.PlanTried);
-    } else
-      CreateFieldsAndEvents();
-    // Only the fields made here share their class's defaults: AfterCreate may make
-    // fields from elsewhere (a prototype's interface) or move a default.
-    SetX3DNodeBeingCreated(nullptr);
-    SetCurrentX3DFieldBlock(nullptr);
+    if (Plan)
+      ApplyCreationPlan(*Plan, NodeFieldsOnRequest);
+    else {
+      CurrentFunctionalityBlock = nullptr;
+      if (SameForEveryNode && !Counts.PlanTried) {
+        Counts.PlanTried = true;
+        if ((Counts.Plan = CreateFieldsAndEventsRecording(ObjectSize, Block)))
+          GCreationPlans->Holders.push_back(
+              {&Counts.Plan, &Counts.PlanTried, &Counts.Image, &Counts.ImageRefused});
+      } else
+        CreateFieldsAndEvents();
+      // Only the fields made here share their class's defaults: AfterCreate may make
+      // fields from elsewhere (a prototype's interface) or move a default.
+      SetX3DNodeBeingCreated(nullptr);
+      SetCurrentX3DFieldBlock(nullptr);
+    }
     CurrentFunctionalityBlock = &Block;
     CurrentFunctionalityNode = this;
     AfterCreate();
   } catch (...) {
     Restore();
-    SetX3DNodeBeingCreated(FormerBeingCreated);
-    TakeNodeFields(NodeFieldsOnRequest);
+    GNodeFieldsOnRequest[0] = FormerNodeFields[0];
+    GNodeFieldsOnRequest[1] = FormerNodeFields[1];
     DestroyNow();
     throw;
   }
   Restore();
-  SetX3DNodeBeingCreated(FormerBeingCreated);
-  TakeNodeFields(NodeFieldsOnRequest);
+  for (int K = 0; K < 2; ++K) {
+    NodeFieldsOnRequest[K] += GNodeFieldsOnRequest[K];
+    GNodeFieldsOnRequest[K] = FormerNodeFields[K];
+  }
   Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
@@ -1104,6 +1152,118 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Counts.ListCapacities[TX3DNodeLists::lkMFNode] = Capacity(Counts.MFNodeFields);
   Counts.ListCapacities[TX3DNodeLists::lkFields] = Capacity(Counts.Fields);
   Counts.ListCapacities[TX3DNodeLists::lkEvents] = Capacity(Counts.Events);
+}
+
+namespace {
+// A class whose nodes came out different this often is not copied.
+constexpr int MaxNodeImageRecordings = 4;
+} // namespace
+
+void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts)
+{
+  const TX3DNodeCreationPlan &Plan = *Counts.Plan;
+  // The node, its fields' block (what AfterCreate placed there) and its lists' room.
+  const std::size_t Size = FieldBlockOffset(ObjectSize) + Counts.FieldBytes + ListBytes(Counts);
+  // Only a node laid out at the class's counts.
+  if (!FLists.LentWith(Counts.ListCapacities) || FExtras || Size / sizeof(std::uintptr_t) > UINT16_MAX) {
+    Counts.ImageRefused = true;
+    Plan.Image.reset();
+    return;
+  }
+  std::vector<std::uintptr_t> Words(Size / sizeof(std::uintptr_t));
+  {
+    // What each node has of its own is clear in the image.
+    std::string *const Name = FX3DName;
+    const bool NameInBlock = FNameInBlock;
+    TSharedUrl *const Url = FBaseUrl;
+    const std::uint16_t LateNext = FLateRoomNext, LateEnd = FLateRoomEnd;
+    FX3DName = nullptr;
+    FNameInBlock = false;
+    FBaseUrl = nullptr;
+    FLateRoomNext = FLateRoomEnd = 0;
+    std::memcpy(Words.data(), static_cast<const void *>(this), Size);
+    FX3DName = Name;
+    FNameInBlock = NameInBlock;
+    FBaseUrl = Url;
+    FLateRoomNext = LateNext;
+    FLateRoomEnd = LateEnd;
+  }
+  const auto Record = [&] {
+    if (++Plan.ImageRecordings > MaxNodeImageRecordings) {
+      Counts.ImageRefused = true;
+      Plan.Image.reset();
+      return;
+    }
+    auto Image = std::make_unique<TX3DNodeImage>();
+    Image->ObjectSize = ObjectSize;
+    Image->Size = Size;
+    Image->FirstNode = this;
+    Image->Words = std::move(Words);
+    Plan.Image = std::move(Image);
+  };
+  TX3DNodeImage *const Image = Plan.Image.get();
+  const auto First = reinterpret_cast<std::uintptr_t>(Image ? Image->FirstNode : nullptr);
+  const auto Node = reinterpret_cast<std::uintptr_t>(this);
+  // A second node (at another address, made at the same counts) checks the first.
+  if (!Image || First == Node || Image->Size != Size || Image->ObjectSize != ObjectSize) {
+    Record();
+    return;
+  }
+  std::vector<std::uint16_t> SelfWords;
+  for (std::size_t W = 0; W < Words.size(); ++W) {
+    const std::uintptr_t Was = Image->Words[W];
+    if (Words[W] == Was)
+      continue;
+    if (Words[W] - Was == Node - First && Was - First < Size) {
+      SelfWords.push_back(static_cast<std::uint16_t>(W));
+      continue;
+    }
+    Record();
+    return;
+  }
+  for (const std::uint16_t W : SelfWords)
+    Image->Words[W] -= First;
+  Image->SelfWords = std::move(SelfWords);
+  Image->FirstNode = nullptr;
+  Counts.Image = Image;
+}
+
+TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, std::size_t LateBytes,
+                                    const std::string &X3DName, const std::string &BaseUrl)
+{
+  // As AllocateNode lays it out: the image's bytes (the node, its fields' block and its
+  // lists' room), the late room, the name.
+  if (Image.Size + LateBytes > MaxLateRoomEnd)
+    LateBytes = 0;
+  const std::size_t NameBytes = X3DName.empty() ? 0 : X3DFieldBlockRoom(sizeof(std::string));
+  const std::size_t Room = Image.Size + LateBytes + NameBytes;
+  char *const Memory = CarveNodeRoom(Room);
+  void *const NameRoom = Memory + (Room - NameBytes);
+  // The node classes of CreationCopied are made for this: a node of theirs is the bytes
+  // its creation leaves, wherever they lie.
+  std::memcpy(Memory, Image.Words.data(), Image.Size);
+  auto *const Words = reinterpret_cast<std::uintptr_t *>(Memory);
+  const auto Base = reinterpret_cast<std::uintptr_t>(Memory);
+  for (const std::uint16_t W : Image.SelfWords)
+    Words[W] += Base;
+  auto *const Node = reinterpret_cast<TX3DNode *>(Memory);
+  // The late room follows the lists' room, as FinishCreation places it.
+  if (LateBytes) {
+    Node->FLateRoomNext = static_cast<std::uint16_t>(Image.Size);
+    Node->FLateRoomEnd = static_cast<std::uint16_t>(Image.Size + LateBytes);
+  }
+  try {
+    Node->FBaseUrl = BaseUrl.empty() ? nullptr : ShareUrl(BaseUrl);
+    if (!X3DName.empty()) {
+      Node->FX3DName = ::new (NameRoom) std::string(X3DName);
+      Node->FNameInBlock = true;
+    }
+  } catch (...) {
+    ReleaseUrl(Node->FBaseUrl);
+    FreeNodeMemory(Memory);
+    throw;
+  }
+  return Node;
 }
 
 void TX3DNode::DestroyNow()

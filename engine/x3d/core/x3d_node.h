@@ -23,6 +23,8 @@
 // Creation runs the C++ constructor, then CreateFieldsAndEvents (each class calls
 // the inherited one first and adds its fields), then AfterCreate (the constructor's
 // work that needs every field). Node classes have no constructors of their own.
+// The later nodes of a class whose creation depends on its class alone are copies of
+// the bytes of an earlier node (CreationCopied), with their own name and base URL.
 //
 // Lifetime: a node is not reference-counted. It is held by the node fields and
 // VRML 1.0 parents that contain it, and frees itself when the last one lets go
@@ -40,6 +42,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +105,8 @@ void FreeClassDefaultNodes();
 /* What CreateFieldsAndEvents did to the first node of a class, for its later nodes to
    copy (x3d_node.cpp). */
 struct TX3DNodeCreationPlan;
+/* The bytes of a node of a class as its creation leaves them (x3d_node.cpp). */
+struct TX3DNodeImage;
 /* Forgets the plans of every class and the images of the fields made on request (each
    is recorded again by the class's next nodes). */
 void FreeX3DNodeCreationPlans();
@@ -593,6 +598,14 @@ public:
     FFieldsStart = static_cast<std::uint32_t>(SumOfRooms(lkFields));
   }
   std::size_t Size(TKind Kind) const { return FCount[Kind]; }
+  /* Whether the storage is lent (or none) with these rooms. */
+  bool LentWith(const std::uint16_t (&Capacities)[lkCount]) const
+  {
+    for (unsigned K = 0; K < lkCount; ++K)
+      if (FCapacity[K] != Capacities[K])
+        return false;
+    return !Owned();
+  }
   /* Whether one more entry fits in the room of Kind. */
   bool HasRoom(TKind Kind) const { return FCount[Kind] < FCapacity[Kind]; }
   template <class T> T *Get(TKind Kind, std::size_t Index) const
@@ -690,7 +703,25 @@ protected:
        nodes can be given the same by copying (null: they run it themselves). */
     const TX3DNodeCreationPlan *Plan = nullptr;
     bool PlanTried = false;
+    /* The bytes of a node of the class as its creation leaves them, checked against a
+       second node: the later nodes are copies of them (null: not ready). */
+    const TX3DNodeImage *Image = nullptr;
+    bool ImageRefused = false;
   };
+  /* Whether the nodes of T may be made by copying the bytes of one made before
+     (TCreationCounts::Image): its CreateFieldsAndEvents depends on the class alone, and
+     its AfterCreate is that of the class T::TAfterCreateCopied names (no class of T
+     overrides it, or the one that does vouches for it there). Then the node's
+     constructor and the member initializers of its classes must depend on nothing but
+     the node's address (what they make is checked on two nodes, not what they read). */
+  template <class T>
+  static constexpr bool CreationCopied =
+      std::is_same_v<decltype(&T::AfterCreate), void (T::TAfterCreateCopied::*)()> ? T::FieldsSameForEveryNode
+                                                                                   : false;
+  /* The class whose AfterCreate may be copied (CreationCopied): one whose AfterCreate,
+     with the inherited ones it calls, only adds functionalities to its node (changing
+     nothing outside the node, reading nothing from outside) names itself here. */
+  using TAfterCreateCopied = TX3DNode;
   /* Whether CreateFieldsAndEvents depends on the class alone (not on state outside the
      node), so that the first node's fields made on request may be copied to the later
      nodes of the class. A class that reads outside state there sets it false. */
@@ -700,7 +731,13 @@ protected:
      null (set to that room). Carved from a chunk shared with the nodes made before and
      after it (x3d_node.cpp); freed only by FreeNodeMemory, on the thread that made it. */
   static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
-                            void **NameRoom);
+                            void **NameRoom, bool Zeroed = false);
+  /* A node copied from Image with its own name, base URL and room for late fields. */
+  static TX3DNode *CreateFromImage(const TX3DNodeImage &Image, std::size_t LateBytes,
+                                   const std::string &X3DName, const std::string &BaseUrl);
+  /* Records this node, just made, for the image of its class, or checks the image
+     recorded against it (CreationCopied classes only). */
+  void NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts);
   /* The bytes of fields that the last node of Class made on request after its creation. */
   static std::size_t LateFieldBytes(TX3DNodeClass Class);
   static void FreeNodeMemory(void *Memory) noexcept;
@@ -718,9 +755,15 @@ public:
   {
     static_assert(alignof(T) <= X3DNodeAlignment, "node memory is carved at X3DNodeAlignment");
     static TCreationCounts Counts; // of this class
-    void *NameRoom = nullptr;
     const std::size_t LateBytes = LateFieldBytes(T::StaticClass());
-    void *Memory = AllocateNode(sizeof(T), Counts, LateBytes, X3DName.empty() ? nullptr : &NameRoom);
+    if constexpr (CreationCopied<T>)
+      if (Counts.Image) [[likely]]
+        return static_cast<T *>(CreateFromImage(*Counts.Image, LateBytes, X3DName, BaseUrl));
+    void *NameRoom = nullptr;
+    // The nodes that an image is recorded from or checked against start from zeroed
+    // memory: their padding is then the same.
+    const bool Noting = CreationCopied<T> && Counts.Plan && !Counts.ImageRefused;
+    void *Memory = AllocateNode(sizeof(T), Counts, LateBytes, X3DName.empty() ? nullptr : &NameRoom, Noting);
     T *Node;
     try {
       Node = ::new (Memory) T(TCreateKey(NameRoom), X3DName, BaseUrl);
@@ -729,6 +772,8 @@ public:
       throw;
     }
     Node->FinishCreation(Memory, sizeof(T), Counts, LateBytes, T::FieldsSameForEveryNode);
+    if (Noting)
+      Node->NoteCreationImage(sizeof(T), Counts);
     return Node;
   }
   /* Runs the destructors, then frees the node's memory (its fields' block with it). */
@@ -1193,8 +1238,9 @@ private:
      later nodes can copy it (null otherwise). */
   const TX3DNodeCreationPlan *CreateFieldsAndEventsRecording(std::size_t ObjectSize,
                                                              const TX3DFieldBlock &Block);
-  /* Gives the node what CreateFieldsAndEvents gave the node that Plan was recorded from. */
-  void ApplyCreationPlan(const TX3DNodeCreationPlan &Plan);
+  /* Gives the node what CreateFieldsAndEvents gave the node that Plan was recorded from;
+     NodeFieldsOnRequest receives the SFNode and MFNode fields that it added on request. */
+  void ApplyCreationPlan(const TX3DNodeCreationPlan &Plan, Integer (&NodeFieldsOnRequest)[2]);
   static const std::string &EmptyText();
   Integer ExtrasVRML1ChildrenCount() const;
   /* The VRML 1.0 children's list; null while none was ever added. */
@@ -1345,6 +1391,8 @@ template <class T> TX3DNode *CreateX3DNodeOf(const std::string &X3DName, const s
    operations only). */
 #define ZELMAR_X3D_NODE_CLASS(Class, Parent)                                                                 \
   ZELMAR_CLASS_NAME(Class)                                                                                   \
+  friend class ::zelmar::TX3DNode; /* CreateNode asks whether the class overrides AfterCreate */             \
+                                                                                                             \
 public:                                                                                                      \
   using Parent::Parent;                                                                                      \
   static TX3DNodeClass StaticClass();                                                                        \

@@ -292,7 +292,9 @@ public:
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* Adds the bounded functionality: the later nodes of a class copy it. */
   void AfterCreate() override;
+  using TAfterCreateCopied = TAbstractGroupingNode;
 
 private:
   /* The nodes of an addChildren/removeChildren value; false (with a warning) when one
