@@ -1,18 +1,11 @@
 #include "engine/base/typed_lists.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#else
-#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
-#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
-#endif
-
+#include "engine/base/carved_memory.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 
@@ -69,119 +62,26 @@ void Deallocate(void *Memory)
 }
 
 namespace {
-
-// Carved list storage. Slices are carved one after another from blocks aligned to their
-// size; a block counts its slices and goes back to the heap with the last one. The count
-// starts at CarvingBias while the block is the one being carved, and the slices carved
-// meanwhile are counted by the thread alone (a slice may be given back on any thread).
-constexpr std::size_t CarveBlockSize = 64 * 1024;
-constexpr std::size_t CarveGranule = 8;
-constexpr std::size_t CarvingBias = std::size_t(1) << (sizeof(std::size_t) * 8 - 2);
-struct TCarveBlock {
-  std::atomic<std::size_t> Live;
-};
-constexpr std::size_t CarveBlockHeader = 16;
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer sees each slice as an allocation of its own, with poisoned room after it.
-constexpr std::size_t CarveRedZone = 16;
-#else
-constexpr std::size_t CarveRedZone = 0;
-#endif
-
-struct TCarveCursor {
-  char *Next = nullptr;
-  char *End = nullptr;
-  TCarveBlock *Block = nullptr;
-  std::size_t Carved = 0; // slices carved from Block
-};
-// Trivial, so that carving reads it without a guard; the releaser, made with the thread's
-// first block, gives the block back when the thread ends.
-thread_local TCarveCursor GCarveCursor;
-struct TCarveReleaser {
-  bool Made = false;
-  ~TCarveReleaser();
-};
-thread_local TCarveReleaser GCarveReleaser;
-
-std::size_t RoundToGranule(std::size_t Bytes)
-{
-  return (Bytes + CarveGranule - 1) & ~(CarveGranule - 1);
-}
-
-void DropBlockReference(TCarveBlock *Block, std::size_t Count) noexcept
-{
-  if (Block->Live.fetch_sub(Count, std::memory_order_acq_rel) == Count)
-    std::free(Block);
-}
-
-/* The cursor's block is carved no more. */
-void RetireBlock(TCarveCursor &Cursor) noexcept
-{
-  if (TCarveBlock *Block = Cursor.Block) {
-    const std::size_t Carved = Cursor.Carved;
-    Cursor = TCarveCursor{};
-    DropBlockReference(Block, CarvingBias - Carved);
-  }
-}
-
-TCarveReleaser::~TCarveReleaser()
-{
-  RetireBlock(GCarveCursor);
-}
-
-[[gnu::noinline]] void NewCarveBlock(TCarveCursor &Cursor)
-{
-  void *Memory = nullptr;
-  if (posix_memalign(&Memory, CarveBlockSize, CarveBlockSize) != 0)
-    throw std::bad_alloc();
-  auto *Block = ::new (Memory) TCarveBlock{CarvingBias};
-  if (Cursor.Block)
-    RetireBlock(Cursor);
-  else
-    GCarveReleaser.Made = true; // made with the thread's first block
-  char *const Start = static_cast<char *>(Memory) + CarveBlockHeader;
-  Cursor = TCarveCursor{Start, static_cast<char *>(Memory) + CarveBlockSize, Block, 0};
-  ASAN_POISON_MEMORY_REGION(Start, CarveBlockSize - CarveBlockHeader);
-}
-
+// Carved list storage: the thread's lists share its blocks.
+thread_local TCarvingCursor GCarveCursor;
+thread_local TCarvingReleaser GCarveReleaser;
 } // namespace
 
 void *CarveStorage(std::size_t Bytes, std::size_t Align)
 {
   if (Bytes > MaxCarvedStorage)
     return nullptr;
-  TCarveCursor &Cursor = GCarveCursor;
-  const std::size_t Room = RoundToGranule(Bytes) + CarveRedZone;
-  const auto Aligned = [&] {
-    const auto At = reinterpret_cast<std::uintptr_t>(Cursor.Next);
-    return reinterpret_cast<char *>((At + Align - 1) & ~std::uintptr_t(Align - 1));
-  };
-  char *Result = Aligned();
-  if (!Cursor.Block || Room > static_cast<std::size_t>(Cursor.End - Result)) {
-    NewCarveBlock(Cursor);
-    Result = Aligned();
-  }
-  Cursor.Next = Result + Room;
-  ++Cursor.Carved;
-  ASAN_UNPOISON_MEMORY_REGION(Result, Bytes);
-  return Result;
+  return Carve(GCarveCursor, GCarveReleaser, Bytes, Align);
 }
 
 void TrimCarvedStorage(void *Memory, std::size_t OldBytes, std::size_t NewBytes) noexcept
 {
-  char *const At = static_cast<char *>(Memory);
-  ASAN_POISON_MEMORY_REGION(At + NewBytes, OldBytes - NewBytes);
-  TCarveCursor &Cursor = GCarveCursor;
-  if (Cursor.Next == At + RoundToGranule(OldBytes) + CarveRedZone)
-    Cursor.Next = At + RoundToGranule(NewBytes) + CarveRedZone;
+  TrimCarved(GCarveCursor, Memory, OldBytes, NewBytes);
 }
 
 void ReleaseCarvedStorage(void *Memory, std::size_t Bytes) noexcept
 {
-  ASAN_POISON_MEMORY_REGION(Memory, Bytes);
-  (void)Bytes;
-  DropBlockReference(
-      reinterpret_cast<TCarveBlock *>(reinterpret_cast<std::uintptr_t>(Memory) & ~(CarveBlockSize - 1)), 1);
+  ReleaseCarved(Memory, Bytes);
 }
 
 } // namespace struct_list_internal

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/base/carved_memory.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/global_owner.h"
@@ -26,13 +27,6 @@
 #include "engine/x3d/core/x3d_node_names.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_routes.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#else
-#define ASAN_POISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
-#define ASAN_UNPOISON_MEMORY_REGION(Address, Size) ((void)(Address), (void)(Size))
-#endif
 
 namespace zelmar {
 
@@ -738,113 +732,52 @@ inline void PrefetchLines(std::uintptr_t From, std::uintptr_t To)
 } // namespace
 
 namespace {
-// Node memory. Nodes are carved one after another from chunks aligned to their size;
-// a chunk counts the nodes it holds (and one more while it is the chunk being carved)
-// and goes back to the heap with its last node. A reader making thousands of nodes then
-// pays a few instructions a node instead of a malloc, whose splitting of the space a
-// freed graph left was the largest part of a node's creation. A node larger than a
-// chunk's share gets a chunk of its own. One chunk is carved per thread; a node is
-// freed on the thread that made it (nodes are main-thread objects).
-constexpr std::size_t NodeChunkSize = 64 * 1024;
-// Each chunk starts with its header; nodes are carved at X3DNodeAlignment (their fields'
-// blocks and names need no more).
+// Node memory, carved one node after another (CarveFromNewBlock and kin). A reader making
+// thousands of nodes then pays a few instructions a node instead of a malloc, whose
+// splitting of the space a freed graph left was the largest part of a node's creation.
+// Nodes have a cursor of their own, so that new nodes follow each other for PrefetchLines.
+// A node larger than a block's share gets a block of its own.
 constexpr std::size_t NodeAlignment = X3DNodeAlignment;
-struct TNodeChunk {
-  std::size_t Live; // nodes in the chunk, + 1 while it is carved
-};
-constexpr std::size_t NodeChunkHeader = (sizeof(TNodeChunk) + NodeAlignment - 1) & ~(NodeAlignment - 1);
-// Larger nodes get a chunk of their own: a chunk's end left unused stays small.
-constexpr std::size_t MaxCarvedNode = NodeChunkSize / 8;
+static_assert(NodeAlignment == CarvedGranule, "nodes are carved at the carving's granule");
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer sees each node as an allocation of its own: the room between them and
-// the freed nodes are poisoned, a node's size lies in the poisoned room before it.
-constexpr std::size_t NodeRedZone = 32;
+// The node's size lies in the poisoned room before it.
+constexpr std::size_t NodeSizeRecord = sizeof(std::size_t);
 #else
-constexpr std::size_t NodeRedZone = 0;
+constexpr std::size_t NodeSizeRecord = 0;
 #endif
 
-struct TNodeChunkCursor {
-  char *Next = nullptr;
-  char *End = nullptr;
-  TNodeChunk *Chunk = nullptr;
+struct TNodeCursor {
+  TCarvingCursor Carving;
   // The end of the lines asked for (PrefetchLines): the nodes carved before asked for
   // their own lines and those after them.
   std::uintptr_t Prefetched = 0;
 };
-// Trivial, so that the hot path reads it without a guard; the releaser below, made with
-// the thread's first chunk, gives its chunk back when the thread ends.
-thread_local TNodeChunkCursor GNodeChunkCursor;
-struct TNodeChunkReleaser {
-  bool Made = false;
-  ~TNodeChunkReleaser();
-};
-thread_local TNodeChunkReleaser GNodeChunkReleaser;
+thread_local TNodeCursor GNodeCursor;
+thread_local TCarvingReleaser GNodeReleaser;
 
 TX3DNodeMemoryTaken GNodeMemoryTaken;
 
-inline TNodeChunk *ChunkOfNode(void *Memory)
-{
-  return reinterpret_cast<TNodeChunk *>(reinterpret_cast<std::uintptr_t>(Memory) & ~(NodeChunkSize - 1));
-}
-
-inline void ReleaseChunk(TNodeChunk *Chunk) noexcept
-{
-  if (--Chunk->Live == 0)
-    std::free(Chunk);
-}
-
-TNodeChunkReleaser::~TNodeChunkReleaser()
-{
-  TNodeChunkCursor &Cursor = GNodeChunkCursor;
-  if (TNodeChunk *Chunk = Cursor.Chunk) {
-    Cursor = TNodeChunkCursor{};
-    ReleaseChunk(Chunk);
-  }
-}
-
-/* A new chunk of Size bytes (aligned to NodeChunkSize) holding no node yet. */
-TNodeChunk *NewChunk(std::size_t Size)
-{
-  void *Memory = nullptr;
-  if (posix_memalign(&Memory, NodeChunkSize, Size) != 0)
-    throw std::bad_alloc();
-  return ::new (Memory) TNodeChunk{0};
-}
-
-/* Room for Size bytes (a multiple of NodeAlignment, red zones included), in the chunk being
-   carved when it has it. */
+/* Room for Size bytes (a multiple of NodeAlignment) from a new block. */
 [[gnu::noinline]] char *TakeNodeMemorySlow(std::size_t Size)
 {
-  if (Size > MaxCarvedNode) {
-    TNodeChunk *Chunk = NewChunk(NodeChunkHeader + Size);
-    Chunk->Live = 1;
-    char *const Result = reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
-    PrefetchLines(reinterpret_cast<std::uintptr_t>(Result), reinterpret_cast<std::uintptr_t>(Result) + Size);
+  TNodeCursor &Cursor = GNodeCursor;
+  char *const Result = CarveFromNewBlock(Cursor.Carving, GNodeReleaser, Size, NodeAlignment);
+  const auto Start = reinterpret_cast<std::uintptr_t>(Result);
+  if (Size > MaxCarvedSlice) { // a block of its own
+    PrefetchLines(Start, Start + Size);
     return Result;
   }
-  TNodeChunkCursor &Cursor = GNodeChunkCursor;
-  TNodeChunk *Chunk = NewChunk(NodeChunkSize);
-  Chunk->Live = 2; // carved, and the node
-  if (TNodeChunk *Former = Cursor.Chunk)
-    ReleaseChunk(Former);
-  else
-    GNodeChunkReleaser.Made = true; // made with the thread's first chunk
-  char *const Start = reinterpret_cast<char *>(Chunk) + NodeChunkHeader;
-  const auto Prefetched = reinterpret_cast<std::uintptr_t>(Start) + Size + PrefetchAhead;
-  Cursor = TNodeChunkCursor{Start + Size, reinterpret_cast<char *>(Chunk) + NodeChunkSize, Chunk, Prefetched};
-  PrefetchLines(reinterpret_cast<std::uintptr_t>(Start), Prefetched);
-  ASAN_POISON_MEMORY_REGION(Cursor.Next, static_cast<std::size_t>(Cursor.End - Cursor.Next));
-  return Start;
+  Cursor.Prefetched = reinterpret_cast<std::uintptr_t>(Cursor.Carving.Next) + PrefetchAhead;
+  PrefetchLines(Start, Cursor.Prefetched);
+  return Result;
 }
 
+/* Room for Size bytes (a multiple of NodeAlignment). */
 inline char *TakeNodeMemory(std::size_t Size)
 {
-  TNodeChunkCursor &Cursor = GNodeChunkCursor;
-  if (Size <= static_cast<std::size_t>(Cursor.End - Cursor.Next)) [[likely]] {
-    char *const Result = Cursor.Next;
-    Cursor.Next += Size;
-    ++Cursor.Chunk->Live;
-    const auto To = reinterpret_cast<std::uintptr_t>(Cursor.Next) + PrefetchAhead;
+  TNodeCursor &Cursor = GNodeCursor;
+  if (char *const Result = TryCarve(Cursor.Carving, Size, NodeAlignment)) [[likely]] {
+    const auto To = reinterpret_cast<std::uintptr_t>(Cursor.Carving.Next) + PrefetchAhead;
     PrefetchLines(std::max(reinterpret_cast<std::uintptr_t>(Result), Cursor.Prefetched), To);
     Cursor.Prefetched = To;
     return Result;
@@ -862,12 +795,10 @@ namespace {
 /* The memory of a node of Room bytes (a multiple of NodeAlignment), counted. */
 inline char *CarveNodeRoom(std::size_t Room)
 {
-  char *const Memory = TakeNodeMemory(Room + 2 * NodeRedZone) + NodeRedZone;
-  if constexpr (NodeRedZone != 0) {
-    ASAN_UNPOISON_MEMORY_REGION(Memory - NodeRedZone, NodeRedZone);
-    *reinterpret_cast<std::size_t *>(Memory - NodeRedZone) = Room;
-    ASAN_POISON_MEMORY_REGION(Memory - NodeRedZone, NodeRedZone);
-    ASAN_UNPOISON_MEMORY_REGION(Memory, Room);
+  char *const Memory = TakeNodeMemory(NodeSizeRecord + Room) + NodeSizeRecord;
+  if constexpr (NodeSizeRecord != 0) {
+    *reinterpret_cast<std::size_t *>(Memory - NodeSizeRecord) = Room;
+    PoisonCarved(Memory - NodeSizeRecord, NodeSizeRecord);
   }
   GNodeMemoryTaken.Bytes += static_cast<Int64>(Room);
   ++GNodeMemoryTaken.Allocations;
@@ -905,13 +836,13 @@ void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Coun
 
 void TX3DNode::FreeNodeMemory(void *Memory) noexcept
 {
-  if constexpr (NodeRedZone != 0) {
-    char *const At = static_cast<char *>(Memory);
-    ASAN_UNPOISON_MEMORY_REGION(At - NodeRedZone, NodeRedZone);
-    const std::size_t Room = *reinterpret_cast<std::size_t *>(At - NodeRedZone);
-    ASAN_POISON_MEMORY_REGION(At - NodeRedZone, Room + 2 * NodeRedZone);
+  char *const Start = static_cast<char *>(Memory) - NodeSizeRecord;
+  std::size_t Room = 0; // known to the sanitizer build only, which poisons it
+  if constexpr (NodeSizeRecord != 0) {
+    UnpoisonCarved(Start, NodeSizeRecord);
+    Room = *reinterpret_cast<std::size_t *>(Start);
   }
-  ReleaseChunk(ChunkOfNode(Memory));
+  ReleaseCarved(Start, NodeSizeRecord + Room);
 }
 
 void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
