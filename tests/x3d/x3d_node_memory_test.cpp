@@ -464,6 +464,24 @@ TEST(X3DNodeMemory, AlternativeNamesShared)
   G2->FreeIfUnused();
 }
 
+/* A field with an alternative name, made on request by many nodes of a class one after
+   another (the later ones copies of an earlier one), answers to both names in each. */
+TEST(X3DNodeMemory, LaterFieldsWithAlternativeNamesKeepThem)
+{
+  std::vector<TGroupNode *> Nodes;
+  for (std::size_t I = 0; I < 6; ++I) {
+    Nodes.push_back(TGroupNode::Create());
+    EXPECT_TRUE(Nodes.back()->FdVisible->IsName("render"));
+  }
+  for (TGroupNode *Node : Nodes) {
+    EXPECT_EQ(Node->FdVisible->ParentNode(), Node);
+    EXPECT_TRUE(Node->FdVisible->IsName("visible"));
+    EXPECT_EQ(Node->FdVisible->NameForVersion(0), "render");
+    EXPECT_EQ(Node->FieldByName("render"), static_cast<TX3DField *>(Node->FdVisible.Get()));
+    Node->FreeIfUnused();
+  }
+}
+
 /* A node's first parent field takes no allocation of its own (its entry lies in the
    node's block); a second parent moves the entries to the heap. */
 TEST(X3DNodeMemory, FirstParentFieldInTheNodeBlock)

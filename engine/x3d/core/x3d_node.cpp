@@ -2090,13 +2090,21 @@ struct TX3DFieldImage {
   const std::type_info *Type = nullptr;
   const TX3DNode *FirstNode = nullptr; // compared only
   TX3DFieldImage *Next = nullptr;      // the image of another class
-  std::uint32_t Size = 0;              // the field's sizeof, a multiple of 8
-  std::uint32_t NodeWords = 0;         // bit W: word W holds the node
-  std::uint32_t SelfWords = 0;         // bit W: word W holds an offset into the field
-  bool Ready = false;                  // a second node made the same
-  bool Refused = false;                // the class's fields are not copied
+  std::uint16_t Size = 0;              // the field's sizeof, a multiple of 8 (at most MaxSize)
+  // Recorded from the first node, then checked by a second one: Ready (Quick when the
+  // description also has no alternative name: MakeFieldOnRequestAt's quick way copies
+  // it) or Refused (the class's fields are not copied).
+  enum TState : std::uint8_t { isRecorded, isReady, isQuick, isRefused };
+  TState State = isRecorded;
   // The node list the field joins when made: 0 none, else a TX3DNodeLists::TKind.
   std::uint8_t NodeList = 0;
+  std::uint32_t NodeWords = 0; // bit W: word W holds the node
+  std::uint32_t SelfWords = 0; // bit W: word W holds an offset into the field
+  // The words of NodeWords when it has one to four (the last repeated for fewer),
+  // written without a walk of the bits; NoNodeWordAt first: the walk.
+  static constexpr std::uint8_t NoNodeWordAt = 0xFF;
+  std::uint8_t NodeWordAt[4] = {NoNodeWordAt, NoNodeWordAt, NoNodeWordAt, NoNodeWordAt};
+  bool Ready() const { return State == isReady || State == isQuick; }
   // The class's slot of LateFieldsByClass (which the class may have to take back).
   TX3DLateFields *LateSlot = nullptr;
   std::uintptr_t Words[MaxSize / sizeof(std::uintptr_t)] = {};
@@ -2128,8 +2136,15 @@ void FreeFieldImages()
 {
   std::memcpy(Memory, Image.Words, Image.Size);
   auto *const Words = static_cast<std::uintptr_t *>(Memory);
-  for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
+  if (Image.NodeWordAt[0] != TX3DFieldImage::NoNodeWordAt) [[likely]] {
+    const auto N = reinterpret_cast<std::uintptr_t>(Node);
+    Words[Image.NodeWordAt[0]] = N;
+    Words[Image.NodeWordAt[1]] = N;
+    Words[Image.NodeWordAt[2]] = N;
+    Words[Image.NodeWordAt[3]] = N;
+  } else
+    for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
+      Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
   for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
     Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
   return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
@@ -2190,8 +2205,9 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
       else
         Same = Made[W] == Image->Words[W];
     }
-    Image->Ready = Same;
-    Image->Refused = !Same;
+    Image->State = !Same              ? TX3DFieldImage::isRefused
+                   : Request.AlsoName ? TX3DFieldImage::isReady
+                                      : TX3DFieldImage::isQuick;
     return Field;
   }
   // The first node: a twin made beside the field tells the words that point into the
@@ -2200,7 +2216,7 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
   NewImage->Class = Class;
   NewImage->Type = &typeid(*this);
   NewImage->FirstNode = this;
-  NewImage->Size = static_cast<std::uint32_t>(Size);
+  NewImage->Size = static_cast<std::uint16_t>(Size);
   NewImage->LateSlot = &LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
   if (Field->IsSFNodeField())
     NewImage->NodeList = TX3DNodeLists::lkSFNode;
@@ -2243,9 +2259,17 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
       }
     }
   }
+  if (const int Bits = std::popcount(NewImage->NodeWords); Bits >= 1 && Bits <= 4) {
+    std::size_t K = 0;
+    for (std::uint32_t M = NewImage->NodeWords; M; M &= M - 1)
+      NewImage->NodeWordAt[K++] = static_cast<std::uint8_t>(std::countr_zero(M));
+    for (; K < std::size(NewImage->NodeWordAt); ++K)
+      NewImage->NodeWordAt[K] = NewImage->NodeWordAt[K - 1];
+  }
   // A class whose fields cannot be copied keeps its image too, so that it is not
   // recorded again.
-  NewImage->Refused = !Same;
+  if (!Same)
+    NewImage->State = TX3DFieldImage::isRefused;
   if (!GFieldImages)
     GFieldImages.reset(std::make_unique<TFieldImages>());
   if (!Request.Image)
@@ -2265,8 +2289,9 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
     Image = Image->Next;
   // The quick way, most fields a reader sets: a copy of the class's checked image in the
   // node's room for late fields.
-  if (!Image || !Image->Ready || Image->Size > static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) ||
-      X3DNodeBeingCreated() == this || MakingClassDefaults || Request.AlsoName) [[unlikely]]
+  if (!Image || Image->State != TX3DFieldImage::isQuick ||
+      Image->Size > static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) || X3DNodeBeingCreated() == this ||
+      MakingClassDefaults) [[unlikely]]
     return MakeFieldOnRequestOtherwise(I, Member, Request, ClassType());
   const TX3DNodeClass Class = Image->Class;
   char *const Memory = reinterpret_cast<char *>(this) + FLateRoomNext;
@@ -2335,8 +2360,8 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
     }
     if (!Image)
       Noting = Others < MaxFieldImageClasses;
-    else if (!Image->Ready) {
-      Noting = !Image->Refused && Image->FirstNode != this;
+    else if (!Image->Ready()) {
+      Noting = Image->State != TX3DFieldImage::isRefused && Image->FirstNode != this;
       Image = nullptr;
     }
   }
