@@ -623,6 +623,16 @@ TBuilt Build(const std::vector<TTriangle3> &Triangles, const TOctreeLimits &Limi
   return Result;
 }
 
+/* Triangles added to Tree between BeginAddingTriangles and EndAddingTriangles. */
+void AddAtOnce(TTriangleOctree &Tree, const std::vector<TTriangle3> &Triangles)
+{
+  Tree.Triangles().reserve(Triangles.size());
+  Tree.BeginAddingTriangles();
+  for (const TTriangle3 &T : Triangles)
+    Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  Tree.EndAddingTriangles();
+}
+
 } // namespace
 
 TEST(TriangleOctree, LeavesHoldWhatThePlacementRuleGives)
@@ -1693,11 +1703,7 @@ TEST(TriangleOctree, LeafGroupBoxesNeverDropAHit)
         Triangles.push_back(Triangle3(TVector3(-5, -5, -5), TVector3(-4, -5, -5), TVector3(-5, -4, -5)));
       const TOctreeLimits Limits = AsRoot ? TOctreeLimits{0, 4} : TOctreeLimits{1, 1};
       TTriangleOctree Tree(Limits, Box3D(TVector3(-10, -10, -10), TVector3(10, 10, 10)));
-      Tree.Triangles().reserve(Triangles.size());
-      Tree.BeginAddingTriangles();
-      for (const TTriangle3 &T : Triangles)
-        Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
-      Tree.EndAddingTriangles();
+      AddAtOnce(Tree, Triangles);
       const std::string Name = std::to_string(Count) + (AsRoot ? " items in the root" : " items in a child");
       ASSERT_EQ(Tree.TreeRoot()->IsLeaf(), AsRoot) << Name;
       int Hits = 0, SignsHit = 0;
@@ -1766,11 +1772,7 @@ TEST(TriangleOctree, LeafFramesNeverDropAHit)
   }
   for (const TOctreeLimits &Limits : {TOctreeLimits{6, 4}, TOctreeLimits{2, 8}}) {
     TTriangleOctree Tree(Limits, Box3D(TVector3(-10, -10, -10), TVector3(10, 10, 10)));
-    Tree.Triangles().reserve(Triangles.size());
-    Tree.BeginAddingTriangles();
-    for (const TTriangle3 &T : Triangles)
-      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
-    Tree.EndAddingTriangles();
+    AddAtOnce(Tree, Triangles);
     ASSERT_GT(Tree.TotalLeafNodes(), 7);
     int Hits = 0, Queries = 0;
     Integer TestsWith = 0, TestsWithout = 0;
