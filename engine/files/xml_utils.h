@@ -146,13 +146,13 @@ public:
   TDOMNode FirstChild() const
   {
     if (FNode && xml_internal::RecordsKnown())
-      return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->FirstChild));
+      return FirstChildOfRecord();
     return FirstChildOfDom(FNode);
   }
   TDOMNode NextSibling() const
   {
     if (FNode && xml_internal::RecordsKnown())
-      return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(FNode)->NextSibling));
+      return NextSiblingOfRecord();
     return NextSiblingOfDom(FNode);
   }
   /* This node as an element handle; none when it is not an element. */
@@ -196,7 +196,7 @@ public:
   std::string_view TagNameView() const
   {
     if (FNode && xml_internal::RecordsKnown())
-      return xml_internal::TextOf(xml_internal::RecordOf(FNode)->Name);
+      return TagNameViewOfRecord();
     return TagNameViewOfDom(FNode);
   }
   // TagNameView and FirstAttribute of an element (not none) for a walk that checked
@@ -354,20 +354,20 @@ public:
   const char *NameText() const
   {
     if (FAttribute && xml_internal::RecordsKnown())
-      return xml_internal::TextOf(xml_internal::RecordOf(FAttribute)->Name);
+      return NameTextOfRecord();
     return NameTextOfDom(FAttribute);
   }
   const char *ValueText() const
   {
     if (FAttribute && xml_internal::RecordsKnown())
-      return xml_internal::TextOf(xml_internal::RecordOf(FAttribute)->Value);
+      return ValueTextOfRecord();
     return ValueTextOfDom(FAttribute);
   }
   /* The element's next attribute in document order, or none. */
   TDOMAttribute Next() const
   {
     if (FAttribute && xml_internal::RecordsKnown())
-      return TDOMAttribute(xml_internal::StructOf(xml_internal::RecordOf(FAttribute)->Next));
+      return NextOfRecord();
     return NextOfDom(FAttribute);
   }
   // NameText, ValueText and Next of an attribute (not none) for a walk that checked
@@ -396,10 +396,7 @@ private:
 inline TDOMElement TDOMNode::AsElement() const
 {
   if (FNode && xml_internal::RecordsKnown())
-    return TDOMElement((xml_internal::RecordOf(FNode)->Header & xml_internal::NodeTypeMask) ==
-                               xml_internal::ElementNodeType
-                           ? FNode
-                           : nullptr);
+    return AsElementOfRecord();
   return AsElementOfDom(FNode);
 }
 
@@ -419,7 +416,7 @@ inline TDOMAttribute TDOMElement::FirstAttributeOfRecord() const
 inline TDOMAttribute TDOMElement::FirstAttribute() const
 {
   if (FNode && xml_internal::RecordsKnown())
-    return TDOMAttribute(xml_internal::StructOf(xml_internal::RecordOf(FNode)->FirstAttribute));
+    return FirstAttributeOfRecord();
   return FirstAttributeOfDom(FNode);
 }
 

@@ -48,54 +48,22 @@ const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> C
   return Slot;
 }
 
-namespace {
+namespace detail {
 
-/* Classes->IndexOfAnyAncestor(Child) != -1: one dynamic_cast per class of the list,
-   answered by the child's type alone, so kept per (list, type) pair in a direct-mapped
-   cache (the lists are shared and never freed). The type is the child's type_info, read
-   without a virtual call. Main thread only. */
-struct TClassAllowedSlot {
-  const TX3DNodeClassesList *Classes;
-  const std::type_info *Type;
-  bool Allowed;
-};
 TClassAllowedSlot ClassAllowedCache[1024];
 
-[[gnu::noinline]] bool ClassAllowedNow(const TX3DNodeClassesList &Classes, const TX3DNode &Child,
-                                       TClassAllowedSlot &Slot)
+bool ClassAllowedNow(const TX3DNodeClassesList &Classes, const TX3DNode &Child, TClassAllowedSlot &Slot)
 {
   Slot = {&Classes, &typeid(Child), Classes.IndexOfAnyAncestor(&Child) != -1};
   return Slot.Allowed;
 }
 
-inline bool ClassAllowed(const TX3DNodeClassesList &Classes, const TX3DNode &Child)
-{
-  const std::type_info *const Type = &typeid(Child);
-  const std::uintptr_t Key =
-      reinterpret_cast<std::uintptr_t>(&Classes) * 31 + reinterpret_cast<std::uintptr_t>(Type);
-  TClassAllowedSlot &Slot = ClassAllowedCache[X3DClassCacheSlot<10>(reinterpret_cast<const void *>(Key))];
-  if (Slot.Classes != &Classes || Slot.Type != Type) [[unlikely]]
-    return ClassAllowedNow(Classes, Child, Slot);
-  return Slot.Allowed;
-}
-
-[[gnu::noinline]] bool FunctionalityAllowed(TAllowedChildren Allowed, TNodeFunctionalityClass Functionality,
-                                            const TX3DNode &Child)
+bool FunctionalityAllowed(TAllowedChildren Allowed, TNodeFunctionalityClass Functionality,
+                          const TX3DNode &Child)
 {
   if (Allowed != acFunctionality)
     throw EInternalError("AllowedChildren?");
   return Child.FindFunctionality(Functionality) != nullptr;
-}
-
-/* The cache answers most questions: inline, with the rest out of line. */
-inline bool NodeAllowed(TAllowedChildren Allowed, const TX3DNodeClassesList *Classes,
-                        TNodeFunctionalityClass Functionality, const TX3DNode *Child)
-{
-  if (Allowed == acAll || !Child)
-    return true;
-  if (Allowed == acClasses)
-    return Classes && ClassAllowed(*Classes, *Child);
-  return FunctionalityAllowed(Allowed, Functionality, *Child);
 }
 
 void WarnNotAllowed(const TX3DNode *Child, const std::string &FieldName, const TX3DNode *ParentNode)
@@ -106,6 +74,10 @@ void WarnNotAllowed(const TX3DNode *Child, const std::string &FieldName, const T
     Message += FormatWithDot(" of the node \"%s\"", {ParentNode->X3DType()});
   WriteWarning("X3D", Message);
 }
+
+} // namespace detail
+
+namespace {
 
 TX3DReaderNames &NodeReader(TX3DLexer &Lexer, TX3DReader &Reader, const char *FieldType)
 {
@@ -264,17 +236,6 @@ void TSFNode::SetWeakLink(bool Value)
   if (FValue || FDefaultValue)
     throw EInternalError("TSFNode.WeakLink cannot change when some node is already assigned");
   FWeakLink = Value;
-}
-
-bool TSFNode::ChildAllowed(const TX3DNode *Child) const
-{
-  return NodeAllowed(FAllowedChildren, AllowedChildrenClasses(), AllowedFunctionality(), Child);
-}
-
-void TSFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const
-{
-  if (!ChildAllowed(Child)) [[unlikely]]
-    WarnNotAllowed(Child, Name(), FParentNode);
 }
 
 void TSFNode::Send(TX3DNode *Node)
@@ -628,17 +589,6 @@ void TMFNode::SendArray(std::span<TX3DNode *const> Nodes)
   Temp.FParentNode = FParentNode;
   Temp.AssignItems(Nodes);
   Send(Temp);
-}
-
-bool TMFNode::ChildAllowed(const TX3DNode *Child) const
-{
-  return NodeAllowed(FAllowedChildren, AllowedChildrenClasses(), AllowedFunctionality(), Child);
-}
-
-void TMFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const
-{
-  if (!ChildAllowed(Child)) [[unlikely]]
-    WarnNotAllowed(Child, Name(), FParentNode);
 }
 
 void *TMFNode::Enumerate(const TEnumerateChildrenFunction &Func) const

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <typeinfo>
 
 #include "engine/x3d/core/x3d_node.h"
 
@@ -40,6 +41,44 @@ inline const TX3DNodeClassesList *AllowedClasses(TAllowedChildren Allowed, const
 inline TNodeFunctionalityClass AllowedFunctionality(TAllowedChildren Allowed, const void *What)
 {
   return Allowed == acFunctionality ? static_cast<TNodeFunctionalityClass>(What) : nullptr;
+}
+
+/* Classes->IndexOfAnyAncestor(Child) != -1: one dynamic_cast per class of the list,
+   answered by the child's type alone, so kept per (list, type) pair in a direct-mapped
+   cache (the lists are shared and never freed). The type is the child's type_info, read
+   without a virtual call. Main thread only. */
+struct TClassAllowedSlot {
+  const TX3DNodeClassesList *Classes;
+  const std::type_info *Type;
+  bool Allowed;
+};
+extern TClassAllowedSlot ClassAllowedCache[1024];
+bool ClassAllowedNow(const TX3DNodeClassesList &Classes, const TX3DNode &Child, TClassAllowedSlot &Slot);
+bool FunctionalityAllowed(TAllowedChildren Allowed, TNodeFunctionalityClass Functionality,
+                          const TX3DNode &Child);
+void WarnNotAllowed(const TX3DNode *Child, const std::string &FieldName, const TX3DNode *ParentNode);
+
+inline bool ClassAllowed(const TX3DNodeClassesList &Classes, const TX3DNode &Child)
+{
+  const std::type_info *const Type = &typeid(Child);
+  const std::uintptr_t Key =
+      reinterpret_cast<std::uintptr_t>(&Classes) * 31 + reinterpret_cast<std::uintptr_t>(Type);
+  TClassAllowedSlot &Slot = ClassAllowedCache[X3DClassCacheSlot<10>(reinterpret_cast<const void *>(Key))];
+  if (Slot.Classes != &Classes || Slot.Type != Type) [[unlikely]]
+    return ClassAllowedNow(Classes, Child, Slot);
+  return Slot.Allowed;
+}
+
+/* The cache answers most questions: inline, with the rest out of line. */
+inline bool NodeAllowed(TAllowedChildren Allowed, const void *What, const TX3DNode *Child)
+{
+  if (Allowed == acAll || !Child)
+    return true;
+  if (Allowed == acClasses) {
+    const TX3DNodeClassesList *const Classes = AllowedClasses(Allowed, What);
+    return Classes && ClassAllowed(*Classes, *Child);
+  }
+  return FunctionalityAllowed(Allowed, AllowedFunctionality(Allowed, What), *Child);
 }
 } // namespace detail
 
@@ -114,10 +153,17 @@ public:
     return detail::AllowedFunctionality(FAllowedChildren, FAllowed);
   }
 
-  bool ChildAllowed(const TX3DNode *Child) const;
+  bool ChildAllowed(const TX3DNode *Child) const
+  {
+    return detail::NodeAllowed(FAllowedChildren, FAllowed, Child);
+  }
   bool CurrentChildAllowed() const { return ChildAllowed(FValue); }
   /* Warns (category "X3D") when Child is not allowed; Child stays. */
-  void WarningIfChildNotAllowed(const TX3DNode *Child) const;
+  void WarningIfChildNotAllowed(const TX3DNode *Child) const
+  {
+    if (!ChildAllowed(Child)) [[unlikely]]
+      detail::WarnNotAllowed(Child, Name(), FParentNode);
+  }
 
   /* Sends Node through the field (a temporary field with this field's ParentNode
      and name); a node nothing else took is freed when the send ends. */
@@ -244,8 +290,16 @@ public:
   Integer IndexOf(const TX3DNode *Node) const { return FItems.IndexOf(Node); }
   bool Contains(const TX3DNode *Node) const { return FItems.Contains(Node); }
 
-  bool ChildAllowed(const TX3DNode *Child) const;
-  void WarningIfChildNotAllowed(const TX3DNode *Child) const;
+  bool ChildAllowed(const TX3DNode *Child) const
+  {
+    return detail::NodeAllowed(FAllowedChildren, FAllowed, Child);
+  }
+  /* Warns (category "X3D") when Child is not allowed; Child stays. */
+  void WarningIfChildNotAllowed(const TX3DNode *Child) const
+  {
+    if (!ChildAllowed(Child)) [[unlikely]]
+      detail::WarnNotAllowed(Child, Name(), FParentNode);
+  }
 
   /* Func(ParentNode, item) for each item in order (nil entries skipped); the first
      non-null result. */

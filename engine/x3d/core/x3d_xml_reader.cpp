@@ -9,7 +9,6 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -731,42 +730,16 @@ private:
         WarnSFNodeValues(*SF);
       SF->SetPositionInParent(Position);
       SF->SetValue(ChildNode);
-      if (!KnownAllowed(*SF, *ChildNode))
-        SF->WarningIfChildNotAllowed(ChildNode);
+      SF->WarningIfChildNotAllowed(ChildNode);
     } else if (auto *MF = NodeFieldAs<TMFNode>(Target)) {
       // The list sits where its first element was.
       if (MF->PositionInParent() == -1)
         MF->SetPositionInParent(Position);
       MF->Add(ChildNode);
-      if (!KnownAllowed(*MF, *ChildNode))
-        MF->WarningIfChildNotAllowed(ChildNode);
+      MF->WarningIfChildNotAllowed(ChildNode);
     } else
       WarnNoNodeField(Node, *ChildNode, Target, ContainerField);
     ChildNode->FreeIfUnused();
-  }
-
-  /* Child is allowed in Field (a TSFNode or TMFNode): its allowed classes take every
-     node, or they took a child of Child's type lately. False: the field's own check
-     must answer (and warn). */
-  template <class TField> [[gnu::always_inline]] bool KnownAllowed(const TField &Field, const TX3DNode &Child)
-  {
-    if (Field.AllowedChildren() == acAll)
-      return true;
-    if (Field.AllowedChildren() != acClasses)
-      return false;
-    const TX3DNodeClassesList *const Classes = Field.AllowedChildrenClasses();
-    const std::type_info *const Type = &typeid(Child);
-    // Both addresses mixed by a multiplication, the slot from the product's top bits.
-    const std::uint64_t Key =
-        (std::uint64_t(reinterpret_cast<std::uintptr_t>(Classes)) * 0x9E3779B97F4A7C15u) ^
-        std::uint64_t(reinterpret_cast<std::uintptr_t>(Type));
-    TAllowedSlot &Slot = FAllowedSlots[(Key * 0xC2B2AE3D27D4EB4Fu) >> (64 - AllowedSlotBits)];
-    if (Slot.Classes == Classes && Slot.Type == Type && Classes)
-      return true;
-    if (!Field.ChildAllowed(&Child))
-      return false;
-    Slot = {Classes, Type};
-    return true;
   }
 
   /* ChildElement for a tag of a kind other than a node: false when it is read as a node
@@ -884,14 +857,6 @@ private:
   const Integer FMaxNesting;
   const Integer FMaxNodes;
   TClassSlot FClassSlots[32];
-  // KnownAllowed's answers: a list of allowed classes and a type of child it takes
-  // (direct-mapped).
-  struct TAllowedSlot {
-    const TX3DNodeClassesList *Classes = nullptr;
-    const std::type_info *Type = nullptr;
-  };
-  static constexpr unsigned AllowedSlotBits = 5;
-  TAllowedSlot FAllowedSlots[1u << AllowedSlotBits];
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
