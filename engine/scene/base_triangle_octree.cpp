@@ -620,6 +620,28 @@ bool OctreeParametricLineVisits(const TOctreeLineParameters &Parameters, const T
 
 #endif
 
+namespace {
+
+/* The per-line tables of the visiting sequences: LanesMargin and BehindSpread. */
+void OctreeLineLaneMargins(TOctreeLine4 &Line)
+{
+  // (The margins are not negative: the largest is the same whichever order takes it.)
+  const Single X = Line.Margin.Data[0], Y = Line.Margin.Data[1], Z = Line.Margin.Data[2];
+  const Single XY = std::max(X, Y);
+  Single *const Largest = Line.LanesMargin;
+  Largest[0] = 0;
+  Largest[1] = X;
+  Largest[2] = Y;
+  Largest[3] = XY;
+  Largest[4] = Z;
+  Largest[5] = std::max(X, Z);
+  Largest[6] = std::max(Y, Z);
+  Largest[7] = std::max(XY, Z);
+  Line.BehindSpread = std::uint32_t(7 ^ Line.NegativeFlat) * 0x11111111u;
+}
+
+} // namespace
+
 #if defined(__SSE2__)
 
 void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
@@ -659,6 +681,7 @@ void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
                           Lanes));
   Line.NegativeFlat =
       Integer(OctreeLineDetail::FlatOfHalves[_mm_movemask_ps(_mm_cmplt_ps(Inv, _mm_setzero_ps())) & 7]);
+  OctreeLineLaneMargins(Line);
   Line.Parametric = true;
 }
 
@@ -695,6 +718,7 @@ void OctreeLineBounds(TOctreeLine4 &Line, const TBox3D &Bounds)
     Line.PairMargin.Data[Axis] = Line.Margin.Data[Axis] + Line.Margin.Data[Next] +
                                  std::min(Line.PlaneMargin.Data[Axis], Line.PlaneMargin.Data[Next]);
   }
+  OctreeLineLaneMargins(Line);
   Line.Parametric = true;
 }
 

@@ -96,6 +96,11 @@ struct TOctreeLine4 {
   /* Per axis Margin plus 0.0011 / |Direction|: a point further than that outside a
      node's faces is outside its box widened by OctreeHitInsideChild's 0.001. */
   TOctreeFloats4 OutsideMargin{};
+  /* Per set of axes (bit i for axis i) the largest of their Margin (0 for none). */
+  Single LanesMargin[8] = {};
+  /* The flat position of the children on the side of every middle plane that the ray
+     meets first (7 xor NegativeFlat), repeated in the eight 4-bit fields. */
+  std::uint32_t BehindSpread = 0;
 };
 TOctreeFloats4 OctreeFloats4(const TVector3 &V);
 

@@ -53,6 +53,8 @@ inline __m128 Min3(__m128 V)
 struct TCrossingOrder {
   std::uint32_t Flips;
   Integer Count;
+  /* The bits of Count visits. */
+  std::uint32_t Mask;
 };
 
 constexpr TCrossingOrder CrossingOrder(Integer Crossed, Integer Less)
@@ -71,7 +73,7 @@ constexpr TCrossingOrder CrossingOrder(Integer Crossed, Integer Less)
       }
       Order[At] = Axis;
     }
-  TCrossingOrder Result{0, Count + 1};
+  TCrossingOrder Result{0, Count + 1, (std::uint32_t(1) << (4 * (Count + 1))) - 1};
   Integer Current = 0;
   for (Integer Step = 0; Step < Count; ++Step) {
     Current ^= 4 >> Order[Step];
@@ -149,61 +151,92 @@ LineParameters(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, const TOctr
   return {Near, Far, _mm_mul_ps(_mm_add_ps(Near, Far), _mm_set1_ps(0.5f))};
 }
 
+/* Whether the entrance of a ray starting outside a node is clear, from the lanes of its
+   last near face (K) and those of its other near faces clearly before it (Apart, never
+   one of K): bit 8 * Apart + K set when K is one lane and Apart the two others, or when
+   Apart is every lane (a ray starting inside: its entrance is its start). */
+constexpr std::uint64_t MakeClearEntrances()
+{
+  std::uint64_t Result = 0;
+  for (Integer Apart = 0; Apart < 8; ++Apart)
+    for (Integer K = 0; K < 8; ++K)
+      if (Apart == 7 || ((Apart | K) == 7 && (K & (K - 1)) == 0))
+        Result |= std::uint64_t(1) << (8 * Apart + K);
+  return Result;
+}
+
+constexpr std::uint64_t ClearEntrances = MakeClearEntrances();
+
+/* The flat position (X in bit 2) of the children on the upper side of the middle planes
+   in AheadAxes (bit i for axis i), repeated in the eight 4-bit fields. */
+struct TOctreeAheadSpreads {
+  std::uint32_t Spread[8];
+};
+
+constexpr TOctreeAheadSpreads MakeAheadSpreads()
+{
+  TOctreeAheadSpreads Result{};
+  for (Integer Axes = 0; Axes < 8; ++Axes)
+    Result.Spread[Axes] = FlatOfHalves[Axes] * 0x11111111u;
+  return Result;
+}
+
+constexpr TOctreeAheadSpreads AheadSpreads = MakeAheadSpreads();
+
 /* OctreeParametricLineVisits from a node's parameters: the decisions of the portable form
-   (in base_triangle_octree.cpp) lane by lane. */
+   (in base_triangle_octree.cpp) lane by lane, gathered into few tests. */
 [[gnu::always_inline]] inline bool ParametricLineVisits(const TLineParameters &P, const TOctreeLine4 &Line,
                                                         TOctreeLineVisits &Result)
 {
-  const __m128 Inv = _mm_load_ps(Line.InvDirection.Data), M = _mm_load_ps(Line.Margin.Data);
+  const __m128 M = _mm_load_ps(Line.Margin.Data);
   const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), Zero = _mm_setzero_ps();
   const __m128 Near = P.Near, Far = P.Far, Mid = P.Middle;
-  // The entrance: the last near face (lanes K), or the start when it is inside the box.
+  // The entrance: the last near face (lanes K), or the start when it is inside the box;
+  // the exit: the first far face (lanes B). Their margins are the largest of their lanes'.
   const __m128 NearMax = Max3(Near), FarMin = Min3(Far);
-  const __m128 IsK = _mm_cmpeq_ps(Near, NearMax), IsB = _mm_cmpeq_ps(Far, FarMin);
-  const __m128 MK = Max3(_mm_and_ps(M, IsK)), MB = Max3(_mm_and_ps(M, IsB));
+  const int KLanes = _mm_movemask_ps(_mm_cmpeq_ps(Near, NearMax)) & 7;
+  const int BLanes = _mm_movemask_ps(_mm_cmpeq_ps(Far, FarMin)) & 7;
+  const __m128 MK = _mm_set1_ps(Line.LanesMargin[KLanes]), MB = _mm_set1_ps(Line.LanesMargin[BLanes]);
   const __m128 Outside = _mm_cmpgt_ps(NearMax, Zero);
   const __m128 Enter = _mm_and_ps(NearMax, Outside), EnterMargin = _mm_and_ps(MK, Outside);
   const __m128 Gap = _mm_sub_ps(FarMin, Enter);
   // Lane 0: the start not within rounding of the last near face's plane, the entrance
   // and the exit apart; on lanes 0 to 2 the other near faces clearly before the last
-  // (when the start is outside).
-  int Clear =
+  // (when the start is outside; every lane when it is inside).
+  const int Clear =
       _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(_mm_and_ps(NearMax, AbsMask), MK),
                                  _mm_cmpgt_ps(_mm_and_ps(Gap, AbsMask), _mm_add_ps(MB, EnterMargin)))) &
       1;
-  const int KLanes = _mm_movemask_ps(IsK) & 7;
-  if (_mm_movemask_ps(Outside) & 1) {
-    const int Apart = _mm_movemask_ps(_mm_cmpgt_ps(_mm_sub_ps(NearMax, Near), _mm_add_ps(M, MK))) & 7;
-    Clear &= (Apart | KLanes) == 7 && (KLanes & (KLanes - 1)) == 0;
-  }
-  if (!Clear)
+  const int Apart = _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(_mm_sub_ps(NearMax, Near), _mm_add_ps(M, MK)),
+                                              _mm_cmpngt_ps(NearMax, Zero))) &
+                    7;
+  if (!(Clear & int(ClearEntrances >> (8 * Apart + KLanes))))
     return false;
   if (_mm_movemask_ps(Gap) & 1) {
     Result = {0, 0};
     return true;
   }
   // Each middle plane's crossing clearly before or after the entrance; of those after
-  // it, clearly before or after the exit.
+  // it, clearly before or after the exit; axis i against axis i + 1 (mod 3) clearly
+  // apart wherever both are crossed.
   const __m128 Ahead = _mm_sub_ps(Mid, Enter), BeforeExit = _mm_sub_ps(FarMin, Mid);
-  const int AheadClear = _mm_movemask_ps(
-      _mm_cmpgt_ps(_mm_and_ps(Ahead, AbsMask), _mm_add_ps(_mm_load_ps(Line.AheadMargin.Data), EnterMargin)));
-  const int ExitClear = _mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(BeforeExit, AbsMask), _mm_add_ps(M, MB)));
-  const int AheadAxes = _mm_movemask_ps(_mm_cmpgt_ps(Ahead, Zero)) & 7;
-  if ((AheadClear & 7) != 7 || (ExitClear & AheadAxes) != AheadAxes)
+  const __m128 IsAhead = _mm_cmpgt_ps(Ahead, Zero);
+  const __m128 Crossed = _mm_and_ps(IsAhead, _mm_cmpgt_ps(BeforeExit, Zero));
+  const __m128 MiddlesApart = _mm_sub_ps(Mid, Rotate1(Mid));
+  const __m128 Unclear = _mm_or_ps(
+      _mm_or_ps(_mm_cmpngt_ps(_mm_and_ps(Ahead, AbsMask),
+                              _mm_add_ps(_mm_load_ps(Line.AheadMargin.Data), EnterMargin)),
+                _mm_andnot_ps(_mm_cmpgt_ps(_mm_and_ps(BeforeExit, AbsMask), _mm_add_ps(M, MB)), IsAhead)),
+      _mm_andnot_ps(_mm_cmpgt_ps(_mm_and_ps(MiddlesApart, AbsMask), _mm_load_ps(Line.PairMargin.Data)),
+                    _mm_and_ps(Crossed, Rotate1(Crossed))));
+  if (_mm_movemask_ps(Unclear) & 7)
     return false;
-  const int Crossed = AheadAxes & _mm_movemask_ps(_mm_cmpgt_ps(BeforeExit, Zero));
-  // Axis i against axis i + 1 (mod 3): clearly apart wherever both are crossed.
-  const __m128 Apart = _mm_sub_ps(Mid, Rotate1(Mid));
-  const __m128 ApartMargin = _mm_load_ps(Line.PairMargin.Data);
-  const int Pairs = Crossed & (((Crossed >> 1) | (Crossed << 2)) & 7);
-  if ((_mm_movemask_ps(_mm_cmpgt_ps(_mm_and_ps(Apart, AbsMask), ApartMargin)) & Pairs) != Pairs)
-    return false;
-  const int Less = _mm_movemask_ps(_mm_cmplt_ps(Apart, Zero)) & 7;
-  // The entrance's side of each middle plane.
-  const int Halves = (_mm_movemask_ps(Inv) ^ ~AheadAxes) & 7;
-  const TCrossingOrder &Order = CrossingOrders.Entry[Crossed * 8 + Less];
-  const std::uint32_t Spread = FlatOfHalves[Halves] * 0x1111u & ((1u << (4 * Order.Count)) - 1);
-  Result = {Spread ^ Order.Flips, Order.Count};
+  const int Less = _mm_movemask_ps(_mm_cmplt_ps(MiddlesApart, Zero)) & 7;
+  const int CrossedAxes = _mm_movemask_ps(Crossed) & 7;
+  // The first child: on each axis the entrance's side of the middle plane.
+  const TCrossingOrder &Order = CrossingOrders.Entry[CrossedAxes * 8 + Less];
+  const std::uint32_t Spread = AheadSpreads.Spread[_mm_movemask_ps(IsAhead) & 7] ^ Line.BehindSpread;
+  Result = {(Spread & Order.Mask) ^ Order.Flips, Order.Count};
   return true;
 }
 

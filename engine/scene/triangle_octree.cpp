@@ -2048,8 +2048,10 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
     for (std::uintptr_t P = First; P < Last; P += 64)
       FetchLine(reinterpret_cast<const void *>(P));
   };
-  for (Integer Step = 0; Step < Visits.Count; ++Step) {
-    const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
+  // (The visits' fields shifted down one by one.)
+  std::uint32_t Packed = Visits.Packed;
+  for (Integer Step = 0; Step < Visits.Count; ++Step, Packed >>= 4) {
+    const Integer Flat = Integer(Packed & 7);
     const TFlatNode &C = Group.Child[Flat];
     if (C.Extra & FlatLeafBit) {
       LeafMasks[Step] = FetchFlatLeafRecords<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
@@ -2075,8 +2077,9 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
           OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
         Child.VisitsKnown = true;
         const TFlatGroup &G = ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
-        for (Integer K = 0; K < Child.Visits.Count; ++K) {
-          const TFlatNode &D = G.Child[(Child.Visits.Packed >> (4 * K)) & 7];
+        std::uint32_t ChildPacked = Child.Visits.Packed;
+        for (Integer K = 0; K < Child.Visits.Count; ++K, ChildPacked >>= 4) {
+          const TFlatNode &D = G.Child[ChildPacked & 7];
           if (!(D.Extra & FlatLeafBit))
             FetchGroups(D);
           else
@@ -2090,8 +2093,9 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
     }
   }
   PTriangle Result = nullptr;
-  for (Integer Step = 0; Step < Visits.Count; ++Step) {
-    const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
+  Packed = Visits.Packed;
+  for (Integer Step = 0; Step < Visits.Count; ++Step, Packed >>= 4) {
+    const Integer Flat = Integer(Packed & 7);
     const TFlatNode &C = Group.Child[Flat];
     if (!(C.Extra & FlatLeafBit)) {
       Result = FlatLine<IsSegment, Carried>(ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7], C,

@@ -1257,6 +1257,39 @@ TEST(TriangleOctree, ParametricLineVisitsAreTheGeneralOnes)
   EXPECT_GT(Ties, 50000);
 }
 
+TEST(TriangleOctree, LineBoundsMakeTheVisitTables)
+{
+  // The per-line tables the parametric visiting sequence reads: per set of axes the
+  // largest of their margins, and the flat position of the children the ray meets first
+  // in every 4-bit field; for directions of every sign pattern and spread.
+  const TBox3D Root = Box3D(TVector3(-3, -1, 2), TVector3(700, 5, 9000));
+  const TVector3 Directions[] = {{1, 1, 1},       {-1, 2, -3},     {0.001f, -5, 7},    {-4, -0.01f, -0.5f},
+                                 {3, 2e-3f, -20}, {-1, -1, 1e-3f}, {0.7f, -0.2f, 0.3f}};
+  int Checked = 0;
+  for (const TVector3 &Direction : Directions) {
+    TOctreeLine4 Line{OctreeFloats4(TVector3(1, 2, 3)), OctreeFloats4(Direction), OctreeFloats4(TVector3()),
+                      false};
+    OctreeLineBounds(Line, Root);
+    ASSERT_TRUE(Line.Parametric);
+    for (Integer Lanes = 0; Lanes < 8; ++Lanes) {
+      Single Largest = 0;
+      for (Integer Axis = 0; Axis < 3; ++Axis)
+        if (Lanes & (1 << Axis))
+          Largest = std::max(Largest, Line.Margin.Data[Axis]);
+      EXPECT_EQ(Largest, Line.LanesMargin[Lanes]) << "lanes " << Lanes;
+    }
+    Integer First = 0;
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      if (Direction.Data[Axis] > 0)
+        First |= 4 >> Axis;
+    EXPECT_EQ(7 ^ Line.NegativeFlat, First);
+    for (Integer Field = 0; Field < 8; ++Field)
+      EXPECT_EQ(Integer((Line.BehindSpread >> (4 * Field)) & 15), First) << "field " << Field;
+    ++Checked;
+  }
+  EXPECT_EQ(Checked, 7);
+}
+
 TEST(TriangleOctree, CarriedLineParametersGiveTheGeneralVisits)
 {
   // The ray walk makes a ray's crossing parameters at the root and carries them down
