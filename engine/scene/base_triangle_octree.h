@@ -98,8 +98,8 @@ struct TOctreeLine4 {
   TOctreeFloats4 OutsideMargin{};
   /* Per set of axes (bit i for axis i) the largest of their Margin (0 for none). */
   Single LanesMargin[8] = {};
-  /* The flat position of the children on the side of every middle plane that the ray
-     meets first (7 xor NegativeFlat), repeated in the eight 4-bit fields. */
+  /* The flat position of the child beyond every middle plane along the ray (7 xor
+     NegativeFlat), repeated in the eight 4-bit fields. */
   std::uint32_t BehindSpread = 0;
 };
 TOctreeFloats4 OctreeFloats4(const TVector3 &V);

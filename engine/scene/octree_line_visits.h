@@ -151,10 +151,10 @@ LineParameters(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, const TOctr
   return {Near, Far, _mm_mul_ps(_mm_add_ps(Near, Far), _mm_set1_ps(0.5f))};
 }
 
-/* Whether the entrance of a ray starting outside a node is clear, from the lanes of its
-   last near face (K) and those of its other near faces clearly before it (Apart, never
-   one of K): bit 8 * Apart + K set when K is one lane and Apart the two others, or when
-   Apart is every lane (a ray starting inside: its entrance is its start). */
+/* Whether a ray's entrance into a node is clear, from the lanes of the last near face
+   (K) and the lanes whose near faces come clearly before it (Apart, never a lane of K):
+   bit 8 * Apart + K is set when K is one lane and Apart the two others, and for Apart
+   every lane (what a start inside the box, which needs neither, takes). */
 constexpr std::uint64_t MakeClearEntrances()
 {
   std::uint64_t Result = 0;
@@ -167,8 +167,9 @@ constexpr std::uint64_t MakeClearEntrances()
 
 constexpr std::uint64_t ClearEntrances = MakeClearEntrances();
 
-/* The flat position (X in bit 2) of the children on the upper side of the middle planes
-   in AheadAxes (bit i for axis i), repeated in the eight 4-bit fields. */
+/* Per set of axes (bit i for axis i) its flat position (X in bit 2), repeated in the
+   eight 4-bit fields: xor'ed on a child's position, it flips the child across those
+   axes' middle planes. */
 struct TOctreeAheadSpreads {
   std::uint32_t Spread[8];
 };
@@ -233,8 +234,8 @@ constexpr TOctreeAheadSpreads AheadSpreads = MakeAheadSpreads();
     return false;
   const int Less = _mm_movemask_ps(_mm_cmplt_ps(MiddlesApart, Zero)) & 7;
   const int CrossedAxes = _mm_movemask_ps(Crossed) & 7;
-  // The first child: on each axis the entrance's side of the middle plane.
   const TCrossingOrder &Order = CrossingOrders.Entry[CrossedAxes * 8 + Less];
+  // The first child: beyond the middle planes behind the entrance, before those ahead.
   const std::uint32_t Spread = AheadSpreads.Spread[_mm_movemask_ps(IsAhead) & 7] ^ Line.BehindSpread;
   Result = {(Spread & Order.Mask) ^ Order.Flips, Order.Count};
   return true;

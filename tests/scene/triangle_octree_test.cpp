@@ -1260,8 +1260,9 @@ TEST(TriangleOctree, ParametricLineVisitsAreTheGeneralOnes)
 TEST(TriangleOctree, LineBoundsMakeTheVisitTables)
 {
   // The per-line tables the parametric visiting sequence reads: per set of axes the
-  // largest of their margins, and the flat position of the children the ray meets first
-  // in every 4-bit field; for directions of every sign pattern and spread.
+  // largest of their margins, and in every 4-bit field the flat position of the child
+  // beyond every middle plane along the ray; for directions of every sign pattern and
+  // spread.
   const TBox3D Root = Box3D(TVector3(-3, -1, 2), TVector3(700, 5, 9000));
   const TVector3 Directions[] = {{1, 1, 1},       {-1, 2, -3},     {0.001f, -5, 7},    {-4, -0.01f, -0.5f},
                                  {3, 2e-3f, -20}, {-1, -1, 1e-3f}, {0.7f, -0.2f, 0.3f}};
