@@ -6,7 +6,8 @@
 //
 // BM_X3DXmlReadRatio runs the two in alternating rounds and reports the minimum CPU time of
 // each (the thread's CPU clock; freeing the graph and the document not counted) and their
-// ratio; the other two report each alone in the usual form.
+// ratio; the next two report each alone in the usual form, and BM_X3DXmlReadOneGroup the
+// engine's reading of the same nodes under one Group.
 
 #include <benchmark/benchmark.h>
 
@@ -28,28 +29,42 @@ namespace {
 constexpr int GroupNodes = 6; // Transform, Shape, Appearance, Material, IndexedFaceSet, Coordinate
 constexpr int Groups = 100000 / GroupNodes + 1;
 
+/* The file; OneGroup: its groups inside one Group, as many files hold their scene. */
+std::string MakeText(bool OneGroup)
+{
+  std::string S = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<X3D profile=\"Interchange\" version=\"3.2\">\n<head>\n"
+                  "<meta name=\"generator\" content=\"bench\"/>\n</head>\n<Scene>\n";
+  if (OneGroup)
+    S += "<Group>\n";
+  for (int G = 0; G < Groups; ++G) {
+    const std::string N = std::to_string(G), F = std::to_string(G % 10);
+    S += "<Transform DEF=\"T" + N + "\" translation=\"" + N + " 0." + F + " -" + F +
+         "\" rotation=\"0 1 0 0." + F + "\" scale=\"1 1 1\">\n<Shape>\n";
+    if (G % 10 == 1)
+      S += "<Appearance USE=\"A" + std::to_string(G - 1) + "\"/>\n";
+    else
+      S += "<Appearance DEF=\"A" + N + "\"><Material diffuseColor=\"0.8 0.2 0." + F +
+           "\" transparency=\"0.25\" shininess=\"0.5\"/></Appearance>\n";
+    S += "<IndexedFaceSet solid=\"false\" creaseAngle=\"0.5\" coordIndex=\"0 1 2 3 -1 4 5 6 7 -1\">"
+         "<Coordinate point=\"0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1, 0 1 " +
+         F + "\"/></IndexedFaceSet>\n</Shape>\n</Transform>\n";
+  }
+  if (OneGroup)
+    S += "</Group>\n";
+  S += "</Scene>\n</X3D>\n";
+  return S;
+}
+
 const std::string &Text()
 {
-  static const std::string T = [] {
-    std::string S = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<X3D profile=\"Interchange\" version=\"3.2\">\n<head>\n"
-                    "<meta name=\"generator\" content=\"bench\"/>\n</head>\n<Scene>\n";
-    for (int G = 0; G < Groups; ++G) {
-      const std::string N = std::to_string(G), F = std::to_string(G % 10);
-      S += "<Transform DEF=\"T" + N + "\" translation=\"" + N + " 0." + F + " -" + F +
-           "\" rotation=\"0 1 0 0." + F + "\" scale=\"1 1 1\">\n<Shape>\n";
-      if (G % 10 == 1)
-        S += "<Appearance USE=\"A" + std::to_string(G - 1) + "\"/>\n";
-      else
-        S += "<Appearance DEF=\"A" + N + "\"><Material diffuseColor=\"0.8 0.2 0." + F +
-             "\" transparency=\"0.25\" shininess=\"0.5\"/></Appearance>\n";
-      S += "<IndexedFaceSet solid=\"false\" creaseAngle=\"0.5\" coordIndex=\"0 1 2 3 -1 4 5 6 7 -1\">"
-           "<Coordinate point=\"0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1, 0 1 " +
-           F + "\"/></IndexedFaceSet>\n</Shape>\n</Transform>\n";
-    }
-    S += "</Scene>\n</X3D>\n";
-    return S;
-  }();
+  static const std::string T = MakeText(false);
+  return T;
+}
+
+const std::string &OneGroupText()
+{
+  static const std::string T = MakeText(true);
   return T;
 }
 
@@ -80,10 +95,9 @@ double PugixmlRound(benchmark::State &State)
   return ThreadSeconds() - Start;
 }
 
-/* Seconds of one engine read (freeing the graph not counted). */
-double EngineRound()
+/* Seconds of one engine read of T (freeing the graph not counted). */
+double EngineRound(const std::string &T = Text())
 {
-  const std::string &T = Text();
   TReadOnlyMemoryStream Stream(T.data(), static_cast<Int64>(T.size()));
   const double Start = ThreadSeconds();
   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromStream(Stream, ""));
@@ -125,5 +139,15 @@ void BM_X3DXmlRead(benchmark::State &State)
   State.counters["nodes"] = NodeCount();
 }
 BENCHMARK(BM_X3DXmlRead)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+/* The same nodes under one Group: the walk's top level holds one element. */
+void BM_X3DXmlReadOneGroup(benchmark::State &State)
+{
+  for (auto _ : State)
+    State.SetIterationTime(EngineRound(OneGroupText()));
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * OneGroupText().size()));
+  State.counters["nodes"] = NodeCount() + 1;
+}
+BENCHMARK(BM_X3DXmlReadOneGroup)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

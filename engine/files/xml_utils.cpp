@@ -824,14 +824,14 @@ size_t TDOMElement::AttributeViews(std::pair<std::string_view, std::string_view>
   return Count;
 }
 
-void TDOMElement::ReadAhead() const
+const void *TDOMElement::ReadAhead() const
 {
   // The records of a subtree up to this span are asked for whole, a larger one's (or
   // one whose next sibling lies on another of the parser's pages) this far; the text
   // this far after the name. The element's own line is being read already.
   constexpr std::uintptr_t Line = 64, MaxRecords = 2048, SomeRecords = 512, TextAhead = 512;
   if (!FNode || !xml_internal::RecordsKnown())
-    return;
+    return FNode;
   const xml_internal::TNodeRecord *R = xml_internal::RecordOf(FNode);
   const auto Start = reinterpret_cast<std::uintptr_t>(R);
   const auto Next = reinterpret_cast<std::uintptr_t>(R->NextSibling);
@@ -843,6 +843,7 @@ void TDOMElement::ReadAhead() const
     for (std::uintptr_t P = Text + Line; P < Text + TextAhead; P += Line)
       __builtin_prefetch(reinterpret_cast<const void *>(P));
   }
+  return reinterpret_cast<const void *>(End);
 }
 
 TDOMAttribute TDOMElement::FirstAttributeOfDom(pugi::xml_node_struct *N)

@@ -325,8 +325,8 @@ public:
      first: its node and attribute records (the parser lays a subtree's out in
      document order, up to the next sibling's) and the text after its name. Many
      loads are then under way at once instead of one miss after another. Changes
-     nothing. */
-  void ReadAhead() const;
+     nothing. Answers the end of the records asked for (none: the element's address). */
+  const void *ReadAhead() const;
   /* The attribute's text as a view into the document; false (Value unchanged) when
      there is no such attribute. */
   bool AttributeView(const char *AttrName, std::string_view &Value) const;
@@ -419,6 +419,31 @@ inline TDOMAttribute TDOMElement::FirstAttribute() const
     return FirstAttributeOfRecord();
   return FirstAttributeOfDom(FNode);
 }
+
+/* ReadAhead for a walk that reads a document's elements in document order: an element
+   asks for its subtree's data unless it lies within the records the last one asked for,
+   so the elements of a large subtree ask as the walk reaches them, and those of a small
+   one leave it to the first. */
+class TXMLReadAhead {
+public:
+  void Element(const TDOMElement &E)
+  {
+    const auto At = reinterpret_cast<std::uintptr_t>(E.Internal());
+    if (At - FBegin >= FEnd - FBegin)
+      Ask(E, At);
+  }
+
+private:
+  void Ask(const TDOMElement &E, std::uintptr_t At)
+  {
+    FBegin = At;
+    FEnd = reinterpret_cast<std::uintptr_t>(E.ReadAhead());
+  }
+
+  // The records asked for last: [FBegin, FEnd).
+  std::uintptr_t FBegin = 0;
+  std::uintptr_t FEnd = 0;
+};
 
 /* DOMGetChildElement: the same as TDOMElement::ChildElement. */
 TDOMElement DOMGetChildElement(const TDOMElement &Element, const std::string &ChildName, bool Required,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -235,6 +236,42 @@ TEST(XmlUtils, WalkOfEveryNodeKindParsedAndMade)
   EXPECT_EQ(TDOMElement().TagNameView(), "");
   EXPECT_EQ(TDOMElement().AttributeViews(nullptr, 0), 0u);
   TDOMElement().ReadAhead();
+}
+
+TEST(XmlUtils, ReadAheadOfAWalkInAnyOrderChangesNothing)
+{
+  // ReadAhead answers where the records it asked for end: at or past its element (none:
+  // none). A walk's read-ahead over every element in document order, backwards, on made
+  // elements and again changes nothing of the document.
+  std::string Text = "<r>";
+  for (int I = 0; I < 200; ++I)
+    Text += "<g n=\"" + std::to_string(I) + "\">t<e a=\"1\" b=\"x y\"><f/></e><!-- c --></g>";
+  Text += "</r>";
+  auto doc = ParseText(Text);
+  TDOMElement r = doc->DocumentElement();
+  r.CreateChild("made").CreateChild("inner").AttributeSetString("k", "v");
+  const std::string Before = doc->SaveToString();
+  std::vector<TDOMElement> Elements;
+  const std::function<void(const TDOMElement &)> Collect = [&](const TDOMElement &E) {
+    Elements.push_back(E);
+    for (TDOMNode N = E.FirstChild(); N; N = N.NextSibling())
+      if (const TDOMElement Child = N.AsElement())
+        Collect(Child);
+  };
+  Collect(r);
+  ASSERT_EQ(Elements.size(), 603u);
+  EXPECT_EQ(TDOMElement().ReadAhead(), nullptr);
+  for (const TDOMElement &E : Elements)
+    EXPECT_GE(reinterpret_cast<std::uintptr_t>(E.ReadAhead()),
+              reinterpret_cast<std::uintptr_t>(E.Internal()));
+  TXMLReadAhead Walk;
+  for (int Round = 0; Round < 2; ++Round) {
+    for (const TDOMElement &E : Elements)
+      Walk.Element(E);
+    for (auto E = Elements.rbegin(); E != Elements.rend(); ++E)
+      Walk.Element(*E);
+  }
+  EXPECT_EQ(doc->SaveToString(), Before);
 }
 
 TEST(XmlUtils, WalkByRecordsAndByTheLibrarysAccessorsAgree)

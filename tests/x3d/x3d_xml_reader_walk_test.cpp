@@ -363,3 +363,54 @@ TEST(X3DXmlReaderWalk, ByRecordsOrByTheLibrarysAccessorsAlike)
        {"translation=\"1 2 3\"", "ecmascript: function f() {}", "DEF=\"G\"", "USE=\"A\"", "<ROUTE"})
     EXPECT_NE(ByRecords.find(Part), std::string::npos) << Part << "\n" << ByRecords;
 }
+
+TEST(X3DXmlReaderWalk, LargeSubtreesReadAheadAtEveryLevelAlike)
+{
+  // A scene under one Group, with a large Group inside it: its elements lie past what the
+  // top-level element asked for, so the walk's deeper levels ask for their own. The same
+  // graph, fields and warnings as a walk that asks for nothing (no known record layout).
+  std::string Body = "<Group DEF='Top'>";
+  for (int I = 0; I < 300; ++I) {
+    const std::string N = std::to_string(I);
+    Body += "<Transform DEF='T" + N + "' translation='" + N + " 0.5 -1' bogus" + std::to_string(I % 3) +
+            "='1'><!-- c --><Shape>" +
+            (I % 10 == 1 ? "<Appearance USE='A" + std::to_string(I - 1) + "'/>"
+                         : "<Appearance DEF='A" + N + "'><Material diffuseColor='0.8 0.2 0." +
+                               std::to_string(I % 10) + "'/></Appearance>") +
+            "<IndexedFaceSet coordIndex='0 1 2 -1'><Coordinate point='0 0 0, 1 0 0, 1 1 " + N +
+            "'/></IndexedFaceSet></Shape></Transform>";
+    if (I == 150)
+      Body += "<Group DEF='Inner'>";
+    if (I == 250)
+      Body += "</Group>";
+  }
+  Body += "<Shape><Appearance USE='missing'/></Shape></Group>";
+  const std::string Text =
+      "<?xml version=\"1.0\"?>\n<X3D profile=\"Full\" version=\"4.0\"><Scene>" + Body + "</Scene></X3D>";
+  const auto Read = [&Text](std::string &Warnings) {
+    TLogCapture Log;
+    TRoot Root(LoadX3DXmlFromString(Text, "file:///models/walk.x3d"));
+    Warnings = Log.WarningText();
+    TStringStream Out;
+    SaveNode(*Root, Out, "model/x3d+xml");
+    return Out.DataString();
+  };
+  std::string AheadWarnings, PlainWarnings;
+  const std::string Ahead = Read(AheadWarnings);
+  ASSERT_TRUE(xml_internal::RecordsKnown());
+  xml_internal::GRecordsKnown = false;
+  std::string Plain;
+  try {
+    Plain = Read(PlainWarnings);
+  } catch (...) {
+    xml_internal::GRecordsKnown = true;
+    throw;
+  }
+  xml_internal::GRecordsKnown = true;
+  EXPECT_EQ(Plain, Ahead);
+  EXPECT_EQ(PlainWarnings, AheadWarnings);
+  for (const char *Part : {"\"bogus0\"", "\"bogus2\"", "node name \"missing\" undefined"})
+    EXPECT_NE(AheadWarnings.find(Part), std::string::npos) << Part;
+  for (const char *Part : {"DEF=\"Inner\"", "DEF=\"T299\"", "USE=\"A290\"", "1 1 299"})
+    EXPECT_NE(Ahead.find(Part), std::string::npos) << Part;
+}

@@ -405,7 +405,7 @@ private:
         continue;
       const std::string_view Tag = D::TagName(Child);
       // A statement's subtree is read next: its document data asked for at once.
-      Child.ReadAhead();
+      FReadAhead.Element(Child);
       TClassSlot &Slot = SlotOfTag(Tag);
       if (Slot.Kind != TTagKind::tkStatement || !StatementOfTag(Child, Tag, Root, Position)) {
         TContainerField ContainerField;
@@ -661,6 +661,8 @@ private:
     bool HasCData = false;
     for (TDOMNode N = D::FirstChild(Element); N; N = D::NextSibling(N))
       if (const TDOMElement Child = D::AsElement(N)) {
+        // A child past what was asked for (a large subtree's) asks for its own.
+        FReadAhead.Element(Child);
         ChildElement<Known>(Node, Fields, Child, Position);
         ++Position;
       } else if (N.NodeType() == ntCDataSection)
@@ -857,6 +859,8 @@ private:
   const Integer FMaxNesting;
   const Integer FMaxNodes;
   TClassSlot FClassSlots[32];
+  // The document data asked for by the walk's elements.
+  TXMLReadAhead FReadAhead;
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
