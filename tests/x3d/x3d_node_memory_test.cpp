@@ -978,6 +978,53 @@ TEST(X3DNodeMemory, LaterNodesOfAClassAreCopiesOfAnEarlierNode)
   EXPECT_EQ(SavedClassic(*Again), Saved);
 }
 
+/* The later nodes of a class read the field list of its first node in place: a field
+   made on one node is no other node's, a field added to one node makes its list its own,
+   and every field is found and freed as in a node made in full. */
+TEST(X3DNodeMemory, NodesOfAClassShareTheirFieldList)
+{
+  const TX3DNodeClass Classes[] = {TMaterialNode::StaticClass(), TShapeNode::StaticClass(),
+                                   TTransformNode::StaticClass(), TCoordinateNode::StaticClass()};
+  for (TX3DNodeClass Class : Classes) {
+    SCOPED_TRACE(X3DNodeClassType(Class));
+    FreeX3DNodeCreationPlans();
+    std::vector<TX3DNodeOwner<TX3DNode>> Nodes;
+    for (int I = 0; I < 8; ++I)
+      Nodes.emplace_back(CreateX3DNode(Class));
+    const Integer Count = Nodes[0]->FieldsCount();
+    ASSERT_GT(Count, 1);
+    // Each node makes another of its fields; only that one is made, and each node's field
+    // is its own.
+    for (int I = 1; I < 8; ++I) {
+      const Integer Made = I % Count;
+      TX3DField *Field = Nodes[I]->Fields(Made);
+      EXPECT_EQ(Field->ParentNode(), Nodes[I].get()) << I;
+      EXPECT_EQ(Nodes[I]->Fields(Made), Field) << I;
+      EXPECT_EQ(Nodes[I]->FieldIfMade(Made), Field) << I;
+      EXPECT_EQ(Nodes[I]->FieldByName(Field->Name()), Field) << I;
+      EXPECT_EQ(Nodes[I]->IndexOfField(Field->Name()), Made) << I;
+      for (int J = 0; J < 8; ++J)
+        for (Integer F = 0; F < Count; ++F)
+          EXPECT_EQ(Nodes[J]->FieldIfMade(F) != nullptr, J >= 1 && J <= I && F == J % Count) << J << " " << F;
+    }
+    // A field added after the creation: the node's list is its own from then on.
+    TX3DNode &Grown = *Nodes[5];
+    TX3DField *const MadeBefore = Grown.Fields(5 % Count);
+    auto *Added = new TSFFloat(&Grown, false, "addedField", 0.5f);
+    Grown.AddField(Added);
+    ASSERT_EQ(Grown.FieldsCount(), Count + 1);
+    EXPECT_EQ(Grown.Fields(Count), Added);
+    EXPECT_EQ(Grown.FieldByName("addedField"), Added);
+    EXPECT_EQ(Grown.Fields(5 % Count), MadeBefore);
+    for (Integer F = 0; F < Count; ++F) {
+      EXPECT_EQ(Grown.FieldIfMade(F) != nullptr, F == 5 % Count) << F;
+      EXPECT_EQ(&Grown.Fields(F)->Name(), &Nodes[0]->Fields(F)->Name()) << F;
+    }
+    EXPECT_EQ(Nodes[6]->FieldsCount(), Count);
+    EXPECT_EQ(Nodes[6]->FieldByName("addedField", false), nullptr);
+  }
+}
+
 /* A class whose creation changes more of its node than its fields, or that depends on
    outside state, is not copied: each node runs its creation. */
 TEST(X3DNodeMemory, NodesWhoseCreationIsNotCopied)

@@ -401,19 +401,23 @@ void TX3DNodeLists::Grow(TKind Kind, std::size_t Needed)
                                   {Integer(MaxSize)}));
   std::uint32_t Capacity[lkCount];
   std::copy(std::begin(FCapacity), std::end(FCapacity), Capacity);
+  // Shared fields get room for their entries.
+  Capacity[lkFields] = std::max<std::uint32_t>(Capacity[lkFields], FCount[lkFields]);
   Capacity[Kind] = std::clamp<std::uint32_t>(
-      std::max<std::uint32_t>(FCapacity[Kind] * 2, static_cast<std::uint32_t>(Needed)), 4, MaxSize);
+      std::max({FCapacity[Kind] * 2u, static_cast<std::uint32_t>(Needed), FCount[Kind] + 1u}), 4, MaxSize);
   std::size_t Total = 0;
   for (std::uint32_t C : Capacity)
     Total += C;
   void **Data = static_cast<void **>(::operator new(Total * sizeof(void *)));
   void **Old = this->Data(), **To = Data;
   for (unsigned K = 0; K < lkCount; ++K) {
-    std::copy(Old + Start(static_cast<TKind>(K)), Old + Start(static_cast<TKind>(K)) + FCount[K], To);
+    void *const *From = K == lkFields && FSharedFields ? FSharedFields : Old + Start(static_cast<TKind>(K));
+    std::copy(From, From + FCount[K], To);
     To += Capacity[K];
   }
   if (Owned())
     ::operator delete(Old);
+  FSharedFields = nullptr;
   FData = reinterpret_cast<std::uintptr_t>(Data) | 1;
   for (unsigned K = 0; K < lkCount; ++K)
     FCapacity[K] = static_cast<std::uint16_t>(Capacity[K]);
@@ -572,13 +576,14 @@ std::size_t FieldBlockOffset(std::size_t ObjectSize)
   return X3DFieldBlockRoom(ObjectSize);
 }
 
-/* The bytes of the lists' room that follows the fields' block: the lists the node makes,
-   then one entry for its first parent field (most nodes have one parent). */
+/* The bytes of the lists' room that follows the fields' block: the lists the node makes
+   (not shared fields), then one entry for its first parent field (most nodes have one
+   parent). */
 template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 {
   const std::size_t Entries = static_cast<std::size_t>(Counts.Fields + Counts.Events + Counts.SFNodeFields +
                                                        Counts.MFNodeFields + Counts.Functionalities);
-  return Entries ? (Entries + 1) * sizeof(void *) : 0;
+  return Entries || Counts.SharedFields ? (Entries + 1) * sizeof(void *) : 0;
 }
 } // namespace
 
@@ -878,6 +883,9 @@ struct TX3DNodeCreationPlan {
     std::uint32_t Count;
   };
   std::vector<void *> Fields;
+  // Fields kept for good (InternFieldEntries), which the later nodes' field lists read
+  // in place; null while not known to be the whole list of a node (or for no field).
+  mutable void *const *SharedFields = nullptr;
   std::vector<TMemberRun> MemberRuns;
   std::vector<void *> Events;
   const std::string *DefaultContainerField = nullptr;
@@ -980,11 +988,26 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
   return GCreationPlans->Plans.back().get();
 }
 
+namespace {
+/* Entries for good: the field lists of nodes made from a plan read them in place, and
+   such nodes may outlive their plan. One copy of each list of entries (a list per class
+   at most: the entries point to static descriptions). */
+void *const *InternFieldEntries(const std::vector<void *> &Entries)
+{
+  static std::vector<std::vector<void *>> *const Kept = new std::vector<std::vector<void *>>;
+  for (const std::vector<void *> &K : *Kept)
+    if (K == Entries)
+      return K.data();
+  return Kept->emplace_back(Entries).data();
+}
+} // namespace
+
 void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan, Integer (&NodeFieldsOnRequest)[2])
 {
   char *const Node = reinterpret_cast<char *>(this);
   const std::size_t Count = Plan.Fields.size();
-  std::copy_n(Plan.Fields.data(), Count, FLists.Append(TX3DNodeLists::lkFields, Count));
+  if (!Plan.SharedFields || !FLists.ShareFields(Plan.SharedFields, Count))
+    std::copy_n(Plan.Fields.data(), Count, FLists.Append(TX3DNodeLists::lkFields, Count));
   // The members hold the entries too (TX3DFieldMemberBase::FValue is their only word).
   static_assert(sizeof(TX3DFieldMemberBase) == sizeof(void *));
   for (const TX3DNodeCreationPlan::TMemberRun &Run : Plan.MemberRuns)
@@ -1069,7 +1092,14 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     GNodeFieldsOnRequest[K] = FormerNodeFields[K];
   }
   Counts.FieldBytes = Block.Wanted;
-  Counts.Fields = FieldsCount();
+  // The class's next nodes read the entries of the plan in place when this node's list
+  // holds the plan's alone (its AfterCreate added no field).
+  if (const TX3DNodeCreationPlan *Made = Counts.Plan;
+      Made && !Made->SharedFields && !Plan && !Made->Fields.empty() &&
+      FieldsCount() == static_cast<Integer>(Made->Fields.size()))
+    Made->SharedFields = InternFieldEntries(Made->Fields);
+  Counts.SharedFields = FLists.FieldsShared() || (Counts.Plan && Counts.Plan->SharedFields && !Plan);
+  Counts.Fields = Counts.SharedFields ? 0 : FieldsCount();
   Counts.Events = EventsCount();
   // Room for the node fields not made yet too: making one must not move the lists.
   Counts.SFNodeFields = FieldsSFNodeCount() + NodeFieldsOnRequest[0];
@@ -1252,13 +1282,14 @@ template <class T> struct TPointersCopy {
   T **Items = Small;
 };
 
-/* Empties one of Lists, then deletes its items that no interface declaration owns
-   (of events, only those made: the others are descriptions). */
-template <class TItem> void DeleteOwnedItems(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind)
+/* Empties one of Lists, then deletes its items (as Item answers them) that no interface
+   declaration owns (only those made: the others are descriptions). */
+template <class TItem, class TGet>
+void DeleteOwnedItems(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind, TGet Item)
 {
   TPointersCopy<TItem> Copy(Lists.Size(Kind));
   for (size_t I = 0; I < Copy.Count; ++I)
-    Copy.Items[I] = Lists.Get<TItem>(Kind, I);
+    Copy.Items[I] = static_cast<TItem *>(Item(I));
   Lists.Clear(Kind);
   for (size_t I = 0; I < Copy.Count; ++I) {
     TItem *Item = Copy.Items[I];
@@ -1328,8 +1359,10 @@ TX3DNode::~TX3DNode()
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
-  DeleteOwnedItems<TX3DEvent>(FLists, TX3DNodeLists::lkEvents);
-  DeleteOwnedItems<TX3DField>(FLists, TX3DNodeLists::lkFields);
+  DeleteOwnedItems<TX3DEvent>(FLists, TX3DNodeLists::lkEvents,
+                              [this](size_t I) { return FLists.Get<void>(TX3DNodeLists::lkEvents, I); });
+  // A field made on request is held by its member (its entry stays the description).
+  DeleteOwnedItems<TX3DField>(FLists, TX3DNodeLists::lkFields, [this](size_t I) { return FieldEntry(I); });
   FExtras.reset();
   ReleaseUrl(FBaseUrl);
   if (FNameInBlock)
@@ -1872,7 +1905,7 @@ const TX3DField *TX3DNode::ClassDefaultField(const TX3DField &Field) const
 {
   // The field is made: a field not made is no entry's field.
   Integer Index = 0;
-  while (Index < FieldsCount() && FLists.Get<TX3DField>(TX3DNodeLists::lkFields, size_t(Index)) != &Field)
+  while (Index < FieldsCount() && FieldEntry(size_t(Index)) != &Field)
     ++Index;
   if (Index == FieldsCount())
     return nullptr;
@@ -1992,17 +2025,30 @@ TX3DField *TX3DNode::Fields(Integer Index) const
   if (static_cast<std::uint32_t>(Index) >= FLists.Size(TX3DNodeLists::lkFields)) // a negative one too
     throw std::out_of_range("TX3DNode::Fields");
   void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
-  if (IsFieldOnRequest(Entry))
-    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(
-        static_cast<size_t>(Index), FieldMemberOnRequest(*this, Entry), FieldRequest(Entry));
+  if (IsFieldOnRequest(Entry)) {
+    const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry);
+    if (Member.Made())
+      return reinterpret_cast<TX3DField *>(Member.FValue);
+    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(static_cast<size_t>(Index), Member,
+                                                              FieldRequest(Entry));
+  }
   return static_cast<TX3DField *>(Entry);
+}
+
+void *TX3DNode::FieldEntry(std::size_t I) const
+{
+  void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
+  if (IsFieldOnRequest(Entry))
+    if (const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry); Member.Made())
+      return reinterpret_cast<void *>(Member.FValue);
+  return Entry;
 }
 
 TX3DField *TX3DNode::FieldIfMade(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsCount())
     throw std::out_of_range("TX3DNode::FieldIfMade");
-  void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
+  void *Entry = FieldEntry(static_cast<size_t>(Index));
   return IsFieldOnRequest(Entry) ? nullptr : static_cast<TX3DField *>(Entry);
 }
 
@@ -2300,7 +2346,6 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
   // As LateFieldsOf(Class), through the slot kept with the image.
   NoteLateFieldBytes(LateFieldsIn(*Image->LateSlot, Class), this, Image->Size);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
-  FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
   if (Image->NodeList) {
     const auto List = static_cast<TX3DNodeLists::TKind>(Image->NodeList);
     // The first node field made goes first; a later one finds its place.
@@ -2318,7 +2363,6 @@ TX3DField *TX3DNode::MakeFieldOnRequestOtherwise(std::size_t I, const TX3DFieldM
   if (Request.AlsoName) [[unlikely]]
     Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
-  FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
   if (Field->IsSFNodeField())
     return InsertNodeField(I, Field, TX3DNodeLists::lkSFNode);
   if (Field->IsMFNodeField())
@@ -2335,7 +2379,7 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
   const std::size_t MadeBefore = FLists.Size(List);
   std::size_t Place = 0;
   for (std::size_t J = 0; J < I && Place < MadeBefore; ++J)
-    if (const void *E = FLists.Get<void>(TX3DNodeLists::lkFields, J); !IsFieldOnRequest(E))
+    if (const void *E = FieldEntry(J); !IsFieldOnRequest(E))
       Place += Single ? static_cast<const TX3DField *>(E)->IsSFNodeField()
                       : static_cast<const TX3DField *>(E)->IsMFNodeField();
   FLists.Insert(List, Place, Field);
@@ -2407,7 +2451,7 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
 Integer TX3DNode::IndexOfField(std::string_view Name) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
-    const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
+    const void *Entry = FieldEntry(I);
     if (IsFieldOnRequest(Entry) ? FieldRequest(Entry).IsName(Name)
                                 : static_cast<const TX3DField *>(Entry)->IsName(Name))
       return static_cast<Integer>(I);
@@ -2459,7 +2503,7 @@ TX3DFieldOrEvent *TX3DNode::FieldOrEventByName(const std::string &Name, bool Rai
 TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
-    if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
+    if (TX3DField *F = static_cast<TX3DField *>(FieldEntry(I));
         !IsFieldOnRequest(F) && F->EventInIfMade() == Event && Event)
       return F;
   return nullptr;
@@ -2468,7 +2512,7 @@ TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
-    if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
+    if (TX3DField *F = static_cast<TX3DField *>(FieldEntry(I));
         !IsFieldOnRequest(F) && F->EventOutIfMade() == Event && Event)
       return F;
   return nullptr;
