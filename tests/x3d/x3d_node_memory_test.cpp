@@ -1025,6 +1025,42 @@ TEST(X3DNodeMemory, NodesOfAClassShareTheirFieldList)
   }
 }
 
+/* A node holds room for as many node fields made on request as its class's nodes made:
+   one making more moves its lists (its node fields stay in field order), and the class's
+   next nodes, copied or not, make as many again without the heap. */
+TEST(X3DNodeMemory, NodeFieldsRoomFollowsWhatTheClassMakes)
+{
+  FreeX3DNodeCreationPlans();
+  const std::string Names[] = {"material", "texture", "textureTransform"};
+  std::vector<TX3DNodeOwner<TX3DNode>> Nodes;
+  const auto MakeFields = [&](int Count) {
+    TX3DNode &Node = *Nodes.emplace_back(CreateX3DNode(TAppearanceNode::StaticClass()));
+    const long Before = GAllocations.load();
+    // The last first: each finds its place before those made earlier.
+    for (int I = Count - 1; I >= 0; --I)
+      EXPECT_NE(Node.FieldByName(Names[I]), nullptr);
+    const long Allocations = GAllocations.load() - Before;
+    EXPECT_EQ(Node.FieldsSFNodeCount(), Count);
+    for (int I = 0; I < Count && I < Node.FieldsSFNodeCount(); ++I)
+      EXPECT_EQ(Node.FieldsSFNode(I)->Name(), Names[I]) << I;
+    return Allocations;
+  };
+  for (int I = 0; I < 6; ++I)
+    MakeFields(1);
+  EXPECT_EQ(MakeFields(1), 0);
+  MakeFields(3); // more than the room: the lists move
+  for (int I = 0; I < 3; ++I)
+    MakeFields(3);
+  for (int I = 0; I < 4; ++I)
+    EXPECT_EQ(MakeFields(3), 0) << I;
+  EXPECT_EQ(MakeFields(2), 0);
+  EXPECT_EQ(MakeFields(1), 0);
+  for (const auto &Node : Nodes) {
+    EXPECT_EQ(Node->FieldByName("material")->ParentNode(), Node.get());
+    EXPECT_EQ(Node->FieldsMFNodeCount(), 0);
+  }
+}
+
 /* A class whose creation changes more of its node than its fields, or that depends on
    outside state, is not copied: each node runs its creation. */
 TEST(X3DNodeMemory, NodesWhoseCreationIsNotCopied)

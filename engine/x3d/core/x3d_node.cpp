@@ -678,6 +678,10 @@ struct TX3DLateFields {
   TX3DNodeClass Class = nullptr;
   const TX3DNode *Node = nullptr; // the last node that made some (compared only)
   std::uint32_t Bytes = 0;
+  // The most SFNode and MFNode fields that a node of the class held when one outgrew its
+  // room (InsertNodeField): room for as many is made in the class's next nodes.
+  std::uint16_t NodeFieldsMade[2] = {0, 0};
+  const void *Counts = nullptr; // the class's TX3DNode::TCreationCounts, once known here
 };
 
 namespace {
@@ -687,7 +691,7 @@ TX3DLateFields LateFieldsByClass[256];
 inline TX3DLateFields &LateFieldsIn(TX3DLateFields &Slot, TX3DNodeClass Class)
 {
   if (Slot.Class != Class) [[unlikely]]
-    Slot = TX3DLateFields{Class, nullptr, 0};
+    Slot = TX3DLateFields{Class, nullptr, 0, {0, 0}, nullptr};
   return Slot;
 }
 
@@ -711,6 +715,16 @@ inline void NoteLateFieldBytes(TX3DLateFields &Made, const TX3DNode *Node, std::
 // Set while the node that holds a class's defaults makes a field: it makes them all,
 // which says nothing of what the class's other nodes make.
 bool MakingClassDefaults = false;
+// The creation counts of each class that made a node (TX3DNode::TCreationCounts, which
+// live as long as the program), asked for when a node outgrows its node fields' room.
+std::unordered_map<TX3DNodeClass, void *> &CreationCountsByClass()
+{
+  static auto *const Result = new std::unordered_map<TX3DNodeClass, void *>;
+  return *Result;
+}
+// Set by FinishCreation when the room of the lists that the class's next nodes get
+// differs from the room of the node just made (which then records no image).
+bool ListRoomsChanged = false;
 } // namespace
 
 std::size_t TX3DNode::LateFieldBytes(TX3DNodeClass Class)
@@ -1101,9 +1115,20 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Counts.SharedFields = FLists.FieldsShared() || (Counts.Plan && Counts.Plan->SharedFields && !Plan);
   Counts.Fields = Counts.SharedFields ? 0 : FieldsCount();
   Counts.Events = EventsCount();
-  // Room for the node fields not made yet too: making one must not move the lists.
-  Counts.SFNodeFields = FieldsSFNodeCount() + NodeFieldsOnRequest[0];
-  Counts.MFNodeFields = FieldsMFNodeCount() + NodeFieldsOnRequest[1];
+  // Room for the node fields made at once, and for as many of those made on request as
+  // the class's nodes held (a node making more moves its lists).
+  const TX3DNodeClass Class = ClassType();
+  TX3DLateFields &Late = LateFieldsOf(Class);
+  if (Late.Counts != &Counts) {
+    Late.Counts = &Counts;
+    CreationCountsByClass()[Class] = &Counts;
+  }
+  Counts.SFNodeFields =
+      FieldsSFNodeCount() + std::min<Integer>(NodeFieldsOnRequest[0], Late.NodeFieldsMade[0]);
+  Counts.MFNodeFields =
+      FieldsMFNodeCount() + std::min<Integer>(NodeFieldsOnRequest[1], Late.NodeFieldsMade[1]);
+  std::uint16_t FormerRooms[TX3DNodeLists::lkCount];
+  std::copy(std::begin(Counts.ListCapacities), std::end(Counts.ListCapacities), FormerRooms);
   Counts.Functionalities = FunctionalitiesCount();
   const auto Capacity = [](Integer Count) {
     return static_cast<std::uint16_t>(std::min<Integer>(Count, UINT16_MAX));
@@ -1113,6 +1138,7 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Counts.ListCapacities[TX3DNodeLists::lkMFNode] = Capacity(Counts.MFNodeFields);
   Counts.ListCapacities[TX3DNodeLists::lkFields] = Capacity(Counts.Fields);
   Counts.ListCapacities[TX3DNodeLists::lkEvents] = Capacity(Counts.Events);
+  ListRoomsChanged = !std::equal(std::begin(FormerRooms), std::end(FormerRooms), Counts.ListCapacities);
 }
 
 namespace {
@@ -1123,6 +1149,13 @@ constexpr int MaxNodeImageRecordings = 4;
 void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts)
 {
   const TX3DNodeCreationPlan &Plan = *Counts.Plan;
+  // A node made before its class's rooms changed is no image of the next ones.
+  if (ListRoomsChanged) {
+    Counts.Image = nullptr;
+    Plan.Image.reset();
+    Plan.ImageRecordings = 0;
+    return;
+  }
   // The node, its fields' block (what AfterCreate placed there) and its lists' room.
   const std::size_t Size = FieldBlockOffset(ObjectSize) + Counts.FieldBytes + ListBytes(Counts);
   // Only a node laid out at the class's counts.
@@ -2377,6 +2410,20 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
   // empty), the rest of the earlier fields hold none.
   const bool Single = List == TX3DNodeLists::lkSFNode;
   const std::size_t MadeBefore = FLists.Size(List);
+  if (!FLists.HasRoom(List) && !MakingClassDefaults) {
+    // The class's next nodes get room for one more; the image of a class, which has less,
+    // is forgotten: the next nodes are made in full again, for a new one.
+    TX3DLateFields &Late = LateFieldsOf(ClassType());
+    std::uint16_t &Made = Late.NodeFieldsMade[Single ? 0 : 1];
+    Made = static_cast<std::uint16_t>(std::clamp<std::size_t>(MadeBefore + 1, Made, UINT16_MAX));
+    const auto Found = CreationCountsByClass().find(ClassType());
+    if (Found != CreationCountsByClass().end())
+      if (auto *Counts = static_cast<TCreationCounts *>(Found->second); Counts->Image) {
+        Counts->Image = nullptr;
+        Counts->Plan->Image.reset();
+        Counts->Plan->ImageRecordings = 0;
+      }
+  }
   std::size_t Place = 0;
   for (std::size_t J = 0; J < I && Place < MadeBefore; ++J)
     if (const void *E = FieldEntry(J); !IsFieldOnRequest(E))
