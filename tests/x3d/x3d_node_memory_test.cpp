@@ -978,6 +978,89 @@ TEST(X3DNodeMemory, LaterNodesOfAClassAreCopiesOfAnEarlierNode)
   EXPECT_EQ(SavedClassic(*Again), Saved);
 }
 
+/* The later nodes of a class read the field list of its first node in place: a field
+   made on one node is no other node's, a field added to one node makes its list its own,
+   and every field is found and freed as in a node made in full. */
+TEST(X3DNodeMemory, NodesOfAClassShareTheirFieldList)
+{
+  const TX3DNodeClass Classes[] = {TMaterialNode::StaticClass(), TShapeNode::StaticClass(),
+                                   TTransformNode::StaticClass(), TCoordinateNode::StaticClass()};
+  for (TX3DNodeClass Class : Classes) {
+    SCOPED_TRACE(X3DNodeClassType(Class));
+    FreeX3DNodeCreationPlans();
+    std::vector<TX3DNodeOwner<TX3DNode>> Nodes;
+    for (int I = 0; I < 8; ++I)
+      Nodes.emplace_back(CreateX3DNode(Class));
+    const Integer Count = Nodes[0]->FieldsCount();
+    ASSERT_GT(Count, 1);
+    // Each node makes another of its fields; only that one is made, and each node's field
+    // is its own.
+    for (int I = 1; I < 8; ++I) {
+      const Integer Made = I % Count;
+      TX3DField *Field = Nodes[I]->Fields(Made);
+      EXPECT_EQ(Field->ParentNode(), Nodes[I].get()) << I;
+      EXPECT_EQ(Nodes[I]->Fields(Made), Field) << I;
+      EXPECT_EQ(Nodes[I]->FieldIfMade(Made), Field) << I;
+      EXPECT_EQ(Nodes[I]->FieldByName(Field->Name()), Field) << I;
+      EXPECT_EQ(Nodes[I]->IndexOfField(Field->Name()), Made) << I;
+      for (int J = 0; J < 8; ++J)
+        for (Integer F = 0; F < Count; ++F)
+          EXPECT_EQ(Nodes[J]->FieldIfMade(F) != nullptr, J >= 1 && J <= I && F == J % Count) << J << " " << F;
+    }
+    // A field added after the creation: the node's list is its own from then on.
+    TX3DNode &Grown = *Nodes[5];
+    TX3DField *const MadeBefore = Grown.Fields(5 % Count);
+    auto *Added = new TSFFloat(&Grown, false, "addedField", 0.5f);
+    Grown.AddField(Added);
+    ASSERT_EQ(Grown.FieldsCount(), Count + 1);
+    EXPECT_EQ(Grown.Fields(Count), Added);
+    EXPECT_EQ(Grown.FieldByName("addedField"), Added);
+    EXPECT_EQ(Grown.Fields(5 % Count), MadeBefore);
+    for (Integer F = 0; F < Count; ++F) {
+      EXPECT_EQ(Grown.FieldIfMade(F) != nullptr, F == 5 % Count) << F;
+      EXPECT_EQ(&Grown.Fields(F)->Name(), &Nodes[0]->Fields(F)->Name()) << F;
+    }
+    EXPECT_EQ(Nodes[6]->FieldsCount(), Count);
+    EXPECT_EQ(Nodes[6]->FieldByName("addedField", false), nullptr);
+  }
+}
+
+/* A node holds room for as many node fields made on request as its class's nodes made:
+   one making more moves its lists (its node fields stay in field order), and the class's
+   next nodes, copied or not, make as many again without the heap. */
+TEST(X3DNodeMemory, NodeFieldsRoomFollowsWhatTheClassMakes)
+{
+  FreeX3DNodeCreationPlans();
+  const std::string Names[] = {"material", "texture", "textureTransform"};
+  std::vector<TX3DNodeOwner<TX3DNode>> Nodes;
+  const auto MakeFields = [&](int Count) {
+    TX3DNode &Node = *Nodes.emplace_back(CreateX3DNode(TAppearanceNode::StaticClass()));
+    const long Before = GAllocations.load();
+    // The last first: each finds its place before those made earlier.
+    for (int I = Count - 1; I >= 0; --I)
+      EXPECT_NE(Node.FieldByName(Names[I]), nullptr);
+    const long Allocations = GAllocations.load() - Before;
+    EXPECT_EQ(Node.FieldsSFNodeCount(), Count);
+    for (int I = 0; I < Count && I < Node.FieldsSFNodeCount(); ++I)
+      EXPECT_EQ(Node.FieldsSFNode(I)->Name(), Names[I]) << I;
+    return Allocations;
+  };
+  for (int I = 0; I < 6; ++I)
+    MakeFields(1);
+  EXPECT_EQ(MakeFields(1), 0);
+  MakeFields(3); // more than the room: the lists move
+  for (int I = 0; I < 3; ++I)
+    MakeFields(3);
+  for (int I = 0; I < 4; ++I)
+    EXPECT_EQ(MakeFields(3), 0) << I;
+  EXPECT_EQ(MakeFields(2), 0);
+  EXPECT_EQ(MakeFields(1), 0);
+  for (const auto &Node : Nodes) {
+    EXPECT_EQ(Node->FieldByName("material")->ParentNode(), Node.get());
+    EXPECT_EQ(Node->FieldsMFNodeCount(), 0);
+  }
+}
+
 /* A class whose creation changes more of its node than its fields, or that depends on
    outside state, is not copied: each node runs its creation. */
 TEST(X3DNodeMemory, NodesWhoseCreationIsNotCopied)

@@ -401,19 +401,23 @@ void TX3DNodeLists::Grow(TKind Kind, std::size_t Needed)
                                   {Integer(MaxSize)}));
   std::uint32_t Capacity[lkCount];
   std::copy(std::begin(FCapacity), std::end(FCapacity), Capacity);
+  // Shared fields get room for their entries.
+  Capacity[lkFields] = std::max<std::uint32_t>(Capacity[lkFields], FCount[lkFields]);
   Capacity[Kind] = std::clamp<std::uint32_t>(
-      std::max<std::uint32_t>(FCapacity[Kind] * 2, static_cast<std::uint32_t>(Needed)), 4, MaxSize);
+      std::max({FCapacity[Kind] * 2u, static_cast<std::uint32_t>(Needed), FCount[Kind] + 1u}), 4, MaxSize);
   std::size_t Total = 0;
   for (std::uint32_t C : Capacity)
     Total += C;
   void **Data = static_cast<void **>(::operator new(Total * sizeof(void *)));
   void **Old = this->Data(), **To = Data;
   for (unsigned K = 0; K < lkCount; ++K) {
-    std::copy(Old + Start(static_cast<TKind>(K)), Old + Start(static_cast<TKind>(K)) + FCount[K], To);
+    void *const *From = K == lkFields && FSharedFields ? FSharedFields : Old + Start(static_cast<TKind>(K));
+    std::copy(From, From + FCount[K], To);
     To += Capacity[K];
   }
   if (Owned())
     ::operator delete(Old);
+  FSharedFields = nullptr;
   FData = reinterpret_cast<std::uintptr_t>(Data) | 1;
   for (unsigned K = 0; K < lkCount; ++K)
     FCapacity[K] = static_cast<std::uint16_t>(Capacity[K]);
@@ -572,13 +576,14 @@ std::size_t FieldBlockOffset(std::size_t ObjectSize)
   return X3DFieldBlockRoom(ObjectSize);
 }
 
-/* The bytes of the lists' room that follows the fields' block: the lists the node makes,
-   then one entry for its first parent field (most nodes have one parent). */
+/* The bytes of the lists' room that follows the fields' block: the lists the node makes
+   (not shared fields), then one entry for its first parent field (most nodes have one
+   parent). */
 template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 {
   const std::size_t Entries = static_cast<std::size_t>(Counts.Fields + Counts.Events + Counts.SFNodeFields +
                                                        Counts.MFNodeFields + Counts.Functionalities);
-  return Entries ? (Entries + 1) * sizeof(void *) : 0;
+  return Entries || Counts.SharedFields ? (Entries + 1) * sizeof(void *) : 0;
 }
 } // namespace
 
@@ -673,6 +678,10 @@ struct TX3DLateFields {
   TX3DNodeClass Class = nullptr;
   const TX3DNode *Node = nullptr; // the last node that made some (compared only)
   std::uint32_t Bytes = 0;
+  // The most SFNode and MFNode fields that a node of the class held when one outgrew its
+  // room (InsertNodeField): room for as many is made in the class's next nodes.
+  std::uint16_t NodeFieldsMade[2] = {0, 0};
+  const void *Counts = nullptr; // the class's TX3DNode::TCreationCounts, once known here
 };
 
 namespace {
@@ -682,7 +691,7 @@ TX3DLateFields LateFieldsByClass[256];
 inline TX3DLateFields &LateFieldsIn(TX3DLateFields &Slot, TX3DNodeClass Class)
 {
   if (Slot.Class != Class) [[unlikely]]
-    Slot = TX3DLateFields{Class, nullptr, 0};
+    Slot = TX3DLateFields{Class, nullptr, 0, {0, 0}, nullptr};
   return Slot;
 }
 
@@ -706,6 +715,16 @@ inline void NoteLateFieldBytes(TX3DLateFields &Made, const TX3DNode *Node, std::
 // Set while the node that holds a class's defaults makes a field: it makes them all,
 // which says nothing of what the class's other nodes make.
 bool MakingClassDefaults = false;
+// The creation counts of each class that made a node (TX3DNode::TCreationCounts, which
+// live as long as the program), asked for when a node outgrows its node fields' room.
+std::unordered_map<TX3DNodeClass, void *> &CreationCountsByClass()
+{
+  static auto *const Result = new std::unordered_map<TX3DNodeClass, void *>;
+  return *Result;
+}
+// Set by FinishCreation when the room of the lists that the class's next nodes get
+// differs from the room of the node just made (which then records no image).
+bool ListRoomsChanged = false;
 } // namespace
 
 std::size_t TX3DNode::LateFieldBytes(TX3DNodeClass Class)
@@ -878,6 +897,9 @@ struct TX3DNodeCreationPlan {
     std::uint32_t Count;
   };
   std::vector<void *> Fields;
+  // Fields kept for good (InternFieldEntries), which the later nodes' field lists read
+  // in place; null while not known to be the whole list of a node (or for no field).
+  mutable void *const *SharedFields = nullptr;
   std::vector<TMemberRun> MemberRuns;
   std::vector<void *> Events;
   const std::string *DefaultContainerField = nullptr;
@@ -980,11 +1002,26 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
   return GCreationPlans->Plans.back().get();
 }
 
+namespace {
+/* Entries for good: the field lists of nodes made from a plan read them in place, and
+   such nodes may outlive their plan. One copy of each list of entries (a list per class
+   at most: the entries point to static descriptions). */
+void *const *InternFieldEntries(const std::vector<void *> &Entries)
+{
+  static std::vector<std::vector<void *>> *const Kept = new std::vector<std::vector<void *>>;
+  for (const std::vector<void *> &K : *Kept)
+    if (K == Entries)
+      return K.data();
+  return Kept->emplace_back(Entries).data();
+}
+} // namespace
+
 void TX3DNode::ApplyCreationPlan(const TX3DNodeCreationPlan &Plan, Integer (&NodeFieldsOnRequest)[2])
 {
   char *const Node = reinterpret_cast<char *>(this);
   const std::size_t Count = Plan.Fields.size();
-  std::copy_n(Plan.Fields.data(), Count, FLists.Append(TX3DNodeLists::lkFields, Count));
+  if (!Plan.SharedFields || !FLists.ShareFields(Plan.SharedFields, Count))
+    std::copy_n(Plan.Fields.data(), Count, FLists.Append(TX3DNodeLists::lkFields, Count));
   // The members hold the entries too (TX3DFieldMemberBase::FValue is their only word).
   static_assert(sizeof(TX3DFieldMemberBase) == sizeof(void *));
   for (const TX3DNodeCreationPlan::TMemberRun &Run : Plan.MemberRuns)
@@ -1069,11 +1106,29 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     GNodeFieldsOnRequest[K] = FormerNodeFields[K];
   }
   Counts.FieldBytes = Block.Wanted;
-  Counts.Fields = FieldsCount();
+  // The class's next nodes read the entries of the plan in place when this node's list
+  // holds the plan's alone (its AfterCreate added no field).
+  if (const TX3DNodeCreationPlan *Made = Counts.Plan;
+      Made && !Made->SharedFields && !Plan && !Made->Fields.empty() &&
+      FieldsCount() == static_cast<Integer>(Made->Fields.size()))
+    Made->SharedFields = InternFieldEntries(Made->Fields);
+  Counts.SharedFields = FLists.FieldsShared() || (Counts.Plan && Counts.Plan->SharedFields && !Plan);
+  Counts.Fields = Counts.SharedFields ? 0 : FieldsCount();
   Counts.Events = EventsCount();
-  // Room for the node fields not made yet too: making one must not move the lists.
-  Counts.SFNodeFields = FieldsSFNodeCount() + NodeFieldsOnRequest[0];
-  Counts.MFNodeFields = FieldsMFNodeCount() + NodeFieldsOnRequest[1];
+  // Room for the node fields made at once, and for as many of those made on request as
+  // the class's nodes held (a node making more moves its lists).
+  const TX3DNodeClass Class = ClassType();
+  TX3DLateFields &Late = LateFieldsOf(Class);
+  if (Late.Counts != &Counts) {
+    Late.Counts = &Counts;
+    CreationCountsByClass()[Class] = &Counts;
+  }
+  Counts.SFNodeFields =
+      FieldsSFNodeCount() + std::min<Integer>(NodeFieldsOnRequest[0], Late.NodeFieldsMade[0]);
+  Counts.MFNodeFields =
+      FieldsMFNodeCount() + std::min<Integer>(NodeFieldsOnRequest[1], Late.NodeFieldsMade[1]);
+  std::uint16_t FormerRooms[TX3DNodeLists::lkCount];
+  std::copy(std::begin(Counts.ListCapacities), std::end(Counts.ListCapacities), FormerRooms);
   Counts.Functionalities = FunctionalitiesCount();
   const auto Capacity = [](Integer Count) {
     return static_cast<std::uint16_t>(std::min<Integer>(Count, UINT16_MAX));
@@ -1083,6 +1138,7 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   Counts.ListCapacities[TX3DNodeLists::lkMFNode] = Capacity(Counts.MFNodeFields);
   Counts.ListCapacities[TX3DNodeLists::lkFields] = Capacity(Counts.Fields);
   Counts.ListCapacities[TX3DNodeLists::lkEvents] = Capacity(Counts.Events);
+  ListRoomsChanged = !std::equal(std::begin(FormerRooms), std::end(FormerRooms), Counts.ListCapacities);
 }
 
 namespace {
@@ -1093,6 +1149,13 @@ constexpr int MaxNodeImageRecordings = 4;
 void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts)
 {
   const TX3DNodeCreationPlan &Plan = *Counts.Plan;
+  // A node made before its class's rooms changed is no image of the next ones.
+  if (ListRoomsChanged) {
+    Counts.Image = nullptr;
+    Plan.Image.reset();
+    Plan.ImageRecordings = 0;
+    return;
+  }
   // The node, its fields' block (what AfterCreate placed there) and its lists' room.
   const std::size_t Size = FieldBlockOffset(ObjectSize) + Counts.FieldBytes + ListBytes(Counts);
   // Only a node laid out at the class's counts.
@@ -1252,13 +1315,14 @@ template <class T> struct TPointersCopy {
   T **Items = Small;
 };
 
-/* Empties one of Lists, then deletes its items that no interface declaration owns
-   (of events, only those made: the others are descriptions). */
-template <class TItem> void DeleteOwnedItems(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind)
+/* Empties one of Lists, then deletes its items (as Item answers them) that no interface
+   declaration owns (only those made: the others are descriptions). */
+template <class TItem, class TGet>
+void DeleteOwnedItems(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind, TGet Item)
 {
   TPointersCopy<TItem> Copy(Lists.Size(Kind));
   for (size_t I = 0; I < Copy.Count; ++I)
-    Copy.Items[I] = Lists.Get<TItem>(Kind, I);
+    Copy.Items[I] = static_cast<TItem *>(Item(I));
   Lists.Clear(Kind);
   for (size_t I = 0; I < Copy.Count; ++I) {
     TItem *Item = Copy.Items[I];
@@ -1328,8 +1392,10 @@ TX3DNode::~TX3DNode()
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
-  DeleteOwnedItems<TX3DEvent>(FLists, TX3DNodeLists::lkEvents);
-  DeleteOwnedItems<TX3DField>(FLists, TX3DNodeLists::lkFields);
+  DeleteOwnedItems<TX3DEvent>(FLists, TX3DNodeLists::lkEvents,
+                              [this](size_t I) { return FLists.Get<void>(TX3DNodeLists::lkEvents, I); });
+  // A field made on request is held by its member (its entry stays the description).
+  DeleteOwnedItems<TX3DField>(FLists, TX3DNodeLists::lkFields, [this](size_t I) { return FieldEntry(I); });
   FExtras.reset();
   ReleaseUrl(FBaseUrl);
   if (FNameInBlock)
@@ -1872,7 +1938,7 @@ const TX3DField *TX3DNode::ClassDefaultField(const TX3DField &Field) const
 {
   // The field is made: a field not made is no entry's field.
   Integer Index = 0;
-  while (Index < FieldsCount() && FLists.Get<TX3DField>(TX3DNodeLists::lkFields, size_t(Index)) != &Field)
+  while (Index < FieldsCount() && FieldEntry(size_t(Index)) != &Field)
     ++Index;
   if (Index == FieldsCount())
     return nullptr;
@@ -1992,17 +2058,30 @@ TX3DField *TX3DNode::Fields(Integer Index) const
   if (static_cast<std::uint32_t>(Index) >= FLists.Size(TX3DNodeLists::lkFields)) // a negative one too
     throw std::out_of_range("TX3DNode::Fields");
   void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
-  if (IsFieldOnRequest(Entry))
-    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(
-        static_cast<size_t>(Index), FieldMemberOnRequest(*this, Entry), FieldRequest(Entry));
+  if (IsFieldOnRequest(Entry)) {
+    const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry);
+    if (Member.Made())
+      return reinterpret_cast<TX3DField *>(Member.FValue);
+    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(static_cast<size_t>(Index), Member,
+                                                              FieldRequest(Entry));
+  }
   return static_cast<TX3DField *>(Entry);
+}
+
+void *TX3DNode::FieldEntry(std::size_t I) const
+{
+  void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
+  if (IsFieldOnRequest(Entry))
+    if (const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry); Member.Made())
+      return reinterpret_cast<void *>(Member.FValue);
+  return Entry;
 }
 
 TX3DField *TX3DNode::FieldIfMade(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsCount())
     throw std::out_of_range("TX3DNode::FieldIfMade");
-  void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
+  void *Entry = FieldEntry(static_cast<size_t>(Index));
   return IsFieldOnRequest(Entry) ? nullptr : static_cast<TX3DField *>(Entry);
 }
 
@@ -2300,7 +2379,6 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
   // As LateFieldsOf(Class), through the slot kept with the image.
   NoteLateFieldBytes(LateFieldsIn(*Image->LateSlot, Class), this, Image->Size);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
-  FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
   if (Image->NodeList) {
     const auto List = static_cast<TX3DNodeLists::TKind>(Image->NodeList);
     // The first node field made goes first; a later one finds its place.
@@ -2318,7 +2396,6 @@ TX3DField *TX3DNode::MakeFieldOnRequestOtherwise(std::size_t I, const TX3DFieldM
   if (Request.AlsoName) [[unlikely]]
     Field->AddAlternativeName(*Request.AlsoName, Request.AlsoNameVersion);
   Member.FValue = reinterpret_cast<std::uintptr_t>(Field);
-  FLists.Slot(TX3DNodeLists::lkFields, I) = Field;
   if (Field->IsSFNodeField())
     return InsertNodeField(I, Field, TX3DNodeLists::lkSFNode);
   if (Field->IsMFNodeField())
@@ -2333,9 +2410,23 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
   // empty), the rest of the earlier fields hold none.
   const bool Single = List == TX3DNodeLists::lkSFNode;
   const std::size_t MadeBefore = FLists.Size(List);
+  if (!FLists.HasRoom(List) && !MakingClassDefaults) {
+    // The class's next nodes get room for one more; the image of a class, which has less,
+    // is forgotten: the next nodes are made in full again, for a new one.
+    TX3DLateFields &Late = LateFieldsOf(ClassType());
+    std::uint16_t &Made = Late.NodeFieldsMade[Single ? 0 : 1];
+    Made = static_cast<std::uint16_t>(std::clamp<std::size_t>(MadeBefore + 1, Made, UINT16_MAX));
+    const auto Found = CreationCountsByClass().find(ClassType());
+    if (Found != CreationCountsByClass().end())
+      if (auto *Counts = static_cast<TCreationCounts *>(Found->second); Counts->Image) {
+        Counts->Image = nullptr;
+        Counts->Plan->Image.reset();
+        Counts->Plan->ImageRecordings = 0;
+      }
+  }
   std::size_t Place = 0;
   for (std::size_t J = 0; J < I && Place < MadeBefore; ++J)
-    if (const void *E = FLists.Get<void>(TX3DNodeLists::lkFields, J); !IsFieldOnRequest(E))
+    if (const void *E = FieldEntry(J); !IsFieldOnRequest(E))
       Place += Single ? static_cast<const TX3DField *>(E)->IsSFNodeField()
                       : static_cast<const TX3DField *>(E)->IsMFNodeField();
   FLists.Insert(List, Place, Field);
@@ -2407,7 +2498,7 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
 Integer TX3DNode::IndexOfField(std::string_view Name) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I) {
-    const void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, I);
+    const void *Entry = FieldEntry(I);
     if (IsFieldOnRequest(Entry) ? FieldRequest(Entry).IsName(Name)
                                 : static_cast<const TX3DField *>(Entry)->IsName(Name))
       return static_cast<Integer>(I);
@@ -2459,7 +2550,7 @@ TX3DFieldOrEvent *TX3DNode::FieldOrEventByName(const std::string &Name, bool Rai
 TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
-    if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
+    if (TX3DField *F = static_cast<TX3DField *>(FieldEntry(I));
         !IsFieldOnRequest(F) && F->EventInIfMade() == Event && Event)
       return F;
   return nullptr;
@@ -2468,7 +2559,7 @@ TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 {
   for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
-    if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
+    if (TX3DField *F = static_cast<TX3DField *>(FieldEntry(I));
         !IsFieldOnRequest(F) && F->EventOutIfMade() == Event && Event)
       return F;
   return nullptr;

@@ -570,8 +570,9 @@ private:
    functionalities) in one run of storage, each list in its own stretch after the
    room of the lists before it: one pointer for all instead of one per list. A node
    lends them room in its own allocation at the counts of its class; a list that
-   outgrows its room moves them all to the heap, that list's room doubled. Does not
-   own what the pointers point to. Main thread only. */
+   outgrows its room moves them all to the heap, that list's room doubled. The fields'
+   list may instead read the entries of its class in place (ShareFields) until it first
+   changes. Does not own what the pointers point to. Main thread only. */
 class TX3DNodeLists {
 public:
   // The lists read most in the hot paths come first: their start takes fewer sums.
@@ -597,6 +598,19 @@ public:
       FCapacity[K] = Capacities[K];
     FFieldsStart = static_cast<std::uint32_t>(SumOfRooms(lkFields));
   }
+  /* Reads the fields' list from Entries (Count of them, kept alive by the caller while
+     the lists live) in place of room of its own; the list takes room of its own on its
+     first change. Only while the fields' list is empty and has no room: false (nothing
+     done) otherwise. */
+  bool ShareFields(void *const *Entries, std::size_t Count)
+  {
+    if (FCount[lkFields] != 0 || FCapacity[lkFields] != 0 || Count > MaxSize)
+      return false;
+    FSharedFields = Entries;
+    FCount[lkFields] = static_cast<std::uint16_t>(Count);
+    return true;
+  }
+  bool FieldsShared() const { return FSharedFields != nullptr; }
   std::size_t Size(TKind Kind) const { return FCount[Kind]; }
   /* Whether the storage is lent (or none) with these rooms. */
   bool LentWith(const std::uint16_t (&Capacities)[lkCount]) const
@@ -610,13 +624,16 @@ public:
   bool HasRoom(TKind Kind) const { return FCount[Kind] < FCapacity[Kind]; }
   template <class T> T *Get(TKind Kind, std::size_t Index) const
   {
+    if (Kind == lkFields && FSharedFields)
+      return static_cast<T *>(FSharedFields[Index]);
     return static_cast<T *>(Data()[Start(Kind) + Index]);
   }
-  /* The entry itself, to replace it. */
+  /* The entry itself, to replace it (not of shared fields). */
   void *&Slot(TKind Kind, std::size_t Index) const { return Data()[Start(Kind) + Index]; }
   void PushBack(TKind Kind, void *Item)
   {
-    if (FCount[Kind] == FCapacity[Kind])
+    // Shared fields have more entries than room.
+    if (FCount[Kind] >= FCapacity[Kind])
       Grow(Kind);
     Data()[Start(Kind) + FCount[Kind]++] = Item;
   }
@@ -631,7 +648,7 @@ public:
   }
   void Insert(TKind Kind, std::size_t Index, void *Item)
   {
-    if (FCount[Kind] == FCapacity[Kind])
+    if (FCount[Kind] >= FCapacity[Kind])
       Grow(Kind);
     void **Items = Data() + Start(Kind);
     for (std::size_t I = FCount[Kind]; I > Index; --I)
@@ -641,7 +658,12 @@ public:
   }
   void PopBack(TKind Kind) { --FCount[Kind]; }
   /* Empties one list; its room stays. */
-  void Clear(TKind Kind) { FCount[Kind] = 0; }
+  void Clear(TKind Kind)
+  {
+    FCount[Kind] = 0;
+    if (Kind == lkFields)
+      FSharedFields = nullptr;
+  }
 
 private:
   void **Data() const { return reinterpret_cast<void **>(FData & ~std::uintptr_t(1)); }
@@ -669,13 +691,14 @@ private:
 
   // More entries in one list raise EX3DError.
   static constexpr std::uint32_t MaxSize = UINT16_MAX;
-  std::uintptr_t FData = 0; // the storage; the lowest bit set when it is the lists' own
+  std::uintptr_t FData = 0;             // the storage; the lowest bit set when it is the lists' own
+  void *const *FSharedFields = nullptr; // the fields' entries read in place (ShareFields)
   std::uint16_t FCount[lkCount] = {};
   std::uint16_t FCapacity[lkCount] = {};
   std::uint32_t FFieldsStart = 0; // SumOfRooms(lkFields), set with the rooms
 };
-// The kept start fills the padding: a node is no larger for it.
-static_assert(sizeof(TX3DNodeLists) == 32);
+// The kept start fills the padding.
+static_assert(sizeof(TX3DNodeLists) == 40);
 
 class TX3DNode : public TX3DSceneLinkedItem {
   ZELMAR_CLASS_NAME(TX3DNode)
@@ -697,6 +720,8 @@ protected:
     Integer SFNodeFields = 0;
     Integer MFNodeFields = 0;
     Integer Functionalities = 0;
+    /* The fields' list reads the entries of the class's plan in place: Fields is 0. */
+    bool SharedFields = false;
     /* The room of the lists, in the order of TX3DNodeLists::TKind. */
     std::uint16_t ListCapacities[TX3DNodeLists::lkCount] = {};
     /* What CreateFieldsAndEvents did to the first node of the class, when the later
@@ -1214,6 +1239,10 @@ private:
   void SetMemberOffset(const TX3DFieldOnRequest &Request, const TX3DFieldMemberBase &Member) const;
   /* The SFNode and MFNode fields added on request while a node's fields are made. */
   inline static Integer GNodeFieldsOnRequest[2] = {};
+  /* The field at I of the field list when made, else its entry (its TX3DFieldOnRequest
+     with the lowest bit set): the entry of a field made on request stays, its member
+     holds the field once made. */
+  void *FieldEntry(std::size_t I) const;
   /* Makes the field of Member (a member of this node, not made yet). */
   TX3DField *MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const TX3DFieldOnRequest &Request);
   /* The same for the field at I of the field list. */
@@ -1298,10 +1327,10 @@ private:
   std::uint16_t FLateRoomNext = 0;
   std::uint16_t FLateRoomEnd = 0;
   TX3DPointerArray<TX3DField> FParentFields;
-  // The fields, events (one made on request is, until made, a pointer to its
-  // TX3DFieldOnRequest or TX3DEventOnRequest with the lowest bit set), SFNode and
-  // MFNode fields (held in the node: nearly every node has an SFNode field) and
-  // functionalities (owned).
+  // The fields, events (one made on request is a pointer to its TX3DFieldOnRequest or
+  // TX3DEventOnRequest with the lowest bit set: an event's until made, a field's for
+  // good, its member holding the field once made), SFNode and MFNode fields (held in the
+  // node: nearly every node has an SFNode field) and functionalities (owned).
   TX3DNodeLists FLists;
   const std::string *FDefaultContainerField; // interned
   // The members that most nodes never use (VRML 1.0 children and parents, the CDATA
