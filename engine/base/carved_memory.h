@@ -1,13 +1,21 @@
 #pragma once
 // Memory carved one slice after another from blocks aligned to their size.
 //
-// A block counts its slices and goes back to the heap with the last one. While a block
+// A block counts its slices and goes back with the last one. While a block
 // is the one being carved its count holds CarvingBias, and the slices carved meanwhile
 // are counted by the carving thread alone, in its cursor; a slice may be given back on
 // any thread. Each user keeps its own thread_local cursor (trivial, so that carving
 // reads it without a guard) and releaser (which gives the cursor's block back when the
 // thread ends). The sanitizer build sees each slice as an allocation of its own, with
 // poisoned room after it.
+//
+// Whole blocks come from a pool shared by the threads: regions of CarvedRegionSize bytes,
+// mapped aligned and asked for as huge pages, so that a large graph's memory takes few
+// page faults and TLB entries, and a graph read after another was freed is carved from
+// memory still mapped. Up to CarvedKeptRegions regions with every block free stay mapped;
+// beyond them such a region is unmapped. Blocks for larger slices come from the heap, as
+// every block does when the pool is off (the sanitizer build's default, so that the leak
+// checker sees each block).
 
 #include <atomic>
 #include <cstddef>
@@ -32,7 +40,21 @@ constexpr std::size_t CarvedRedZone = 0;
 
 struct TCarvedBlock {
   std::atomic<std::size_t> Live; // slices in the block, + CarvingBias while it is carved
+  bool Pooled;                   // from the pool, else from the heap
 };
+
+constexpr std::size_t CarvedRegionSize = 2 * 1024 * 1024;
+constexpr std::size_t CarvedKeptRegions = 32;
+static_assert(CarvedRegionSize / CarvedBlockSize == 32, "a region's free blocks are one 32-bit mask");
+
+/* Whether new blocks come from the pool; blocks taken before keep their source. */
+bool CarvedPoolOn() noexcept;
+void SetCarvedPoolOn(bool Value) noexcept;
+/* The pool's regions mapped, and its free blocks in them. */
+struct TCarvedPoolState {
+  std::size_t Regions, FreeBlocks;
+};
+TCarvedPoolState CarvedPoolState();
 constexpr std::size_t CarvedBlockHeader = sizeof(TCarvedBlock);
 static_assert(CarvedBlockHeader % CarvedGranule == 0);
 
