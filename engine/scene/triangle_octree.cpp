@@ -79,6 +79,11 @@ struct TTriangleOctree::TLineQuery {
   __m128 FilterInvDirection;
   __m128 FilterEnd;
   std::ptrdiff_t NearWord[3], FarWord[3];
+  /* For a carried ray with the filter, the test of the leaves' coarse boxes
+     (FlatLeafBoxCrossed): all ones on the axes of a negative direction; how much further
+     out each bound's parameter is taken, NearSlack + Cells * SpanSlack. */
+  __m128i LeafBoxNegative;
+  __m128 LeafBoxNearSlack, LeafBoxSpanSlack;
 #endif
 };
 
@@ -1415,6 +1420,11 @@ inline void FetchLine(const void *Address)
 #endif
 }
 
+/* The cells of a leaf's coarse box codes (TTriangleOctree::TFlatLeafBox): code c from 1 to
+   15 stands for the float of bits FlatLeafCellsBits + (c << FlatLeafCellsShift) (0.125,
+   0.1875, 0.25, 0.375, ..., 12, 16: the floats of one bit of mantissa in order). */
+constexpr std::uint32_t FlatLeafCellsBits = 0x3DC00000u, FlatLeafCellsShift = 22;
+
 #if defined(__SSE2__)
 /* A line's parameters at a leaf block's coded bounds: per axis t = Offset + Code * Scale. */
 struct TLeafLine {
@@ -1459,6 +1469,44 @@ template <bool IsSegment, class TWord>
     Exit = _mm_min_ps(Exit, End);
   (void)End;
   return _mm_movemask_ps(_mm_cmple_ps(Enter, Exit)) & 1;
+}
+
+/* Whether a ray may cross, within its range, the coarse box of a leaf whose Extra holds
+   one (from bit CodesShift), from the parameters of the leaf's cell (Cell: per axis Near,
+   the face the ray meets first, Far, the other, Span = Far - Near): a bound X cells from
+   the face opposite it is at Far - X * Span when it is the near bound, at
+   Near + X * Span when it is the far one. Negative: all ones on the axes of a negative
+   direction (where the near bound is the maximum). Each bound's parameter is made
+   NearSlack + X * SpanSlack further out (PrepareLineFilter): above the parameters'
+   error. */
+[[gnu::always_inline]] inline bool FlatLeafBoxCrossed(std::uint32_t Extra, std::uint32_t CodesShift,
+                                                      const TOctreeWalkParameters &Cell, __m128i Negative,
+                                                      __m128 NearSlack, __m128 SpanSlack)
+{
+  const __m128i Zero = _mm_setzero_si128();
+  // Lane i: axis i's byte (lane 3 unused).
+  const __m128i Bytes =
+      _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Extra >> CodesShift)), Zero), Zero);
+  const __m128i Low = _mm_and_si128(Bytes, _mm_set1_epi32(15)), High = _mm_srli_epi32(Bytes, 4);
+  const __m128i Swap = _mm_and_si128(_mm_xor_si128(Low, High), Negative);
+  const __m128i NearCode = _mm_xor_si128(Low, Swap), FarCode = _mm_xor_si128(High, Swap);
+  const __m128i Bits = _mm_set1_epi32(std::int32_t(FlatLeafCellsBits));
+  const __m128 NearCells =
+                   _mm_castsi128_ps(_mm_add_epi32(_mm_slli_epi32(NearCode, FlatLeafCellsShift), Bits)),
+               FarCells = _mm_castsi128_ps(_mm_add_epi32(_mm_slli_epi32(FarCode, FlatLeafCellsShift), Bits));
+  const __m128 Span = _mm_add_ps(_mm_sub_ps(Cell.Far, Cell.Near), SpanSlack);
+  // Code 0, no bound: a near parameter of 0 (which the entrance takes anyway), a far one
+  // of infinity.
+  const __m128 Near = _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(NearCode, Zero)),
+                                    _mm_sub_ps(_mm_sub_ps(Cell.Far, NearSlack), _mm_mul_ps(NearCells, Span)));
+  const __m128 FarUnbounded = _mm_castsi128_ps(_mm_cmpeq_epi32(FarCode, Zero));
+  const __m128 Far = _mm_or_ps(
+      _mm_andnot_ps(FarUnbounded, _mm_add_ps(_mm_add_ps(Cell.Near, NearSlack), _mm_mul_ps(FarCells, Span))),
+      _mm_and_ps(FarUnbounded, _mm_set1_ps(std::numeric_limits<Single>::infinity())));
+  const __m128 Enter = _mm_max_ps(OctreeLineDetail::Max3(Near), _mm_setzero_ps());
+  const __m128 Exit = OctreeLineDetail::Min3(Far);
+  // (Not crossed only when the comparison says so: never for a NaN.)
+  return !(_mm_movemask_ps(_mm_cmpgt_ps(Enter, Exit)) & 1);
 }
 
 /* The parameters of four items' bound on one axis, from their code word. */
@@ -1615,6 +1663,24 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
   return Count == 0 ? 0 : ~0u;
 }
 
+template <bool Carried, class TParameters>
+inline bool TTriangleOctree::FlatLeafMayPass(std::uint32_t Extra, const TParameters &Parameters, Integer Flat,
+                                             const TLineQuery &Q)
+{
+#if defined(__SSE2__)
+  if constexpr (Carried)
+    if ((Extra & FlatLeafBoxBit) && Q.Filter)
+      return FlatLeafBoxCrossed(Extra, TFlatLeafBox::CodesShift,
+                                OctreeWalkChildParameters(Parameters, Flat, Q.Line4), Q.LeafBoxNegative,
+                                Q.LeafBoxNearSlack, Q.LeafBoxSpanSlack);
+#endif
+  (void)Extra;
+  (void)Parameters;
+  (void)Flat;
+  (void)Q;
+  return true;
+}
+
 void TTriangleOctree::AppendFlatItems(const std::int32_t *Items, std::size_t Count)
 {
   if (Count == 0)
@@ -1629,6 +1695,53 @@ void TTriangleOctree::AppendFlatItems(const std::int32_t *Items, std::size_t Cou
   for (std::size_t I = 0; I < Count; ++I)
     BlockItems[I] = TFlatItem(std::uint32_t(Items[I]) * std::uint32_t(sizeof(TLineTriangle)));
 }
+
+#if defined(__SSE2__)
+namespace {
+
+/* The codes of a leaf's coarse box (three bytes, TTriangleOctree::TFlatLeafBox) of the box
+   from Min to Max, around its frame of Origin and Step (lanes 0 to 2): from Origin to Origin + 255 * Step
+   on each axis. A bound at least X cells from the face opposite it takes the code of the
+   fewest coded cells not below X (0, no bound, beyond 16 cells or for a NaN, as of a
+   box of no size on that axis). */
+[[gnu::always_inline]] inline std::uint32_t FlatLeafBoxCodes(__m128 Min, __m128 Max, __m128 Origin,
+                                                             __m128 Step)
+{
+  const __m128 Size = _mm_sub_ps(Max, Min);
+  // Of a box of no size, NaNs (0 times infinity) or infinities.
+  const __m128 Inverse = _mm_div_ps(_mm_set1_ps(1), Size);
+  // The distances of the minimum from the maximum face and of the maximum from the
+  // minimum face, in floats: each subtraction and sum is off by at most 2^-24 of its
+  // result, so the distance by at most 2^-23 of the sum of its terms' magnitudes; that
+  // and the rounding of the product with the reciprocal (2^-23 of the cells) stay below
+  // 2^-20 of the terms' cells, which is added with 1e-5 cells.
+  const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 Below = _mm_sub_ps(Origin, Min), Reach = _mm_mul_ps(Step, _mm_set1_ps(255));
+  const __m128 ToLow = _mm_sub_ps(Max, Origin), ToHigh = _mm_add_ps(Below, Reach);
+  const __m128 Margin = _mm_set1_ps(0x1p-20f), Least = _mm_set1_ps(1e-5f);
+  const __m128 AbsInverse = _mm_and_ps(Inverse, AbsMask);
+  auto Cells = [&](__m128 Distance, __m128 Terms) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(Distance, Inverse), Least),
+                      _mm_mul_ps(_mm_mul_ps(Terms, AbsInverse), Margin));
+  };
+  const __m128 LowCells = Cells(ToLow, _mm_and_ps(ToLow, AbsMask)),
+               HighCells = Cells(ToHigh, _mm_add_ps(_mm_and_ps(Below, AbsMask), _mm_and_ps(Reach, AbsMask)));
+  // The floats of the codes' cells are the ones of one bit of mantissa in order: the
+  // code of the float at or above the cells is the count of steps of their bits from
+  // the first, rounded up.
+  auto Codes = [](__m128 Cells) {
+    const __m128i Bits = _mm_castps_si128(_mm_max_ps(Cells, _mm_set1_ps(0.125f)));
+    const __m128i Code = _mm_srli_epi32(
+        _mm_add_epi32(Bits, _mm_set1_epi32(std::int32_t((1u << FlatLeafCellsShift) - 1 - FlatLeafCellsBits))),
+        FlatLeafCellsShift);
+    return _mm_and_si128(Code, _mm_castps_si128(_mm_cmple_ps(Cells, _mm_set1_ps(16))));
+  };
+  const __m128i Bytes = _mm_or_si128(Codes(LowCells), _mm_slli_epi32(Codes(HighCells), 4));
+  return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(Bytes, Bytes), Bytes))) & 0xFFFFFF;
+}
+
+} // namespace
+#endif
 
 void TTriangleOctree::MakeFlatLeafCodes()
 {
@@ -1654,29 +1767,55 @@ void TTriangleOctree::MakeFlatLeafCodes()
   // Every leaf block, in the order of the blocks (their items' boxes are fetched a few
   // leaves ahead): the flat copy puts the blocks of a node's leaf children one after the
   // other, then the subtrees of its other children, depth first.
+  // With each leaf, the word of its entry's Extra (none for the root) and its box, as
+  // vectors (a coarse box of its frame goes into the entry; not for a root of no size,
+  // where the walk makes no parameters). A child's box from its parent's as the node
+  // objects make it: the middle is TBox3D::Center's, lane by lane.
+  constexpr std::uint32_t NoEntry = ~0u;
   struct TLeafBlock {
-    std::uint32_t Link, Count;
+    std::uint32_t Link, Count, Entry;
+    __m128 Min, Max;
   };
   std::vector<TLeafBlock> Leaves;
   Leaves.reserve(std::size_t(TotalLeafNodes()));
+  const __m128 RootMin = _mm_setr_ps(RootBox.Data[0].X, RootBox.Data[0].Y, RootBox.Data[0].Z, 0),
+               RootMax = _mm_setr_ps(RootBox.Data[1].X, RootBox.Data[1].Y, RootBox.Data[1].Z, 0);
   if (FFlatRoot.Extra & FlatLeafBit) {
-    if ((FFlatRoot.Extra & ~FlatLeafBit) != 0)
-      Leaves.push_back({FFlatRoot.Link, FFlatRoot.Extra & ~FlatLeafBit});
+    if (FlatLeafCount(FFlatRoot.Extra) != 0)
+      Leaves.push_back({FFlatRoot.Link, FlatLeafCount(FFlatRoot.Extra), NoEntry, RootMin, RootMax});
   } else {
-    // (A group's word position, the word position of its node's block.)
-    std::vector<std::pair<std::size_t, std::size_t>> Pending{{0, FFlatRoot.Link}};
+    // (A group's word position, the word position of its node's block, the node's box.)
+    struct TPendingGroup {
+      std::size_t Group, Block;
+      __m128 Min, Max;
+    };
+    const bool Coded = !RootBox.IsEmpty() && FFlatItems.size() < NoEntry;
+    std::vector<TPendingGroup> Pending{{0, FFlatRoot.Link, RootMin, RootMax}};
     while (!Pending.empty()) {
-      const TFlatGroup &Group = FlatGroupAt(Pending.back().first);
-      const std::size_t Block = Pending.back().second;
+      const TPendingGroup Next = Pending.back();
       Pending.pop_back();
-      for (const TFlatNode &Child : Group.Child)
-        if ((Child.Extra & FlatLeafBit) && (Child.Extra & ~FlatLeafBit) != 0)
-          Leaves.push_back({Child.Link, Child.Extra & ~FlatLeafBit});
+      const TFlatGroup &Group = FlatGroupAt(Next.Group);
+      const __m128 Middle = _mm_mul_ps(_mm_add_ps(Next.Min, Next.Max), _mm_set1_ps(0.5f));
+      auto ChildMin = [&](Integer C) {
+        const __m128 Upper = OctreeLineDetail::ChildMask(C);
+        return _mm_or_ps(_mm_and_ps(Upper, Middle), _mm_andnot_ps(Upper, Next.Min));
+      };
+      auto ChildMax = [&](Integer C) {
+        const __m128 Upper = OctreeLineDetail::ChildMask(C);
+        return _mm_or_ps(_mm_andnot_ps(Upper, Middle), _mm_and_ps(Upper, Next.Max));
+      };
+      for (Integer C = 0; C < 8; ++C) {
+        const TFlatNode &Child = Group.Child[C];
+        if ((Child.Extra & FlatLeafBit) && FlatLeafCount(Child.Extra) != 0)
+          Leaves.push_back({Child.Link, FlatLeafCount(Child.Extra),
+                            Coded ? std::uint32_t(Next.Group) + std::uint32_t(C) * 2 + 1 : NoEntry,
+                            ChildMin(C), ChildMax(C)});
+      }
       for (Integer C = 7; C >= 0; --C) {
         const TFlatNode &Child = Group.Child[C];
         if (!(Child.Extra & FlatLeafBit))
-          Pending.push_back(
-              {Block + FlatGroupWords * ((Child.Extra >> TFlatExtra::GroupShift) & 7), Child.Link});
+          Pending.push_back({Next.Block + FlatGroupWords * ((Child.Extra >> TFlatExtra::GroupShift) & 7),
+                             Child.Link, ChildMin(C), ChildMax(C)});
       }
     }
   }
@@ -1701,16 +1840,16 @@ void TTriangleOctree::MakeFlatLeafCodes()
     // The frame: the items' boxes (floats rounded outwards already), 253 steps on each
     // axis (so that the maximum's code rounded up and one more stays within a byte).
     __m128 Lo = _mm_set1_ps(std::numeric_limits<Single>::infinity()), Hi = _mm_sub_ps(Zero, Lo);
-    __m128 Finite = _mm_cmpeq_ps(Zero, Zero);
+    // x - x is 0 only for a finite x (else a NaN, which stays in the sum).
+    __m128 Differences = Zero;
     for (std::uint32_t I = 0; I < Count; ++I) {
       const Single *B = Box(Block, Count, I);
       const __m128 L = _mm_loadu_ps(B), H = BoxMaximum(B);
-      // x - x is 0 only for a finite x.
-      Finite = _mm_and_ps(
-          Finite, _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(L, L), Zero), _mm_cmpeq_ps(_mm_sub_ps(H, H), Zero)));
+      Differences = _mm_add_ps(Differences, _mm_add_ps(_mm_sub_ps(L, L), _mm_sub_ps(H, H)));
       Lo = _mm_min_ps(Lo, L);
       Hi = _mm_max_ps(Hi, H);
     }
+    const __m128 Finite = _mm_cmpeq_ps(Differences, Zero);
     alignas(16) Single Origin[4], Top[4], InverseStep[4] = {0, 0, 0, 0};
     _mm_store_ps(Origin, Lo);
     _mm_store_ps(Top, Hi);
@@ -1734,6 +1873,11 @@ void TTriangleOctree::MakeFlatLeafCodes()
       Block[Axis] = TFlatItem(std::bit_cast<std::uint32_t>(Origin[Axis]));
       Block[3 + Axis] = TFlatItem(std::bit_cast<std::uint32_t>(Step[Axis]));
     }
+    if (Leaves[K].Entry != NoEntry && Count <= TFlatLeafBox::MaxCount)
+      Blocks[Leaves[K].Entry] = TFlatItem(FlatLeafBit | FlatLeafBoxBit | Count |
+                                          FlatLeafBoxCodes(Leaves[K].Min, Leaves[K].Max, _mm_load_ps(Origin),
+                                                           _mm_setr_ps(Step[0], Step[1], Step[2], 0))
+                                              << TFlatLeafBox::CodesShift);
     // Each code one step further out than the bound (the codes' rounding is far below a
     // step). A minimum's steps from the origin are at least 0 but for that rounding, so
     // truncation rounds them down; where rounding makes them negative, the code is 0,
@@ -1845,6 +1989,21 @@ void TTriangleOctree::PrepareLineFilter(TLineQuery &Q) const
   Q.FilterInvDirection = _mm_load_ps(Inverse);
   Q.FilterEnd = _mm_set1_ps(Q.IsSegment ? 1.0f : std::numeric_limits<Single>::infinity());
   Q.Filter = true;
+  if (Q.Line4.Parametric) {
+    // A leaf's cell's parameters carried down L levels since they were made from a box
+    // (L at most the depth, and at most OctreeLineMaxCarriedLevels + 1) are off by at most
+    // E = (6 + 3 L) u (u = 2^-24 * Scale / |Direction|, Margin / 2e-5 * 2^-24, rounded up:
+    // OctreeChildLineParameters). A bound X cells (at most 16) from its opposite face,
+    // made from the span Far - Near, is then off by at most (1 + 2 X) E + (2 + 12 X) u
+    // (the rounding of the span, the product and the difference); twice that is
+    // NearSlack + X * SpanSlack.
+    const Single Levels = Single(std::clamp(MaxDepth(), 1, OctreeLineMaxCarriedLevels + 1));
+    const __m128 Unit = _mm_mul_ps(_mm_load_ps(Q.Line4.Margin.Data), _mm_set1_ps(0.0029803f));
+    const __m128 Error = _mm_mul_ps(Unit, _mm_set1_ps(6 + 3 * Levels));
+    Q.LeafBoxNearSlack = _mm_add_ps(_mm_add_ps(Error, Error), _mm_mul_ps(Unit, _mm_set1_ps(4)));
+    Q.LeafBoxSpanSlack = _mm_add_ps(_mm_mul_ps(Error, _mm_set1_ps(4)), _mm_mul_ps(Unit, _mm_set1_ps(24)));
+    Q.LeafBoxNegative = _mm_srai_epi32(_mm_castps_si128(_mm_load_ps(Q.Line4.InvDirection.Data)), 31);
+  }
 #else
   (void)Q;
 #endif
@@ -1977,6 +2136,9 @@ struct TTriangleOctree::TLineFrame {
   /* A carried ray's visiting sequence, worked out by the parent (VisitsKnown). */
   bool VisitsKnown;
   TOctreeLineVisits Visits;
+  /* With VisitsKnown: bit i set where the child of step i of Visits is a leaf that the
+     walk tests (FlatLeafMayPass), or not a leaf. */
+  std::uint32_t LeafPasses;
   TOctreeBox4 Box;
   TOctreeWalkParameters Parameters;
 
@@ -2043,7 +2205,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
       return;
     const std::uintptr_t First = reinterpret_cast<std::uintptr_t>(Items + C.Link) & ~std::uintptr_t(63);
     const std::uintptr_t Last = std::min<std::uintptr_t>(
-        reinterpret_cast<std::uintptr_t>(Items + C.Link + FlatLeafWords(C.Extra & ~FlatLeafBit)),
+        reinterpret_cast<std::uintptr_t>(Items + C.Link + FlatLeafWords(FlatLeafCount(C.Extra))),
         First + 64 * MaxFlatFetchLines);
     for (std::uintptr_t P = First; P < Last; P += 64)
       FetchLine(reinterpret_cast<const void *>(P));
@@ -2054,7 +2216,12 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
     const Integer Flat = Integer(Packed & 7);
     const TFlatNode &C = Group.Child[Flat];
     if (C.Extra & FlatLeafBit) {
-      LeafMasks[Step] = FetchFlatLeafRecords<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, Q);
+      // (A carried ray first tests the leaf's coarse box in its entry; its parent did
+      // that when it worked out the visits.)
+      LeafMasks[Step] = (Ahead ? (Frame.LeafPasses >> Step) & 1
+                               : FlatLeafMayPass<Carried>(C.Extra, Frame.Parameters, Flat, Q))
+                            ? FetchFlatLeafRecords<IsSegment>(Items + C.Link, FlatLeafCount(C.Extra), Q)
+                            : 0;
       continue;
     }
     if (!Ahead)
@@ -2077,14 +2244,19 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
           OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
         Child.VisitsKnown = true;
         const TFlatGroup &G = ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
+        std::uint32_t Passes = ~0u;
         std::uint32_t ChildPacked = Child.Visits.Packed;
         for (Integer K = 0; K < Child.Visits.Count; ++K, ChildPacked >>= 4) {
-          const TFlatNode &D = G.Child[ChildPacked & 7];
+          const Integer DFlat = Integer(ChildPacked & 7);
+          const TFlatNode &D = G.Child[DFlat];
           if (!(D.Extra & FlatLeafBit))
             FetchGroups(D);
-          else
+          else if (FlatLeafMayPass<true>(D.Extra, Child.Parameters, DFlat, Q))
             FetchLeafBlock(D);
+          else
+            Passes &= ~(1u << K);
         }
+        Child.LeafPasses = Passes;
       }
     } else {
       Child.BoxKnown = false;
@@ -2105,7 +2277,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
       // box crossed, or no items) answers nothing and sets the distance to 0, as its
       // test would.
       if (LeafMasks[Step] != 0)
-        Result = FlatLineLeaf<IsSegment>(Items + C.Link, C.Extra & ~FlatLeafBit, LeafMasks[Step], Q);
+        Result = FlatLineLeaf<IsSegment>(Items + C.Link, FlatLeafCount(C.Extra), LeafMasks[Step], Q);
       else {
         Q.IntersectionDistance = 0;
         Result = nullptr;
@@ -2137,13 +2309,13 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
     MakeFlat();
   if (!FFlatCodesValid)
     MakeFlatLeafCodes();
-  PrepareLineFilter(Q);
   Q.Tested = MailboxGeneration(Q.Tag) << 1;
   const TBox3D &Box = TOctree::TreeRoot()->Box();
   OctreeLineBounds(Q.Line4, Box);
+  PrepareLineFilter(Q);
   if (FFlatRoot.Extra & FlatLeafBit) {
     const TFlatItem *Leaf = FFlatItems.data() + FFlatRoot.Link;
-    const std::uint32_t Count = FFlatRoot.Extra & ~FlatLeafBit;
+    const std::uint32_t Count = FlatLeafCount(FFlatRoot.Extra);
     const std::uint32_t Mask = Q.IsSegment ? FetchFlatLeafRecords<true>(Leaf, Count, Q)
                                            : FetchFlatLeafRecords<false>(Leaf, Count, Q);
     return Q.IsSegment ? FlatLineLeaf<true>(Leaf, Count, Mask, Q) : FlatLineLeaf<false>(Leaf, Count, Mask, Q);

@@ -166,9 +166,11 @@ private:
      one cache line, a group. The flat copy is one array of words (FFlatItems, beginning
      on a cache line): the root's group, then per non-leaf node, depth first, its node
      block: the groups of its non-leaf children (in child order), then the leaf blocks
-     (below) of its leaf children side by side, up to the next cache line. A leaf: its
-     Extra's low 31 bits items are the leaf block at FFlatItems[Link], Extra's bit 31 set.
-     A non-leaf node: Link is the position of its node block, Extra (TFlatExtra) the
+     (below) of its leaf children side by side, up to the next cache line. A leaf: Extra's
+     bit 31 set, its items the leaf block at FFlatItems[Link], their count in Extra
+     (FlatLeafCount); with bit 30 (FlatLeafBoxBit) set, Extra also holds a coarse box of
+     the leaf's frame (TFlatLeafBox), which the walk tests before it loads the block. A
+     non-leaf node: Link is the position of its node block, Extra (TFlatExtra) the
      box's flat axes (OctreeFlatAxes), the position of its own group in its parent's node
      block and how many lines of its own node block the walk fetches ahead. So a node's
      entry alone tells where its children's groups and leaf blocks are: the walk fetches
@@ -183,6 +185,23 @@ private:
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
   static constexpr std::size_t FlatGroupWords = sizeof(TFlatGroup) / 4;
+  /* A leaf's Extra with FlatLeafBoxBit: bits 0 to 5 the count of its items (1 to 63),
+     from bit 6 per axis a byte: in its low half the code of the box's minimum, in its
+     high half that of its maximum. A bound's code tells how far from the face opposite
+     it of the cell (the leaf's box) the bound lies, in cells: 0, no bound (the box is
+     unbounded on that side); 1 to 15, 0.125, 0.1875, 0.25, 0.375, ..., 12 or 16 (the
+     floats of one bit of mantissa in order; 1 is the face on the bound's side). The coded
+     box holds the leaf's frame (each bound rounded outwards), so a line that does not
+     cross it crosses no item's coded box. A leaf without FlatLeafBoxBit: bits 0 to 29 the
+     count (the empty leaf's Extra is FlatLeafBit). */
+  struct TFlatLeafBox {
+    static constexpr std::uint32_t CountBits = 6, MaxCount = (1u << CountBits) - 1, CodesShift = CountBits;
+  };
+  static constexpr std::uint32_t FlatLeafBoxBit = 0x40000000u;
+  static constexpr std::uint32_t FlatLeafCount(std::uint32_t Extra)
+  {
+    return Extra & (Extra & FlatLeafBoxBit ? TFlatLeafBox::MaxCount : FlatLeafBoxBit - 1);
+  }
   /* A non-leaf node's Extra: bits 0 to 2 the flat axes; bits 3 to 5 its group's position
      among the groups of its parent's node block; bits 6 to 9 the count of its non-leaf
      children; bits 10 to 15 the count of cache lines of its own node block to fetch (its
@@ -348,11 +367,17 @@ private:
   template <bool IsSegment>
   [[gnu::always_inline]] inline std::uint32_t FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
                                                                    const TLineQuery &Q) const;
+  /* Whether the walk tests the leaf of Extra, child Flat of a node of Parameters (a
+     TLineFrame's): false when a carried ray (Carried) with the box filter does not cross
+     the leaf's coarse box (it then tests none of its items). */
+  template <bool Carried, class TParameters>
+  [[gnu::always_inline]] static inline bool
+  FlatLeafMayPass(std::uint32_t Extra, const TParameters &Parameters, Integer Flat, const TLineQuery &Q);
   /* The flat copy's leaf block of node items (its box codes made by MakeFlatLeafCodes). */
   void AppendFlatItems(const std::int32_t *Items, std::size_t Count);
   /* The box codes of every leaf block of the flat copy. */
   void MakeFlatLeafCodes();
-  /* Readies the query's box filter (or leaves it off). */
+  /* Readies the query's box filter (or leaves it off), its line readied by OctreeLineBounds. */
   void PrepareLineFilter(TLineQuery &Q) const;
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);

@@ -1850,3 +1850,100 @@ TEST(TriangleOctree, LeafFramesNeverDropAHit)
     EXPECT_LT(TestsWith, TestsWithout);
   }
 }
+
+TEST(TriangleOctree, LeafCoarseBoxesNeverDropAHit)
+{
+  // A ray's walk passes over a leaf whose coarse box (its frame's, coded in its entry in
+  // cells of the leaf's box) the ray does not cross, before it loads the leaf's block.
+  // Trees whose leaves' frames reach far beyond their boxes (a thin wavy height field,
+  // whose deep boxes are thin slabs; large triangles in small boxes) or lie inside them
+  // (small triangles), and leaves of more items than a coarse box is coded for: rays in
+  // every direction aimed at triangle vertices, edge points and points just outside a
+  // vertex along each axis, from near and from afar, must give with the filter the
+  // triangle, point and distance they give without it.
+  struct TScene {
+    const char *Name;
+    std::vector<TTriangle3> Triangles;
+    TBox3D Box;
+    TOctreeLimits Limits;
+  };
+  std::mt19937 Random(59);
+  std::uniform_real_distribution<float> Unit(-1, 1), Fraction(0, 1);
+  auto Vector = [&](float Range) { return TVector3(Unit(Random), Unit(Random), Unit(Random)) * Range; };
+  const TBox3D Cube = Box3D(TVector3(-12, -12, -12), TVector3(12, 12, 12));
+  std::vector<TScene> Scenes;
+  {
+    TScene S{"thin height field", {}, Box3D(TVector3(0, -1, 0), TVector3(24, 1, 24)), {9, 8}};
+    auto Point = [](int X, int Z) {
+      return TVector3(float(X), std::sin(float(X) * 0.7f) * std::cos(float(Z) * 0.5f) * 0.8f, float(Z));
+    };
+    for (int X = 0; X < 24; ++X)
+      for (int Z = 0; Z < 24; ++Z) {
+        S.Triangles.push_back(Triangle3(Point(X, Z), Point(X + 1, Z), Point(X, Z + 1)));
+        S.Triangles.push_back(Triangle3(Point(X + 1, Z), Point(X + 1, Z + 1), Point(X, Z + 1)));
+      }
+    Scenes.push_back(S);
+  }
+  {
+    TScene S{"large triangles", {}, Cube, {7, 4}};
+    for (int I = 0; I < 300; ++I) {
+      const TVector3 A = Vector(8);
+      S.Triangles.push_back(Triangle3(A, A + Vector(5), A + Vector(5)));
+    }
+    Scenes.push_back(S);
+  }
+  {
+    TScene S{"small triangles", {}, Cube, {6, 4}};
+    for (int I = 0; I < 600; ++I) {
+      const TVector3 A = Vector(10);
+      S.Triangles.push_back(Triangle3(A, A + Vector(0.3f), A + Vector(0.3f)));
+    }
+    Scenes.push_back(S);
+  }
+  {
+    // A cluster in one box of depth 2 (leaves of hundreds of items) beside leaves of few.
+    TScene S{"leaves of many items", {}, Cube, {2, 4}};
+    for (int I = 0; I < 1200; ++I) {
+      const TVector3 A = TVector3(7.5f, 7.5f, 7.5f) + Vector(4);
+      S.Triangles.push_back(Triangle3(A, A + Vector(0.5f), A + Vector(0.5f)));
+    }
+    for (int I = 0; I < 200; ++I) {
+      const TVector3 A = Vector(10);
+      S.Triangles.push_back(Triangle3(A, A + Vector(1), A + Vector(1)));
+    }
+    Scenes.push_back(S);
+  }
+  const float Outward[] = {1e-6f, 1e-5f, 1e-4f, 1e-3f};
+  for (TScene &S : Scenes) {
+    TTriangleOctree Tree(S.Limits, S.Box);
+    AddAtOnce(Tree, S.Triangles);
+    ASSERT_GT(Tree.TotalLeafNodes(), 7) << S.Name;
+    int Hits = 0, Queries = 0;
+    Integer TestsWith = 0, TestsWithout = 0;
+    for (std::size_t I = 0; I < S.Triangles.size(); I += 3) {
+      const TTriangle3 &T = S.Triangles[I];
+      const Integer Axis = Integer(I % 3);
+      TVector3 Beside = T[0];
+      Beside.Data[Axis] += (T[0][Axis] >= T[1][Axis] ? 1.0f : -1.0f) * Outward[I / 3 % 4];
+      const TVector3 Targets[] = {T[I % 3], T[0] + (T[1] - T[0]) * Fraction(Random), Beside};
+      for (const TVector3 &Target : Targets) {
+        // Every component at least 0.05: the walk carries the ray's parameters.
+        TVector3 Direction;
+        for (Integer K = 0; K < 3; ++K)
+          Direction.Data[K] = (Unit(Random) < 0 ? -1.0f : 1.0f) * (0.05f + Fraction(Random));
+        const TVector3 Origin = Target - Direction * (Queries % 2 ? 0.5f : 12 * Fraction(Random));
+        const auto [Points, Distances, Results] =
+            AskWithoutAndWithFilter(Tree, false, Origin, Direction, Origin, TestsWithout, TestsWith);
+        ++Queries;
+        ASSERT_EQ(Results[0], Results[1]) << S.Name << ", triangle " << I;
+        if (!Results[0])
+          continue;
+        ++Hits;
+        EXPECT_EQ(Distances[0], Distances[1]) << S.Name << ", triangle " << I;
+        EXPECT_TRUE(TVector3::PerfectlyEquals(Points[0], Points[1])) << S.Name << ", triangle " << I;
+      }
+    }
+    EXPECT_GT(Hits, Queries / 4) << S.Name;
+    EXPECT_LT(TestsWith, TestsWithout) << S.Name;
+  }
+}
