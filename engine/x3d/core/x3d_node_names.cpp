@@ -63,35 +63,43 @@ template <class T> T LoadWord(const char *P)
 
 /* The hash of a node name, inline and a word at a time (names are short: the
    library's hash cost as much as the rest of a binding). The last word overlaps the
-   one before; the length tells such texts apart. */
+   one before; the length tells such texts apart. The name's last byte is added after
+   the mixing of the rest: names that count up in their last character, as programs
+   write them, sit side by side in the index, so binding them in turn reads one cache
+   line for several names where a full mix would read one line (a miss: the index is
+   large) for each. */
 std::uint32_t NameHash(std::string_view Name)
 {
   constexpr std::uint64_t K = 0x9E3779B97F4A7C15u;
   const char *const P = Name.data();
   const size_t N = Name.size();
-  std::uint64_t H = (std::uint64_t(N) + 1) * K;
+  if (N == 0)
+    return 0;
+  // The rest: the name without its last byte.
+  const size_t R = N - 1;
+  std::uint64_t H = (std::uint64_t(R) + 1) * K;
   std::uint64_t Last;
-  if (N >= 8) {
-    for (size_t I = 0; I + 8 < N; I += 8) {
+  if (R >= 8) {
+    for (size_t I = 0; I + 8 < R; I += 8) {
       H = (H ^ LoadWord<std::uint64_t>(P + I)) * K;
       H ^= H >> 29;
     }
-    Last = LoadWord<std::uint64_t>(P + N - 8);
-  } else if (N >= 4)
-    Last = LoadWord<std::uint32_t>(P) | std::uint64_t(LoadWord<std::uint32_t>(P + N - 4)) << 32;
-  else if (N > 0)
-    Last = static_cast<unsigned char>(P[0]) | unsigned(static_cast<unsigned char>(P[N / 2])) << 8 |
-           unsigned(static_cast<unsigned char>(P[N - 1])) << 16;
+    Last = LoadWord<std::uint64_t>(P + R - 8);
+  } else if (R >= 4)
+    Last = LoadWord<std::uint32_t>(P) | std::uint64_t(LoadWord<std::uint32_t>(P + R - 4)) << 32;
+  else if (R > 0)
+    Last = static_cast<unsigned char>(P[0]) | unsigned(static_cast<unsigned char>(P[R / 2])) << 8 |
+           unsigned(static_cast<unsigned char>(P[R - 1])) << 16;
   else
     Last = 0;
-  // Mixed so that the low bits, which the table takes, depend on every byte.
+  // Mixed so that the low bits, which the index takes, depend on every byte.
   H ^= Last;
   H ^= H >> 33;
   H *= 0xff51afd7ed558ccdu;
   H ^= H >> 33;
   H *= 0xc4ceb9fe1a85ec53u;
   H ^= H >> 33;
-  return static_cast<std::uint32_t>(H);
+  return static_cast<std::uint32_t>(H) + static_cast<unsigned char>(P[R]);
 }
 
 std::size_t NodeHash(const TX3DNode *Node)
