@@ -713,6 +713,18 @@ TEST(X3DNodeNamesTable, NamesDifferingInTheirLastByte)
       ++Index;
     }
   Check("bound again");
+  // The records, in binding order, hold each name once; set into another table, they
+  // answer as this one.
+  const std::vector<TX3DNodeNameRec> Records = Names.Records();
+  ASSERT_EQ(Records.size(), Model.size());
+  TX3DNodeNames Copy(false);
+  Copy.SetRecords(Records);
+  ASSERT_EQ(Copy.Count(), Integer(Model.size()));
+  for (size_t I = 0; I < Records.size(); ++I) {
+    EXPECT_EQ(Model.at(Records[I].Name), Records[I].Node);
+    EXPECT_EQ(Copy.IndexOfName(Records[I].Name), Integer(I));
+    EXPECT_EQ(Copy.Items(Integer(I)).Name, Records[I].Name);
+  }
   for (TX3DNode *Node : Nodes)
     Node->FreeIfUnused();
   EXPECT_EQ(Names.Count(), 0);
