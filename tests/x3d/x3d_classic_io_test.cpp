@@ -619,6 +619,117 @@ TEST(X3DNodeNamesTable, AgreesWithAMap)
   EXPECT_EQ(Names.Count(), 0);
 }
 
+/* Families of names that differ only in their last byte (the index keeps such names side
+   by side, in long runs): each found, the names left out of a family not found, through
+   nodes freed inside the runs and their names bound again. */
+TEST(X3DNodeNamesTable, NamesDifferingInTheirLastByte)
+{
+  struct TFamily {
+    std::string Prefix;
+    std::vector<std::string> Lasts; // the last parts (one byte each but for counting)
+  };
+  const auto Bytes = [](int From, int To) {
+    std::vector<std::string> Result;
+    for (int B = From; B <= To; ++B)
+      Result.push_back(std::string(1, char(B)));
+    return Result;
+  };
+  const auto Numbers = [](int Count) {
+    std::vector<std::string> Result;
+    for (int I = 0; I < Count; ++I)
+      Result.push_back(std::to_string(I));
+    return Result;
+  };
+  const std::vector<TFamily> Families = {
+      {"", Bytes(1, 255)},                  // names of one byte
+      {"T", Numbers(3000)},                 // counting up, as a generated file
+      {"A", Numbers(3000)},                 // the same numbers after another prefix
+      {"Shape_", Bytes('A', 'z')},          // letters
+      {"x\xC3", Bytes(0x80, 0xBF)},         // bytes above 127
+      {"Long_prefix_name_", Numbers(1000)}, // a prefix longer than a word
+      {"Long_prefix_name_1", Numbers(100)}, // names of the family before among them: bound again
+  };
+  const auto Absent = [](const TFamily &F) {
+    // Names of the family that are never bound.
+    std::vector<std::string> Result;
+    if (F.Prefix.empty())
+      Result.push_back(std::string(2, '\x01'));
+    else {
+      Result.push_back(F.Prefix);
+      Result.push_back(F.Prefix + "\xFF");
+      Result.push_back(F.Prefix + std::string(1, F.Prefix.back()));
+    }
+    return Result;
+  };
+  TLogCapture Log;
+  TX3DNodeNames Names(true);
+  std::map<std::string, TX3DNode *> Model;
+  std::vector<TX3DNode *> Nodes;
+  for (const TFamily &F : Families)
+    for (const std::string &Last : F.Lasts) {
+      const std::string Name = F.Prefix + Last;
+      TX3DNode *Node = TWorldInfoNode::Create();
+      Nodes.push_back(Node);
+      // Half through the hash taken first, as the XML reader binds a DEF.
+      if (Nodes.size() % 2)
+        Names.Bind(Node, true, Name);
+      else
+        Names.BindRecord(Node, true, Name, Names.PrefetchName(Name));
+      Model[Name] = Node;
+    }
+  const auto Check = [&](const std::string &When) {
+    ASSERT_EQ(Names.Count(), Integer(Model.size())) << When;
+    for (const TFamily &F : Families) {
+      for (const std::string &Last : F.Lasts) {
+        const std::string Name = F.Prefix + Last;
+        const auto M = Model.find(Name);
+        bool Finished = false;
+        ASSERT_EQ(Names.Bound(Name, Finished), M == Model.end() ? nullptr : M->second) << When << " " << Name;
+      }
+      for (const std::string &Name : Absent(F))
+        if (!Model.count(Name)) {
+          bool Finished = false;
+          EXPECT_EQ(Names.Bound(Name, Finished), nullptr) << When << " " << Name;
+        }
+    }
+  };
+  Check("bound");
+  // Every third node freed: its name leaves the middle of its run.
+  for (size_t I = 0; I < Nodes.size(); I += 3) {
+    std::erase_if(Model, [Gone = Nodes[I]](const auto &E) { return E.second == Gone; });
+    Nodes[I]->FreeIfUnused();
+    Nodes[I] = nullptr;
+  }
+  Check("freed");
+  // The freed names bound again, to new nodes.
+  size_t Index = 0;
+  for (const TFamily &F : Families)
+    for (const std::string &Last : F.Lasts) {
+      if (!Nodes[Index]) {
+        Nodes[Index] = TWorldInfoNode::Create();
+        Names.Bind(Nodes[Index], true, F.Prefix + Last);
+        Model[F.Prefix + Last] = Nodes[Index];
+      }
+      ++Index;
+    }
+  Check("bound again");
+  // The records, in binding order, hold each name once; set into another table, they
+  // answer as this one.
+  const std::vector<TX3DNodeNameRec> Records = Names.Records();
+  ASSERT_EQ(Records.size(), Model.size());
+  TX3DNodeNames Copy(false);
+  Copy.SetRecords(Records);
+  ASSERT_EQ(Copy.Count(), Integer(Model.size()));
+  for (size_t I = 0; I < Records.size(); ++I) {
+    EXPECT_EQ(Model.at(Records[I].Name), Records[I].Node);
+    EXPECT_EQ(Copy.IndexOfName(Records[I].Name), Integer(I));
+    EXPECT_EQ(Copy.Items(Integer(I)).Name, Records[I].Name);
+  }
+  for (TX3DNode *Node : Nodes)
+    Node->FreeIfUnused();
+  EXPECT_EQ(Names.Count(), 0);
+}
+
 TEST_F(X3DClassicIo, ImportAndExport)
 {
   TLogCapture Log(TLogCapture::lsStartLog);

@@ -63,35 +63,43 @@ template <class T> T LoadWord(const char *P)
 
 /* The hash of a node name, inline and a word at a time (names are short: the
    library's hash cost as much as the rest of a binding). The last word overlaps the
-   one before; the length tells such texts apart. */
+   one before; the length tells such texts apart. The name's last byte is added after
+   the mixing of the rest: names that count up in their last character, as programs
+   write them, sit side by side in the index, so binding them in turn reads one cache
+   line for several names where a full mix would read one line (a miss: the index is
+   large) for each. */
 std::uint32_t NameHash(std::string_view Name)
 {
   constexpr std::uint64_t K = 0x9E3779B97F4A7C15u;
   const char *const P = Name.data();
   const size_t N = Name.size();
-  std::uint64_t H = (std::uint64_t(N) + 1) * K;
+  if (N == 0)
+    return 0;
+  // The rest: the name without its last byte.
+  const size_t R = N - 1;
+  std::uint64_t H = (std::uint64_t(R) + 1) * K;
   std::uint64_t Last;
-  if (N >= 8) {
-    for (size_t I = 0; I + 8 < N; I += 8) {
+  if (R >= 8) {
+    for (size_t I = 0; I + 8 < R; I += 8) {
       H = (H ^ LoadWord<std::uint64_t>(P + I)) * K;
       H ^= H >> 29;
     }
-    Last = LoadWord<std::uint64_t>(P + N - 8);
-  } else if (N >= 4)
-    Last = LoadWord<std::uint32_t>(P) | std::uint64_t(LoadWord<std::uint32_t>(P + N - 4)) << 32;
-  else if (N > 0)
-    Last = static_cast<unsigned char>(P[0]) | unsigned(static_cast<unsigned char>(P[N / 2])) << 8 |
-           unsigned(static_cast<unsigned char>(P[N - 1])) << 16;
+    Last = LoadWord<std::uint64_t>(P + R - 8);
+  } else if (R >= 4)
+    Last = LoadWord<std::uint32_t>(P) | std::uint64_t(LoadWord<std::uint32_t>(P + R - 4)) << 32;
+  else if (R > 0)
+    Last = static_cast<unsigned char>(P[0]) | unsigned(static_cast<unsigned char>(P[R / 2])) << 8 |
+           unsigned(static_cast<unsigned char>(P[R - 1])) << 16;
   else
     Last = 0;
-  // Mixed so that the low bits, which the table takes, depend on every byte.
+  // Mixed so that the low bits, which the index takes, depend on every byte.
   H ^= Last;
   H ^= H >> 33;
   H *= 0xff51afd7ed558ccdu;
   H ^= H >> 33;
   H *= 0xc4ceb9fe1a85ec53u;
   H ^= H >> 33;
-  return static_cast<std::uint32_t>(H);
+  return static_cast<std::uint32_t>(H) + static_cast<unsigned char>(P[R]);
 }
 
 std::size_t NodeHash(const TX3DNode *Node)
@@ -139,7 +147,7 @@ size_t TX3DNodeNames::NameSlot(std::string_view Name, std::uint32_t Hash) const
   const std::size_t Mask = FNameSlots.size() - 1;
   for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
     const TNameSlot &S = FNameSlots[I];
-    if (S.Record == 0 || (S.Hash == Hash && SameShortText(FItems[S.Record - 1].Name, Name)))
+    if (S.Record == 0 || (S.Hash == Hash && SameShortText(NameOf(FItems[S.Record - 1]), Name)))
       return I;
   }
 }
@@ -228,7 +236,7 @@ void TX3DNodeNames::MakeNodeIndex() const
   FNodeSlots.assign(TableSizeFor(FItems.size()), TNodeSlot{});
   FNodesIndexed = 0;
   for (size_t I = 0; I < FItems.size(); ++I)
-    if (FItems[I].Node && !FItems[I].Name.empty()) {
+    if (FItems[I].Node && FItems[I].NameSize != 0) {
       TNodeSlot &Records = IndexNode(FItems[I].Node);
       if (Records.Count++ == 0)
         Records.First = static_cast<std::uint32_t>(I);
@@ -255,8 +263,8 @@ size_t TX3DNodeNames::BindNamedRecord(TX3DNode *Node, bool Finished, const std::
   // A node finished with no DEF inside it: its record is the last one (each name
   // has one record), no lookup needed.
   if (!FItems.empty()) {
-    TX3DNodeNameRec &Last = FItems.back();
-    if (Last.Node == Node && SameShortText(Last.Name, BindToName)) {
+    TRecord &Last = FItems.back();
+    if (Last.Node == Node && SameShortText(NameOf(Last), BindToName)) {
       Last.Finished = Finished;
       return FItems.size() - 1;
     }
@@ -265,7 +273,8 @@ size_t TX3DNodeNames::BindNamedRecord(TX3DNode *Node, bool Finished, const std::
   const size_t Slot = FNameSlots.empty() ? 0 : NameSlot(BindToName, Hash);
   if (FNameSlots.empty() || FNameSlots[Slot].Record == 0) {
     const size_t I = FItems.size();
-    FItems.emplace_back(Node, BindToName, Finished);
+    const size_t TextSize = FNameText.Size();
+    FItems.push_back(NewRecord(FNameText, Node, BindToName, Finished));
     try {
       // The free slot the lookup stopped at is where the name goes, unless the index
       // grows first.
@@ -282,12 +291,13 @@ size_t TX3DNodeNames::BindNamedRecord(TX3DNode *Node, bool Finished, const std::
     } catch (...) {
       UnindexName(BindToName);
       FItems.pop_back();
+      FNameText.Truncate(TextSize);
       throw;
     }
     return I;
   }
   const size_t I = FNameSlots[Slot].Record - 1;
-  TX3DNodeNameRec &Rec = FItems[I];
+  TRecord &Rec = FItems[I];
   if (Rec.Node != Node) {
     if (!IsPrototypeNode(Rec.Node) && !IsPrototypeNode(Node))
       WriteWarningUncategorized(FormatWithDot(
@@ -376,8 +386,8 @@ void TX3DNodeNames::DestructionNotification(TX3DNode &Node)
   size_t Left = FNodeSlots[Slot].Count;
   UnindexNode(Slot);
   while (Left > 0 && I < FItems.size()) {
-    UnindexName(FItems[I].Name);
-    FItems[I] = TX3DNodeNameRec();
+    UnindexName(NameOf(FItems[I]));
+    FItems[I] = TRecord{};
     ++FRemoved;
     if (--Left > 0)
       I = FindNodeFrom(&Node, I + 1);
@@ -396,7 +406,13 @@ size_t TX3DNodeNames::FindNodeFrom(const TX3DNode *Node, size_t Start) const
 
 void TX3DNodeNames::SetRecords(std::vector<TX3DNodeNameRec> Records)
 {
-  FItems = std::move(Records);
+  std::vector<TRecord> Items;
+  Items.reserve(Records.size());
+  TNameText Text;
+  for (const TX3DNodeNameRec &Rec : Records)
+    Items.push_back(NewRecord(Text, Rec.Node, Rec.Name, Rec.Finished));
+  FItems = std::move(Items);
+  FNameText = std::move(Text);
   FRemoved = 0;
   Reindex();
 }
@@ -404,17 +420,65 @@ void TX3DNodeNames::SetRecords(std::vector<TX3DNodeNameRec> Records)
 std::vector<TX3DNodeNameRec> TX3DNodeNames::Records() const
 {
   std::vector<TX3DNodeNameRec> Result;
-  for (const TX3DNodeNameRec &Rec : FItems)
-    if (!Rec.Name.empty())
-      Result.push_back(Rec);
+  for (const TRecord &Rec : FItems)
+    if (Rec.NameSize != 0)
+      Result.push_back({Rec.Node, std::string(NameOf(Rec)), Rec.Finished});
   return Result;
+}
+
+TX3DNodeNameRec TX3DNodeNames::Items(Integer Index) const
+{
+  const TRecord &Rec = FItems.at(static_cast<size_t>(Index));
+  return {Rec.Node, std::string(NameOf(Rec)), Rec.Finished};
+}
+
+std::uint32_t TX3DNodeNames::TNameText::Append(std::string_view Name)
+{
+  const std::size_t N = Name.size();
+  if (N > FRoom - FSize)
+    Grow(N);
+  char *const To = FData.get() + FSize;
+  const char *const From = Name.data();
+  // Names are short: copied by two words that may overlap, without the library's call.
+  if (N >= 8 && N <= 16) {
+    std::memcpy(To, From, 8);
+    std::memcpy(To + N - 8, From + N - 8, 8);
+  } else if (N >= 4 && N < 8) {
+    std::memcpy(To, From, 4);
+    std::memcpy(To + N - 4, From + N - 4, 4);
+  } else if (N < 4) {
+    for (std::size_t I = 0; I < N; ++I)
+      To[I] = From[I];
+  } else
+    std::memcpy(To, From, N);
+  const auto At = static_cast<std::uint32_t>(FSize);
+  FSize += N;
+  return At;
+}
+
+void TX3DNodeNames::TNameText::Grow(std::size_t Count)
+{
+  // Offsets are 32-bit.
+  if (Count >= UINT32_MAX - FSize)
+    throw EInternalError("TX3DNodeNames: too much node name text");
+  const std::size_t Room = std::max({std::size_t(256), FRoom * 2, FSize + Count});
+  auto Data = std::make_unique_for_overwrite<char[]>(Room);
+  if (FSize)
+    std::memcpy(Data.get(), FData.get(), FSize);
+  FData = std::move(Data);
+  FRoom = Room;
 }
 
 void TX3DNodeNames::Compact()
 {
   if (FRemoved == 0)
     return;
-  std::erase_if(FItems, [](const TX3DNodeNameRec &Rec) { return Rec.Name.empty(); });
+  std::erase_if(FItems, [](const TRecord &Rec) { return Rec.NameSize == 0; });
+  // The text of the names left, without that of the records dropped.
+  TNameText Text;
+  for (TRecord &Rec : FItems)
+    Rec.NameAt = Text.Append(NameOf(Rec));
+  FNameText = std::move(Text);
   FRemoved = 0;
   Reindex();
 }
@@ -423,11 +487,12 @@ void TX3DNodeNames::Reindex()
 {
   ClearIndexes();
   for (size_t I = 0; I < FItems.size(); ++I) {
-    if (FItems[I].Name.empty())
+    if (FItems[I].NameSize == 0)
       continue;
     // The first record of a name wins, as a map insertion does.
-    const std::uint32_t Hash = NameHash(FItems[I].Name);
-    if (FNameSlots.empty() || FNameSlots[NameSlot(FItems[I].Name, Hash)].Record == 0)
+    const std::string_view Name = NameOf(FItems[I]);
+    const std::uint32_t Hash = NameHash(Name);
+    if (FNameSlots.empty() || FNameSlots[NameSlot(Name, Hash)].Record == 0)
       IndexName(Hash, I);
   }
 }

@@ -53,9 +53,9 @@ public:
   bool AutoRemove() const { return FAutoRemove; }
   /* The records held. */
   Integer Count() const { return static_cast<Integer>(FItems.size() - FRemoved); }
-  /* The record at Index, an index of IndexOfNode or IndexOfName (the records of
-     destroyed nodes may remain as empty records until the table compacts itself). */
-  const TX3DNodeNameRec &Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  /* A copy of the record at Index, an index of IndexOfNode or IndexOfName (the records
+     of destroyed nodes may remain as empty records until the table compacts itself). */
+  TX3DNodeNameRec Items(Integer Index) const;
 
   /* Records Node under BindToName (nothing for an empty name or a null node). A name bound to
      another node is rebound, with a warning unless one of the nodes is a prototype
@@ -91,7 +91,7 @@ public:
   [[gnu::always_inline]] void BindFinished(TX3DNode *Node, const std::string &BindToName, size_t Record)
   {
     if (Record < FItems.size() && FItems[Record].Node == Node &&
-        SameShortText(FItems[Record].Name, BindToName))
+        SameShortText(NameOf(FItems[Record]), BindToName))
       FItems[Record].Finished = true;
     else
       Bind(Node, true, BindToName);
@@ -115,6 +115,37 @@ public:
   void SetRecords(std::vector<TX3DNodeNameRec> Records);
 
 private:
+  /* A record as held, its name's text in FNameText: a binding writes the text once and
+     a record half the size of one with a string of its own (and nothing to destroy).
+     An empty name: an empty record. */
+  struct TRecord {
+    TX3DNode *Node;
+    std::uint32_t NameAt;
+    std::uint32_t NameSize;
+    bool Finished;
+  };
+  /* The names' text, a name appended at a time. */
+  class TNameText {
+  public:
+    const char *Data() const { return FData.get(); }
+    std::size_t Size() const { return FSize; }
+    /* Appends Name, answering where it starts. */
+    std::uint32_t Append(std::string_view Name);
+    /* Drops the text from Size on. */
+    void Truncate(std::size_t Size) { FSize = Size; }
+
+  private:
+    void Grow(std::size_t Count);
+    std::unique_ptr<char[]> FData;
+    std::size_t FSize = 0;
+    std::size_t FRoom = 0;
+  };
+  std::string_view NameOf(const TRecord &Rec) const { return {FNameText.Data() + Rec.NameAt, Rec.NameSize}; }
+  /* A record of Node and Name, its name appended to Text. */
+  static TRecord NewRecord(TNameText &Text, TX3DNode *Node, std::string_view Name, bool Finished)
+  {
+    return TRecord{Node, Text.Append(Name), static_cast<std::uint32_t>(Name.size()), Finished};
+  }
   /* BindRecord of a node and a name. */
   size_t BindNamedRecord(TX3DNode *Node, bool Finished, const std::string &BindToName);
   size_t BindNamedRecord(TX3DNode *Node, bool Finished, const std::string &BindToName, std::uint32_t Hash);
@@ -154,7 +185,8 @@ private:
   void UnindexNode(size_t Slot);
   void ClearIndexes();
 
-  std::vector<TX3DNodeNameRec> FItems;
+  std::vector<TRecord> FItems;
+  TNameText FNameText;
   std::vector<TNameSlot> FNameSlots;
   mutable std::vector<TNodeSlot> FNodeSlots;
   size_t FNamesIndexed = 0;
