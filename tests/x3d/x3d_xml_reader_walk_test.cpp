@@ -33,6 +33,37 @@ TRoot ReadScene(const std::string &Body)
                                     "file:///models/walk.x3d"));
 }
 
+/* Text read, then saved as XML, by a walk that reads the DOM's records itself and by
+   one through the library's accessors, with the warnings of each. */
+struct TBothWalks {
+  std::string ByRecords, ByRecordsWarnings, ByAccessors, ByAccessorsWarnings;
+  bool RecordsKnown = false; // checked when the first document was made
+};
+
+TBothWalks ReadBothWays(const std::string &Text)
+{
+  const auto Read = [&Text](std::string &Warnings) {
+    TLogCapture Log;
+    TRoot Root(LoadX3DXmlFromString(Text, "file:///models/walk.x3d"));
+    Warnings = Log.WarningText();
+    TStringStream Out;
+    SaveNode(*Root, Out, "model/x3d+xml");
+    return Out.DataString();
+  };
+  TBothWalks Result;
+  Result.ByRecords = Read(Result.ByRecordsWarnings);
+  Result.RecordsKnown = xml_internal::RecordsKnown();
+  xml_internal::GRecordsKnown = false;
+  try {
+    Result.ByAccessors = Read(Result.ByAccessorsWarnings);
+  } catch (...) {
+    xml_internal::GRecordsKnown = true;
+    throw;
+  }
+  xml_internal::GRecordsKnown = true;
+  return Result;
+}
+
 } // namespace
 
 TEST(X3DXmlReaderWalk, FirstOfARepeatedAttributeCounts)
@@ -333,28 +364,11 @@ TEST(X3DXmlReaderWalk, ByRecordsOrByTheLibrarysAccessorsAlike)
       "accessType='initializeOnly'><Group DEF='G'/></field><![CDATA[ecmascript: function f() {}]]></Script>"
       "</Transform><Shape><Appearance USE='A'/></Shape><Group><Group USE='missing'/></Group>"
       "<ROUTE fromNode='T' fromField='translation' toNode='T' toField='translation'/></Scene></X3D>";
-  const auto Read = [&Text](std::string &Warnings) {
-    TLogCapture Log;
-    TRoot Root(LoadX3DXmlFromString(Text, "file:///models/walk.x3d"));
-    Warnings = Log.WarningText();
-    TStringStream Out;
-    SaveNode(*Root, Out, "model/x3d+xml");
-    return Out.DataString();
-  };
-  std::string ByRecordsWarnings, ByAccessorsWarnings;
-  const std::string ByRecords = Read(ByRecordsWarnings);
-  ASSERT_TRUE(xml_internal::RecordsKnown()); // checked when the first document was made
-  xml_internal::GRecordsKnown = false;
-  std::string ByAccessors;
-  try {
-    ByAccessors = Read(ByAccessorsWarnings);
-  } catch (...) {
-    xml_internal::GRecordsKnown = true;
-    throw;
-  }
-  xml_internal::GRecordsKnown = true;
-  EXPECT_EQ(ByAccessors, ByRecords);
-  EXPECT_EQ(ByAccessorsWarnings, ByRecordsWarnings);
+  const TBothWalks Walks = ReadBothWays(Text);
+  ASSERT_TRUE(Walks.RecordsKnown);
+  const std::string &ByRecords = Walks.ByRecords, &ByRecordsWarnings = Walks.ByRecordsWarnings;
+  EXPECT_EQ(Walks.ByAccessors, ByRecords);
+  EXPECT_EQ(Walks.ByAccessorsWarnings, ByRecordsWarnings);
   for (const char *Part :
        {"Unknown X3D field name (unhandled X3D XML attribute) \"bogus\"", "Unknown X3D node type \"Unknown\"",
         "\"nothing\" by node \"Shape\"", "node name \"missing\" undefined"})
@@ -387,28 +401,12 @@ TEST(X3DXmlReaderWalk, LargeSubtreesReadAheadAtEveryLevelAlike)
   Body += "<Shape><Appearance USE='missing'/></Shape></Group>";
   const std::string Text =
       "<?xml version=\"1.0\"?>\n<X3D profile=\"Full\" version=\"4.0\"><Scene>" + Body + "</Scene></X3D>";
-  const auto Read = [&Text](std::string &Warnings) {
-    TLogCapture Log;
-    TRoot Root(LoadX3DXmlFromString(Text, "file:///models/walk.x3d"));
-    Warnings = Log.WarningText();
-    TStringStream Out;
-    SaveNode(*Root, Out, "model/x3d+xml");
-    return Out.DataString();
-  };
-  std::string AheadWarnings, PlainWarnings;
-  const std::string Ahead = Read(AheadWarnings);
-  ASSERT_TRUE(xml_internal::RecordsKnown());
-  xml_internal::GRecordsKnown = false;
-  std::string Plain;
-  try {
-    Plain = Read(PlainWarnings);
-  } catch (...) {
-    xml_internal::GRecordsKnown = true;
-    throw;
-  }
-  xml_internal::GRecordsKnown = true;
-  EXPECT_EQ(Plain, Ahead);
-  EXPECT_EQ(PlainWarnings, AheadWarnings);
+  // Without a known record layout nothing is asked for ahead.
+  const TBothWalks Walks = ReadBothWays(Text);
+  ASSERT_TRUE(Walks.RecordsKnown);
+  const std::string &Ahead = Walks.ByRecords, &AheadWarnings = Walks.ByRecordsWarnings;
+  EXPECT_EQ(Walks.ByAccessors, Ahead);
+  EXPECT_EQ(Walks.ByAccessorsWarnings, AheadWarnings);
   for (const char *Part : {"\"bogus0\"", "\"bogus2\"", "node name \"missing\" undefined"})
     EXPECT_NE(AheadWarnings.find(Part), std::string::npos) << Part;
   for (const char *Part : {"DEF=\"Inner\"", "DEF=\"T299\"", "USE=\"A290\"", "1 1 299"})
