@@ -1696,6 +1696,55 @@ void TTriangleOctree::AppendFlatItems(const std::int32_t *Items, std::size_t Cou
     BlockItems[I] = TFlatItem(std::uint32_t(Items[I]) * std::uint32_t(sizeof(TLineTriangle)));
 }
 
+namespace {
+
+/* The box of child Flat of a node of Box and Middle, as the node objects make it: on each
+   axis the upper child's minimum and the lower child's maximum are the middle. */
+inline TOctreeBox4 ChildBox(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
+{
+  TOctreeBox4 Result = Box;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    (Flat & (4 >> Axis) ? Result.Min : Result.Max).Data[Axis] = Middle.Data[Axis];
+  return Result;
+}
+
+TBox3D Box3DOf(const TOctreeBox4 &Box)
+{
+  return {{TVector3(Box.Min.Data[0], Box.Min.Data[1], Box.Min.Data[2]),
+           TVector3(Box.Max.Data[0], Box.Max.Data[1], Box.Max.Data[2])}};
+}
+
+/* TBox3D::Center, lane by lane (a non-leaf node's box is never empty; lane 3 stays 0). */
+inline TOctreeFloats4 BoxMiddle(const TOctreeBox4 &Box)
+{
+  TOctreeFloats4 Middle;
+#if defined(__SSE2__)
+  _mm_store_ps(Middle.Data, _mm_mul_ps(_mm_add_ps(_mm_load_ps(Box.Min.Data), _mm_load_ps(Box.Max.Data)),
+                                       _mm_set1_ps(0.5f)));
+#else
+  for (Integer Axis = 0; Axis < 4; ++Axis)
+    Middle.Data[Axis] = (Box.Min.Data[Axis] + Box.Max.Data[Axis]) * 0.5f;
+#endif
+  return Middle;
+}
+
+/* ChildBox on vectors, the same values (lane 3 of the box stays as it is). */
+inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
+{
+#if defined(__SSE2__)
+  const __m128 Upper = OctreeLineDetail::ChildMask(Flat);
+  const __m128 M = _mm_load_ps(Middle.Data), Min = _mm_load_ps(Box.Min.Data), Max = _mm_load_ps(Box.Max.Data);
+  TOctreeBox4 Result;
+  _mm_store_ps(Result.Min.Data, _mm_or_ps(_mm_and_ps(Upper, M), _mm_andnot_ps(Upper, Min)));
+  _mm_store_ps(Result.Max.Data, _mm_or_ps(_mm_andnot_ps(Upper, M), _mm_and_ps(Upper, Max)));
+  return Result;
+#else
+  return ChildBox(Box, Middle, Flat);
+#endif
+}
+
+} // namespace
+
 #if defined(__SSE2__)
 namespace {
 
@@ -1770,52 +1819,43 @@ void TTriangleOctree::MakeFlatLeafCodes()
   // With each leaf, the word of its entry's Extra (none for the root) and its box, as
   // vectors (a coarse box of its frame goes into the entry; not for a root of no size,
   // where the walk makes no parameters). A child's box from its parent's as the node
-  // objects make it: the middle is TBox3D::Center's, lane by lane.
+  // objects make it (BoxMiddle, ChildBox4).
   constexpr std::uint32_t NoEntry = ~0u;
   struct TLeafBlock {
     std::uint32_t Link, Count, Entry;
-    __m128 Min, Max;
+    TOctreeBox4 Box;
   };
   std::vector<TLeafBlock> Leaves;
   Leaves.reserve(std::size_t(TotalLeafNodes()));
-  const __m128 RootMin = _mm_setr_ps(RootBox.Data[0].X, RootBox.Data[0].Y, RootBox.Data[0].Z, 0),
-               RootMax = _mm_setr_ps(RootBox.Data[1].X, RootBox.Data[1].Y, RootBox.Data[1].Z, 0);
+  const TOctreeBox4 Root{OctreeFloats4(RootBox.Data[0]), OctreeFloats4(RootBox.Data[1])};
   if (FFlatRoot.Extra & FlatLeafBit) {
     if (FlatLeafCount(FFlatRoot.Extra) != 0)
-      Leaves.push_back({FFlatRoot.Link, FlatLeafCount(FFlatRoot.Extra), NoEntry, RootMin, RootMax});
+      Leaves.push_back({FFlatRoot.Link, FlatLeafCount(FFlatRoot.Extra), NoEntry, Root});
   } else {
     // (A group's word position, the word position of its node's block, the node's box.)
     struct TPendingGroup {
       std::size_t Group, Block;
-      __m128 Min, Max;
+      TOctreeBox4 Box;
     };
     const bool Coded = !RootBox.IsEmpty() && FFlatItems.size() < NoEntry;
-    std::vector<TPendingGroup> Pending{{0, FFlatRoot.Link, RootMin, RootMax}};
+    std::vector<TPendingGroup> Pending{{0, FFlatRoot.Link, Root}};
     while (!Pending.empty()) {
       const TPendingGroup Next = Pending.back();
       Pending.pop_back();
       const TFlatGroup &Group = FlatGroupAt(Next.Group);
-      const __m128 Middle = _mm_mul_ps(_mm_add_ps(Next.Min, Next.Max), _mm_set1_ps(0.5f));
-      auto ChildMin = [&](Integer C) {
-        const __m128 Upper = OctreeLineDetail::ChildMask(C);
-        return _mm_or_ps(_mm_and_ps(Upper, Middle), _mm_andnot_ps(Upper, Next.Min));
-      };
-      auto ChildMax = [&](Integer C) {
-        const __m128 Upper = OctreeLineDetail::ChildMask(C);
-        return _mm_or_ps(_mm_andnot_ps(Upper, Middle), _mm_and_ps(Upper, Next.Max));
-      };
+      const TOctreeFloats4 Middle = BoxMiddle(Next.Box);
       for (Integer C = 0; C < 8; ++C) {
         const TFlatNode &Child = Group.Child[C];
         if ((Child.Extra & FlatLeafBit) && FlatLeafCount(Child.Extra) != 0)
           Leaves.push_back({Child.Link, FlatLeafCount(Child.Extra),
                             Coded ? std::uint32_t(Next.Group) + std::uint32_t(C) * 2 + 1 : NoEntry,
-                            ChildMin(C), ChildMax(C)});
+                            ChildBox4(Next.Box, Middle, C)});
       }
       for (Integer C = 7; C >= 0; --C) {
         const TFlatNode &Child = Group.Child[C];
         if (!(Child.Extra & FlatLeafBit))
           Pending.push_back({Next.Block + FlatGroupWords * ((Child.Extra >> TFlatExtra::GroupShift) & 7),
-                             Child.Link, ChildMin(C), ChildMax(C)});
+                             Child.Link, ChildBox4(Next.Box, Middle, C)});
       }
     }
   }
@@ -1874,10 +1914,11 @@ void TTriangleOctree::MakeFlatLeafCodes()
       Block[3 + Axis] = TFlatItem(std::bit_cast<std::uint32_t>(Step[Axis]));
     }
     if (Leaves[K].Entry != NoEntry && Count <= TFlatLeafBox::MaxCount)
-      Blocks[Leaves[K].Entry] = TFlatItem(FlatLeafBit | FlatLeafBoxBit | Count |
-                                          FlatLeafBoxCodes(Leaves[K].Min, Leaves[K].Max, _mm_load_ps(Origin),
-                                                           _mm_setr_ps(Step[0], Step[1], Step[2], 0))
-                                              << TFlatLeafBox::CodesShift);
+      Blocks[Leaves[K].Entry] =
+          TFlatItem(FlatLeafBit | FlatLeafBoxBit | Count |
+                    FlatLeafBoxCodes(_mm_load_ps(Leaves[K].Box.Min.Data), _mm_load_ps(Leaves[K].Box.Max.Data),
+                                     _mm_load_ps(Origin), _mm_setr_ps(Step[0], Step[1], Step[2], 0))
+                        << TFlatLeafBox::CodesShift);
     // Each code one step further out than the bound (the codes' rounding is far below a
     // step). A minimum's steps from the origin are at least 0 but for that rounding, so
     // truncation rounds them down; where rounding makes them negative, the code is 0,
@@ -2067,59 +2108,6 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
     }
   return {std::uint32_t(Block), Extra};
 }
-
-namespace {
-
-/* The box of child Flat of a node of Box and Middle, as the node objects make it: on each
-   axis the upper child's minimum and the lower child's maximum are the middle. */
-inline TOctreeBox4 ChildBox(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
-{
-  TOctreeBox4 Result = Box;
-  for (Integer Axis = 0; Axis < 3; ++Axis)
-    (Flat & (4 >> Axis) ? Result.Min : Result.Max).Data[Axis] = Middle.Data[Axis];
-  return Result;
-}
-
-TBox3D Box3DOf(const TOctreeBox4 &Box)
-{
-  return {{TVector3(Box.Min.Data[0], Box.Min.Data[1], Box.Min.Data[2]),
-           TVector3(Box.Max.Data[0], Box.Max.Data[1], Box.Max.Data[2])}};
-}
-
-} // namespace
-
-namespace {
-
-/* TBox3D::Center, lane by lane (a non-leaf node's box is never empty; lane 3 stays 0). */
-inline TOctreeFloats4 BoxMiddle(const TOctreeBox4 &Box)
-{
-  TOctreeFloats4 Middle;
-#if defined(__SSE2__)
-  _mm_store_ps(Middle.Data, _mm_mul_ps(_mm_add_ps(_mm_load_ps(Box.Min.Data), _mm_load_ps(Box.Max.Data)),
-                                       _mm_set1_ps(0.5f)));
-#else
-  for (Integer Axis = 0; Axis < 4; ++Axis)
-    Middle.Data[Axis] = (Box.Min.Data[Axis] + Box.Max.Data[Axis]) * 0.5f;
-#endif
-  return Middle;
-}
-
-/* ChildBox on vectors, the same values (lane 3 of the box stays as it is). */
-inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
-{
-#if defined(__SSE2__)
-  const __m128 Upper = OctreeLineDetail::ChildMask(Flat);
-  const __m128 M = _mm_load_ps(Middle.Data), Min = _mm_load_ps(Box.Min.Data), Max = _mm_load_ps(Box.Max.Data);
-  TOctreeBox4 Result;
-  _mm_store_ps(Result.Min.Data, _mm_or_ps(_mm_and_ps(Upper, M), _mm_andnot_ps(Upper, Min)));
-  _mm_store_ps(Result.Max.Data, _mm_or_ps(_mm_andnot_ps(Upper, M), _mm_and_ps(Upper, Max)));
-  return Result;
-#else
-  return ChildBox(Box, Middle, Flat);
-#endif
-}
-
-} // namespace
 
 /* A parametric ray's walk needs a node's box only where the parametric form does not
    answer and where a hit is checked against a child's box: it is made from the parent's

@@ -878,9 +878,8 @@ void TX3DField::ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader)
 void TX3DField::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
   // Logged tokens come from a lexer only.
-  if (QuickXMLAttributeAllowed(Reader) && ParseXMLAttributeQuick(AttributeValue, Reader))
-    return;
-  ParseXMLAttributeByLexer(AttributeValue, Reader);
+  ParseXMLAttributeQuickFirstBy(
+      AttributeValue, Reader, [&](std::string_view Value) { return ParseXMLAttributeQuick(Value, Reader); });
 }
 
 bool TX3DField::ParseXMLAttributeQuick(std::string_view, TX3DReader &)

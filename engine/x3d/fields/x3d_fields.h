@@ -632,13 +632,21 @@ protected:
   }
   /* ParseXMLAttribute's lexer reading, the error a warning. */
   void ParseXMLAttributeByLexer(std::string_view AttributeValue, TX3DReader &Reader);
+  /* ParseXMLAttribute by the quick reading Read(AttributeValue) (answering whether it
+     read the value) where it is allowed, else or when it fails by the lexer. */
+  template <class TRead>
+  void ParseXMLAttributeQuickFirstBy(std::string_view AttributeValue, TX3DReader &Reader, TRead &&Read)
+  {
+    if (!(QuickXMLAttributeAllowed(Reader) && Read(AttributeValue)))
+      ParseXMLAttributeByLexer(AttributeValue, Reader);
+  }
   /* ParseXMLAttribute for a class TSelf whose ParseXMLAttributeQuick is final: its quick
      reading called without a virtual call (an override flattened inlines it). */
   template <class TSelf> void ParseXMLAttributeQuickFirst(std::string_view AttributeValue, TX3DReader &Reader)
   {
-    if (!(QuickXMLAttributeAllowed(Reader) &&
-          static_cast<TSelf &>(*this).TSelf::ParseXMLAttributeQuick(AttributeValue, Reader)))
-      ParseXMLAttributeByLexer(AttributeValue, Reader);
+    ParseXMLAttributeQuickFirstBy(AttributeValue, Reader, [&](std::string_view Value) {
+      return static_cast<TSelf &>(*this).TSelf::ParseXMLAttributeQuick(Value, Reader);
+    });
   }
 
   /* Where the default value of a field lives. A node's own fields, given their default

@@ -70,8 +70,8 @@ bool TSFGenericVector<TVec>::ParseXMLAttributeQuick(std::string_view AttributeVa
 template <class TVec>
 void TSFGenericVector<TVec>::ParseXMLAttribute(std::string_view AttributeValue, TX3DReader &Reader)
 {
-  if (!(QuickXMLAttributeAllowed(Reader) && ReadVectorValue(AttributeValue, FValue)))
-    ParseXMLAttributeByLexer(AttributeValue, Reader);
+  ParseXMLAttributeQuickFirstBy(AttributeValue, Reader,
+                                [this](std::string_view Value) { return ReadVectorValue(Value, FValue); });
 }
 
 template <class TVec> void TSFGenericVector<TVec>::SaveToStreamValue(TX3DWriter &Writer)
