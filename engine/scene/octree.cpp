@@ -27,15 +27,13 @@ TOctreeNode::TOctreeNode(const TBox3D &ABox, TOctree *AParentTree, TOctreeNode *
                          bool AsLeaf)
     : FBox(ABox), FDepth(ADepth), FParentTree(AParentTree), FParentNode(AParentNode), FIsLeaf(AsLeaf)
 {
+  FMiddlePoint = OctreeMiddle(FBox);
   if (FBox.IsEmpty()) {
     if (!AsLeaf)
       Check(false, "TOctreeNode.Create error: attempt to create non-leaf node with empty bounding box");
-    FMiddlePoint = TVector3(0, 0, 0);
     FBoundingSphereRadiusSqr = 0;
-  } else {
-    FMiddlePoint = FBox.Center();
+  } else
     FBoundingSphereRadiusSqr = PointsDistanceSqr(FMiddlePoint, FBox.Data[0]);
-  }
   if (AsLeaf) {
     FHasItems = true;
     // A tree built in bulk gives each leaf its whole list at once.
@@ -64,16 +62,9 @@ void *TOctreeNode::TSubNodes::operator new(std::size_t Size, TOctree &Tree)
 void TOctreeNode::CreateTreeSubNodes()
 {
   FSubNodes.reset(new (*FParentTree) TSubNodes());
-  for (Integer X = 0; X < 2; ++X)
-    for (Integer Y = 0; Y < 2; ++Y)
-      for (Integer Z = 0; Z < 2; ++Z) {
-        TBox3D ChildBox = FBox;
-        const Integer Upper[3] = {X, Y, Z};
-        for (Integer Axis = 0; Axis < 3; ++Axis)
-          ChildBox.Data[Upper[Axis] ? 0 : 1][Axis] = FMiddlePoint[Axis];
-        FSubNodes->Child[4 * X + 2 * Y + Z] =
-            FParentTree->FOctreeNodeFinalClass(ChildBox, FParentTree, this, FDepth + 1, true);
-      }
+  for (Integer Flat = 0; Flat < 8; ++Flat)
+    FSubNodes->Child[Flat] = FParentTree->FOctreeNodeFinalClass(OctreeChildBox(FBox, FMiddlePoint, Flat),
+                                                                FParentTree, this, FDepth + 1, true);
 }
 
 void TOctreeNode::AddToStatistics()

@@ -44,6 +44,21 @@ struct TOctreeSubnodeIndex {
 std::string OctreeSubnodeIndexToNiceStr(const TOctreeSubnodeIndex &Index);
 bool OctreeSubnodeIndexesEqual(const TOctreeSubnodeIndex &A, const TOctreeSubnodeIndex &B);
 
+/* The middle point of a node of Box: its center (the origin for an empty box). */
+inline TVector3 OctreeMiddle(const TBox3D &Box)
+{
+  return Box.IsEmpty() ? TVector3(0, 0, 0) : Box.Center();
+}
+/* The box of child Flat (TOctreeSubnodeIndex::Flat) of a node of Box and Middle: on each
+   axis the upper child's minimum and the lower child's maximum are the middle. */
+inline TBox3D OctreeChildBox(const TBox3D &Box, const TVector3 &Middle, Integer Flat)
+{
+  TBox3D Result = Box;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    Result.Data[(Flat >> (2 - Axis)) & 1 ? 0 : 1][Axis] = Middle[Axis];
+  return Result;
+}
+
 using TEnumerateOctreeItemsFunc = TDelegate<void(Integer ItemIndex, bool CollidesForSure)>;
 
 class TOctree;

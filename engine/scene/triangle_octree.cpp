@@ -731,21 +731,6 @@ struct TTriangleOctree::TBulkRecord {
 
 namespace {
 
-/* The middle point of a node of Box, as the node's constructor makes it. */
-inline TVector3 BulkMiddle(const TBox3D &Box)
-{
-  return Box.IsEmpty() ? TVector3(0, 0, 0) : Box.Center();
-}
-
-/* The box of child Flat of a node of Box and Middle, as CreateTreeSubNodes makes it. */
-inline TBox3D BulkChildBox(const TBox3D &Box, const TVector3 &Middle, Integer Flat)
-{
-  TBox3D Result = Box;
-  for (Integer Axis = 0; Axis < 3; ++Axis)
-    Result.Data[(Flat >> (2 - Axis)) & 1 ? 0 : 1][Axis] = Middle[Axis];
-  return Result;
-}
-
 /* The cores this process may run on (1 when it cannot tell). */
 unsigned UsableCores()
 {
@@ -963,11 +948,11 @@ void TTriangleOctree::BulkPlaceItems(const TBox3D &Box, const std::int32_t *Item
   std::int32_t *ChildEnd[8];
   for (Integer C = 0; C < 8; ++C)
     ChildEnd[C] = Lists[C];
-  const TVector3 Middle = BulkMiddle(Box);
+  const TVector3 Middle = OctreeMiddle(Box);
   TBox3D Boxes[8];
   TPlacementBox ChildBoxes[8];
   for (Integer C = 0; C < 8; ++C) {
-    Boxes[C] = BulkChildBox(Box, Middle, C);
+    Boxes[C] = OctreeChildBox(Box, Middle, C);
     ChildBoxes[C] = MakePlacementBox(Boxes[C]);
   }
 #if defined(__SSE2__)
@@ -1070,13 +1055,13 @@ void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int
                                   ChildLists.Begin(6), ChildLists.Begin(7)};
   std::size_t ChildCount[8];
   BulkPlaceItems(Box, Items, Count, Lists, ChildCount);
-  const TVector3 Middle = BulkMiddle(Box);
+  const TVector3 Middle = OctreeMiddle(Box);
   const std::size_t MaskWord = Record.Words.size();
   Record.Words.push_back(0);
   std::uint32_t Mask = 0;
   for (Integer C = 0; C < 8; ++C) {
     bool Futile;
-    if (BulkSplits(BulkMiddle(BulkChildBox(Box, Middle, C)), Depth + 1, Lists[C], ChildCount[C], Futile))
+    if (BulkSplits(OctreeMiddle(OctreeChildBox(Box, Middle, C)), Depth + 1, Lists[C], ChildCount[C], Futile))
       Mask |= 1u << C;
     else {
       Record.Words.push_back(std::uint32_t(ChildCount[C]) | (Futile ? TBulkRecord::RecordFutile : 0));
@@ -1087,9 +1072,9 @@ void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int
   for (Integer C = 0; C < 8; ++C)
     if (Mask & (1u << C)) {
       if (Tasks && Depth + 1 == Tasks->Depth)
-        Tasks->Add(BulkChildBox(Box, Middle, C), Lists[C], ChildCount[C]);
+        Tasks->Add(OctreeChildBox(Box, Middle, C), Lists[C], ChildCount[C]);
       else
-        BulkPlace(BulkChildBox(Box, Middle, C), Depth + 1, Lists[C], ChildCount[C], Scratch, Record, Tasks);
+        BulkPlace(OctreeChildBox(Box, Middle, C), Depth + 1, Lists[C], ChildCount[C], Scratch, Record, Tasks);
     }
 }
 
