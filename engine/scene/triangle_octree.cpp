@@ -2094,24 +2094,32 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
   return {std::uint32_t(Block), Extra};
 }
 
-/* A parametric ray's walk needs a node's box only where the parametric form does not
+/* An entry of the walk's stack: a child that the walk visits, pushed by its parent (its
+   node's entry, its position, and for a leaf the items to test); a non-leaf child stays
+   on the stack while its own visited children are above it, the node's frame.
+
+   A parametric ray's walk needs a node's box only where the parametric form does not
    answer and where a hit is checked against a child's box: it is made from the parent's
    when first asked (segments and other rays make every box at once). The ray's
    parameters are carried down from the parent, and made again from the box every
    OctreeLineMaxCarriedLevels levels. */
 struct TTriangleOctree::TLineFrame {
+  TFlatNode Node;
+  /* A non-leaf: the group of its children's entries; its parent's entry. */
+  const TFlatGroup *Group;
   TLineFrame *Parent;
   /* The position in the parent (X in bit 2). */
-  Integer Flat;
-  /* Levels the parameters were carried down since they were made from a box. */
-  Integer Carried;
+  std::uint8_t Flat;
   bool BoxKnown;
   /* A carried ray's visiting sequence, worked out by the parent (VisitsKnown). */
   bool VisitsKnown;
+  /* Levels the parameters were carried down since they were made from a box. */
+  std::uint8_t Carried;
+  /* A leaf: the items to test (FetchFlatLeafRecords; 0 for none). A non-leaf with
+     VisitsKnown: bit i set where the child of step i of Visits is a leaf that the walk
+     tests (FlatLeafMayPass), or not a leaf. */
+  std::uint32_t Mask;
   TOctreeLineVisits Visits;
-  /* With VisitsKnown: bit i set where the child of step i of Visits is a leaf that the
-     walk tests (FlatLeafMayPass), or not a leaf. */
-  std::uint32_t LeafPasses;
   TOctreeBox4 Box;
   TOctreeWalkParameters Parameters;
 
@@ -2130,37 +2138,10 @@ struct TTriangleOctree::TLineFrame {
   }
 };
 
-template <bool IsSegment, bool Carried>
-PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLineFrame &Frame, TLineQuery &Q)
+template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLineFrame *Root, TLineQuery &Q)
 {
-  // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
-  // A carried ray's parent may have worked it out already, and then fetched the node
-  // blocks of the visited non-leaf children.
-  TOctreeLineVisits Visits;
-  const Integer FlatAxes = Integer(Node.Extra & TFlatExtra::FlatAxes);
-  const bool Ahead = Carried && Frame.VisitsKnown;
-  if (Ahead)
-    Visits = Frame.Visits;
-  else if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
-    const TOctreeBox4 &Box = Frame.NodeBox();
-    Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), FlatAxes, Q.Line4);
-  }
-  if (Visits.Count == 0)
-    return nullptr;
   // The array's start held apart: the leaf tests' stores could otherwise alias it.
   const TFlatItem *const Items = FFlatItems.data();
-  // The groups of this node's non-leaf children.
-  const TFlatGroup *const ChildGroups = reinterpret_cast<const TFlatGroup *>(Items + Node.Link);
-  // The triangles of the leaves to visit start loading now (each leaf's test would ask
-  // for them only when it begins). Of the non-leaf nodes to visit: a carried ray works
-  // out their parameters and visiting sequences now (their groups are here: fetched two
-  // levels up) and fetches what of their children they visit: the groups of a non-leaf
-  // child's children, two levels before the walk reads them, and a leaf child's block,
-  // one level before (a node block's leaf blocks are most of it, and a line visits few
-  // of them); else their own whole node blocks, which their entries tell. The walk is
-  // bound by the latency of these loads.
-  std::uint32_t LeafMasks[8];
-  TLineFrame Children[8];
   auto FetchBlock = [Items](const TFlatNode &C) {
     const char *P = reinterpret_cast<const char *>(Items + C.Link);
     for (const char *End = P + 64 * (C.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
@@ -2183,96 +2164,144 @@ PTriangle TTriangleOctree::FlatLine(const TFlatGroup &Group, TFlatNode Node, TLi
     for (std::uintptr_t P = First; P < Last; P += 64)
       FetchLine(reinterpret_cast<const void *>(P));
   };
-  // (The visits' fields shifted down one by one.)
-  std::uint32_t Packed = Visits.Packed;
-  for (Integer Step = 0; Step < Visits.Count; ++Step, Packed >>= 4) {
-    const Integer Flat = Integer(Packed & 7);
-    const TFlatNode &C = Group.Child[Flat];
-    if (C.Extra & FlatLeafBit) {
-      // (A carried ray first tests the leaf's coarse box in its entry; its parent did
-      // that when it worked out the visits.)
-      LeafMasks[Step] = (Ahead ? (Frame.LeafPasses >> Step) & 1
-                               : FlatLeafMayPass<Carried>(C.Extra, Frame.Parameters, Flat, Q))
-                            ? FetchFlatLeafRecords<IsSegment>(Items + C.Link, FlatLeafCount(C.Extra), Q)
-                            : 0;
-      continue;
-    }
-    if (!Ahead)
-      FetchBlock(C);
-    TLineFrame &Child = Children[Step];
-    Child.Parent = &Frame;
-    Child.Flat = Flat;
-    Child.Carried = 0;
-    Child.VisitsKnown = false;
-    if constexpr (!Carried) {
-      // Every node's box is asked for: made at once.
-      const TOctreeBox4 &Box = Frame.NodeBox();
-      Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
-      Child.BoxKnown = true;
-    } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
-      Child.BoxKnown = false;
-      Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
-      Child.Carried = Frame.Carried + 1;
-      if ((C.Extra & TFlatExtra::FlatAxes) == 0 &&
-          OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
-        Child.VisitsKnown = true;
-        const TFlatGroup &G = ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
-        std::uint32_t Passes = ~0u;
-        std::uint32_t ChildPacked = Child.Visits.Packed;
-        for (Integer K = 0; K < Child.Visits.Count; ++K, ChildPacked >>= 4) {
-          const Integer DFlat = Integer(ChildPacked & 7);
-          const TFlatNode &D = G.Child[DFlat];
-          if (!(D.Extra & FlatLeafBit))
-            FetchGroups(D);
-          else if (FlatLeafMayPass<true>(D.Extra, Child.Parameters, DFlat, Q))
-            FetchLeafBlock(D);
-          else
-            Passes &= ~(1u << K);
-        }
-        Child.LeafPasses = Passes;
-      }
-    } else {
-      Child.BoxKnown = false;
-      const TOctreeBox4 &Box = Child.NodeBox();
-      Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
-    }
-  }
+  // Node: the non-leaf entry to enter next. Current: the node whose visited children
+  // are the entries from Current + 1 to Top (the next one on top).
+  TLineFrame *Node = Root, *Current, *Top;
   PTriangle Result = nullptr;
-  Packed = Visits.Packed;
-  for (Integer Step = 0; Step < Visits.Count; ++Step, Packed >>= 4) {
-    const Integer Flat = Integer(Packed & 7);
-    const TFlatNode &C = Group.Child[Flat];
-    if (!(C.Extra & FlatLeafBit)) {
-      Result = FlatLine<IsSegment, Carried>(ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7], C,
-                                            Children[Step], Q);
-    } else {
-      // A leaf: its test, without the walk's recursion. A leaf that tests no item (no
-      // box crossed, or no items) answers nothing and sets the distance to 0, as its
-      // test would.
-      if (LeafMasks[Step] != 0)
-        Result = FlatLineLeaf<IsSegment>(Items + C.Link, FlatLeafCount(C.Extra), LeafMasks[Step], Q);
-      else {
-        Q.IntersectionDistance = 0;
-        Result = nullptr;
+  for (;;) {
+    // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
+    // A carried ray's parent may have worked it out already, and then fetched the node
+    // blocks of the visited non-leaf children.
+    TLineFrame &Frame = *Node;
+    TOctreeLineVisits Visits;
+    const Integer FlatAxes = Integer(Frame.Node.Extra & TFlatExtra::FlatAxes);
+    const bool Ahead = Carried && Frame.VisitsKnown;
+    if (Ahead)
+      Visits = Frame.Visits;
+    else if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
+      const TOctreeBox4 &Box = Frame.NodeBox();
+      Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), FlatAxes, Q.Line4);
+    }
+    const TFlatGroup &Group = *Frame.Group;
+    // The groups of this node's non-leaf children.
+    const TFlatGroup *const ChildGroups = reinterpret_cast<const TFlatGroup *>(Items + Frame.Node.Link);
+    // The visited children pushed, the first on top. The triangles of the leaves to
+    // visit start loading now (each leaf's test would ask for them only when it begins).
+    // Of the non-leaf nodes to visit: a carried ray works out their parameters and
+    // visiting sequences now (their groups are here: fetched two levels up) and fetches
+    // what of their children they visit: the groups of a non-leaf child's children, two
+    // levels before the walk reads them, and a leaf child's block, one level before (a
+    // node block's leaf blocks are most of it, and a line visits few of them); else their
+    // own whole node blocks, which their entries tell. The walk is bound by the latency
+    // of these loads.
+    TLineFrame *const Last = Node + Visits.Count;
+    // (The visits' fields shifted down one by one.)
+    std::uint32_t Packed = Visits.Packed;
+    for (TLineFrame *Entry = Last; Entry != Node; --Entry, Packed >>= 4) {
+      const Integer Flat = Integer(Packed & 7);
+      const TFlatNode &C = Group.Child[Flat];
+      TLineFrame &Child = *Entry;
+      Child.Node = C;
+      Child.Flat = std::uint8_t(Flat);
+      if (C.Extra & FlatLeafBit) {
+        // (A carried ray first tests the leaf's coarse box in its entry; its parent did
+        // that when it worked out the visits.)
+        Child.Mask = (Ahead ? (Frame.Mask >> (Last - Entry)) & 1
+                            : FlatLeafMayPass<Carried>(C.Extra, Frame.Parameters, Flat, Q))
+                         ? FetchFlatLeafRecords<IsSegment>(Items + C.Link, FlatLeafCount(C.Extra), Q)
+                         : 0;
+        continue;
+      }
+      if (!Ahead)
+        FetchBlock(C);
+      Child.Group = &ChildGroups[(C.Extra >> TFlatExtra::GroupShift) & 7];
+      Child.Parent = &Frame;
+      Child.Carried = 0;
+      Child.VisitsKnown = false;
+      if constexpr (!Carried) {
+        // Every node's box is asked for: made at once.
+        const TOctreeBox4 &Box = Frame.NodeBox();
+        Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
+        Child.BoxKnown = true;
+      } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
+        Child.BoxKnown = false;
+        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+        Child.Carried = std::uint8_t(Frame.Carried + 1);
+        if ((C.Extra & TFlatExtra::FlatAxes) == 0 &&
+            OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
+          Child.VisitsKnown = true;
+          const TFlatGroup &G = *Child.Group;
+          std::uint32_t Passes = ~0u;
+          std::uint32_t ChildPacked = Child.Visits.Packed;
+          for (Integer K = 0; K < Child.Visits.Count; ++K, ChildPacked >>= 4) {
+            const Integer DFlat = Integer(ChildPacked & 7);
+            const TFlatNode &D = G.Child[DFlat];
+            if (!(D.Extra & FlatLeafBit))
+              FetchGroups(D);
+            else if (FlatLeafMayPass<true>(D.Extra, Child.Parameters, DFlat, Q))
+              FetchLeafBlock(D);
+            else
+              Passes &= ~(1u << K);
+          }
+          Child.Mask = Passes;
+        }
+      } else {
+        Child.BoxKnown = false;
+        const TOctreeBox4 &Box = Child.NodeBox();
+        Child.Parameters = OctreeWalkParameters(Box, BoxMiddle(Box), Q.Line4);
       }
     }
-    if (Result && !Q.ReturnClosestIntersection)
-      return Result;
-    if (Result) {
+    // No child visited: the node answers nothing.
+    Current = Node;
+    Top = Last;
+    if (Top == Current)
+      Result = nullptr;
+    for (;;) {
+      Integer Flat;
+      if (Top == Current) {
+        // Current's children are done: Current answers its last child's answer.
+        if (Current == Root)
+          return Result;
+        Flat = Current->Flat;
+        Top = Current - 1;
+        Current = Current->Parent;
+      } else {
+        TLineFrame &Child = *Top;
+        if (!(Child.Node.Extra & FlatLeafBit)) {
+          Node = &Child;
+          break;
+        }
+        // A leaf: its test. A leaf that tests no item (no box crossed, or no items)
+        // answers nothing and sets the distance to 0, as its test would.
+        Flat = Child.Flat;
+        --Top;
+        if (Child.Mask != 0)
+          Result = FlatLineLeaf<IsSegment>(Items + Child.Node.Link, FlatLeafCount(Child.Node.Extra),
+                                           Child.Mask, Q);
+        else {
+          Q.IntersectionDistance = 0;
+          Result = nullptr;
+        }
+      }
+      // Child Flat of Current answered Result.
+      if (!Result)
+        continue;
+      if (!Q.ReturnClosestIntersection)
+        return Result;
       // Where the child's parameters tell it, without its box.
       Integer Inside = -1;
       if constexpr (Carried)
-        Inside = OctreeWalkHitInside(OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4),
+        Inside = OctreeWalkHitInside(OctreeWalkChildParameters(Current->Parameters, Flat, Q.Line4),
                                      Q.IntersectionDistance, Q.Line4);
       if (Inside < 0) {
-        const TOctreeBox4 &Box = Frame.NodeBox();
+        const TOctreeBox4 &Box = Current->NodeBox();
         Inside = OctreeHitInsideChild(Box3DOf(ChildBox4(Box, BoxMiddle(Box), Flat)), Q.Intersection);
       }
+      // A hit inside the child: Current answers it, its other children unvisited.
       if (Inside)
-        return Result;
+        Top = Current;
     }
   }
-  return Result;
 }
 
 PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
@@ -2296,13 +2325,22 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   // Every child starts loading now, while the children to visit are worked out; below
   // the root a node's parent does that (fetching ahead for the children it visits): the
   // root's node block, the groups of the non-leaf children and the leaf blocks.
-  const TFlatGroup &RootGroup = FlatGroupAt(0);
   {
     const char *P = reinterpret_cast<const char *>(FFlatItems.data() + FFlatRoot.Link);
     for (const char *End = P + 64 * (FFlatRoot.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
       FetchLine(P);
   }
-  TLineFrame Root;
+  // The walk's stack: at most as many visits a node as the visits' fields hold, per level
+  // down to the depth limit.
+  constexpr std::size_t MaxVisits = 8, LocalLevels = 12;
+  const std::size_t Levels = std::size_t(std::max(MaxDepth(), 0)) + 1;
+  TLineFrame Local[1 + MaxVisits * LocalLevels];
+  std::unique_ptr<TLineFrame[]> Deep;
+  if (Levels > LocalLevels)
+    Deep = std::make_unique<TLineFrame[]>(1 + MaxVisits * Levels);
+  TLineFrame &Root = Deep ? Deep[0] : Local[0];
+  Root.Node = FFlatRoot;
+  Root.Group = &FlatGroupAt(0);
   Root.Parent = nullptr;
   Root.Flat = 0;
   Root.Carried = 0;
@@ -2310,11 +2348,11 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   Root.VisitsKnown = false;
   Root.Box = {OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])};
   if (Q.IsSegment)
-    return FlatLine<true, false>(RootGroup, FFlatRoot, Root, Q);
+    return FlatLine<true, false>(&Root, Q);
   if (!Q.Line4.Parametric)
-    return FlatLine<false, false>(RootGroup, FFlatRoot, Root, Q);
+    return FlatLine<false, false>(&Root, Q);
   Root.Parameters = OctreeWalkParameters(Root.Box, BoxMiddle(Root.Box), Q.Line4);
-  return FlatLine<false, true>(RootGroup, FFlatRoot, Root, Q);
+  return FlatLine<false, true>(&Root, Q);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

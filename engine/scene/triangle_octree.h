@@ -334,15 +334,17 @@ private:
      in the group at word Group (made by the caller, the Rank-th of its parent's node
      block) and its node block. */
   TFlatNode MakeFlatNode(const TOctreeNode &Source, std::size_t Group, Integer Rank);
-  /* A node on the way of a segment or ray walk: its box, and a ray's crossing parameters. */
+  /* An entry of a segment or ray walk's stack: a node on the walk's way, its box, and a
+     ray's crossing parameters. */
   struct TLineFrame;
-  /* The segment (IsSegment) or ray walk below the non-leaf node Node (of Frame, its
-     children Group); its parent started fetching its children (a carried ray's parent may
-     have made its visiting sequence too, and fetched the node blocks of the children it
-     visits). Carried: a ray readied for the parametric form, whose parameters the walk
-     carries down (else every node's box is made). */
-  template <bool IsSegment, bool Carried>
-  PTriangle FlatLine(const TFlatGroup &Group, TFlatNode Node, TLineFrame &Frame, TLineQuery &Q);
+  /* The segment (IsSegment) or ray walk below the non-leaf node of Root (the bottom of a
+     stack of room for its visits down to the depth limit), without recursion: each
+     node's visited children pushed above its entry, the first on top; a node's entry
+     fetches ahead for its children (a carried ray's parent may have made its visiting
+     sequence too, and fetched the node blocks of the children it visits). Carried: a ray
+     readied for the parametric form, whose parameters the walk carries down (else every
+     node's box is made). */
+  template <bool IsSegment, bool Carried> PTriangle FlatLine(TLineFrame *Root, TLineQuery &Q);
   /* The segment (IsSegment) or ray test of the items Begin..End (positions in
      Triangles(), or the flat copy's record offsets), whose records are on their way. */
   template <bool IsSegment, class TItem>
