@@ -2164,6 +2164,11 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
     for (std::uintptr_t P = First; P < Last; P += 64)
       FetchLine(reinterpret_cast<const void *>(P));
   };
+  // A leaf's test, out of the walk's loop: few leaves of the way test items.
+  auto LeafTest = [ this, Items, &Q ](const TLineFrame &Leaf) __attribute__((noinline))
+  {
+    return FlatLineLeaf<IsSegment>(Items + Leaf.Node.Link, FlatLeafCount(Leaf.Node.Extra), Leaf.Mask, Q);
+  };
   // Node: the non-leaf entry to enter next. Current: the node whose visited children
   // are the entries from Current + 1 to Top (the next one on top).
   TLineFrame *Node = Root, *Current, *Top;
@@ -2276,8 +2281,7 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
         Flat = Child.Flat;
         --Top;
         if (Child.Mask != 0)
-          Result = FlatLineLeaf<IsSegment>(Items + Child.Node.Link, FlatLeafCount(Child.Node.Extra),
-                                           Child.Mask, Q);
+          Result = LeafTest(Child);
         else {
           Q.IntersectionDistance = 0;
           Result = nullptr;
