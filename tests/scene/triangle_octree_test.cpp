@@ -254,6 +254,77 @@ TEST(TriangleOctree, DeepTreeRayWalkMatchesTheNodeWalk)
   EXPECT_GT(Deep, 200);
 }
 
+TEST(TriangleOctree, FlatWalkAtEveryDepthLimitMatchesTheNodeWalk)
+{
+  // The flat walk keeps the nodes on its way and their visited children on a stack sized
+  // by the depth limit (on the call's stack up to some depth, else on the heap). Three
+  // triangles on the faces through a corner of the root make the tree subdivide there
+  // down to the limit; rays (with and without a zero direction component) and segments
+  // through points ever nearer the corner walk the deepest path. Every answer is the
+  // node walk's: same triangle, distance and point.
+  for (const Integer MaxDepth : {1, 2, 10, 11, 12, 13, 20}) {
+    TTriangleOctree Tree(TOctreeLimits{MaxDepth, 2}, Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1)));
+    std::mt19937 Random(unsigned(7 + MaxDepth));
+    std::uniform_real_distribution<float> Far(0.3f, 0.95f), Edge(-0.05f, 0.05f), Unit(0, 1);
+    for (int I = 0; I < 200; ++I) {
+      const TVector3 A(Far(Random), Far(Random), Far(Random));
+      Tree.AddItemTriangle(nullptr,
+                           Triangle3(A, A + TVector3(Edge(Random), Edge(Random), Edge(Random)),
+                                     A + TVector3(Edge(Random), Edge(Random), Edge(Random))),
+                           NoNormals, NoTexCoords, NoFace);
+    }
+    const TVector3 Corner(0, 0, 0), X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    for (const TTriangle3 &T : {Triangle3(Corner, Y, Z), Triangle3(Corner, X, Z), Triangle3(Corner, X, Y)})
+      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+    Integer Deepest = 0;
+    std::vector<const TOctreeNode *> Nodes{Tree.TreeRoot()};
+    while (!Nodes.empty()) {
+      const TOctreeNode *Node = Nodes.back();
+      Nodes.pop_back();
+      Deepest = std::max(Deepest, Node->Depth());
+      if (!Node->IsLeaf())
+        for (Integer C = 0; C < 8; ++C)
+          Nodes.push_back(Node->TreeSubNodesFlat(C));
+    }
+    EXPECT_EQ(MaxDepth, Deepest);
+    TTriangleOctreeNode *Root = Tree.TreeRoot();
+    int Hits = 0;
+    for (int Query = 0; Query < 600; ++Query) {
+      const float Scale = std::ldexp(1.0f, -int(Unit(Random) * float(MaxDepth + 2)));
+      const TVector3 Target(Scale * Unit(Random), Scale * Unit(Random), Scale * Unit(Random));
+      const TVector3 Start = Query % 2 == 0 ? TVector3(Unit(Random) * 3 - 1, Unit(Random) * 3 - 1, 2)
+                                            : TVector3(Unit(Random), Unit(Random), Unit(Random));
+      TVector3 Direction = Target - Start;
+      // Every third query along a plane of constant Y: no parametric form.
+      if (Query % 3 == 0)
+        Direction.Y = 0;
+      for (const bool Segment : {false, true})
+        for (const bool Closest : {true, false}) {
+          TVector3 FlatPoint(0, 0, 0), NodePoint(0, 0, 0);
+          Single FlatDistance = -1, NodeDistance = -1;
+          const Int64 FlatTag = NextOctreeQueryTag(), NodeTag = NextOctreeQueryTag();
+          const PTriangle Flat =
+              Segment ? Root->SegmentCollision(FlatPoint, FlatDistance, Start, Start + Direction, FlatTag,
+                                               Closest, nullptr, false, nullptr)
+                      : Root->RayCollision(FlatPoint, FlatDistance, Start, Direction, FlatTag, Closest,
+                                           nullptr, false, nullptr);
+          const PTriangle Node = Segment
+                                     ? Root->CommonSegment(NodePoint, NodeDistance, Start, Start + Direction,
+                                                           NodeTag, Closest, nullptr, false, nullptr)
+                                     : Root->CommonRay(NodePoint, NodeDistance, Start, Direction, NodeTag,
+                                                       Closest, nullptr, false, nullptr);
+          ASSERT_EQ(Node, Flat) << "depth limit " << MaxDepth << ", query " << Query << ", segment "
+                                << Segment << ", closest " << Closest;
+          Hits += Flat != nullptr;
+          EXPECT_EQ(NodeDistance, FlatDistance) << "depth limit " << MaxDepth << ", query " << Query;
+          EXPECT_TRUE(TVector3::PerfectlyEquals(NodePoint, FlatPoint))
+              << "depth limit " << MaxDepth << ", query " << Query;
+        }
+    }
+    EXPECT_GT(Hits, 600) << "depth limit " << MaxDepth;
+  }
+}
+
 TEST(TriangleOctree, FlatSceneMatchesBruteForce)
 {
   // Every triangle in the plane y = 1 and the root box exactly around them: every node
