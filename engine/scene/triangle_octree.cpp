@@ -2094,9 +2094,9 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
   return {std::uint32_t(Block), Extra};
 }
 
-/* An entry of the walk's stack: a child that the walk visits, pushed by its parent (its
-   node's entry, its position, and for a leaf the items to test); a non-leaf child stays
-   on the stack while its own visited children are above it, the node's frame.
+/* An entry of the walk's stack: a node the walk visits, pushed by its parent with its flat
+   entry and position (a leaf with the items to test). A non-leaf node's entry is its
+   frame while the walk is below it: its visited children are the entries above it.
 
    A parametric ray's walk needs a node's box only where the parametric form does not
    answer and where a hit is checked against a child's box: it is made from the parent's

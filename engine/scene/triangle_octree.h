@@ -337,13 +337,13 @@ private:
   /* An entry of a segment or ray walk's stack: a node on the walk's way, its box, and a
      ray's crossing parameters. */
   struct TLineFrame;
-  /* The segment (IsSegment) or ray walk below the non-leaf node of Root (the bottom of a
-     stack of room for its visits down to the depth limit), without recursion: each
-     node's visited children pushed above its entry, the first on top; a node's entry
-     fetches ahead for its children (a carried ray's parent may have made its visiting
-     sequence too, and fetched the node blocks of the children it visits). Carried: a ray
-     readied for the parametric form, whose parameters the walk carries down (else every
-     node's box is made). */
+  /* The segment (IsSegment) or ray walk below the non-leaf node of Root, the bottom entry
+     of a stack with room for eight visits a level down to the depth limit. No recursion:
+     a node's visited children are pushed above its entry, the first on top, and its
+     parent started fetching its children (a carried ray's parent may have made its
+     visiting sequence too, and fetched the node blocks of the children it visits).
+     Carried: a ray readied for the parametric form, whose parameters the walk carries
+     down (else every node's box is made). */
   template <bool IsSegment, bool Carried> PTriangle FlatLine(TLineFrame *Root, TLineQuery &Q);
   /* The segment (IsSegment) or ray test of the items Begin..End (positions in
      Triangles(), or the flat copy's record offsets), whose records are on their way. */
