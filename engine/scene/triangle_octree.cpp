@@ -1406,9 +1406,9 @@ inline void FetchLine(const void *Address)
 }
 
 /* The cells of a leaf's coarse box codes (TTriangleOctree::TFlatLeafBox): code c from 1 to
-   15 stands for the float of bits FlatLeafCellsBits + (c << FlatLeafCellsShift) (0.125,
-   0.1875, 0.25, 0.375, ..., 12, 16: the floats of one bit of mantissa in order). */
-constexpr std::uint32_t FlatLeafCellsBits = 0x3DC00000u, FlatLeafCellsShift = 22;
+   63 stands for the float of bits FlatLeafCellsBits + (c << FlatLeafCellsShift) (0.078125,
+   0.0859375, ..., 15, 16: the floats of three bits of mantissa in order). */
+constexpr std::uint32_t FlatLeafCellsBits = 0x3D900000u, FlatLeafCellsShift = 20, FlatLeafCodeBits = 6;
 
 #if defined(__SSE2__)
 /* A line's parameters at a leaf block's coded bounds: per axis t = Offset + Code * Scale. */
@@ -1456,23 +1456,20 @@ template <bool IsSegment, class TWord>
   return _mm_movemask_ps(_mm_cmple_ps(Enter, Exit)) & 1;
 }
 
-/* Whether a ray may cross, within its range, the coarse box of a leaf whose Extra holds
-   one (from bit CodesShift), from the parameters of the leaf's cell (Cell: per axis Near,
-   the face the ray meets first, Far, the other, Span = Far - Near): a bound X cells from
-   the face opposite it is at Far - X * Span when it is the near bound, at
-   Near + X * Span when it is the far one. Negative: all ones on the axes of a negative
+/* Whether a ray may cross, within its range, the coarse box of a leaf whose entry holds
+   one (Codes: lane i axis i's twelve bits), from the parameters of the leaf's cell (Cell:
+   per axis Near, the face the ray meets first, Far, the other, Span = Far - Near): a
+   bound X cells from the face opposite it is at Far - X * Span when it is the near bound,
+   at Near + X * Span when it is the far one. Negative: all ones on the axes of a negative
    direction (where the near bound is the maximum). Each bound's parameter is made
    NearSlack + X * SpanSlack further out (PrepareLineFilter): above the parameters'
    error. */
-[[gnu::always_inline]] inline bool FlatLeafBoxCrossed(std::uint32_t Extra, std::uint32_t CodesShift,
-                                                      const TOctreeWalkParameters &Cell, __m128i Negative,
-                                                      __m128 NearSlack, __m128 SpanSlack)
+[[gnu::always_inline]] inline bool FlatLeafBoxCrossed(__m128i Codes, const TOctreeWalkParameters &Cell,
+                                                      __m128i Negative, __m128 NearSlack, __m128 SpanSlack)
 {
   const __m128i Zero = _mm_setzero_si128();
-  // Lane i: axis i's byte (lane 3 unused).
-  const __m128i Bytes =
-      _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Extra >> CodesShift)), Zero), Zero);
-  const __m128i Low = _mm_and_si128(Bytes, _mm_set1_epi32(15)), High = _mm_srli_epi32(Bytes, 4);
+  const __m128i Low = _mm_and_si128(Codes, _mm_set1_epi32((1 << FlatLeafCodeBits) - 1)),
+                High = _mm_srli_epi32(Codes, FlatLeafCodeBits);
   const __m128i Swap = _mm_and_si128(_mm_xor_si128(Low, High), Negative);
   const __m128i NearCode = _mm_xor_si128(Low, Swap), FarCode = _mm_xor_si128(High, Swap);
   const __m128i Bits = _mm_set1_epi32(std::int32_t(FlatLeafCellsBits));
@@ -1649,17 +1646,22 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
 }
 
 template <bool Carried, class TParameters>
-inline bool TTriangleOctree::FlatLeafMayPass(std::uint32_t Extra, const TParameters &Parameters, Integer Flat,
+inline bool TTriangleOctree::FlatLeafMayPass(TFlatNode Leaf, const TParameters &Parameters, Integer Flat,
                                              const TLineQuery &Q)
 {
 #if defined(__SSE2__)
   if constexpr (Carried)
-    if ((Extra & FlatLeafBoxBit) && Q.Filter)
-      return FlatLeafBoxCrossed(Extra, TFlatLeafBox::CodesShift,
-                                OctreeWalkChildParameters(Parameters, Flat, Q.Line4), Q.LeafBoxNegative,
-                                Q.LeafBoxNearSlack, Q.LeafBoxSpanSlack);
+    if ((Leaf.Extra & FlatLeafBoxBit) && Q.Filter) {
+      // Lane i: axis i's codes (lane 3 none).
+      constexpr std::uint32_t Shift = TFlatLeafBox::CodesShift, Bits = TFlatLeafBox::AxisBits;
+      const __m128i Codes = _mm_and_si128(
+          _mm_setr_epi32(int(Leaf.Extra >> Shift), int(Leaf.Extra >> (Shift + Bits)), int(Leaf.Link), 0),
+          _mm_set1_epi32((1 << Bits) - 1));
+      return FlatLeafBoxCrossed(Codes, OctreeWalkChildParameters(Parameters, Flat, Q.Line4),
+                                Q.LeafBoxNegative, Q.LeafBoxNearSlack, Q.LeafBoxSpanSlack);
+    }
 #endif
-  (void)Extra;
+  (void)Leaf;
   (void)Parameters;
   (void)Flat;
   (void)Q;
@@ -1733,12 +1735,12 @@ inline TOctreeBox4 ChildBox4(const TOctreeBox4 &Box, const TOctreeFloats4 &Middl
 #if defined(__SSE2__)
 namespace {
 
-/* The codes of a leaf's coarse box (three bytes, TTriangleOctree::TFlatLeafBox) of the box
-   from Min to Max, around its frame of Origin and Step (lanes 0 to 2): from Origin to Origin + 255 * Step
-   on each axis. A bound at least X cells from the face opposite it takes the code of the
-   fewest coded cells not below X (0, no bound, beyond 16 cells or for a NaN, as of a
-   box of no size on that axis). */
-[[gnu::always_inline]] inline std::uint32_t FlatLeafBoxCodes(__m128 Min, __m128 Max, __m128 Origin,
+/* The codes of a leaf's coarse box (per axis twelve bits, X's lowest,
+   TTriangleOctree::TFlatLeafBox) of the box from Min to Max, around its frame of Origin
+   and Step (lanes 0 to 2): from Origin to Origin + 255 * Step on each axis. A bound at least X cells from the
+   face opposite it takes the code of the fewest coded cells not below X (0, no bound, beyond 16 cells or for
+   a NaN, as of a box of no size on that axis). */
+[[gnu::always_inline]] inline std::uint64_t FlatLeafBoxCodes(__m128 Min, __m128 Max, __m128 Origin,
                                                              __m128 Step)
 {
   const __m128 Size = _mm_sub_ps(Max, Min);
@@ -1764,14 +1766,17 @@ namespace {
   // code of the float at or above the cells is the count of steps of their bits from
   // the first, rounded up.
   auto Codes = [](__m128 Cells) {
-    const __m128i Bits = _mm_castps_si128(_mm_max_ps(Cells, _mm_set1_ps(0.125f)));
+    const __m128i Bits = _mm_castps_si128(_mm_max_ps(
+        Cells, _mm_set1_ps(std::bit_cast<Single>(FlatLeafCellsBits + (1u << FlatLeafCellsShift)))));
     const __m128i Code = _mm_srli_epi32(
         _mm_add_epi32(Bits, _mm_set1_epi32(std::int32_t((1u << FlatLeafCellsShift) - 1 - FlatLeafCellsBits))),
         FlatLeafCellsShift);
     return _mm_and_si128(Code, _mm_castps_si128(_mm_cmple_ps(Cells, _mm_set1_ps(16))));
   };
-  const __m128i Bytes = _mm_or_si128(Codes(LowCells), _mm_slli_epi32(Codes(HighCells), 4));
-  return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(Bytes, Bytes), Bytes))) & 0xFFFFFF;
+  alignas(16) std::uint32_t Axes[4];
+  _mm_store_si128(reinterpret_cast<__m128i *>(Axes),
+                  _mm_or_si128(Codes(LowCells), _mm_slli_epi32(Codes(HighCells), FlatLeafCodeBits)));
+  return Axes[0] | Axes[1] << 12 | std::uint64_t(Axes[2]) << 24;
 }
 
 } // namespace
@@ -1801,13 +1806,13 @@ void TTriangleOctree::MakeFlatLeafCodes()
   // Every leaf block, in the order of the blocks (their items' boxes are fetched a few
   // leaves ahead): the flat copy puts the blocks of a node's leaf children one after the
   // other, then the subtrees of its other children, depth first.
-  // With each leaf, the word of its entry's Extra (none for the root) and its box, as
-  // vectors (a coarse box of its frame goes into the entry; not for a root of no size,
-  // where the walk makes no parameters). A child's box from its parent's as the node
-  // objects make it (BoxMiddle, ChildBox4).
+  // With each leaf, the word of its entry (none for the root), the word of its parent's
+  // node block and its box, as vectors (a coarse box of its frame goes into the entry;
+  // not for a root of no size, where the walk makes no parameters). A child's box from
+  // its parent's as the node objects make it (BoxMiddle, ChildBox4).
   constexpr std::uint32_t NoEntry = ~0u;
   struct TLeafBlock {
-    std::uint32_t Link, Count, Entry;
+    std::uint32_t Link, Count, Entry, Block;
     TOctreeBox4 Box;
   };
   std::vector<TLeafBlock> Leaves;
@@ -1815,7 +1820,7 @@ void TTriangleOctree::MakeFlatLeafCodes()
   const TOctreeBox4 Root{OctreeFloats4(RootBox.Data[0]), OctreeFloats4(RootBox.Data[1])};
   if (FFlatRoot.Extra & FlatLeafBit) {
     if (FlatLeafCount(FFlatRoot.Extra) != 0)
-      Leaves.push_back({FFlatRoot.Link, FlatLeafCount(FFlatRoot.Extra), NoEntry, Root});
+      Leaves.push_back({FFlatRoot.Link, FlatLeafCount(FFlatRoot.Extra), NoEntry, 0, Root});
   } else {
     // (A group's word position, the word position of its node's block, the node's box.)
     struct TPendingGroup {
@@ -1832,9 +1837,9 @@ void TTriangleOctree::MakeFlatLeafCodes()
       for (Integer C = 0; C < 8; ++C) {
         const TFlatNode &Child = Group.Child[C];
         if ((Child.Extra & FlatLeafBit) && FlatLeafCount(Child.Extra) != 0)
-          Leaves.push_back({Child.Link, FlatLeafCount(Child.Extra),
-                            Coded ? std::uint32_t(Next.Group) + std::uint32_t(C) * 2 + 1 : NoEntry,
-                            ChildBox4(Next.Box, Middle, C)});
+          Leaves.push_back({FlatLeafLink(std::uint32_t(Next.Block), Child), FlatLeafCount(Child.Extra),
+                            Coded ? std::uint32_t(Next.Group) + std::uint32_t(C) * 2 : NoEntry,
+                            std::uint32_t(Next.Block), ChildBox4(Next.Box, Middle, C)});
       }
       for (Integer C = 7; C >= 0; --C) {
         const TFlatNode &Child = Group.Child[C];
@@ -1898,12 +1903,19 @@ void TTriangleOctree::MakeFlatLeafCodes()
       Block[Axis] = TFlatItem(std::bit_cast<std::uint32_t>(Origin[Axis]));
       Block[3 + Axis] = TFlatItem(std::bit_cast<std::uint32_t>(Step[Axis]));
     }
-    if (Leaves[K].Entry != NoEntry && Count <= TFlatLeafBox::MaxCount)
-      Blocks[Leaves[K].Entry] =
+    // (The block's place within its parent's node block must fit beside the codes.)
+    const std::uint32_t Place = Leaves[K].Link - Leaves[K].Block;
+    if (Leaves[K].Entry != NoEntry && Count <= TFlatLeafBox::MaxCount &&
+        Place < (1u << (32 - TFlatLeafBox::LinkShift))) {
+      const std::uint64_t Codes =
+          FlatLeafBoxCodes(_mm_load_ps(Leaves[K].Box.Min.Data), _mm_load_ps(Leaves[K].Box.Max.Data),
+                           _mm_load_ps(Origin), _mm_setr_ps(Step[0], Step[1], Step[2], 0));
+      constexpr std::uint32_t TwoAxes = 2 * TFlatLeafBox::AxisBits;
+      Blocks[Leaves[K].Entry] = TFlatItem(Place << TFlatLeafBox::LinkShift | std::uint32_t(Codes >> TwoAxes));
+      Blocks[Leaves[K].Entry + 1] =
           TFlatItem(FlatLeafBit | FlatLeafBoxBit | Count |
-                    FlatLeafBoxCodes(_mm_load_ps(Leaves[K].Box.Min.Data), _mm_load_ps(Leaves[K].Box.Max.Data),
-                                     _mm_load_ps(Origin), _mm_setr_ps(Step[0], Step[1], Step[2], 0))
-                        << TFlatLeafBox::CodesShift);
+                    std::uint32_t(Codes & ((1u << TwoAxes) - 1)) << TFlatLeafBox::CodesShift);
+    }
     // Each code one step further out than the bound (the codes' rounding is far below a
     // step). A minimum's steps from the origin are at least 0 but for that rounding, so
     // truncation rounds them down; where rounding makes them negative, the code is 0,
@@ -2154,12 +2166,13 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
   };
   // (At most MaxFlatFetchLines lines of a leaf's block: a leaf at the depth limit may
   // hold any count of items.)
-  auto FetchLeafBlock = [Items](const TFlatNode &C) {
+  auto FetchLeafBlock = [Items](std::uint32_t Block, const TFlatNode &C) {
     if (C.Extra == FlatLeafBit)
       return;
-    const std::uintptr_t First = reinterpret_cast<std::uintptr_t>(Items + C.Link) & ~std::uintptr_t(63);
+    const TFlatItem *const Leaf = Items + FlatLeafLink(Block, C);
+    const std::uintptr_t First = reinterpret_cast<std::uintptr_t>(Leaf) & ~std::uintptr_t(63);
     const std::uintptr_t Last = std::min<std::uintptr_t>(
-        reinterpret_cast<std::uintptr_t>(Items + C.Link + FlatLeafWords(FlatLeafCount(C.Extra))),
+        reinterpret_cast<std::uintptr_t>(Leaf + FlatLeafWords(FlatLeafCount(C.Extra))),
         First + 64 * MaxFlatFetchLines);
     for (std::uintptr_t P = First; P < Last; P += 64)
       FetchLine(reinterpret_cast<const void *>(P));
@@ -2211,9 +2224,11 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
       if (C.Extra & FlatLeafBit) {
         // (A carried ray first tests the leaf's coarse box in its entry; its parent did
         // that when it worked out the visits.)
+        // (The entry keeps the leaf block's own place, for its test.)
+        Child.Node.Link = FlatLeafLink(Frame.Node.Link, C);
         Child.Mask = (Ahead ? (Frame.Mask >> (Last - Entry)) & 1
-                            : FlatLeafMayPass<Carried>(C.Extra, Frame.Parameters, Flat, Q))
-                         ? FetchFlatLeafRecords<IsSegment>(Items + C.Link, FlatLeafCount(C.Extra), Q)
+                            : FlatLeafMayPass<Carried>(C, Frame.Parameters, Flat, Q))
+                         ? FetchFlatLeafRecords<IsSegment>(Items + Child.Node.Link, FlatLeafCount(C.Extra), Q)
                          : 0;
         continue;
       }
@@ -2243,8 +2258,8 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
             const TFlatNode &D = G.Child[DFlat];
             if (!(D.Extra & FlatLeafBit))
               FetchGroups(D);
-            else if (FlatLeafMayPass<true>(D.Extra, Child.Parameters, DFlat, Q))
-              FetchLeafBlock(D);
+            else if (FlatLeafMayPass<true>(D, Child.Parameters, DFlat, Q))
+              FetchLeafBlock(C.Link, D);
             else
               Passes &= ~(1u << K);
           }

@@ -168,8 +168,9 @@ private:
      block: the groups of its non-leaf children (in child order), then the leaf blocks
      (below) of its leaf children side by side, up to the next cache line. A leaf: Extra's
      bit 31 set, its items the leaf block at FFlatItems[Link], their count in Extra
-     (FlatLeafCount); with bit 30 (FlatLeafBoxBit) set, Extra also holds a coarse box of
-     the leaf's frame (TFlatLeafBox), which the walk tests before it loads the block. A
+     (FlatLeafCount); with bit 30 (FlatLeafBoxBit) set, the entry holds instead a coarse
+     box of the leaf's frame (TFlatLeafBox), which the walk tests before it loads the
+     block, and the block's place within its parent's node block (FlatLeafLink). A
      non-leaf node: Link is the position of its node block, Extra (TFlatExtra) the
      box's flat axes (OctreeFlatAxes), the position of its own group in its parent's node
      block and how many lines of its own node block the walk fetches ahead. So a node's
@@ -185,22 +186,31 @@ private:
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
   static constexpr std::size_t FlatGroupWords = sizeof(TFlatGroup) / 4;
-  /* A leaf's Extra with FlatLeafBoxBit: bits 0 to 5 the count of its items (1 to 63),
-     from bit 6 per axis a byte: in its low half the code of the box's minimum, in its
-     high half that of its maximum. A bound's code tells how far from the face opposite
-     it of the cell (the leaf's box) the bound lies, in cells: 0, no bound (the box is
-     unbounded on that side); 1 to 15, 0.125, 0.1875, 0.25, 0.375, ..., 12 or 16 (the
-     floats of one bit of mantissa in order; 1 is the face on the bound's side). The coded
-     box holds the leaf's frame (each bound rounded outwards), so a line that does not
-     cross it crosses no item's coded box. A leaf without FlatLeafBoxBit: bits 0 to 29 the
-     count (the empty leaf's Extra is FlatLeafBit). */
+  /* A leaf's entry with FlatLeafBoxBit: Extra's bits 0 to 5 the count of its items (1 to
+     63); per axis twelve bits, X's and Y's in Extra from bit 6, Z's in Link's bits 0 to
+     11: in the low six the code of the box's minimum, in the high six that of its
+     maximum; Link from bit 12 the word of the leaf block from the start of its parent's
+     node block. A bound's code tells how far from the face opposite it of the cell (the
+     leaf's box) the bound lies, in cells: 0, no bound (the box is unbounded on that side);
+     1 to 63, 0.078125, 0.0859375, ..., 15, 16 (the floats of three bits of mantissa in
+     order; 1 is the face on the bound's side). The coded box holds the leaf's frame (each
+     bound rounded outwards), so a line that does not cross it crosses no item's coded
+     box. A leaf without FlatLeafBoxBit: bits 0 to 29 the count (the empty leaf's Extra is
+     FlatLeafBit). */
   struct TFlatLeafBox {
-    static constexpr std::uint32_t CountBits = 6, MaxCount = (1u << CountBits) - 1, CodesShift = CountBits;
+    static constexpr std::uint32_t CountBits = 6, MaxCount = (1u << CountBits) - 1, CodesShift = CountBits,
+                                   AxisBits = 12, LinkShift = AxisBits;
   };
   static constexpr std::uint32_t FlatLeafBoxBit = 0x40000000u;
   static constexpr std::uint32_t FlatLeafCount(std::uint32_t Extra)
   {
     return Extra & (Extra & FlatLeafBoxBit ? TFlatLeafBox::MaxCount : FlatLeafBoxBit - 1);
+  }
+  /* The word of the leaf block of Leaf, a child of the node whose node block is at word
+     Block. */
+  static constexpr std::uint32_t FlatLeafLink(std::uint32_t Block, TFlatNode Leaf)
+  {
+    return Leaf.Extra & FlatLeafBoxBit ? Block + (Leaf.Link >> TFlatLeafBox::LinkShift) : Leaf.Link;
   }
   /* A non-leaf node's Extra: bits 0 to 2 the flat axes; bits 3 to 5 its group's position
      among the groups of its parent's node block; bits 6 to 9 the count of its non-leaf
@@ -369,12 +379,12 @@ private:
   template <bool IsSegment>
   [[gnu::always_inline]] inline std::uint32_t FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
                                                                    const TLineQuery &Q) const;
-  /* Whether the walk tests the leaf of Extra, child Flat of a node of Parameters (a
+  /* Whether the walk tests the leaf Leaf, child Flat of a node of Parameters (a
      TLineFrame's): false when a carried ray (Carried) with the box filter does not cross
      the leaf's coarse box (it then tests none of its items). */
   template <bool Carried, class TParameters>
-  [[gnu::always_inline]] static inline bool
-  FlatLeafMayPass(std::uint32_t Extra, const TParameters &Parameters, Integer Flat, const TLineQuery &Q);
+  [[gnu::always_inline]] static inline bool FlatLeafMayPass(TFlatNode Leaf, const TParameters &Parameters,
+                                                            Integer Flat, const TLineQuery &Q);
   /* The flat copy's leaf block of node items (its box codes made by MakeFlatLeafCodes). */
   void AppendFlatItems(const std::int32_t *Items, std::size_t Count);
   /* The box codes of every leaf block of the flat copy. */
