@@ -2018,3 +2018,61 @@ TEST(TriangleOctree, LeafCoarseBoxesNeverDropAHit)
     EXPECT_LT(TestsWith, TestsWithout) << S.Name;
   }
 }
+
+TEST(TriangleOctree, LeavesFarIntoTheirNodeBlockAreFound)
+{
+  // A leaf entry with a coarse box tells where its block lies within its parent's node
+  // block in 20 bits of words; a leaf whose block begins further in (after a sibling leaf
+  // of 400000 items) keeps its block's absolute position instead. Rays and segments
+  // aimed at the triangles of the leaves after the large one, with the leaf box filter
+  // off and on, must give the nearest hit over every triangle.
+  std::mt19937 Random(61);
+  std::uniform_real_distribution<float> Unit(-1, 1), Far(2, 10);
+  auto Vector = [&](float Range) { return TVector3(Unit(Random), Unit(Random), Unit(Random)) * Range; };
+  std::vector<TTriangle3> Triangles;
+  // Child 0 of the root (below the middle on every axis): the large leaf.
+  for (int I = 0; I < 400000; ++I) {
+    const TVector3 A = TVector3(-6, -6, -6) + Vector(4.5f);
+    Triangles.push_back(Triangle3(A, A + Vector(0.2f), A + Vector(0.2f)));
+  }
+  // Children 1 to 7: a few triangles each, after it in the root's node block.
+  const std::size_t FirstSmall = Triangles.size();
+  for (Integer Child = 1; Child < 8; ++Child)
+    for (int I = 0; I < 6; ++I) {
+      TVector3 A;
+      for (Integer Axis = 0; Axis < 3; ++Axis)
+        A.Data[Axis] = (Child & (4 >> Axis) ? 1.0f : -1.0f) * Far(Random);
+      Triangles.push_back(Triangle3(A, A + Vector(0.5f), A + Vector(0.5f)));
+    }
+  TTriangleOctree Tree({1, 8}, Box3D(TVector3(-12, -12, -12), TVector3(12, 12, 12)));
+  AddAtOnce(Tree, Triangles);
+  ASSERT_EQ(8, Tree.TotalLeafNodes());
+  int Hits = 0;
+  Integer TestsWith = 0, TestsWithout = 0;
+  for (std::size_t I = FirstSmall; I < Triangles.size(); ++I) {
+    const TTriangle3 &T = Triangles[I];
+    const TVector3 Target = (T[0] + T[1] + T[2]) * (1.0f / 3);
+    TVector3 Direction;
+    for (Integer K = 0; K < 3; ++K)
+      Direction.Data[K] = (Unit(Random) < 0 ? -1.0f : 1.0f) * (0.1f + std::fabs(Unit(Random)));
+    const TVector3 Origin = Target - Direction, End = Target + Direction;
+    for (const bool Segment : {false, true}) {
+      // (A segment's direction as the tree makes it from its ends.)
+      const TVector3 Along = Segment ? End - Origin : Direction;
+      Single Expected = 0;
+      const bool Found = BruteRay(Triangles, Origin, Along, Segment, Expected);
+      const auto [Points, Distances, Results] =
+          AskWithoutAndWithFilter(Tree, Segment, Origin, Along, End, TestsWithout, TestsWith);
+      for (Integer Filter = 0; Filter < 2; ++Filter) {
+        ASSERT_EQ(Found, Results[Filter] != nullptr)
+            << "triangle " << I << (Segment ? ", segment" : ", ray") << ", filter " << Filter;
+        if (Found) {
+          EXPECT_FLOAT_EQ(Expected, Distances[Filter])
+              << "triangle " << I << (Segment ? ", segment" : ", ray") << ", filter " << Filter;
+        }
+      }
+      Hits += Found;
+    }
+  }
+  EXPECT_GT(Hits, 60);
+}
