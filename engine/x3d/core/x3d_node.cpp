@@ -1003,16 +1003,31 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
 }
 
 namespace {
+/* The offsets of the members of Count shared entries (InternFieldEntries): they follow the
+   entries. */
+const std::uint32_t *SharedMemberOffsets(void *const *Entries, std::size_t Count)
+{
+  return reinterpret_cast<const std::uint32_t *>(Entries + Count);
+}
+
 /* Entries for good: the field lists of nodes made from a plan read them in place, and
    such nodes may outlive their plan. One copy of each list of entries (a list per class
-   at most: the entries point to static descriptions). */
+   at most: the entries point to static descriptions), followed by the offsets of their
+   members (SharedMemberOffsets), which find a member without reading its description. */
 void *const *InternFieldEntries(const std::vector<void *> &Entries)
 {
   static std::vector<std::vector<void *>> *const Kept = new std::vector<std::vector<void *>>;
+  const std::size_t Count = Entries.size();
+  const std::size_t OffsetWords = (Count * sizeof(std::uint32_t) + sizeof(void *) - 1) / sizeof(void *);
   for (const std::vector<void *> &K : *Kept)
-    if (K == Entries)
+    if (K.size() == Count + OffsetWords && std::equal(Entries.begin(), Entries.end(), K.begin()))
       return K.data();
-  return Kept->emplace_back(Entries).data();
+  std::vector<void *> &Made = Kept->emplace_back(Entries);
+  Made.resize(Count + OffsetWords, nullptr);
+  auto *const Offsets = reinterpret_cast<std::uint32_t *>(Made.data() + Count);
+  for (std::size_t I = 0; I < Count; ++I)
+    Offsets[I] = FieldRequest(Entries[I]).MemberOffset;
+  return Made.data();
 }
 } // namespace
 
@@ -1039,6 +1054,7 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
 {
   TX3DFieldBlock Block;
   LateBytes = LateBytesThatFit(ObjectSize, Counts, LateBytes); // as AllocateNode
+  std::uint16_t LateNext = 0, LateEnd = 0;
   if (const std::size_t ListRoom = ListBytes(Counts); Counts.FieldBytes || LateBytes || ListRoom) {
     Block.Start = static_cast<char *>(Memory) + FieldBlockOffset(ObjectSize);
     Block.Next = Block.Start;
@@ -1046,8 +1062,8 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     // The lists' room follows the fields' block (AllocateNode), then the late room.
     char *const Lists = Block.End;
     if (LateBytes) {
-      FLateRoomNext = static_cast<std::uint16_t>(Lists + ListRoom - static_cast<char *>(Memory));
-      FLateRoomEnd = static_cast<std::uint16_t>(FLateRoomNext + LateBytes);
+      LateNext = static_cast<std::uint16_t>(Lists + ListRoom - static_cast<char *>(Memory));
+      LateEnd = static_cast<std::uint16_t>(LateNext + LateBytes);
     }
     FLists.Lend(reinterpret_cast<void **>(Lists), Counts.ListCapacities);
     if (ListRoom)
@@ -1090,6 +1106,10 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
       SetX3DNodeBeingCreated(nullptr);
       SetCurrentX3DFieldBlock(nullptr);
     }
+    // The late room once the node's own fields are made: a field made while they are
+    // goes to the block, which MakeFieldOnRequestAt's quick way then finds no room for.
+    FLateRoomNext = LateNext;
+    FLateRoomEnd = LateEnd;
     CurrentFunctionalityBlock = &Block;
     CurrentFunctionalityNode = this;
     AfterCreate();
@@ -1238,8 +1258,9 @@ TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, std::size_t Late
   std::memcpy(Memory, Image.Words.data(), Image.Size);
   auto *const Words = reinterpret_cast<std::uintptr_t *>(Memory);
   const auto Base = reinterpret_cast<std::uintptr_t>(Memory);
+  // From the image, not the copy: a load of a word just stored by the copy waits for it.
   for (const std::uint16_t W : Image.SelfWords)
-    Words[W] += Base;
+    Words[W] = Image.Words[W] + Base;
   auto *const Node = reinterpret_cast<TX3DNode *>(Memory);
   // The late room follows the lists' room, as FinishCreation places it.
   if (LateBytes) {
@@ -2055,8 +2076,18 @@ TMFNode *TX3DNode::FieldsMFNode(Integer Index) const
 
 TX3DField *TX3DNode::Fields(Integer Index) const
 {
-  if (static_cast<std::uint32_t>(Index) >= FLists.Size(TX3DNodeLists::lkFields)) // a negative one too
+  const std::size_t Count = FLists.Size(TX3DNodeLists::lkFields);
+  if (static_cast<std::uint32_t>(Index) >= Count) // a negative one too
     throw std::out_of_range("TX3DNode::Fields");
+  if (void *const *Shared = FLists.SharedFields()) {
+    // Every shared entry is one made on request; its member's offset is kept beside it.
+    const auto &Member = *reinterpret_cast<const TX3DFieldMemberBase *>(
+        reinterpret_cast<const char *>(this) + SharedMemberOffsets(Shared, Count)[Index]);
+    if (Member.Made())
+      return reinterpret_cast<TX3DField *>(Member.FValue);
+    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(static_cast<size_t>(Index), Member,
+                                                              Member.Request());
+  }
   void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
   if (IsFieldOnRequest(Entry)) {
     const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry);
@@ -2186,6 +2217,7 @@ struct TX3DFieldImage {
   bool Ready() const { return State == isReady || State == isQuick; }
   // The class's slot of LateFieldsByClass (which the class may have to take back).
   TX3DLateFields *LateSlot = nullptr;
+  // The field's bytes; once ready, with the mark of lying in a block set.
   std::uintptr_t Words[MaxSize / sizeof(std::uintptr_t)] = {};
 };
 
@@ -2224,9 +2256,16 @@ void FreeFieldImages()
   } else
     for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
       Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
-  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
-  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
+  // The words are written whole, from the image: a load of a word just stored by the
+  // copy waits for it.
+  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1) {
+    const int W = std::countr_zero(M);
+    Words[W] = Image.Words[W] + reinterpret_cast<std::uintptr_t>(Memory);
+  }
+  // The ready image carries the mark of lying in a block.
+  if (!InBlock) [[unlikely]]
+    return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, false));
+  return static_cast<TX3DField *>(static_cast<TX3DFieldOrEvent *>(Memory));
 }
 
 /* A field of Node copied from Image, in Block when it has room, else on the heap (as
@@ -2287,6 +2326,9 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
     Image->State = !Same              ? TX3DFieldImage::isRefused
                    : Request.AlsoName ? TX3DFieldImage::isReady
                                       : TX3DFieldImage::isQuick;
+    // The copies mostly lie in a block: the image is marked so (CopyOfImage).
+    if (Same)
+      TX3DFieldOrEvent::AdoptCopiedImage(Image->Words, true);
     return Field;
   }
   // The first node: a twin made beside the field tells the words that point into the
@@ -2367,10 +2409,11 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
   while (Image && Image->Type != Type)
     Image = Image->Next;
   // The quick way, most fields a reader sets: a copy of the class's checked image in the
-  // node's room for late fields.
+  // node's room for late fields. (While the node's own fields are made, in its block, the
+  // room is empty: FinishCreation, MakeFieldOnRequestWithoutCopy.)
   if (!Image || Image->State != TX3DFieldImage::isQuick ||
-      Image->Size > static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) || X3DNodeBeingCreated() == this ||
-      MakingClassDefaults) [[unlikely]]
+      Image->Size > static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) || MakingClassDefaults)
+      [[unlikely]]
     return MakeFieldOnRequestOtherwise(I, Member, Request, ClassType());
   const TX3DNodeClass Class = Image->Class;
   char *const Memory = reinterpret_cast<char *>(this) + FLateRoomNext;
@@ -2477,13 +2520,18 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
     else {
       TX3DFieldBlock *const FormerBlock = SetCurrentX3DFieldBlock(&Late);
       const TX3DFileItem *const FormerNode = SetX3DNodeBeingCreated(this);
+      // The room is Late's while Make runs (the quick way finds none).
+      const std::uint16_t LateEnd = FLateRoomEnd;
+      FLateRoomEnd = FLateRoomNext;
       try {
         Field = Noting ? MakeFieldNotingImage(Request, Class, Late) : Request.Make(*this);
       } catch (...) {
+        FLateRoomEnd = LateEnd;
         SetX3DNodeBeingCreated(FormerNode);
         SetCurrentX3DFieldBlock(FormerBlock);
         throw;
       }
+      FLateRoomEnd = LateEnd;
       SetX3DNodeBeingCreated(FormerNode);
       SetCurrentX3DFieldBlock(FormerBlock);
     }

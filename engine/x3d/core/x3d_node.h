@@ -611,6 +611,8 @@ public:
     return true;
   }
   bool FieldsShared() const { return FSharedFields != nullptr; }
+  /* The entries read in place (ShareFields), or null. */
+  void *const *SharedFields() const { return FSharedFields; }
   std::size_t Size(TKind Kind) const { return FCount[Kind]; }
   /* Whether the storage is lent (or none) with these rooms. */
   bool LentWith(const std::uint16_t (&Capacities)[lkCount]) const
