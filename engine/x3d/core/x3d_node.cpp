@@ -209,6 +209,11 @@ void TX3DNodeList::SetItem(Integer Index, TX3DNode *Node)
 
 void TX3DNodeList::Add(TX3DNode *Node)
 {
+  // As Insert at the end.
+  if (FCount < FCapacity && !FAutoRemove) [[likely]] {
+    Data()[FCount++] = Node;
+    return;
+  }
   Insert(Count(), Node);
 }
 
@@ -742,11 +747,16 @@ constexpr std::size_t PrefetchAhead = 8 * CacheLine;
    the next nodes mostly in address order. The misses of that memory, last written when
    a freed graph held it, then overlap instead of stalling the node's construction one
    line after another. */
-inline void PrefetchLines(std::uintptr_t From, std::uintptr_t To)
+inline std::uintptr_t PrefetchLines(std::uintptr_t From, std::uintptr_t To)
 {
-  // As addresses: the bytes after the node belong to no object yet.
-  for (std::uintptr_t At = From & ~std::uintptr_t(CacheLine - 1); At < To; At += CacheLine)
+  // As addresses: the bytes after the node belong to no object yet. Two lines a step (the
+  // one past To is the next node's): answers the end of the lines asked for.
+  std::uintptr_t At = From & ~std::uintptr_t(CacheLine - 1);
+  for (; At < To; At += 2 * CacheLine) {
     __builtin_prefetch(reinterpret_cast<const void *>(At), 1, 3);
+    __builtin_prefetch(reinterpret_cast<const void *>(At + CacheLine), 1, 3);
+  }
+  return At;
 }
 } // namespace
 
@@ -786,8 +796,8 @@ TX3DNodeMemoryTaken GNodeMemoryTaken;
     PrefetchLines(Start, Start + Size);
     return Result;
   }
-  Cursor.Prefetched = reinterpret_cast<std::uintptr_t>(Cursor.Carving.Next) + PrefetchAhead;
-  PrefetchLines(Start, Cursor.Prefetched);
+  Cursor.Prefetched =
+      PrefetchLines(Start, reinterpret_cast<std::uintptr_t>(Cursor.Carving.Next) + PrefetchAhead);
   return Result;
 }
 
@@ -797,8 +807,9 @@ inline char *TakeNodeMemory(std::size_t Size)
   TNodeCursor &Cursor = GNodeCursor;
   if (char *const Result = TryCarve(Cursor.Carving, Size, NodeAlignment)) [[likely]] {
     const auto To = reinterpret_cast<std::uintptr_t>(Cursor.Carving.Next) + PrefetchAhead;
-    PrefetchLines(std::max(reinterpret_cast<std::uintptr_t>(Result), Cursor.Prefetched), To);
-    Cursor.Prefetched = To;
+    if (To > Cursor.Prefetched)
+      Cursor.Prefetched =
+          PrefetchLines(std::max(reinterpret_cast<std::uintptr_t>(Result), Cursor.Prefetched), To);
     return Result;
   }
   return TakeNodeMemorySlow(Size);
@@ -880,10 +891,18 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
    addresses in the node, kept as offsets from its start. */
 struct TX3DNodeImage {
   std::size_t ObjectSize = 0;
-  std::size_t Size = 0;                 // a multiple of 8
+  std::size_t Size = 0; // a multiple of 8
+  TX3DNodeClass Class = nullptr;
+  // The class's slot of LateFieldsByClass (which the class may have to take back).
+  TX3DLateFields *LateSlot = nullptr;
   const TX3DNode *FirstNode = nullptr;  // while not checked (compared only)
   std::vector<std::uint16_t> SelfWords; // the words that hold an offset from the node's start
   std::vector<std::uintptr_t> Words;
+  // The word that holds the mark of a name in the node's allocation, and the mark's bits
+  // (NoNamedWord: not known).
+  static constexpr std::size_t NoNamedWord = SIZE_MAX;
+  std::size_t NamedWord = NoNamedWord;
+  std::uintptr_t NamedMask = 0;
 };
 
 /* The fields and events that CreateFieldsAndEvents added to the first node of a class,
@@ -1185,6 +1204,8 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
     return;
   }
   std::vector<std::uintptr_t> Words(Size / sizeof(std::uintptr_t));
+  std::size_t NamedWord = TX3DNodeImage::NoNamedWord;
+  std::uintptr_t NamedMask = 0;
   {
     // What each node has of its own is clear in the image.
     std::string *const Name = FX3DName;
@@ -1196,6 +1217,16 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
     FBaseUrl = nullptr;
     FLateRoomNext = FLateRoomEnd = 0;
     std::memcpy(Words.data(), static_cast<const void *>(this), Size);
+    // The mark of a name, found as the one word it changes.
+    FNameInBlock = true;
+    for (std::size_t W = 0; W < ObjectSize / sizeof(std::uintptr_t); ++W) {
+      std::uintptr_t Word;
+      std::memcpy(&Word, reinterpret_cast<const char *>(this) + W * sizeof(Word), sizeof(Word));
+      if (Word != Words[W]) {
+        NamedWord = NamedWord == TX3DNodeImage::NoNamedWord ? W : TX3DNodeImage::NoNamedWord - 1;
+        NamedMask = Word ^ Words[W];
+      }
+    }
     FX3DName = Name;
     FNameInBlock = NameInBlock;
     FBaseUrl = Url;
@@ -1211,8 +1242,14 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
     auto Image = std::make_unique<TX3DNodeImage>();
     Image->ObjectSize = ObjectSize;
     Image->Size = Size;
+    Image->Class = ClassType();
+    Image->LateSlot = &LateFieldsByClass[X3DClassCacheSlot<8>(Image->Class)];
     Image->FirstNode = this;
     Image->Words = std::move(Words);
+    if (NamedWord < Image->Words.size()) {
+      Image->NamedWord = NamedWord;
+      Image->NamedMask = NamedMask;
+    }
     Plan.Image = std::move(Image);
   };
   TX3DNodeImage *const Image = Plan.Image.get();
@@ -1235,16 +1272,21 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
     Record();
     return;
   }
-  for (const std::uint16_t W : SelfWords)
+  for (const std::uint16_t W : SelfWords) {
     Image->Words[W] -= First;
+    if (W == Image->NamedWord)
+      Image->NamedWord = TX3DNodeImage::NoNamedWord;
+  }
   Image->SelfWords = std::move(SelfWords);
   Image->FirstNode = nullptr;
   Counts.Image = Image;
 }
 
-TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, std::size_t LateBytes,
-                                    const std::string &X3DName, const std::string &BaseUrl)
+TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, const std::string &X3DName,
+                                    const std::string &BaseUrl)
 {
+  // As LateFieldBytes(Image.Class), through the slot kept with the image.
+  std::size_t LateBytes = LateFieldsIn(*Image.LateSlot, Image.Class).Bytes;
   // As AllocateNode lays it out: the image's bytes (the node, its fields' block and its
   // lists' room), the late room, the name.
   if (Image.Size + LateBytes > MaxLateRoomEnd)
@@ -1262,6 +1304,14 @@ TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, std::size_t Late
   for (const std::uint16_t W : Image.SelfWords)
     Words[W] = Image.Words[W] + Base;
   auto *const Node = reinterpret_cast<TX3DNode *>(Memory);
+  // The mark of the name in the node's allocation: before the late room, which its word
+  // may hold too.
+  if (!X3DName.empty()) {
+    if (Image.NamedWord != TX3DNodeImage::NoNamedWord) [[likely]]
+      Words[Image.NamedWord] = Image.Words[Image.NamedWord] | Image.NamedMask;
+    else
+      Node->FNameInBlock = true;
+  }
   // The late room follows the lists' room, as FinishCreation places it.
   if (LateBytes) {
     Node->FLateRoomNext = static_cast<std::uint16_t>(Image.Size);
@@ -1269,10 +1319,8 @@ TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, std::size_t Late
   }
   try {
     Node->FBaseUrl = BaseUrl.empty() ? nullptr : ShareUrl(BaseUrl);
-    if (!X3DName.empty()) {
+    if (!X3DName.empty())
       Node->FX3DName = ::new (NameRoom) std::string(X3DName);
-      Node->FNameInBlock = true;
-    }
   } catch (...) {
     ReleaseUrl(Node->FBaseUrl);
     FreeNodeMemory(Memory);
