@@ -2243,9 +2243,9 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
 struct TX3DFieldImage {
   static constexpr std::size_t MaxSize = 32 * sizeof(std::uintptr_t);
   TX3DNodeClass Class = nullptr;
-  // The node type's type_info, which the quick way compares without a virtual call (a
-  // type with two of them only misses the quick way).
-  const std::type_info *Type = nullptr;
+  // The node type's word (NodeTypeWord), which the quick way compares without a virtual
+  // call or a read of the type's table (a type with two tables only misses the quick way).
+  std::uintptr_t Type = 0;
   const TX3DNode *FirstNode = nullptr; // compared only
   TX3DFieldImage *Next = nullptr;      // the image of another class
   std::uint16_t Size = 0;              // the field's sizeof, a multiple of 8 (at most MaxSize)
@@ -2286,6 +2286,16 @@ void FreeFieldImages()
   for (const TX3DFieldOnRequest *Request : GFieldImages->Holders)
     Request->Image = nullptr;
   GFieldImages.reset();
+}
+
+/* The first word of Node: the address of its type's table of virtual functions, the same
+   in every node of one type and different between types. */
+std::uintptr_t NodeTypeWord(const TX3DNode &Node)
+{
+  static_assert(std::is_polymorphic_v<TX3DNode>);
+  std::uintptr_t Word;
+  std::memcpy(&Word, static_cast<const void *>(&Node), sizeof(Word));
+  return Word;
 }
 
 /* The field of Node that Image describes, copied to Memory (of Image.Size bytes; InBlock:
@@ -2383,7 +2393,7 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
   // field or to what it owns (they differ) from those that do not.
   auto NewImage = std::make_unique<TX3DFieldImage>();
   NewImage->Class = Class;
-  NewImage->Type = &typeid(*this);
+  NewImage->Type = NodeTypeWord(*this);
   NewImage->FirstNode = this;
   NewImage->Size = static_cast<std::uint16_t>(Size);
   NewImage->LateSlot = &LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
@@ -2452,7 +2462,7 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
 TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                           const TX3DFieldOnRequest &Request)
 {
-  const std::type_info *const Type = &typeid(*this);
+  const std::uintptr_t Type = NodeTypeWord(*this);
   const TX3DFieldImage *Image = Request.Image;
   while (Image && Image->Type != Type)
     Image = Image->Next;
