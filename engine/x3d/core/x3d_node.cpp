@@ -2381,12 +2381,13 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
       else
         Same = Made[W] == Image->Words[W];
     }
+    // The copies mostly lie in a block: the image is marked so (CopyOfImage) before it is
+    // ready.
+    if (Same)
+      TX3DFieldOrEvent::AdoptCopiedImage(Image->Words, true);
     Image->State = !Same              ? TX3DFieldImage::isRefused
                    : Request.AlsoName ? TX3DFieldImage::isReady
                                       : TX3DFieldImage::isQuick;
-    // The copies mostly lie in a block: the image is marked so (CopyOfImage).
-    if (Same)
-      TX3DFieldOrEvent::AdoptCopiedImage(Image->Words, true);
     return Field;
   }
   // The first node: a twin made beside the field tells the words that point into the
