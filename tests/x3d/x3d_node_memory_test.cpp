@@ -1203,3 +1203,38 @@ TEST(X3DNodeMemory, FieldsMadeOnRequestByLaterNodes)
   EXPECT_EQ(Child->ParentFieldsCount(), 0);
   Child->KeepAliveEnd();
 }
+
+/* A field copied from its class's image when its node's room for late fields is used up
+   lies on the heap, one allocation, and is freed as one; the fields that fit take none. */
+TEST(X3DNodeMemory, FieldsCopiedPastTheNodesRoomLieOnTheHeap)
+{
+  FreeX3DNodeCreationPlans();
+  std::vector<TX3DNodeOwner<TTestFieldImagesNode>> Nodes;
+  // The images of both fields are checked by the first nodes; the last of those make one
+  // field only, so that the next node has room for one.
+  for (int I = 0; I < 6; ++I) {
+    TTestFieldImagesNode &Node = *Nodes.emplace_back(TTestFieldImagesNode::Create());
+    Node.FdSize->SetValue(TVector3(Single(I), 0, 0));
+    if (I < 4)
+      Node.FdText->SetValue("node " + std::to_string(I));
+  }
+  TTestFieldImagesNode &Node = *Nodes.emplace_back(TTestFieldImagesNode::Create());
+  long Before = GAllocations.load();
+  TSFVec3f *const Size = Node.FdSize;
+  EXPECT_EQ(GAllocations.load() - Before, 0);
+  Before = GAllocations.load();
+  TSFString *const Text = Node.FdText;
+  EXPECT_EQ(GAllocations.load() - Before, 1);
+  for (TX3DField *Field : std::initializer_list<TX3DField *>{Size, Text}) {
+    EXPECT_EQ(Field->ParentNode(), &Node);
+    EXPECT_TRUE(Field->EqualsDefaultValue()) << Field->Name();
+    EXPECT_EQ(Node.FieldByName(Field->Name()), Field);
+  }
+  EXPECT_EQ(Text->Value(), "short");
+  EXPECT_EQ(Size->ChangeKind(), chBBox);
+  Text->SetValue(std::string(100, 't'));
+  EXPECT_EQ(Node.FdText->Value(), std::string(100, 't'));
+  for (std::size_t I = 0; I < 4; ++I)
+    EXPECT_EQ(Nodes[I]->FdText->Value(), "node " + std::to_string(I)) << I;
+  Nodes.clear();
+}

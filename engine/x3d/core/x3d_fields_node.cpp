@@ -203,12 +203,20 @@ void TSFNode::SetValue(TX3DNode *NewNode)
     return;
   if (FOnBeforeValueChange)
     FOnBeforeValueChange(*this, NewNode);
-  if (!FValue) {
+  if (!FValue) [[likely]] {
     // Nothing is released, so nothing can be freed (a reader's usual case).
-    Hold(NewNode);
+    if (NewNode && !FWeakLink) [[likely]]
+      NewNode->AddParentField(this); // as Hold
+    else
+      Hold(NewNode);
     FValue = NewNode;
     return;
   }
+  ReplaceValue(NewNode);
+}
+
+void TSFNode::ReplaceValue(TX3DNode *NewNode)
+{
   // The new node is held before the old one goes, so a node reachable only through
   // the old one (its child) survives becoming the value.
   const TX3DNodeKeepAlive KeepParent(FParentNode);
@@ -458,7 +466,11 @@ TX3DNodeList &TMFNode::MakeDefaultItems()
 
 void TMFNode::Add(TX3DNode *Node)
 {
-  Insert(Count(), Node);
+  // As Insert at the end.
+  if (!Node)
+    throw EX3DError("Cannot add nil node to an MFNode field " + DescriptiveName());
+  FItems.Add(Node);
+  Node->AddParentField(this);
 }
 
 void TMFNode::Insert(Integer Index, TX3DNode *Node)

@@ -197,6 +197,8 @@ private:
   friend class TX3DNode;
   void Hold(TX3DNode *Node);
   void Release(TX3DNode *Node);
+  /* SetValue when a node is held (out of line: a reader sets fields that hold none). */
+  [[gnu::noinline]] void ReplaceValue(TX3DNode *NewNode);
   void WeakNodeDestroyed(TX3DNode &Node);
   TNodeDestructionNotification WeakNotification()
   {

@@ -209,6 +209,11 @@ void TX3DNodeList::SetItem(Integer Index, TX3DNode *Node)
 
 void TX3DNodeList::Add(TX3DNode *Node)
 {
+  // As Insert at the end.
+  if (FCount < FCapacity && !FAutoRemove) [[likely]] {
+    Data()[FCount++] = Node;
+    return;
+  }
   Insert(Count(), Node);
 }
 
@@ -742,11 +747,16 @@ constexpr std::size_t PrefetchAhead = 8 * CacheLine;
    the next nodes mostly in address order. The misses of that memory, last written when
    a freed graph held it, then overlap instead of stalling the node's construction one
    line after another. */
-inline void PrefetchLines(std::uintptr_t From, std::uintptr_t To)
+inline std::uintptr_t PrefetchLines(std::uintptr_t From, std::uintptr_t To)
 {
-  // As addresses: the bytes after the node belong to no object yet.
-  for (std::uintptr_t At = From & ~std::uintptr_t(CacheLine - 1); At < To; At += CacheLine)
+  // As addresses: the bytes after the node belong to no object yet. Two lines a step (the
+  // one past To is the next node's): answers the end of the lines asked for.
+  std::uintptr_t At = From & ~std::uintptr_t(CacheLine - 1);
+  for (; At < To; At += 2 * CacheLine) {
     __builtin_prefetch(reinterpret_cast<const void *>(At), 1, 3);
+    __builtin_prefetch(reinterpret_cast<const void *>(At + CacheLine), 1, 3);
+  }
+  return At;
 }
 } // namespace
 
@@ -786,8 +796,8 @@ TX3DNodeMemoryTaken GNodeMemoryTaken;
     PrefetchLines(Start, Start + Size);
     return Result;
   }
-  Cursor.Prefetched = reinterpret_cast<std::uintptr_t>(Cursor.Carving.Next) + PrefetchAhead;
-  PrefetchLines(Start, Cursor.Prefetched);
+  Cursor.Prefetched =
+      PrefetchLines(Start, reinterpret_cast<std::uintptr_t>(Cursor.Carving.Next) + PrefetchAhead);
   return Result;
 }
 
@@ -797,8 +807,9 @@ inline char *TakeNodeMemory(std::size_t Size)
   TNodeCursor &Cursor = GNodeCursor;
   if (char *const Result = TryCarve(Cursor.Carving, Size, NodeAlignment)) [[likely]] {
     const auto To = reinterpret_cast<std::uintptr_t>(Cursor.Carving.Next) + PrefetchAhead;
-    PrefetchLines(std::max(reinterpret_cast<std::uintptr_t>(Result), Cursor.Prefetched), To);
-    Cursor.Prefetched = To;
+    if (To > Cursor.Prefetched)
+      Cursor.Prefetched =
+          PrefetchLines(std::max(reinterpret_cast<std::uintptr_t>(Result), Cursor.Prefetched), To);
     return Result;
   }
   return TakeNodeMemorySlow(Size);
@@ -880,10 +891,18 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
    addresses in the node, kept as offsets from its start. */
 struct TX3DNodeImage {
   std::size_t ObjectSize = 0;
-  std::size_t Size = 0;                 // a multiple of 8
+  std::size_t Size = 0; // a multiple of 8
+  TX3DNodeClass Class = nullptr;
+  // The class's slot of LateFieldsByClass (which the class may have to take back).
+  TX3DLateFields *LateSlot = nullptr;
   const TX3DNode *FirstNode = nullptr;  // while not checked (compared only)
   std::vector<std::uint16_t> SelfWords; // the words that hold an offset from the node's start
   std::vector<std::uintptr_t> Words;
+  // The word that holds the mark of a name in the node's allocation, and the mark's bits
+  // (NoNamedWord: not known).
+  static constexpr std::size_t NoNamedWord = SIZE_MAX;
+  std::size_t NamedWord = NoNamedWord;
+  std::uintptr_t NamedMask = 0;
 };
 
 /* The fields and events that CreateFieldsAndEvents added to the first node of a class,
@@ -1003,16 +1022,31 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
 }
 
 namespace {
+/* The offsets of the members of Count shared entries (InternFieldEntries): they follow the
+   entries. */
+const std::uint32_t *SharedMemberOffsets(void *const *Entries, std::size_t Count)
+{
+  return reinterpret_cast<const std::uint32_t *>(Entries + Count);
+}
+
 /* Entries for good: the field lists of nodes made from a plan read them in place, and
    such nodes may outlive their plan. One copy of each list of entries (a list per class
-   at most: the entries point to static descriptions). */
+   at most: the entries point to static descriptions), followed by the offsets of their
+   members (SharedMemberOffsets), which find a member without reading its description. */
 void *const *InternFieldEntries(const std::vector<void *> &Entries)
 {
   static std::vector<std::vector<void *>> *const Kept = new std::vector<std::vector<void *>>;
+  const std::size_t Count = Entries.size();
+  const std::size_t OffsetWords = (Count * sizeof(std::uint32_t) + sizeof(void *) - 1) / sizeof(void *);
   for (const std::vector<void *> &K : *Kept)
-    if (K == Entries)
+    if (K.size() == Count + OffsetWords && std::equal(Entries.begin(), Entries.end(), K.begin()))
       return K.data();
-  return Kept->emplace_back(Entries).data();
+  std::vector<void *> &Made = Kept->emplace_back(Entries);
+  Made.resize(Count + OffsetWords, nullptr);
+  auto *const Offsets = reinterpret_cast<std::uint32_t *>(Made.data() + Count);
+  for (std::size_t I = 0; I < Count; ++I)
+    Offsets[I] = FieldRequest(Entries[I]).MemberOffset;
+  return Made.data();
 }
 } // namespace
 
@@ -1039,6 +1073,7 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
 {
   TX3DFieldBlock Block;
   LateBytes = LateBytesThatFit(ObjectSize, Counts, LateBytes); // as AllocateNode
+  std::uint16_t LateNext = 0, LateEnd = 0;
   if (const std::size_t ListRoom = ListBytes(Counts); Counts.FieldBytes || LateBytes || ListRoom) {
     Block.Start = static_cast<char *>(Memory) + FieldBlockOffset(ObjectSize);
     Block.Next = Block.Start;
@@ -1046,8 +1081,8 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     // The lists' room follows the fields' block (AllocateNode), then the late room.
     char *const Lists = Block.End;
     if (LateBytes) {
-      FLateRoomNext = static_cast<std::uint16_t>(Lists + ListRoom - static_cast<char *>(Memory));
-      FLateRoomEnd = static_cast<std::uint16_t>(FLateRoomNext + LateBytes);
+      LateNext = static_cast<std::uint16_t>(Lists + ListRoom - static_cast<char *>(Memory));
+      LateEnd = static_cast<std::uint16_t>(LateNext + LateBytes);
     }
     FLists.Lend(reinterpret_cast<void **>(Lists), Counts.ListCapacities);
     if (ListRoom)
@@ -1090,6 +1125,10 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
       SetX3DNodeBeingCreated(nullptr);
       SetCurrentX3DFieldBlock(nullptr);
     }
+    // The late room once the node's own fields are made: a field made while they are
+    // goes to the block, which MakeFieldOnRequestAt's quick way then finds no room for.
+    FLateRoomNext = LateNext;
+    FLateRoomEnd = LateEnd;
     CurrentFunctionalityBlock = &Block;
     CurrentFunctionalityNode = this;
     AfterCreate();
@@ -1165,6 +1204,8 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
     return;
   }
   std::vector<std::uintptr_t> Words(Size / sizeof(std::uintptr_t));
+  std::size_t NamedWord = TX3DNodeImage::NoNamedWord;
+  std::uintptr_t NamedMask = 0;
   {
     // What each node has of its own is clear in the image.
     std::string *const Name = FX3DName;
@@ -1176,6 +1217,16 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
     FBaseUrl = nullptr;
     FLateRoomNext = FLateRoomEnd = 0;
     std::memcpy(Words.data(), static_cast<const void *>(this), Size);
+    // The mark of a name, found as the one word it changes.
+    FNameInBlock = true;
+    for (std::size_t W = 0; W < ObjectSize / sizeof(std::uintptr_t); ++W) {
+      std::uintptr_t Word;
+      std::memcpy(&Word, reinterpret_cast<const char *>(this) + W * sizeof(Word), sizeof(Word));
+      if (Word != Words[W]) {
+        NamedWord = NamedWord == TX3DNodeImage::NoNamedWord ? W : TX3DNodeImage::NoNamedWord - 1;
+        NamedMask = Word ^ Words[W];
+      }
+    }
     FX3DName = Name;
     FNameInBlock = NameInBlock;
     FBaseUrl = Url;
@@ -1191,8 +1242,14 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
     auto Image = std::make_unique<TX3DNodeImage>();
     Image->ObjectSize = ObjectSize;
     Image->Size = Size;
+    Image->Class = ClassType();
+    Image->LateSlot = &LateFieldsByClass[X3DClassCacheSlot<8>(Image->Class)];
     Image->FirstNode = this;
     Image->Words = std::move(Words);
+    if (NamedWord < Image->Words.size()) {
+      Image->NamedWord = NamedWord;
+      Image->NamedMask = NamedMask;
+    }
     Plan.Image = std::move(Image);
   };
   TX3DNodeImage *const Image = Plan.Image.get();
@@ -1215,16 +1272,21 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
     Record();
     return;
   }
-  for (const std::uint16_t W : SelfWords)
+  for (const std::uint16_t W : SelfWords) {
     Image->Words[W] -= First;
+    if (W == Image->NamedWord)
+      Image->NamedWord = TX3DNodeImage::NoNamedWord;
+  }
   Image->SelfWords = std::move(SelfWords);
   Image->FirstNode = nullptr;
   Counts.Image = Image;
 }
 
-TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, std::size_t LateBytes,
-                                    const std::string &X3DName, const std::string &BaseUrl)
+TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, const std::string &X3DName,
+                                    const std::string &BaseUrl)
 {
+  // As LateFieldBytes(Image.Class), through the slot kept with the image.
+  std::size_t LateBytes = LateFieldsIn(*Image.LateSlot, Image.Class).Bytes;
   // As AllocateNode lays it out: the image's bytes (the node, its fields' block and its
   // lists' room), the late room, the name.
   if (Image.Size + LateBytes > MaxLateRoomEnd)
@@ -1238,9 +1300,18 @@ TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, std::size_t Late
   std::memcpy(Memory, Image.Words.data(), Image.Size);
   auto *const Words = reinterpret_cast<std::uintptr_t *>(Memory);
   const auto Base = reinterpret_cast<std::uintptr_t>(Memory);
+  // From the image, not the copy: a load of a word just stored by the copy waits for it.
   for (const std::uint16_t W : Image.SelfWords)
-    Words[W] += Base;
+    Words[W] = Image.Words[W] + Base;
   auto *const Node = reinterpret_cast<TX3DNode *>(Memory);
+  // The mark of the name in the node's allocation: before the late room, which its word
+  // may hold too.
+  if (!X3DName.empty()) {
+    if (Image.NamedWord != TX3DNodeImage::NoNamedWord) [[likely]]
+      Words[Image.NamedWord] = Image.Words[Image.NamedWord] | Image.NamedMask;
+    else
+      Node->FNameInBlock = true;
+  }
   // The late room follows the lists' room, as FinishCreation places it.
   if (LateBytes) {
     Node->FLateRoomNext = static_cast<std::uint16_t>(Image.Size);
@@ -1248,10 +1319,8 @@ TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, std::size_t Late
   }
   try {
     Node->FBaseUrl = BaseUrl.empty() ? nullptr : ShareUrl(BaseUrl);
-    if (!X3DName.empty()) {
+    if (!X3DName.empty())
       Node->FX3DName = ::new (NameRoom) std::string(X3DName);
-      Node->FNameInBlock = true;
-    }
   } catch (...) {
     ReleaseUrl(Node->FBaseUrl);
     FreeNodeMemory(Memory);
@@ -2055,8 +2124,18 @@ TMFNode *TX3DNode::FieldsMFNode(Integer Index) const
 
 TX3DField *TX3DNode::Fields(Integer Index) const
 {
-  if (static_cast<std::uint32_t>(Index) >= FLists.Size(TX3DNodeLists::lkFields)) // a negative one too
+  const std::size_t Count = FLists.Size(TX3DNodeLists::lkFields);
+  if (static_cast<std::uint32_t>(Index) >= Count) // a negative one too
     throw std::out_of_range("TX3DNode::Fields");
+  if (void *const *Shared = FLists.SharedFields()) {
+    // Every shared entry is one made on request; its member's offset is kept beside it.
+    const auto &Member = *reinterpret_cast<const TX3DFieldMemberBase *>(
+        reinterpret_cast<const char *>(this) + SharedMemberOffsets(Shared, Count)[Index]);
+    if (Member.Made())
+      return reinterpret_cast<TX3DField *>(Member.FValue);
+    return const_cast<TX3DNode *>(this)->MakeFieldOnRequestAt(static_cast<size_t>(Index), Member,
+                                                              Member.Request());
+  }
   void *Entry = FLists.Get<void>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
   if (IsFieldOnRequest(Entry)) {
     const TX3DFieldMemberBase &Member = FieldMemberOnRequest(*this, Entry);
@@ -2164,9 +2243,9 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
 struct TX3DFieldImage {
   static constexpr std::size_t MaxSize = 32 * sizeof(std::uintptr_t);
   TX3DNodeClass Class = nullptr;
-  // The node type's type_info, which the quick way compares without a virtual call (a
-  // type with two of them only misses the quick way).
-  const std::type_info *Type = nullptr;
+  // The node type's word (NodeTypeWord), which the quick way compares without a virtual
+  // call or a read of the type's table (a type with two tables only misses the quick way).
+  std::uintptr_t Type = 0;
   const TX3DNode *FirstNode = nullptr; // compared only
   TX3DFieldImage *Next = nullptr;      // the image of another class
   std::uint16_t Size = 0;              // the field's sizeof, a multiple of 8 (at most MaxSize)
@@ -2186,6 +2265,7 @@ struct TX3DFieldImage {
   bool Ready() const { return State == isReady || State == isQuick; }
   // The class's slot of LateFieldsByClass (which the class may have to take back).
   TX3DLateFields *LateSlot = nullptr;
+  // The field's bytes; once ready, with the mark of lying in a block set.
   std::uintptr_t Words[MaxSize / sizeof(std::uintptr_t)] = {};
 };
 
@@ -2208,6 +2288,16 @@ void FreeFieldImages()
   GFieldImages.reset();
 }
 
+/* The first word of Node: the address of its type's table of virtual functions, the same
+   in every node of one type and different between types. */
+std::uintptr_t NodeTypeWord(const TX3DNode &Node)
+{
+  static_assert(std::is_polymorphic_v<TX3DNode>);
+  std::uintptr_t Word;
+  std::memcpy(&Word, static_cast<const void *>(&Node), sizeof(Word));
+  return Word;
+}
+
 /* The field of Node that Image describes, copied to Memory (of Image.Size bytes; InBlock:
    in a node's block or late room, not its own allocation). */
 [[gnu::always_inline]] inline TX3DField *CopyOfImage(const TX3DFieldImage &Image, void *Memory, bool InBlock,
@@ -2224,9 +2314,16 @@ void FreeFieldImages()
   } else
     for (std::uint32_t M = Image.NodeWords; M; M &= M - 1)
       Words[std::countr_zero(M)] = reinterpret_cast<std::uintptr_t>(Node);
-  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1)
-    Words[std::countr_zero(M)] += reinterpret_cast<std::uintptr_t>(Memory);
-  return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, InBlock));
+  // The words are written whole, from the image: a load of a word just stored by the
+  // copy waits for it.
+  for (std::uint32_t M = Image.SelfWords; M; M &= M - 1) {
+    const int W = std::countr_zero(M);
+    Words[W] = Image.Words[W] + reinterpret_cast<std::uintptr_t>(Memory);
+  }
+  // The ready image carries the mark of lying in a block.
+  if (!InBlock) [[unlikely]]
+    return static_cast<TX3DField *>(TX3DFieldOrEvent::AdoptCopiedImage(Memory, false));
+  return static_cast<TX3DField *>(static_cast<TX3DFieldOrEvent *>(Memory));
 }
 
 /* A field of Node copied from Image, in Block when it has room, else on the heap (as
@@ -2284,6 +2381,10 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
       else
         Same = Made[W] == Image->Words[W];
     }
+    // The copies mostly lie in a block: the image is marked so (CopyOfImage) before it is
+    // ready.
+    if (Same)
+      TX3DFieldOrEvent::AdoptCopiedImage(Image->Words, true);
     Image->State = !Same              ? TX3DFieldImage::isRefused
                    : Request.AlsoName ? TX3DFieldImage::isReady
                                       : TX3DFieldImage::isQuick;
@@ -2293,7 +2394,7 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
   // field or to what it owns (they differ) from those that do not.
   auto NewImage = std::make_unique<TX3DFieldImage>();
   NewImage->Class = Class;
-  NewImage->Type = &typeid(*this);
+  NewImage->Type = NodeTypeWord(*this);
   NewImage->FirstNode = this;
   NewImage->Size = static_cast<std::uint16_t>(Size);
   NewImage->LateSlot = &LateFieldsByClass[X3DClassCacheSlot<8>(Class)];
@@ -2362,15 +2463,16 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
 TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                           const TX3DFieldOnRequest &Request)
 {
-  const std::type_info *const Type = &typeid(*this);
+  const std::uintptr_t Type = NodeTypeWord(*this);
   const TX3DFieldImage *Image = Request.Image;
   while (Image && Image->Type != Type)
     Image = Image->Next;
   // The quick way, most fields a reader sets: a copy of the class's checked image in the
-  // node's room for late fields.
+  // node's room for late fields. (While the node's own fields are made, in its block, the
+  // room is empty: FinishCreation, MakeFieldOnRequestWithoutCopy.)
   if (!Image || Image->State != TX3DFieldImage::isQuick ||
-      Image->Size > static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) || X3DNodeBeingCreated() == this ||
-      MakingClassDefaults) [[unlikely]]
+      Image->Size > static_cast<std::size_t>(FLateRoomEnd - FLateRoomNext) || MakingClassDefaults)
+      [[unlikely]]
     return MakeFieldOnRequestOtherwise(I, Member, Request, ClassType());
   const TX3DNodeClass Class = Image->Class;
   char *const Memory = reinterpret_cast<char *>(this) + FLateRoomNext;
@@ -2477,13 +2579,18 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
     else {
       TX3DFieldBlock *const FormerBlock = SetCurrentX3DFieldBlock(&Late);
       const TX3DFileItem *const FormerNode = SetX3DNodeBeingCreated(this);
+      // The room is Late's while Make runs (the quick way finds none).
+      const std::uint16_t LateEnd = FLateRoomEnd;
+      FLateRoomEnd = FLateRoomNext;
       try {
         Field = Noting ? MakeFieldNotingImage(Request, Class, Late) : Request.Make(*this);
       } catch (...) {
+        FLateRoomEnd = LateEnd;
         SetX3DNodeBeingCreated(FormerNode);
         SetCurrentX3DFieldBlock(FormerBlock);
         throw;
       }
+      FLateRoomEnd = LateEnd;
       SetX3DNodeBeingCreated(FormerNode);
       SetCurrentX3DFieldBlock(FormerBlock);
     }

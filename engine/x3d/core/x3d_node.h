@@ -611,6 +611,8 @@ public:
     return true;
   }
   bool FieldsShared() const { return FSharedFields != nullptr; }
+  /* The entries read in place (ShareFields), or null. */
+  void *const *SharedFields() const { return FSharedFields; }
   std::size_t Size(TKind Kind) const { return FCount[Kind]; }
   /* Whether the storage is lent (or none) with these rooms. */
   bool LentWith(const std::uint16_t (&Capacities)[lkCount]) const
@@ -757,9 +759,10 @@ protected:
      after it (x3d_node.cpp); freed only by FreeNodeMemory, on the thread that made it. */
   static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, std::size_t LateBytes,
                             void **NameRoom, bool Zeroed = false);
-  /* A node copied from Image with its own name, base URL and room for late fields. */
-  static TX3DNode *CreateFromImage(const TX3DNodeImage &Image, std::size_t LateBytes,
-                                   const std::string &X3DName, const std::string &BaseUrl);
+  /* A node copied from Image with its own name, base URL and room for late fields (as
+     many bytes as LateFieldBytes of its class). */
+  static TX3DNode *CreateFromImage(const TX3DNodeImage &Image, const std::string &X3DName,
+                                   const std::string &BaseUrl);
   /* Records this node, just made, for the image of its class, or checks the image
      recorded against it (CreationCopied classes only). */
   void NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts);
@@ -780,10 +783,18 @@ public:
   {
     static_assert(alignof(T) <= X3DNodeAlignment, "node memory is carved at X3DNodeAlignment");
     static TCreationCounts Counts; // of this class
-    const std::size_t LateBytes = LateFieldBytes(T::StaticClass());
     if constexpr (CreationCopied<T>)
       if (Counts.Image) [[likely]]
-        return static_cast<T *>(CreateFromImage(*Counts.Image, LateBytes, X3DName, BaseUrl));
+        return static_cast<T *>(CreateFromImage(*Counts.Image, X3DName, BaseUrl));
+    return CreateNodeInFull<T>(Counts, X3DName, BaseUrl);
+  }
+  /* CreateNode of a node made by its class's creation steps (out of line: the copies of
+     an image need none of it). */
+  template <class T>
+  [[gnu::noinline]] static T *CreateNodeInFull(TCreationCounts &Counts, const std::string &X3DName,
+                                               const std::string &BaseUrl)
+  {
+    const std::size_t LateBytes = LateFieldBytes(T::StaticClass());
     void *NameRoom = nullptr;
     // The nodes that an image is recorded from or checked against start from zeroed
     // memory: their padding is then the same.

@@ -79,7 +79,8 @@ public:
   }
 
 private:
-  void Grow(std::size_t Capacity)
+  // Out of line: most arrays live in their lent room.
+  [[gnu::noinline]] void Grow(std::size_t Capacity)
   {
     T **Data = static_cast<T **>(::operator new(Capacity * sizeof(T *)));
     std::copy(FData, FData + FCount, Data);
