@@ -193,18 +193,16 @@ TEST(TriangleOctree, RootWalkMatchesNodeWalk)
   }
 }
 
-TEST(TriangleOctree, DeepTreeRayWalkMatchesTheNodeWalk)
+namespace {
+
+/* Count small random triangles away from the corner (0, 0, 0) of Tree's unit box, then
+   three on the box's faces through that corner: every node at the corner holds all three
+   (their boxes, flat across their plane, never hold a middle point), so the tree
+   subdivides there down to its depth limit. */
+void AddCornerTriangles(TTriangleOctree &Tree, std::mt19937 &Random, int Count)
 {
-  // Three triangles on the faces through a corner of the root: every node at that corner
-  // holds all three (their boxes, flat across their plane, never hold a middle point), so
-  // the tree subdivides there down to MaxDepth, past OctreeLineMaxCarriedLevels: the ray
-  // walk makes its parameters again from the boxes on the way down, and the deep nodes
-  // are too small for the parametric form. Triangles elsewhere keep the duplication low.
-  // The ray walk's answers are the node walk's.
-  TTriangleOctree Tree(TOctreeLimits{44, 2}, Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1)));
-  std::mt19937 Random(5);
-  std::uniform_real_distribution<float> Far(0.3f, 0.95f), Edge(-0.05f, 0.05f), Unit(0, 1);
-  for (int I = 0; I < 400; ++I) {
+  std::uniform_real_distribution<float> Far(0.3f, 0.95f), Edge(-0.05f, 0.05f);
+  for (int I = 0; I < Count; ++I) {
     const TVector3 A(Far(Random), Far(Random), Far(Random));
     Tree.AddItemTriangle(nullptr,
                          Triangle3(A, A + TVector3(Edge(Random), Edge(Random), Edge(Random)),
@@ -214,6 +212,11 @@ TEST(TriangleOctree, DeepTreeRayWalkMatchesTheNodeWalk)
   const TVector3 Corner(0, 0, 0), X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
   for (const TTriangle3 &T : {Triangle3(Corner, Y, Z), Triangle3(Corner, X, Z), Triangle3(Corner, X, Y)})
     Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+}
+
+/* The depth of Tree's deepest node. */
+Integer DeepestLevel(const TTriangleOctree &Tree)
+{
   Integer Deepest = 0;
   std::vector<const TOctreeNode *> Nodes{Tree.TreeRoot()};
   while (!Nodes.empty()) {
@@ -224,7 +227,24 @@ TEST(TriangleOctree, DeepTreeRayWalkMatchesTheNodeWalk)
       for (Integer C = 0; C < 8; ++C)
         Nodes.push_back(Node->TreeSubNodesFlat(C));
   }
-  EXPECT_GT(Deepest, OctreeLineMaxCarriedLevels + 4);
+  return Deepest;
+}
+
+} // namespace
+
+TEST(TriangleOctree, DeepTreeRayWalkMatchesTheNodeWalk)
+{
+  // Three triangles on the faces through a corner of the root: every node at that corner
+  // holds all three (their boxes, flat across their plane, never hold a middle point), so
+  // the tree subdivides there down to MaxDepth, past OctreeLineMaxCarriedLevels: the ray
+  // walk makes its parameters again from the boxes on the way down, and the deep nodes
+  // are too small for the parametric form. Triangles elsewhere keep the duplication low.
+  // The ray walk's answers are the node walk's.
+  TTriangleOctree Tree(TOctreeLimits{44, 2}, Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1)));
+  std::mt19937 Random(5);
+  std::uniform_real_distribution<float> Unit(0, 1);
+  AddCornerTriangles(Tree, Random, 400);
+  EXPECT_GT(DeepestLevel(Tree), OctreeLineMaxCarriedLevels + 4);
   TTriangleOctreeNode *Root = Tree.TreeRoot();
   int Hits = 0, Deep = 0;
   for (int Query = 0; Query < 4000; ++Query) {
@@ -265,28 +285,9 @@ TEST(TriangleOctree, FlatWalkAtEveryDepthLimitMatchesTheNodeWalk)
   for (const Integer MaxDepth : {1, 2, 10, 11, 12, 13, 20}) {
     TTriangleOctree Tree(TOctreeLimits{MaxDepth, 2}, Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1)));
     std::mt19937 Random(unsigned(7 + MaxDepth));
-    std::uniform_real_distribution<float> Far(0.3f, 0.95f), Edge(-0.05f, 0.05f), Unit(0, 1);
-    for (int I = 0; I < 200; ++I) {
-      const TVector3 A(Far(Random), Far(Random), Far(Random));
-      Tree.AddItemTriangle(nullptr,
-                           Triangle3(A, A + TVector3(Edge(Random), Edge(Random), Edge(Random)),
-                                     A + TVector3(Edge(Random), Edge(Random), Edge(Random))),
-                           NoNormals, NoTexCoords, NoFace);
-    }
-    const TVector3 Corner(0, 0, 0), X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
-    for (const TTriangle3 &T : {Triangle3(Corner, Y, Z), Triangle3(Corner, X, Z), Triangle3(Corner, X, Y)})
-      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
-    Integer Deepest = 0;
-    std::vector<const TOctreeNode *> Nodes{Tree.TreeRoot()};
-    while (!Nodes.empty()) {
-      const TOctreeNode *Node = Nodes.back();
-      Nodes.pop_back();
-      Deepest = std::max(Deepest, Node->Depth());
-      if (!Node->IsLeaf())
-        for (Integer C = 0; C < 8; ++C)
-          Nodes.push_back(Node->TreeSubNodesFlat(C));
-    }
-    EXPECT_EQ(MaxDepth, Deepest);
+    std::uniform_real_distribution<float> Unit(0, 1);
+    AddCornerTriangles(Tree, Random, 200);
+    EXPECT_EQ(MaxDepth, DeepestLevel(Tree));
     TTriangleOctreeNode *Root = Tree.TreeRoot();
     int Hits = 0;
     for (int Query = 0; Query < 600; ++Query) {
