@@ -2223,8 +2223,8 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
       Child.Flat = std::uint8_t(Flat);
       if (C.Extra & FlatLeafBit) {
         // (A carried ray first tests the leaf's coarse box in its entry; its parent did
-        // that when it worked out the visits.)
-        // (The entry keeps the leaf block's own place, for its test.)
+        // that when it worked out the visits. The entry keeps the leaf block's own place,
+        // for its test.)
         Child.Node.Link = FlatLeafLink(Frame.Node.Link, C);
         Child.Mask = (Ahead ? (Frame.Mask >> (Last - Entry)) & 1
                             : FlatLeafMayPass<Carried>(C, Frame.Parameters, Flat, Q))

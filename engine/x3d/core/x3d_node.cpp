@@ -927,6 +927,15 @@ struct TX3DNodeCreationPlan {
   // recorded.
   mutable std::unique_ptr<TX3DNodeImage> Image;
   mutable int ImageRecordings = 0;
+
+  /* Forgets the image, and Copied (the class's TCreationCounts::Image, which points to
+     it): the class's next nodes are made in full, and may record a new one. */
+  void ForgetImage(const TX3DNodeImage *&Copied) const
+  {
+    Copied = nullptr;
+    Image.reset();
+    ImageRecordings = 0;
+  }
 };
 
 namespace {
@@ -1190,9 +1199,7 @@ void TX3DNode::NoteCreationImage(std::size_t ObjectSize, TCreationCounts &Counts
   const TX3DNodeCreationPlan &Plan = *Counts.Plan;
   // A node made before its class's rooms changed is no image of the next ones.
   if (ListRoomsChanged) {
-    Counts.Image = nullptr;
-    Plan.Image.reset();
-    Plan.ImageRecordings = 0;
+    Plan.ForgetImage(Counts.Image);
     return;
   }
   // The node, its fields' block (what AfterCreate placed there) and its lists' room.
@@ -2520,11 +2527,8 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
     Made = static_cast<std::uint16_t>(std::clamp<std::size_t>(MadeBefore + 1, Made, UINT16_MAX));
     const auto Found = CreationCountsByClass().find(ClassType());
     if (Found != CreationCountsByClass().end())
-      if (auto *Counts = static_cast<TCreationCounts *>(Found->second); Counts->Image) {
-        Counts->Image = nullptr;
-        Counts->Plan->Image.reset();
-        Counts->Plan->ImageRecordings = 0;
-      }
+      if (auto *Counts = static_cast<TCreationCounts *>(Found->second); Counts->Image)
+        Counts->Plan->ForgetImage(Counts->Image);
   }
   std::size_t Place = 0;
   for (std::size_t J = 0; J < I && Place < MadeBefore; ++J)
