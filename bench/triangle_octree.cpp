@@ -14,7 +14,9 @@
 // line records and the leaves' box codes, is timed apart (octree_first_query_s): neither
 // in the build nor in the rays. BM_LeafFilter_OnAgainstOff times the leaf box filter on
 // against off in one process; BM_RayIncoherent_ColdAgainstWarm the incoherent rays with
-// their lines in memory against the same rays again with them in the caches.
+// their lines in memory against the same rays again with them in the caches;
+// BM_RayIncoherent_TrainedAgainstUntrained, with every line in memory, the rays the
+// branch predictor has not seen against the same rays once it has learnt them.
 
 #include <benchmark/benchmark.h>
 
@@ -369,6 +371,56 @@ void BM_RayIncoherent_ColdAgainstWarm(benchmark::State &State)
   BlockPairCounters(State, "cold", "warm", Ratios, Times, Block, Mismatches);
 }
 
+/* Reads a buffer four times the size of the shared cache (32 MB on the benchmark host),
+   so that the tree's lines are in memory again (and its pages out of the TLB). */
+void EvictCaches()
+{
+  static std::vector<unsigned char> Buffer(std::size_t(128) << 20, 1);
+  unsigned Sum = 0;
+  for (std::size_t I = 0; I < Buffer.size(); I += 64)
+    Sum += Buffer[I];
+  benchmark::DoNotOptimize(Sum);
+}
+
+/* How much of an incoherent ray's time the mispredicted branches of the walk could take
+   at most: blocks of 16 of the incoherent rays, each timed (thread CPU time) with the
+   caches evicted first, once before the branch predictor has seen them (untrained) and
+   once after they ran 300 times in a row (trained: the same rays, the same branches), the
+   caches evicted again. Both passes find every line of the tree in memory, so their ratio
+   tells what a walk of no mispredictions would gain where the walk waits on memory (the
+   other benchmarks find the tree's upper levels in the caches). trained_to_untrained is
+   the median ratio of the block pairs' times; every answer of the trained pass is
+   compared with the untrained one's. */
+void BM_RayIncoherent_TrainedAgainstUntrained(benchmark::State &State)
+{
+  const int Size = int(State.range(0));
+  TTriangleOctree &Tree = *Mesh(Size).Tree;
+  std::vector<TVector3> Origins, Directions;
+  IncoherentRays(Size, Origins, Directions);
+  constexpr std::size_t Block = 16, Blocks = 40, Training = 300;
+  TRayAnswer Answers[2][Block];
+  std::vector<double> Ratios, Times[2];
+  std::size_t Mismatches = 0;
+  for (auto _ : State) {
+    for (std::size_t B = 0; B < Blocks; ++B) {
+      // Blocks spread over the rays (whose order follows no pattern).
+      const std::size_t First = B * 1021 % (Origins.size() - Block);
+      double Seconds[2];
+      EvictCaches();
+      Seconds[0] = AnswerRays(Tree, Origins, Directions, First, Block, Answers[0]);
+      for (std::size_t Pass = 0; Pass < Training; ++Pass)
+        AnswerRays(Tree, Origins, Directions, First, Block, Answers[1]);
+      EvictCaches();
+      Seconds[1] = AnswerRays(Tree, Origins, Directions, First, Block, Answers[1]);
+      Mismatches += AnswerMismatches(Answers[0], Answers[1], Block);
+      Ratios.push_back(Seconds[1] / Seconds[0]);
+      Times[0].push_back(Seconds[0]);
+      Times[1].push_back(Seconds[1]);
+    }
+  }
+  BlockPairCounters(State, "untrained", "trained", Ratios, Times, Block, Mismatches);
+}
+
 #ifdef ZELMAR_BENCH_EMBREE
 
 double ProcessCpuSeconds()
@@ -609,6 +661,7 @@ BENCHMARK(BM_RayIncoherent_Octree)->Arg(708)->Iterations(4096);
 BENCHMARK(BM_RayIncoherentCached_Octree)->Arg(708);
 BENCHMARK(BM_LeafFilter_OnAgainstOff)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RayIncoherent_ColdAgainstWarm)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RayIncoherent_TrainedAgainstUntrained)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RayIncoherent_OctreeLimits)->Args({708, 10, 32})->Args({708, 8, 32})->Args({708, 10, 64});
 #ifdef ZELMAR_BENCH_EMBREE
 BENCHMARK(BM_Build_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
