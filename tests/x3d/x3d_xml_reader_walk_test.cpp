@@ -147,6 +147,37 @@ TEST(X3DXmlReaderWalk, TagClassesKeptApart)
   }
 }
 
+TEST(X3DXmlReaderWalk, KnownTagsSharingASlotMakeTheirOwnClasses)
+{
+  // Known tags that share a cache slot, in turn: each element makes a node of its own
+  // class (the slot's class and creator follow its tag).
+  const std::vector<std::vector<std::string>> Cases = {
+      {"Transform", "Group", "Disk2D"},
+      {"Billboard", "LOD"},
+      {"Fog", "TimeSensor", "StaticGroup", "DirectionalLight"},
+      {"IndexedFaceSet", "IndexedLineSet", "ScalarInterpolator"},
+  };
+  for (const auto &Tags : Cases) {
+    SCOPED_TRACE(Tags.front());
+    std::string Body;
+    std::vector<std::string> Expected;
+    for (int Round = 0; Round < 2; ++Round)
+      for (const std::string &Tag : Tags) {
+        Body += "<" + Tag + " DEF='N" + std::to_string(Expected.size()) + "'/>";
+        Expected.push_back(Tag);
+      }
+    TLogCapture Log;
+    TRoot Root = ReadScene(Body);
+    ASSERT_NE(Root.get(), nullptr);
+    EXPECT_EQ(Log.CountWarnings("Unknown X3D node type"), 0) << Log.WarningText();
+    for (size_t I = 0; I < Expected.size(); ++I) {
+      const TX3DNode *Node = Root->FindNodeByName(TX3DNode::StaticClass(), "N" + std::to_string(I), false);
+      ASSERT_NE(Node, nullptr) << I;
+      EXPECT_EQ(Node->X3DType(), Expected[I]) << I;
+    }
+  }
+}
+
 TEST(X3DXmlReaderWalk, LookAlikesOfTheReadersAttributesAreFields)
 {
   // One byte off USE, DEF or containerField: an unknown field, not the reader's own.

@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/carved_memory.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
@@ -2305,12 +2309,33 @@ std::uintptr_t NodeTypeWord(const TX3DNode &Node)
   return Word;
 }
 
+/* Copies Size bytes (a multiple of 8) in 16-byte moves that do not overlap, and one of 8
+   for an odd word. A field copied is read at once (its type, its flags), and a load takes
+   its bytes from stores not yet written to the cache only when one store holds them all:
+   the library's copy of most field sizes ends in stores that overlap. */
+[[gnu::always_inline]] inline void CopyWords(void *To, const void *From, std::size_t Size)
+{
+  auto *const D = static_cast<char *>(To);
+  const auto *const S = static_cast<const char *>(From);
+  std::size_t I = 0;
+#if defined(__SSE2__)
+  for (; I + 16 <= Size; I += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(D + I),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(S + I)));
+#endif
+  for (; I < Size; I += 8) {
+    std::uint64_t Word;
+    std::memcpy(&Word, S + I, sizeof(Word));
+    std::memcpy(D + I, &Word, sizeof(Word));
+  }
+}
+
 /* The field of Node that Image describes, copied to Memory (of Image.Size bytes; InBlock:
    in a node's block or late room, not its own allocation). */
 [[gnu::always_inline]] inline TX3DField *CopyOfImage(const TX3DFieldImage &Image, void *Memory, bool InBlock,
                                                      const TX3DNode *Node)
 {
-  std::memcpy(Memory, Image.Words, Image.Size);
+  CopyWords(Memory, Image.Words, Image.Size);
   auto *const Words = static_cast<std::uintptr_t *>(Memory);
   if (Image.NodeWordAt[0] != TX3DFieldImage::NoNodeWordAt) [[likely]] {
     const auto N = reinterpret_cast<std::uintptr_t>(Node);

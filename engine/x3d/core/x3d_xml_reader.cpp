@@ -276,6 +276,9 @@ class TXmlReader {
   struct TClassSlot {
     std::string Tag;
     TX3DNodeClass Class = nullptr;
+    // The virtual constructor of Class (null: none, CreateX3DNode raises), read once with
+    // the tag instead of through the class's data for each node.
+    TX3DNode *(*Create)(const std::string &X3DName, const std::string &BaseUrl) = nullptr;
     // The reader's field table of Class, once a node of it was made (the table outlives
     // the slot).
     TX3DReaderNames::TFieldTable *Fields = nullptr;
@@ -493,7 +496,8 @@ private:
     TX3DNode *Node = nullptr;
     TX3DReaderNames::TFieldTable *Fields = nullptr;
     if (Class) {
-      Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
+      Node = Slot.Create ? Slot.Create(NodeName, FReader.BaseUrl())
+                         : CreateX3DNode(Class, NodeName, FReader.BaseUrl());
       // The field table of the class, learnt from its first node and kept with the tag:
       // the node's field lookups need no lookup of its class. (Read before the content:
       // a child's tag may take the slot over.)
@@ -708,25 +712,27 @@ private:
     if (!ChildNode)
       return;
     ChildNode->SetPositionInParent(Position);
-    std::string_view ContainerField;
+    // The containerField named by the attribute, else the node's interned one, whose
+    // text only the rare paths below read (the lookup goes by its address).
+    std::string_view Attribute;
+    const std::string *Interned = nullptr;
     TX3DField *Target;
     if (Container.Value) {
-      ContainerField = Container.Value;
-      Target = FReader.FieldIn(Fields, Node, ContainerField);
+      Attribute = Container.Value;
+      Target = FReader.FieldIn(Fields, Node, Attribute);
     } else {
-      const std::string *Name;
       try {
-        Name = &ChildNode->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
+        Interned = &ChildNode->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
       } catch (...) {
         ChildNode->FreeIfUnused();
         throw;
       }
-      ContainerField = *Name;
-      Target = FReader.FieldInInterned(Fields, Node, *Name);
+      Target = FReader.FieldInInterned(Fields, Node, *Interned);
     }
+    const auto ContainerField = [&] { return Interned ? std::string_view(*Interned) : Attribute; };
     if (!Target && !ChildNode->DefaultContainerField().empty() &&
-        ChildNode->DefaultContainerField() != ContainerField)
-      Target = DefaultContainerTarget(Node, Fields, *ChildNode, ContainerField);
+        ChildNode->DefaultContainerField() != ContainerField())
+      Target = DefaultContainerTarget(Node, Fields, *ChildNode, ContainerField());
     if (auto *SF = NodeFieldAs<TSFNode>(Target)) {
       if (SF->Value())
         WarnSFNodeValues(*SF);
@@ -740,7 +746,7 @@ private:
       MF->Add(ChildNode);
       MF->WarningIfChildNotAllowed(ChildNode);
     } else
-      WarnNoNodeField(Node, *ChildNode, Target, ContainerField);
+      WarnNoNodeField(Node, *ChildNode, Target, ContainerField());
     ChildNode->FreeIfUnused();
   }
 
@@ -834,6 +840,8 @@ private:
   {
     Slot.Tag.assign(Tag);
     Slot.Class = FNodesManager ? FNodesManager->FindClassByX3DType(Tag, FReader.Version()) : nullptr;
+    const TX3DNodeClassData *Data = Slot.Class ? Slot.Class->ClassData<TX3DNodeClassData>() : nullptr;
+    Slot.Create = Data ? Data->Create : nullptr;
     Slot.Fields = nullptr;
     // Every statement tag starts with an upper-case letter of these and is 5 (ROUTE), 6
     // (IMPORT, EXPORT), 12 (ProtoDeclare) or 18 (ExternProtoDeclare) bytes long.
