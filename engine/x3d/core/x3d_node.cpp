@@ -618,7 +618,7 @@ template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 
 namespace {
 // The block of the node whose AfterCreate runs, and that node: its functionalities go
-// there. Main thread only, as the nodes.
+// there. Each thread's own.
 thread_local TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
 thread_local const TX3DNode *CurrentFunctionalityNode = nullptr;
 // The functionality operator new just placed in a block; its constructor marks it.
@@ -702,7 +702,7 @@ const TX3DEventOnRequest *EventOnRequest(const TX3DEvent *E)
 
 /* What the last node of a class that made fields on request after its creation made
    so, by class (direct-mapped): its next nodes get that room in their allocation.
-   Main thread only, as the nodes. */
+   Each thread keeps its own (LateFieldsByClass). */
 struct TX3DLateFields {
   TX3DNodeClass Class = nullptr;
   const TX3DNode *Node = nullptr; // the last node that made some (compared only)
@@ -2731,8 +2731,7 @@ TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 namespace {
 /* The families (bit 0 transform, 1 time-dependent, 2 generated texture, 3 bounded) that
    a functionality class belongs to. Every node made adds the functionalities of its
-   class again: a direct-mapped cache answers with one comparison. Main thread only, as
-   node creation is. */
+   class again: a direct-mapped cache answers with one comparison, each thread's own. */
 std::uint8_t FunctionalityFamilies(const TClassInfo *Class)
 {
   struct TRecent {

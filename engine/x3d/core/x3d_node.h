@@ -113,14 +113,15 @@ struct TX3DNodeCreationPlan;
 /* The bytes of a node of a class as its creation leaves them (x3d_node.cpp). */
 struct TX3DNodeImage;
 /* Forgets the plans of every class and the images of the fields made on request (each
-   is recorded again by the class's next nodes). */
+   is recorded again by the class's next nodes), those of every thread: while no thread
+   makes nodes. */
 void FreeX3DNodeCreationPlans();
 
 /* The alignment of a node's memory: nodes are carved one after another at this step. */
 constexpr std::size_t X3DNodeAlignment = 8;
 
-/* The node memory handed out so far: the bytes of the nodes' allocations (a node, its
-   fields' block and lists, its name) and their number. */
+/* The node memory handed out so far on this thread: the bytes of the nodes' allocations
+   (a node, its fields' block and lists, its name) and their number. */
 struct TX3DNodeMemoryTaken {
   Int64 Bytes = 0;
   Int64 Allocations = 0;

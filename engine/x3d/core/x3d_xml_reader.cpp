@@ -396,6 +396,7 @@ struct TXmlSecondHalf {
     std::string Name;
     size_t WarningAt;
     bool Rebound;
+    std::uint32_t Hash = 0; // TX3DNodeNames::PrefetchName's, when the join asked for it
   };
   std::vector<TChild> Children;
   Integer FirstPosition = 0; // of the first child among the scene's
@@ -667,12 +668,20 @@ private:
     size_t I = 0;
     try {
       size_t Warning = 0, Binding = 0;
+      // The names' slots in this thread's large table are asked for a few bindings ahead
+      // (each binding's once, in order: Prefetched is the first not asked for).
+      constexpr size_t PrefetchAhead = 8;
+      TX3DNodeNames &Names = FReader.Nodes();
+      size_t Prefetched = 0;
       for (; I < Half.Children.size(); ++I) {
         TXmlSecondHalf::TChild &Child = Half.Children[I];
         TX3DNode *Node = Child.Node;
         if (Node && FReader.NodesCreated() + Child.Nodes <= FMaxNodes) {
           // The helper's warnings and bindings, in the order of a read on one thread.
           for (; Binding < Child.BindingsEnd; ++Binding) {
+            for (Prefetched = std::max(Prefetched, Binding);
+                 Prefetched < std::min(Binding + PrefetchAhead + 1, Half.Bindings.size()); ++Prefetched)
+              Half.Bindings[Prefetched].Hash = Names.PrefetchName(Half.Bindings[Prefetched].Name);
             const TXmlSecondHalf::TBinding &B = Half.Bindings[Binding];
             for (; Warning < B.WarningAt; ++Warning)
               WriteWarning(Half.Warnings[Warning].Category, Half.Warnings[Warning].Message);
@@ -680,14 +689,14 @@ private:
               std::vector<TCapturedWarning> Written;
               std::vector<TCapturedWarning> *const Former = SetThreadWarningCapture(&Written);
               try {
-                FReader.Nodes().Bind(B.Node, true, B.Name);
+                Names.BindRecord(B.Node, true, B.Name, B.Hash);
               } catch (...) {
                 SetThreadWarningCapture(Former);
                 throw;
               }
               SetThreadWarningCapture(Former);
             } else
-              FReader.Nodes().Bind(B.Node, true, B.Name);
+              Names.BindRecord(B.Node, true, B.Name, B.Hash);
           }
           for (; Warning < Child.WarningsEnd; ++Warning)
             WriteWarning(Half.Warnings[Warning].Category, Half.Warnings[Warning].Message);
