@@ -5,12 +5,11 @@
 // reading at most 3x the bare parse.
 //
 // BM_X3DXmlReadRatio runs the two in alternating rounds and reports the minimum CPU time of
-// each (the thread's CPU clock; freeing the graph and the document not counted) and their
-// ratio; BM_X3DXmlReadRatioWall the same by the steady clock (a read on two threads counts
-// whole, its waiting too), beside the CPU time of the process's threads in such a read and
-// the steady clock's time of a read on one thread (the two-thread reading off); the next two
-// report each alone in the usual form, and BM_X3DXmlReadOneGroup the engine's reading of
-// the same nodes under one Group.
+// each (the thread's CPU clock, the reading on one thread; freeing the graph and the
+// document not counted) and their ratio; BM_X3DXmlReadRatioWall the same by the steady clock (a read on two
+// threads counts whole, its waiting too), beside the CPU time of the process's threads in such a read and the
+// steady clock's time of a read on one thread (the two-thread reading off); the next two report each alone in
+// the usual form, and BM_X3DXmlReadOneGroup the engine's reading of the same nodes under one Group.
 
 #include <benchmark/benchmark.h>
 
@@ -123,8 +122,23 @@ double EngineRound(const std::string &T = Text(), double (*Clock)() = ThreadSeco
   return Result;
 }
 
+/* The two-thread reading off for a scope: the benchmarks timed by the thread's CPU clock
+   measure the read on one thread (and callgrind, collecting under LoadX3DXmlFromStream,
+   sees all of it). */
+class TOneThreadRead {
+public:
+  TOneThreadRead() : FThreshold(X3DXmlParallelThreshold()) { SetX3DXmlParallelThreshold(-1); }
+  ~TOneThreadRead() { SetX3DXmlParallelThreshold(FThreshold); }
+  TOneThreadRead(const TOneThreadRead &) = delete;
+  TOneThreadRead &operator=(const TOneThreadRead &) = delete;
+
+private:
+  Int64 FThreshold;
+};
+
 void BM_X3DXmlReadRatio(benchmark::State &State)
 {
+  const TOneThreadRead OneThread;
   double Pugi = 1e30, Engine = 1e30;
   for (auto _ : State)
     for (int Round = 0; Round < 5; ++Round) {
@@ -172,6 +186,7 @@ BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_X3DXmlRead(benchmark::State &State)
 {
+  const TOneThreadRead OneThread;
   for (auto _ : State)
     State.SetIterationTime(EngineRound());
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Text().size()));

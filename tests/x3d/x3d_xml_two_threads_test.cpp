@@ -178,6 +178,23 @@ std::vector<TTwoThreadCase> TwoThreadCases()
        "<Group DEF='" + std::string(X3DNameEncodingPrefix) + "a'/>" + Filler + "<Group><Group USE='" +
            std::string(X3DNameEncodingPrefix) + "a'/></Group>",
        "<Group"},
+      {"RoutesAfterTheNodes",
+       "<PositionInterpolator DEF='P' key='0 1' keyValue='0 0 0, 1 1 1'/>" + Filler + Filler +
+           "<Transform DEF='X'/>" + Filler +
+           "<ROUTE fromNode='P' fromField='value_changed' toNode='X' "
+           "toField='set_translation'/><ROUTE fromNode='P' fromField='value_changed' toNode='Nowhere' "
+           "toField='set_translation'/>",
+       "toNode=\"X\""},
+      {"StatementNearTheStart",
+       Filler + "<ROUTE fromNode='Nowhere' fromField='a' toNode='Else' toField='b'/>" + Filler + Filler +
+           Filler + "<Group bogusOne='1'/>",
+       "bogusOne"},
+      {"CommentsBetweenTheNodes",
+       "<!-- one --><Group DEF='C'/><!-- two -->" + Filler + "<!-- three -->" + Filler +
+           "<!-- four --><Group USE='C'/><!-- five -->",
+       "USE=\"C\""},
+      {"NodeNotAllowedAtTheTopLevelInTheSecondHalf", Filler + Filler + Filler + "<Material/><Group/>",
+       "not allowed at the top level"},
       {"OneTopLevelNode", "<Group DEF='One'><Shape><Box/></Shape><Group USE='One'/></Group>", "Cycles",
        false},
   };

@@ -400,6 +400,21 @@ struct TXmlSecondHalf {
   };
   std::vector<TChild> Children;
   Integer FirstPosition = 0; // of the first child among the scene's
+  // The scene's first top-level node and the address (TopLevelAt) from which the helper's
+  // part starts, as the calling thread asks.
+  TDOMNode First;
+  std::uintptr_t Middle = 0;
+  // The calling thread's claim on the top-level elements: it reads those below the count,
+  // taken ClaimStep at a time. The helper seals it (Sealed, with the count of its own first
+  // element) at the first element it may take from Middle on.
+  static constexpr std::uint64_t Sealed = std::uint64_t(1) << 63;
+  static constexpr std::uint64_t ClaimStep = 64;
+  std::atomic<std::uint64_t> Claim{0};
+  // The helper's first node and its address (none: it took none); where the calling
+  // thread goes on after the join: the node after the last child the helper took (a
+  // statement, a ProtoInstance or none at the scene's end).
+  TDOMNode HelperFirst, ResumeAt;
+  std::uintptr_t HelperFirstAt = 0;
   std::vector<TBinding> Bindings;
   std::vector<TCapturedWarning> Warnings;
   // After a hole, the nodes DEFed since the last one: a USE of any other node makes a hole
@@ -422,6 +437,24 @@ struct TXmlSecondHalf {
         Node->FreeIfUnused();
   }
 };
+
+/* The address in the parse buffer of a top-level node's name (a comment's text): in
+   document order, so the difference of two measures the bytes between them. For a walk
+   that checked xml_internal::RecordsKnown(). */
+inline std::uintptr_t TopLevelAt(TDOMNode N)
+{
+  const xml_internal::TNodeRecord *R = xml_internal::RecordOf(N.Internal());
+  return reinterpret_cast<std::uintptr_t>(R->Name ? R->Name : R->Value);
+}
+
+/* Asks for the first lines of Node (null: nothing), to be changed. */
+inline void PrefetchNode(const TX3DNode *Node)
+{
+  if (Node) {
+    __builtin_prefetch(Node, 1);
+    __builtin_prefetch(reinterpret_cast<const char *>(Node) + 64, 1);
+  }
+}
 
 /* A tag that StatementOfTag reads as a statement. */
 bool IsStatementTag(std::string_view Tag)
@@ -594,50 +627,33 @@ private:
     return ParseXMLNode<Known>(Child, Tag, Slot, ContainerField, false);
   }
 
-  /* Statements' top level from First on: the nodes before the first statement (or
-     ProtoInstance), when they are many bytes, read in two halves, the second on the
-     helper thread, into Root; Position counts them. Answers where the walk goes on: after
-     them, or First when they are read as usual. */
+  /* Statements' top level from First on: when the scene's top-level children span many
+     bytes, the nodes from about their middle on (up to the first statement or
+     ProtoInstance) are read by the helper thread while this one reads those before, into
+     Root; Position counts them. Answers where the walk goes on: after the helper's nodes,
+     or First when they are read as usual. */
   template <bool Known> TDOMNode NodesOnTwoThreads(TDOMNode First, TX3DRootNode &Root, Integer &Position)
   {
     using D = TDomReads<Known>;
-    std::vector<TDOMElement> Prefix;
-    TDOMNode After = First;
-    for (; After; After = D::NextSibling(After)) {
-      const TDOMElement Child = D::AsElement(After);
-      if (!Child)
-        continue;
-      const std::string_view Tag = D::TagName(Child);
-      if (NameIs(Tag, "ProtoInstance") || IsStatementTag(Tag))
-        break;
-      Prefix.push_back(Child);
-    }
-    if (Prefix.size() < 2)
+    // Nothing is scanned here: the helper finds its first node while this thread reads
+    // (and stops at the first statement; this thread meets those in its own part).
+    if constexpr (!Known)
       return First;
-    // The tags' names lie in the parse buffer, in document order: their addresses
-    // measure the bytes.
-    const auto At = [](const TDOMElement &E) {
-      return reinterpret_cast<std::uintptr_t>(D::TagName(E).data());
-    };
-    const std::uintptr_t Start = At(Prefix.front()), End = At(Prefix.back());
-    if (End < Start || static_cast<Int64>(End - Start) < GParallelThreshold.load(std::memory_order_relaxed))
+    if (!First)
+      return First;
+    const TDOMNode Last(xml_internal::StructOf(xml_internal::RecordOf(First.Internal())->PrevSiblingCyclic));
+    const std::uintptr_t Start = TopLevelAt(First), End = TopLevelAt(Last);
+    if (!Start || End <= Start ||
+        static_cast<Int64>(End - Start) < GParallelThreshold.load(std::memory_order_relaxed))
       return First;
     TXmlHelperThread &Helper = TXmlHelperThread::Get();
-    // The first half's share of the bytes: as the two threads' speeds were in the last
+    // The first part's share of the bytes: as the two threads' speeds were in the last
     // such read (where they run, what else runs there).
     const double Share = Helper.FirstShare();
-    const std::uintptr_t Middle =
-        Start + static_cast<std::uintptr_t>(static_cast<double>(End - Start) * Share);
-    size_t Split = 1;
-    while (Split + 1 < Prefix.size() && At(Prefix[Split]) < Middle)
-      ++Split;
-    const std::uintptr_t SplitAt = At(Prefix[Split]);
-
     TXmlSecondHalf Half;
-    Half.Children.resize(Prefix.size() - Split);
-    for (size_t I = Split; I < Prefix.size(); ++I)
-      Half.Children[I - Split].Element = Prefix[I];
-    Half.FirstPosition = Position + static_cast<Integer>(Split);
+    Half.First = First;
+    Half.Middle = Start + static_cast<std::uintptr_t>(static_cast<double>(End - Start) * Share);
+    Half.FirstPosition = Position;
     // What the helper's names copy (base URL, version, units), taken here: the names of
     // this thread change meanwhile.
     const TX3DReader Settings(static_cast<const TX3DReader &>(FReader));
@@ -647,12 +663,43 @@ private:
       return First;
     GTwoThreadReads.fetch_add(1, std::memory_order_relaxed);
     const auto FirstStart = std::chrono::steady_clock::now();
+    // This thread's elements: those below Limit, claimed or (SealSeen) the helper's first.
+    std::uint64_t Index = 0, Limit = 0;
+    bool SealSeen = false;
+    TDOMNode Split;
     try {
-      for (size_t I = 0; I < Split; ++I) {
-        TX3DNode *Node = TopLevelNode<Known>(Prefix[I]);
+      for (TDOMNode N = First; N; N = D::NextSibling(N)) {
+        const TDOMElement Child = D::AsElement(N);
+        if (!Child)
+          continue;
+        if (Index == Limit && !SealSeen) {
+          std::uint64_t Expected = Limit;
+          if (Half.Claim.compare_exchange_strong(Expected, Limit + TXmlSecondHalf::ClaimStep,
+                                                 std::memory_order_acq_rel))
+            Limit += TXmlSecondHalf::ClaimStep;
+          else {
+            SealSeen = true;
+            Limit = Expected & ~TXmlSecondHalf::Sealed;
+          }
+        }
+        if (Index == Limit) {
+          Split = N;
+          break;
+        }
+        const std::string_view Tag = D::TagName(Child);
+        if (NameIs(Tag, "ProtoInstance") || IsStatementTag(Tag)) {
+          // Read after its statements, the helper's nodes may read otherwise: this thread
+          // reads them all, from here.
+          Half.Cancelled = true;
+          Helper.Wait();
+          Half.FreeFrom(0);
+          return N;
+        }
+        TX3DNode *Node = TopLevelNode<Known>(Child);
         Node->SetPositionInParent(Position);
         Root.AddRootNode(Node, true);
         ++Position;
+        ++Index;
       }
     } catch (...) {
       Half.Cancelled = true;
@@ -663,6 +710,9 @@ private:
     const double FirstSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - FirstStart).count();
     Helper.Wait();
+    if (!Split)
+      return Split; // this thread read every top-level node (the helper took none)
+    const std::uintptr_t SplitAt = Half.HelperFirstAt;
     Helper.NoteSpeeds(static_cast<double>(SplitAt - Start) / std::max(FirstSeconds, 1e-6),
                       static_cast<double>(End - SplitAt) / std::max(Half.Seconds, 1e-6));
     size_t I = 0;
@@ -673,7 +723,14 @@ private:
       constexpr size_t PrefetchAhead = 8;
       TX3DNodeNames &Names = FReader.Nodes();
       size_t Prefetched = 0;
+      // The helper's nodes lie in the other processor's cache: those that AddRootNode
+      // reads and changes are asked for a few children ahead.
+      constexpr size_t NodesAhead = 6;
+      for (size_t K = 0; K < std::min(NodesAhead, Half.Children.size()); ++K)
+        PrefetchNode(Half.Children[K].Node);
       for (; I < Half.Children.size(); ++I) {
+        if (I + NodesAhead < Half.Children.size())
+          PrefetchNode(Half.Children[I + NodesAhead].Node);
         TXmlSecondHalf::TChild &Child = Half.Children[I];
         TX3DNode *Node = Child.Node;
         if (Node && FReader.NodesCreated() + Child.Nodes <= FMaxNodes) {
@@ -700,10 +757,8 @@ private:
           }
           for (; Warning < Child.WarningsEnd; ++Warning)
             WriteWarning(Half.Warnings[Warning].Category, Half.Warnings[Warning].Message);
-          for (Int64 K = 0; K < Child.Nodes; ++K)
-            FReader.CountNodeUnchecked();
-          for (Integer K = 0; K < Child.UnknownFields; ++K)
-            FReader.CountUnknownField();
+          FReader.CountNodesUnchecked(Child.Nodes);
+          FReader.CountUnknownFields(Child.UnknownFields);
           Child.Node = nullptr;
           Root.AddRootNode(Node, true);
         } else {
@@ -724,14 +779,16 @@ private:
       Half.FreeFrom(I);
       throw;
     }
-    return After;
+    return Half.ResumeAt;
   }
 
-  /* The helper thread's reading of Half's children, with names and a node count of its
-     own (Main's base URL, version and units) and its warnings kept in Half. A child whose
-     reading raised, made a node of a class that not every thread may read, USEd a name
-     the helper does not hold (or, after a hole, a node not DEFed since), or destroyed a node (whose names the
-     calling thread's reading would have lost) is a hole. */
+  /* The helper thread's part: its first node taken (TakeHelperPart), the top-level
+     nodes from there up to the first statement or ProtoInstance read as Half's children,
+     with names and a node count of its own (Main's base URL, version and units) and its
+     warnings kept in Half. A child whose reading raised, made a node of a class that not
+     every thread may read, USEd a name the helper does not hold (or, after a hole, a node
+     not DEFed since), or destroyed a node (whose names the calling thread's reading would
+     have lost) is a hole. */
   template <bool Known>
   static void ReadSecondHalf(TXmlSecondHalf &Half, const TX3DReader &Main, Integer Depth)
   {
@@ -746,10 +803,24 @@ private:
       Reader.NestingDepth() = Depth;
       TXmlReader XmlReader(Reader);
       XmlReader.FHalf = &Half;
+      if (!TakeHelperPart<Known>(Half))
+        throw TXmlHole{}; // none taken: the calling thread reads every node
       Integer Position = Half.FirstPosition;
-      for (TXmlSecondHalf::TChild &Child : Half.Children) {
+      using D = TDomReads<Known>;
+      for (TDOMNode N = Half.HelperFirst; N; N = D::NextSibling(N)) {
         if (Half.Cancelled.load(std::memory_order_relaxed))
           break;
+        const TDOMElement Element = D::AsElement(N);
+        if (!Element) {
+          Half.ResumeAt = D::NextSibling(N);
+          continue;
+        }
+        const std::string_view Tag = D::TagName(Element);
+        if (NameIs(Tag, "ProtoInstance") || IsStatementTag(Tag))
+          break;
+        TXmlSecondHalf::TChild &Child = Half.Children.emplace_back();
+        Child.Element = Element;
+        Half.ResumeAt = D::NextSibling(N);
         const size_t Warnings = Half.Warnings.size(), Bindings = Half.Bindings.size();
         const Int64 Nodes = Reader.NodesCreated();
         const Integer UnknownFields = Reader.UnknownFields();
@@ -787,6 +858,40 @@ private:
     SetThreadWarningCapture(FormerCapture);
     SetThreadNodeDestructionNotifications(FormerList);
     ReleaseThreadNodeCreationState();
+  }
+
+  /* The helper's first node: the first top-level element from Half.Middle on that the
+     calling thread has not claimed, with Half.Claim sealed there (HelperFirst,
+     HelperFirstAt, FirstPosition and ResumeAt set); false when none is left. */
+  template <bool Known> static bool TakeHelperPart(TXmlSecondHalf &Half)
+  {
+    using D = TDomReads<Known>;
+    TDOMNode N = Half.First;
+    std::uint64_t Index = 0;
+    for (; N; N = D::NextSibling(N))
+      if (D::AsElement(N)) {
+        if (Index > 0 && TopLevelAt(N) >= Half.Middle)
+          break;
+        if ((Index & 255) == 0 && Half.Cancelled.load(std::memory_order_relaxed))
+          return false;
+        ++Index;
+      }
+    std::uint64_t Claimed = Half.Claim.load(std::memory_order_acquire);
+    for (;;) {
+      // Past the calling thread's claim.
+      for (; N && (Index < Claimed || !D::AsElement(N)); N = D::NextSibling(N))
+        if (D::AsElement(N))
+          ++Index;
+      if (!N)
+        return false;
+      if (Half.Claim.compare_exchange_strong(Claimed, TXmlSecondHalf::Sealed | Index,
+                                             std::memory_order_acq_rel))
+        break;
+    }
+    Half.HelperFirst = Half.ResumeAt = N;
+    Half.HelperFirstAt = TopLevelAt(N);
+    Half.FirstPosition += static_cast<Integer>(Index);
+    return true;
   }
 
   /* The helper's record of a DEF binding of Node (FHalf is set). */

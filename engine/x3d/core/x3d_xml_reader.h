@@ -25,10 +25,10 @@ class TX3DRootNode;
 /* Reads a whole XML file from Stream (not owned). The caller owns the result. */
 TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl);
 TX3DRootNode *LoadX3DXmlFromString(const std::string &Contents, const std::string &BaseUrl);
-/* The bytes of a scene's top-level nodes (those before its first statement) from
-   which LoadX3DXmlFromStream reads them on two threads when the process may run on two
-   processors or more, with the same answers (nodes, names, warnings and errors) as on
-   one; negative: never. Default 1 MB. */
+/* The bytes spanned by a scene's top-level children from which LoadX3DXmlFromStream
+   reads its top-level nodes (those before the first statement) on two threads when the
+   process may run on two processors or more, with the same answers (nodes, names,
+   warnings and errors) as on one; negative: never. Default 1 MB. */
 Int64 X3DXmlParallelThreshold();
 void SetX3DXmlParallelThreshold(Int64 Bytes);
 /* How many reads so far took the two threads. */
