@@ -5,15 +5,18 @@
 // reading at most 3x the bare parse.
 //
 // BM_X3DXmlReadRatio runs the two in alternating rounds and reports the minimum CPU time of
-// each (the thread's CPU clock; freeing the graph and the document not counted) and their
-// ratio; the next two report each alone in the usual form, and BM_X3DXmlReadOneGroup the
-// engine's reading of the same nodes under one Group.
+// each (the thread's CPU clock, the reading on one thread; freeing the graph and the
+// document not counted) and their ratio; BM_X3DXmlReadRatioWall the same by the steady clock (a read on two
+// threads counts whole, its waiting too), beside the CPU time of the process's threads in such a read and the
+// steady clock's time of a read on one thread (the two-thread reading off); the next two report each alone in
+// the usual form, and BM_X3DXmlReadOneGroup the engine's reading of the same nodes under one Group.
 
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include <pugixml.hpp>
@@ -81,33 +84,61 @@ double ThreadSeconds()
   return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
 }
 
+double WallSeconds()
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+/* The CPU time of every thread of the process. */
+double ProcessSeconds()
+{
+  timespec T;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
 constexpr unsigned PugiOptions = pugi::parse_default | pugi::parse_comments;
 
 /* Seconds of one bare pugixml parse (freeing the document not counted). */
-double PugixmlRound(benchmark::State &State)
+double PugixmlRound(benchmark::State &State, double (*Clock)() = ThreadSeconds)
 {
   const std::string &T = Text();
   pugi::xml_document Doc;
-  const double Start = ThreadSeconds();
+  const double Start = Clock();
   if (!Doc.load_buffer(T.data(), T.size(), PugiOptions, pugi::encoding_auto))
     State.SkipWithError("pugixml parse failed");
   benchmark::DoNotOptimize(Doc.document_element());
-  return ThreadSeconds() - Start;
+  return Clock() - Start;
 }
 
 /* Seconds of one engine read of T (freeing the graph not counted). */
-double EngineRound(const std::string &T = Text())
+double EngineRound(const std::string &T = Text(), double (*Clock)() = ThreadSeconds)
 {
   TReadOnlyMemoryStream Stream(T.data(), static_cast<Int64>(T.size()));
-  const double Start = ThreadSeconds();
+  const double Start = Clock();
   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromStream(Stream, ""));
-  const double Result = ThreadSeconds() - Start;
+  const double Result = Clock() - Start;
   benchmark::DoNotOptimize(Root.get());
   return Result;
 }
 
+/* The two-thread reading off for a scope: the benchmarks timed by the thread's CPU clock
+   measure the read on one thread (and callgrind, collecting under LoadX3DXmlFromStream,
+   sees all of it). */
+class TOneThreadRead {
+public:
+  TOneThreadRead() : FThreshold(X3DXmlParallelThreshold()) { SetX3DXmlParallelThreshold(-1); }
+  ~TOneThreadRead() { SetX3DXmlParallelThreshold(FThreshold); }
+  TOneThreadRead(const TOneThreadRead &) = delete;
+  TOneThreadRead &operator=(const TOneThreadRead &) = delete;
+
+private:
+  Int64 FThreshold;
+};
+
 void BM_X3DXmlReadRatio(benchmark::State &State)
 {
+  const TOneThreadRead OneThread;
   double Pugi = 1e30, Engine = 1e30;
   for (auto _ : State)
     for (int Round = 0; Round < 5; ++Round) {
@@ -122,6 +153,28 @@ void BM_X3DXmlReadRatio(benchmark::State &State)
 }
 BENCHMARK(BM_X3DXmlReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_X3DXmlReadRatioWall(benchmark::State &State)
+{
+  double Pugi = 1e30, Engine = 1e30, EngineCpu = 1e30, OneThread = 1e30;
+  const Int64 Threshold = X3DXmlParallelThreshold();
+  for (auto _ : State)
+    for (int Round = 0; Round < 5; ++Round) {
+      Pugi = std::min(Pugi, PugixmlRound(State, WallSeconds));
+      Engine = std::min(Engine, EngineRound(Text(), WallSeconds));
+      EngineCpu = std::min(EngineCpu, EngineRound(Text(), ProcessSeconds));
+      SetX3DXmlParallelThreshold(-1);
+      OneThread = std::min(OneThread, EngineRound(Text(), WallSeconds));
+      SetX3DXmlParallelThreshold(Threshold);
+    }
+  State.counters["pugixml_ms"] = Pugi * 1e3;
+  State.counters["engine_ms"] = Engine * 1e3;
+  State.counters["engine_cpu_ms"] = EngineCpu * 1e3;
+  State.counters["one_thread_ms"] = OneThread * 1e3;
+  State.counters["engine/pugixml"] = Engine / Pugi;
+  State.counters["one_thread/pugixml"] = OneThread / Pugi;
+}
+BENCHMARK(BM_X3DXmlReadRatioWall)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_PugixmlParse(benchmark::State &State)
 {
   for (auto _ : State) {
@@ -133,6 +186,7 @@ BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_X3DXmlRead(benchmark::State &State)
 {
+  const TOneThreadRead OneThread;
   for (auto _ : State)
     State.SetIterationTime(EngineRound());
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Text().size()));

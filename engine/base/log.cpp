@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -40,6 +41,9 @@ bool GLogStarted = false;
 TStream *GTarget = nullptr;
 TGlobalOwner<TStream> GOwnedTarget; // a file the log created
 std::string GDestination;
+
+// The warnings of this thread kept instead of written (SetThreadWarningCapture).
+thread_local std::vector<TCapturedWarning> *GCapturedWarnings = nullptr;
 
 std::array<std::string, MaxRecentLogLines> GRecent;
 Integer GRecentCount = 0;
@@ -323,8 +327,19 @@ void WriteLogMultiline(const std::string &Category, const std::string &Text)
   WriteLogCore(marker + " begin\n" + body + "\n" + marker + " end\n");
 }
 
+std::vector<TCapturedWarning> *SetThreadWarningCapture(std::vector<TCapturedWarning> *List)
+{
+  std::vector<TCapturedWarning> *Former = GCapturedWarnings;
+  GCapturedWarnings = List;
+  return Former;
+}
+
 void WriteWarning(const std::string &Category, const std::string &Message)
 {
+  if (std::vector<TCapturedWarning> *Captured = GCapturedWarnings) {
+    Captured->push_back({Category, Message});
+    return;
+  }
   std::lock_guard lock(GLogMutex);
   WriteLog(Category.empty() ? std::string("Warning") : "Warning: " + Category, Message);
   if (TZelmarApplicationProperties *app = ApplicationProperties(false))

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/base_types.h"
 #include "engine/base/format.h"
@@ -82,5 +83,15 @@ void WriteWarningOnce(bool &Done, const std::string &Category, const std::string
 void WriteWarningOnceFormat(bool &Done, std::string_view Format, std::initializer_list<TFormatArg> Args);
 void WriteWarningOnceFormat(bool &Done, const std::string &Category, std::string_view Format,
                             std::initializer_list<TFormatArg> Args);
+
+/* A warning kept instead of written. */
+struct TCapturedWarning {
+  std::string Category;
+  std::string Message;
+};
+/* While List is set (not null), the warnings this thread writes are appended to it
+   instead (no log line, no OnWarning); answers the list set before. For a reader that
+   writes another thread's warnings later, in the order they belong. */
+std::vector<TCapturedWarning> *SetThreadWarningCapture(std::vector<TCapturedWarning> *List);
 
 } // namespace zelmar

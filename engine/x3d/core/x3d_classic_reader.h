@@ -78,6 +78,8 @@ public:
   void CountExpandedNode();
   /* Counts one node made by a reader that checked the budget itself. */
   void CountNodeUnchecked() { ++FBudget->NodesCreated; }
+  /* Counts Count such nodes at once (a reader's helper thread made them). */
+  void CountNodesUnchecked(Int64 Count) { FBudget->NodesCreated += Count; }
   /* Nodes made so far by this load (every scope). */
   Int64 NodesCreated() const { return FBudget->NodesCreated; }
   /* What this load skipped: statements that could not be read, unknown fields. */
@@ -85,6 +87,7 @@ public:
   void CountSkippedStatement() { ++FBudget->SkippedStatements; }
   Integer UnknownFields() const { return FBudget->UnknownFields; }
   void CountUnknownField() { ++FBudget->UnknownFields; }
+  void CountUnknownFields(Integer Count) { FBudget->UnknownFields += Count; }
 
   /* Node.FieldByName(Name, false), looked up once per node class and name: for
      the nodes of the classes given to NodeMade. */

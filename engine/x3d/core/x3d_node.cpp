@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <type_traits>
 #include <typeinfo>
@@ -37,12 +38,15 @@ namespace zelmar {
 namespace {
 
 TGlobalOwner<TNodeDestructionNotificationList> GAnyNodeDestructionNotifications;
+// This thread's own list (SetThreadNodeDestructionNotifications), or null.
+thread_local TNodeDestructionNotificationList *GThreadNodeDestructionNotifications = nullptr;
 
 /* Nodes whose deletion waits for the outermost destruction: freeing a node releases
    its children, which may free them in turn; deleting them one after another instead
-   of inside each other keeps the stack flat for graphs of any depth. */
-std::vector<TX3DNode *> GPendingDeletes;
-bool GDeleting = false;
+   of inside each other keeps the stack flat for graphs of any depth. Each thread frees
+   its own. */
+thread_local std::vector<TX3DNode *> GPendingDeletes;
+thread_local bool GDeleting = false;
 
 [[noreturn]] void RaiseIndex(Integer Index)
 {
@@ -127,7 +131,17 @@ bool TBoundedNodeFunctionality::Visible() const
 
 TNodeDestructionNotificationList *AnyNodeDestructionNotifications()
 {
+  if (TNodeDestructionNotificationList *Own = GThreadNodeDestructionNotifications) [[unlikely]]
+    return Own;
   return GAnyNodeDestructionNotifications.get();
+}
+
+TNodeDestructionNotificationList *
+SetThreadNodeDestructionNotifications(TNodeDestructionNotificationList *List)
+{
+  TNodeDestructionNotificationList *Former = GThreadNodeDestructionNotifications;
+  GThreadNodeDestructionNotifications = List;
+  return Former;
 }
 
 void CreateAnyNodeDestructionNotifications()
@@ -466,17 +480,27 @@ const std::string *EmptyContainerField()
 
 } // namespace
 
+// The base URL of the last node made on this thread, with the reference this holder
+// keeps: the next node with an equal URL shares it.
+struct TX3DNode::TLastSharedUrl {
+  TSharedUrl *Url = nullptr;
+  ~TLastSharedUrl() { ReleaseUrl(Url); }
+  static thread_local TLastSharedUrl Current;
+};
+thread_local TX3DNode::TLastSharedUrl TX3DNode::TLastSharedUrl::Current;
+
+void ReleaseThreadNodeCreationState()
+{
+  TX3DNode::TLastSharedUrl &Last = TX3DNode::TLastSharedUrl::Current;
+  TX3DNode::ReleaseUrl(Last.Url);
+  Last.Url = nullptr;
+}
+
 TX3DNode::TSharedUrl *TX3DNode::ShareUrl(const std::string &Url)
 {
   if (Url.empty())
     return nullptr;
-  // The base URL of the last node made, with the reference this holder keeps: the
-  // next node with an equal URL shares it.
-  struct TLast {
-    TSharedUrl *Url = nullptr;
-    ~TLast() { ReleaseUrl(Url); }
-  };
-  thread_local TLast Last;
+  TLastSharedUrl &Last = TLastSharedUrl::Current;
   if (!Last.Url || Last.Url->Text != Url) {
     TSharedUrl *Made = new TSharedUrl{1, Url};
     ReleaseUrl(Last.Url);
@@ -598,11 +622,11 @@ template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 
 namespace {
 // The block of the node whose AfterCreate runs, and that node: its functionalities go
-// there. Main thread only, as the nodes.
-TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
-const TX3DNode *CurrentFunctionalityNode = nullptr;
+// there. Each thread's own.
+thread_local TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
+thread_local const TX3DNode *CurrentFunctionalityNode = nullptr;
 // The functionality operator new just placed in a block; its constructor marks it.
-const void *LastBlockFunctionality = nullptr;
+thread_local const void *LastBlockFunctionality = nullptr;
 } // namespace
 
 TNodeFunctionality::TNodeFunctionality(TX3DNode *Parent) : FParent(Parent)
@@ -682,7 +706,7 @@ const TX3DEventOnRequest *EventOnRequest(const TX3DEvent *E)
 
 /* What the last node of a class that made fields on request after its creation made
    so, by class (direct-mapped): its next nodes get that room in their allocation.
-   Main thread only, as the nodes. */
+   Each thread keeps its own (LateFieldsByClass). */
 struct TX3DLateFields {
   TX3DNodeClass Class = nullptr;
   const TX3DNode *Node = nullptr; // the last node that made some (compared only)
@@ -694,7 +718,7 @@ struct TX3DLateFields {
 };
 
 namespace {
-TX3DLateFields LateFieldsByClass[256];
+thread_local TX3DLateFields LateFieldsByClass[256];
 
 /* Slot, Class's slot of LateFieldsByClass, taken for Class. */
 inline TX3DLateFields &LateFieldsIn(TX3DLateFields &Slot, TX3DNodeClass Class)
@@ -723,17 +747,20 @@ inline void NoteLateFieldBytes(TX3DLateFields &Made, const TX3DNode *Node, std::
 }
 // Set while the node that holds a class's defaults makes a field: it makes them all,
 // which says nothing of what the class's other nodes make.
-bool MakingClassDefaults = false;
+thread_local bool MakingClassDefaults = false;
+// Set on the thread whose field images are TX3DFieldOnRequest::HelperImage's chain.
+thread_local bool HelperFieldImages = false;
 // The creation counts of each class that made a node (TX3DNode::TCreationCounts, which
 // live as long as the program), asked for when a node outgrows its node fields' room.
 std::unordered_map<TX3DNodeClass, void *> &CreationCountsByClass()
 {
-  static auto *const Result = new std::unordered_map<TX3DNodeClass, void *>;
+  // The counts are each thread's own.
+  thread_local auto *const Result = new std::unordered_map<TX3DNodeClass, void *>;
   return *Result;
 }
 // Set by FinishCreation when the room of the lists that the class's next nodes get
 // differs from the room of the node just made (which then records no image).
-bool ListRoomsChanged = false;
+thread_local bool ListRoomsChanged = false;
 } // namespace
 
 std::size_t TX3DNode::LateFieldBytes(TX3DNodeClass Class)
@@ -788,7 +815,7 @@ struct TNodeCursor {
 thread_local TNodeCursor GNodeCursor;
 thread_local TCarvingReleaser GNodeReleaser;
 
-TX3DNodeMemoryTaken GNodeMemoryTaken;
+thread_local TX3DNodeMemoryTaken GNodeMemoryTaken;
 
 /* Room for Size bytes (a multiple of NodeAlignment) from a new block. */
 [[gnu::noinline]] char *TakeNodeMemorySlow(std::size_t Size)
@@ -956,6 +983,9 @@ struct TCreationPlans {
   std::vector<THolder> Holders;
 };
 TGlobalOwner<TCreationPlans> GCreationPlans;
+// Guards GCreationPlans: each thread makes plans for its own counts (while no thread
+// reads nodes, FreeX3DNodeCreationPlans resets them all).
+std::mutex GCreationPlansMutex;
 } // namespace
 
 namespace {
@@ -1028,6 +1058,7 @@ const TX3DNodeCreationPlan *TX3DNode::CreateFieldsAndEventsRecording(std::size_t
   Plan->DefaultContainerField = FDefaultContainerField;
   Plan->NodeFieldsOnRequest[0] = GNodeFieldsOnRequest[0];
   Plan->NodeFieldsOnRequest[1] = GNodeFieldsOnRequest[1];
+  std::lock_guard Lock(GCreationPlansMutex);
   if (!GCreationPlans)
     GCreationPlans.reset(std::make_unique<TCreationPlans>());
   GCreationPlans->Plans.push_back(std::move(Plan));
@@ -1049,6 +1080,8 @@ const std::uint32_t *SharedMemberOffsets(void *const *Entries, std::size_t Count
 void *const *InternFieldEntries(const std::vector<void *> &Entries)
 {
   static std::vector<std::vector<void *>> *const Kept = new std::vector<std::vector<void *>>;
+  static std::mutex KeptMutex;
+  std::lock_guard Lock(KeptMutex);
   const std::size_t Count = Entries.size();
   const std::size_t OffsetWords = (Count * sizeof(std::uint32_t) + sizeof(void *) - 1) / sizeof(void *);
   for (const std::vector<void *> &K : *Kept)
@@ -1128,9 +1161,11 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
       CurrentFunctionalityBlock = nullptr;
       if (SameForEveryNode && !Counts.PlanTried) {
         Counts.PlanTried = true;
-        if ((Counts.Plan = CreateFieldsAndEventsRecording(ObjectSize, Block)))
+        if ((Counts.Plan = CreateFieldsAndEventsRecording(ObjectSize, Block))) {
+          std::lock_guard Lock(GCreationPlansMutex);
           GCreationPlans->Holders.push_back(
               {&Counts.Plan, &Counts.PlanTried, &Counts.Image, &Counts.ImageRefused});
+        }
       } else
         CreateFieldsAndEvents();
       // Only the fields made here share their class's defaults: AfterCreate may make
@@ -2287,6 +2322,14 @@ struct TFieldImages {
   std::vector<const TX3DFieldOnRequest *> Holders;
 };
 TGlobalOwner<TFieldImages> GFieldImages;
+// Guards GFieldImages (each thread changes only its own chains).
+std::mutex GFieldImagesMutex;
+
+/* This thread's chain of Request's images. */
+[[gnu::always_inline]] inline TX3DFieldImage *&FieldImagesOf(const TX3DFieldOnRequest &Request)
+{
+  return HelperFieldImages ? Request.HelperImage : Request.Image;
+}
 // At most this many classes share one description's images.
 constexpr int MaxFieldImageClasses = 8;
 
@@ -2295,7 +2338,7 @@ void FreeFieldImages()
   if (!GFieldImages)
     return;
   for (const TX3DFieldOnRequest *Request : GFieldImages->Holders)
-    Request->Image = nullptr;
+    Request->Image = Request->HelperImage = nullptr;
   GFieldImages.reset();
 }
 
@@ -2379,7 +2422,7 @@ std::uintptr_t NodeTypeWord(const TX3DNode &Node)
 TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3DNodeClass Class,
                                           TX3DFieldBlock &Block)
 {
-  TX3DFieldImage *Image = Request.Image;
+  TX3DFieldImage *Image = FieldImagesOf(Request);
   while (Image && Image->Class != Class)
     Image = Image->Next;
   // Recorded from a field in the block, whose free room is zeroed first: the padding and
@@ -2482,21 +2525,28 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
   // recorded again.
   if (!Same)
     NewImage->State = TX3DFieldImage::isRefused;
+  std::lock_guard Lock(GFieldImagesMutex);
   if (!GFieldImages)
     GFieldImages.reset(std::make_unique<TFieldImages>());
-  if (!Request.Image)
+  if (!Request.Image && !Request.HelperImage)
     GFieldImages->Holders.push_back(&Request);
-  NewImage->Next = Request.Image;
-  Request.Image = NewImage.get();
+  TX3DFieldImage *&Head = FieldImagesOf(Request);
+  NewImage->Next = Head;
+  Head = NewImage.get();
   GFieldImages->Images.push_back(std::move(NewImage));
   return Field;
+}
+
+void SetThreadHelperFieldImages(bool Value)
+{
+  HelperFieldImages = Value;
 }
 
 TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                           const TX3DFieldOnRequest &Request)
 {
   const std::uintptr_t Type = NodeTypeWord(*this);
-  const TX3DFieldImage *Image = Request.Image;
+  const TX3DFieldImage *Image = FieldImagesOf(Request);
   while (Image && Image->Type != Type)
     Image = Image->Next;
   // The quick way, most fields a reader sets: a copy of the class's checked image in the
@@ -2574,7 +2624,7 @@ TX3DField *TX3DNode::InsertNodeField(std::size_t I, TX3DField *Field, TX3DNodeLi
   const TX3DFieldImage *Image = nullptr;
   bool Noting = false;
   if (!MakingClassDefaults) [[likely]] {
-    Image = Request.Image;
+    Image = FieldImagesOf(Request);
     int Others = 0;
     while (Image && Image->Class != Class) {
       Image = Image->Next;
@@ -2706,15 +2756,14 @@ TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 namespace {
 /* The families (bit 0 transform, 1 time-dependent, 2 generated texture, 3 bounded) that
    a functionality class belongs to. Every node made adds the functionalities of its
-   class again: a direct-mapped cache answers with one comparison. Main thread only, as
-   node creation is. */
+   class again: a direct-mapped cache answers with one comparison, each thread's own. */
 std::uint8_t FunctionalityFamilies(const TClassInfo *Class)
 {
   struct TRecent {
     const TClassInfo *Class = nullptr;
     std::uint8_t Families = 0;
   };
-  static TRecent Recent[64];
+  thread_local TRecent Recent[64];
   TRecent &Slot = Recent[X3DClassCacheSlot<6>(Class)];
   if (Slot.Class != Class) {
     // Class references compared by pointer: a dynamic_cast per family cost a tenth of

@@ -96,6 +96,11 @@ struct TX3DNodeClassData {
   bool (*IsForVersion)(const TX3DVersion &Version);
   /* Whether VRML 1.0 children are written when saving. */
   bool SavesVRML1Children;
+  /* Whether a reader may make and read the class's nodes on a helper thread while the
+     main thread reads others: their creation changes nothing outside the node
+     (TX3DNode::CreationCopied) and they read nothing after their content (no AfterParse
+     of their own). */
+  bool ReadOnAnyThread = false;
 };
 
 /* Frees the nodes that hold the classes' defaults (TX3DNode::ClassDefaultField), with
@@ -108,14 +113,15 @@ struct TX3DNodeCreationPlan;
 /* The bytes of a node of a class as its creation leaves them (x3d_node.cpp). */
 struct TX3DNodeImage;
 /* Forgets the plans of every class and the images of the fields made on request (each
-   is recorded again by the class's next nodes). */
+   is recorded again by the class's next nodes), those of every thread: while no thread
+   makes nodes. */
 void FreeX3DNodeCreationPlans();
 
 /* The alignment of a node's memory: nodes are carved one after another at this step. */
 constexpr std::size_t X3DNodeAlignment = 8;
 
-/* The node memory handed out so far: the bytes of the nodes' allocations (a node, its
-   fields' block and lists, its name) and their number. */
+/* The node memory handed out so far on this thread: the bytes of the nodes' allocations
+   (a node, its fields' block and lists, its name) and their number. */
 struct TX3DNodeMemoryTaken {
   Int64 Bytes = 0;
   Int64 Allocations = 0;
@@ -340,6 +346,9 @@ struct TX3DFieldOnRequest {
   /* The field's bytes, recorded by the first node of a class that made it (one image
      per class, in a chain; null: none yet). */
   mutable TX3DFieldImage *Image = nullptr;
+  /* The chain of the helper thread that makes nodes beside the main thread
+     (SetThreadHelperFieldImages): each thread records and reads its own. */
+  mutable TX3DFieldImage *HelperImage = nullptr;
 };
 
 /* In a CreateFieldsAndEvents: adds the field of Member, named Text, made on request by
@@ -446,8 +455,23 @@ public:
 };
 
 /* Told about every node destroyed; exists between the start-up and the shutdown of
-   the X3D library (null otherwise). */
+   the X3D library (null otherwise). On a thread that set a list of its own
+   (SetThreadNodeDestructionNotifications), that list: it is told about the nodes
+   destroyed on that thread. */
 TNodeDestructionNotificationList *AnyNodeDestructionNotifications();
+/* Makes List (not owned; null: the shared one) this thread's
+   AnyNodeDestructionNotifications; answers the former one of the thread. For a thread
+   that reads nodes of its own while the main thread works (the XML reader's helper). */
+TNodeDestructionNotificationList *
+SetThreadNodeDestructionNotifications(TNodeDestructionNotificationList *List);
+/* Lets go of what node creation on this thread keeps for the next node (the base URL
+   shared with it): for a helper thread whose nodes go on living on another thread. */
+void ReleaseThreadNodeCreationState();
+/* Makes node creation on this thread record and copy the field images (the bytes of a
+   class's fields, kept to copy them) of the helper's chain (TX3DFieldOnRequest::
+   HelperImage), not the main thread's: for the one helper thread that makes nodes while
+   the main thread does. */
+void SetThreadHelperFieldImages(bool Value);
 
 // Node lists -------------------------------------------------------------------------------
 
@@ -782,7 +806,7 @@ public:
   template <class T> static T *CreateNode(const std::string &X3DName, const std::string &BaseUrl)
   {
     static_assert(alignof(T) <= X3DNodeAlignment, "node memory is carved at X3DNodeAlignment");
-    static TCreationCounts Counts; // of this class
+    static thread_local TCreationCounts Counts; // of this class, on this thread
     if constexpr (CreationCopied<T>)
       if (Counts.Image) [[likely]]
         return static_cast<T *>(CreateFromImage(*Counts.Image, X3DName, BaseUrl));
@@ -1249,7 +1273,7 @@ private:
      elsewhere. */
   void SetMemberOffset(const TX3DFieldOnRequest &Request, const TX3DFieldMemberBase &Member) const;
   /* The SFNode and MFNode fields added on request while a node's fields are made. */
-  inline static Integer GNodeFieldsOnRequest[2] = {};
+  inline static thread_local Integer GNodeFieldsOnRequest[2] = {};
   /* The field at I of the field list when made, else its entry (its TX3DFieldOnRequest
      with the lowest bit set): the entry of a field made on request stays, its member
      holds the field once made. */
@@ -1311,6 +1335,9 @@ private:
     std::string Text;
   };
   TSharedUrl *FBaseUrl = nullptr;
+  // ShareUrl's copy kept for the thread's next node.
+  struct TLastSharedUrl;
+  friend void ReleaseThreadNodeCreationState();
   /* The shared copy of Url (one more reference; null for ""), and the release. */
   static TSharedUrl *ShareUrl(const std::string &Url);
   static void ReleaseUrl(TSharedUrl *Url) noexcept;
@@ -1459,8 +1486,10 @@ private:
 #define ZELMAR_X3D_NODE_CLASS_INFO_EX(Class, Parent, X3DTypeName, IsForVersionFunc, SavesVRML1ChildrenValue) \
   TX3DNodeClass Class::StaticClass()                                                                         \
   {                                                                                                          \
-    static constexpr TX3DNodeClassData Data{X3DTypeName, &detail::CreateX3DNodeOf<Class>, IsForVersionFunc,  \
-                                            SavesVRML1ChildrenValue};                                        \
+    static constexpr TX3DNodeClassData Data{                                                                 \
+        X3DTypeName, &detail::CreateX3DNodeOf<Class>, IsForVersionFunc, SavesVRML1ChildrenValue,             \
+        CreationCopied<Class> &&                                                                             \
+            std::is_same_v<decltype(&Class::AfterParse), void (TX3DNode::*)(TX3DReaderNames &)>};            \
     static const TClassInfo Info{#Class, Parent::StaticClass(), nullptr, &InheritsFromClass<Class>, &Data};  \
     return &Info;                                                                                            \
   }

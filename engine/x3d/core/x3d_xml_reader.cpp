@@ -2,15 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include <sched.h>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -269,6 +278,191 @@ enum class TOwnAttribute { oaNone, oaUse, oaDef, oaContainerField };
   }
 }
 
+/* The bytes of top-level nodes from which a scene is read on two threads
+   (SetX3DXmlParallelThreshold); negative: never. */
+std::atomic<Int64> GParallelThreshold{1024 * 1024};
+// The reads that took the two threads.
+std::atomic<Int64> GTwoThreadReads{0};
+
+/* The processors this process may run on (at least 1). */
+int UsableProcessors()
+{
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  if (sched_getaffinity(0, sizeof(Set), &Set) != 0)
+    return 1;
+  return std::max(1, CPU_COUNT(&Set));
+}
+
+/* The thread that reads the second half of a large scene: started by the first such
+   read and kept for the program's life (never joined: its thread-local state, as its
+   node memory cursor, lives as long), one job at a time. */
+class TXmlHelperThread {
+public:
+  static TXmlHelperThread &Get()
+  {
+    // Never destroyed: the thread waits on it until the process ends.
+    static TXmlHelperThread *const Helper = new TXmlHelperThread;
+    return *Helper;
+  }
+
+  /* Starts Job; false (nothing started) when a job runs already (a read inside a read)
+     or when called on the helper thread itself. */
+  bool TryStart(std::function<void()> &Job)
+  {
+    std::lock_guard Lock(FMutex);
+    if (FBusy || std::this_thread::get_id() == FThread)
+      return false;
+    FBusy = true;
+    FDone = false;
+    FJob = std::move(Job);
+    FWake.notify_one();
+    return true;
+  }
+
+  /* The first half's share of the bytes for the next read (main thread only). */
+  double FirstShare() const { return FFirstShare; }
+  /* The bytes per second of each half in a read: the next share gives each the time
+     of the other (within bounds, smoothed). */
+  void NoteSpeeds(double First, double Second)
+  {
+    const double Share = std::clamp(First / (First + Second), 0.25, 0.75);
+    FFirstShare = (FFirstShare + Share) / 2;
+  }
+
+  /* Until the job that TryStart started has run. */
+  void Wait()
+  {
+    std::unique_lock Lock(FMutex);
+    FFinished.wait(Lock, [this] { return FDone; });
+    FBusy = false;
+  }
+
+private:
+  TXmlHelperThread()
+  {
+    std::thread Thread([this] { Loop(); });
+    std::lock_guard Lock(FMutex);
+    FThread = Thread.get_id();
+    Thread.detach();
+  }
+
+  void Loop()
+  {
+    for (;;) {
+      std::function<void()> Job;
+      {
+        std::unique_lock Lock(FMutex);
+        FWake.wait(Lock, [this] { return static_cast<bool>(FJob); });
+        Job = std::move(FJob);
+        FJob = nullptr;
+      }
+      Job(); // catches everything itself
+      std::lock_guard Lock(FMutex);
+      FDone = true;
+      FFinished.notify_all();
+    }
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake, FFinished;
+  std::function<void()> FJob;
+  std::thread::id FThread;
+  double FFirstShare = 0.5;
+  bool FBusy = false;
+  bool FDone = true;
+};
+
+/* Thrown by the helper's reader where a USE may name a node that the first half holds:
+   that top-level node is read again by the calling thread. */
+struct TXmlHole {};
+
+/* The second half of a scene's top-level nodes as the helper thread read it. */
+struct TXmlSecondHalf {
+  struct TChild {
+    TDOMElement Element;
+    TX3DNode *Node = nullptr; // null: a hole (or not read)
+    // The ends of this child's warnings and bindings in the lists below.
+    size_t WarningsEnd = 0;
+    size_t BindingsEnd = 0;
+    Int64 Nodes = 0;
+    Integer UnknownFields = 0;
+  };
+  /* A DEF binding, to be made in the calling thread's names when its node is taken.
+     Rebound: the helper's names held the name for another node (the helper wrote the
+     warning about that). */
+  struct TBinding {
+    TX3DNode *Node;
+    std::string Name;
+    size_t WarningAt;
+    bool Rebound;
+    std::uint32_t Hash = 0; // TX3DNodeNames::PrefetchName's, when the join asked for it
+  };
+  std::vector<TChild> Children;
+  Integer FirstPosition = 0; // of the first child among the scene's
+  // The scene's first top-level node and the address (TopLevelAt) from which the helper's
+  // part starts, as the calling thread asks.
+  TDOMNode First;
+  std::uintptr_t Middle = 0;
+  // The calling thread's claim on the top-level elements: it reads those below the count,
+  // taken ClaimStep at a time. The helper seals it (Sealed, with the count of its own first
+  // element) at the first element it may take from Middle on.
+  static constexpr std::uint64_t Sealed = std::uint64_t(1) << 63;
+  static constexpr std::uint64_t ClaimStep = 64;
+  std::atomic<std::uint64_t> Claim{0};
+  // The helper's first node and its address (none: it took none); where the calling
+  // thread goes on after the join: the node after the last child the helper took (a
+  // statement, a ProtoInstance or none at the scene's end).
+  TDOMNode HelperFirst, ResumeAt;
+  std::uintptr_t HelperFirstAt = 0;
+  std::vector<TBinding> Bindings;
+  std::vector<TCapturedWarning> Warnings;
+  // After a hole, the nodes DEFed since the last one: a USE of any other node makes a hole
+  // too (the hole, read later, may DEF its name again or USE the node itself, which must
+  // come first).
+  bool HadHole = false;
+  std::unordered_set<const TX3DNode *> Fresh;
+  bool NodeDestroyed = false;
+  std::atomic<bool> Cancelled{false};
+  double Seconds = 0; // the helper's reading
+
+  void Destroyed(TX3DNode &) { NodeDestroyed = true; }
+
+  /* Frees the nodes of the children from First on (on the calling thread, after the
+     helper finished). */
+  void FreeFrom(size_t First)
+  {
+    for (size_t I = First; I < Children.size(); ++I)
+      if (TX3DNode *Node = std::exchange(Children[I].Node, nullptr))
+        Node->FreeIfUnused();
+  }
+};
+
+/* The address in the parse buffer of a top-level node's name (a comment's text): in
+   document order, so the difference of two measures the bytes between them. For a walk
+   that checked xml_internal::RecordsKnown(). */
+inline std::uintptr_t TopLevelAt(TDOMNode N)
+{
+  const xml_internal::TNodeRecord *R = xml_internal::RecordOf(N.Internal());
+  return reinterpret_cast<std::uintptr_t>(R->Name ? R->Name : R->Value);
+}
+
+/* Asks for the first lines of Node (null: nothing), to be changed. */
+inline void PrefetchNode(const TX3DNode *Node)
+{
+  if (Node) {
+    __builtin_prefetch(Node, 1);
+    __builtin_prefetch(reinterpret_cast<const char *>(Node) + 64, 1);
+  }
+}
+
+/* A tag that StatementOfTag reads as a statement. */
+bool IsStatementTag(std::string_view Tag)
+{
+  return NameIs(Tag, "ProtoDeclare") || NameIs(Tag, "ExternProtoDeclare") || NameIs(Tag, "ROUTE") ||
+         NameIs(Tag, "IMPORT") || NameIs(Tag, "EXPORT");
+}
+
 class TXmlReader {
   /* What an element's tag makes of it. tkStatement: a tag that StatementOfTag may read
      (it answers whether it did). */
@@ -284,6 +478,8 @@ class TXmlReader {
     TX3DReaderNames::TFieldTable *Fields = nullptr;
     TTagKind Kind = TTagKind::tkNode;
     bool Filled = false;
+    // Class's nodes may be read by the helper thread (TX3DNodeClassData::ReadOnAnyThread).
+    bool AnyThread = false;
   };
 
 public:
@@ -402,7 +598,11 @@ private:
   {
     using D = TDomReads<Known>;
     Integer Position = 0;
-    for (TDOMNode N = D::FirstChild(Element); N; N = D::NextSibling(N)) {
+    TDOMNode N = D::FirstChild(Element);
+    if (TopLevel && !FHalf && GParallelThreshold.load(std::memory_order_relaxed) >= 0 &&
+        UsableProcessors() >= 2) [[unlikely]]
+      N = NodesOnTwoThreads<Known>(N, Root, Position);
+    for (; N; N = D::NextSibling(N)) {
       const TDOMElement Child = D::AsElement(N);
       if (!Child)
         continue;
@@ -420,6 +620,298 @@ private:
     }
   }
 
+  /* The top-level node of Child (a node's tag, no statement), as Statements reads it. */
+  template <bool Known> TX3DNode *TopLevelNode(const TDOMElement &Child)
+  {
+    const std::string_view Tag = TDomReads<Known>::TagName(Child);
+    FReadAhead.Element(Child);
+    TClassSlot &Slot = SlotOfTag(Tag);
+    TContainerField ContainerField;
+    return ParseXMLNode<Known>(Child, Tag, Slot, ContainerField, false);
+  }
+
+  /* Statements' top level from First on: when the scene's top-level children span many
+     bytes, the nodes from about their middle on (up to the first statement or
+     ProtoInstance) are read by the helper thread while this one reads those before, into
+     Root; Position counts them. Answers where the walk goes on: after the helper's nodes,
+     or First when they are read as usual. */
+  template <bool Known> TDOMNode NodesOnTwoThreads(TDOMNode First, TX3DRootNode &Root, Integer &Position)
+  {
+    using D = TDomReads<Known>;
+    // Nothing is scanned here: the helper finds its first node while this thread reads
+    // (and stops at the first statement; this thread meets those in its own part).
+    if constexpr (!Known)
+      return First;
+    if (!First)
+      return First;
+    const TDOMNode Last(xml_internal::StructOf(xml_internal::RecordOf(First.Internal())->PrevSiblingCyclic));
+    const std::uintptr_t Start = TopLevelAt(First), End = TopLevelAt(Last);
+    if (!Start || End <= Start ||
+        static_cast<Int64>(End - Start) < GParallelThreshold.load(std::memory_order_relaxed))
+      return First;
+    TXmlHelperThread &Helper = TXmlHelperThread::Get();
+    // The first part's share of the bytes: as the two threads' speeds were in the last
+    // such read (where they run, what else runs there).
+    const double Share = Helper.FirstShare();
+    TXmlSecondHalf Half;
+    Half.First = First;
+    Half.Middle = Start + static_cast<std::uintptr_t>(static_cast<double>(End - Start) * Share);
+    Half.FirstPosition = Position;
+    // What the helper's names copy (base URL, version, units), taken here: the names of
+    // this thread change meanwhile.
+    const TX3DReader Settings(static_cast<const TX3DReader &>(FReader));
+    const Integer Depth = FReader.NestingDepth();
+    std::function<void()> Job = [&Half, &Settings, Depth] { ReadSecondHalf<Known>(Half, Settings, Depth); };
+    if (!Helper.TryStart(Job))
+      return First;
+    GTwoThreadReads.fetch_add(1, std::memory_order_relaxed);
+    const auto FirstStart = std::chrono::steady_clock::now();
+    // This thread's elements: those below Limit, claimed or (SealSeen) the helper's first.
+    std::uint64_t Index = 0, Limit = 0;
+    bool SealSeen = false;
+    TDOMNode Split;
+    try {
+      for (TDOMNode N = First; N; N = D::NextSibling(N)) {
+        const TDOMElement Child = D::AsElement(N);
+        if (!Child)
+          continue;
+        if (Index == Limit && !SealSeen) {
+          std::uint64_t Expected = Limit;
+          if (Half.Claim.compare_exchange_strong(Expected, Limit + TXmlSecondHalf::ClaimStep,
+                                                 std::memory_order_acq_rel))
+            Limit += TXmlSecondHalf::ClaimStep;
+          else {
+            SealSeen = true;
+            Limit = Expected & ~TXmlSecondHalf::Sealed;
+          }
+        }
+        if (Index == Limit) {
+          Split = N;
+          break;
+        }
+        const std::string_view Tag = D::TagName(Child);
+        if (NameIs(Tag, "ProtoInstance") || IsStatementTag(Tag)) {
+          // Read after its statements, the helper's nodes may read otherwise: this thread
+          // reads them all, from here.
+          Half.Cancelled = true;
+          Helper.Wait();
+          Half.FreeFrom(0);
+          return N;
+        }
+        TX3DNode *Node = TopLevelNode<Known>(Child);
+        Node->SetPositionInParent(Position);
+        Root.AddRootNode(Node, true);
+        ++Position;
+        ++Index;
+      }
+    } catch (...) {
+      Half.Cancelled = true;
+      Helper.Wait();
+      Half.FreeFrom(0);
+      throw;
+    }
+    const double FirstSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - FirstStart).count();
+    Helper.Wait();
+    if (!Split)
+      return Split; // this thread read every top-level node (the helper took none)
+    const std::uintptr_t SplitAt = Half.HelperFirstAt;
+    Helper.NoteSpeeds(static_cast<double>(SplitAt - Start) / std::max(FirstSeconds, 1e-6),
+                      static_cast<double>(End - SplitAt) / std::max(Half.Seconds, 1e-6));
+    size_t I = 0;
+    try {
+      size_t Warning = 0, Binding = 0;
+      // The names' slots in this thread's large table are asked for a few bindings ahead
+      // (each binding's once, in order: Prefetched is the first not asked for).
+      constexpr size_t PrefetchAhead = 8;
+      TX3DNodeNames &Names = FReader.Nodes();
+      size_t Prefetched = 0;
+      // The helper's nodes lie in the other processor's cache: those that AddRootNode
+      // reads and changes are asked for a few children ahead.
+      constexpr size_t NodesAhead = 6;
+      for (size_t K = 0; K < std::min(NodesAhead, Half.Children.size()); ++K)
+        PrefetchNode(Half.Children[K].Node);
+      for (; I < Half.Children.size(); ++I) {
+        if (I + NodesAhead < Half.Children.size())
+          PrefetchNode(Half.Children[I + NodesAhead].Node);
+        TXmlSecondHalf::TChild &Child = Half.Children[I];
+        TX3DNode *Node = Child.Node;
+        if (Node && FReader.NodesCreated() + Child.Nodes <= FMaxNodes) {
+          // The helper's warnings and bindings, in the order of a read on one thread.
+          for (; Binding < Child.BindingsEnd; ++Binding) {
+            for (Prefetched = std::max(Prefetched, Binding);
+                 Prefetched < std::min(Binding + PrefetchAhead + 1, Half.Bindings.size()); ++Prefetched)
+              Half.Bindings[Prefetched].Hash = Names.PrefetchName(Half.Bindings[Prefetched].Name);
+            const TXmlSecondHalf::TBinding &B = Half.Bindings[Binding];
+            for (; Warning < B.WarningAt; ++Warning)
+              WriteWarning(Half.Warnings[Warning].Category, Half.Warnings[Warning].Message);
+            if (B.Rebound) {
+              std::vector<TCapturedWarning> Written;
+              std::vector<TCapturedWarning> *const Former = SetThreadWarningCapture(&Written);
+              try {
+                Names.BindRecord(B.Node, true, B.Name, B.Hash);
+              } catch (...) {
+                SetThreadWarningCapture(Former);
+                throw;
+              }
+              SetThreadWarningCapture(Former);
+            } else
+              Names.BindRecord(B.Node, true, B.Name, B.Hash);
+          }
+          for (; Warning < Child.WarningsEnd; ++Warning)
+            WriteWarning(Half.Warnings[Warning].Category, Half.Warnings[Warning].Message);
+          FReader.CountNodesUnchecked(Child.Nodes);
+          FReader.CountUnknownFields(Child.UnknownFields);
+          Child.Node = nullptr;
+          Root.AddRootNode(Node, true);
+        } else {
+          // A hole, or past the node limit: read here, as on one thread.
+          Warning = std::max(Warning, Child.WarningsEnd);
+          Binding = std::max(Binding, Child.BindingsEnd);
+          if (Node) {
+            Child.Node = nullptr;
+            Node->FreeIfUnused();
+          }
+          Node = TopLevelNode<Known>(Child.Element);
+          Node->SetPositionInParent(Position);
+          Root.AddRootNode(Node, true);
+        }
+        ++Position;
+      }
+    } catch (...) {
+      Half.FreeFrom(I);
+      throw;
+    }
+    return Half.ResumeAt;
+  }
+
+  /* The helper thread's part: its first node taken (TakeHelperPart), the top-level
+     nodes from there up to the first statement or ProtoInstance read as Half's children,
+     with names and a node count of its own (Main's base URL, version and units) and its
+     warnings kept in Half. A child whose reading raised, made a node of a class that not
+     every thread may read, USEd a name the helper does not hold (or, after a hole, a node
+     not DEFed since), or destroyed a node (whose names the calling thread's reading would
+     have lost) is a hole. */
+  template <bool Known>
+  static void ReadSecondHalf(TXmlSecondHalf &Half, const TX3DReader &Main, Integer Depth)
+  {
+    TNodeDestructionNotificationList Destructions;
+    Destructions.Add(TNodeDestructionNotification::Method<&TXmlSecondHalf::Destroyed>(&Half));
+    TNodeDestructionNotificationList *const FormerList = SetThreadNodeDestructionNotifications(&Destructions);
+    std::vector<TCapturedWarning> *const FormerCapture = SetThreadWarningCapture(&Half.Warnings);
+    SetThreadHelperFieldImages(true);
+    const auto Start = std::chrono::steady_clock::now();
+    try {
+      TX3DReaderNames Reader(true, Main);
+      Reader.NestingDepth() = Depth;
+      TXmlReader XmlReader(Reader);
+      XmlReader.FHalf = &Half;
+      if (!TakeHelperPart<Known>(Half))
+        throw TXmlHole{}; // none taken: the calling thread reads every node
+      Integer Position = Half.FirstPosition;
+      using D = TDomReads<Known>;
+      for (TDOMNode N = Half.HelperFirst; N; N = D::NextSibling(N)) {
+        if (Half.Cancelled.load(std::memory_order_relaxed))
+          break;
+        const TDOMElement Element = D::AsElement(N);
+        if (!Element) {
+          Half.ResumeAt = D::NextSibling(N);
+          continue;
+        }
+        const std::string_view Tag = D::TagName(Element);
+        if (NameIs(Tag, "ProtoInstance") || IsStatementTag(Tag))
+          break;
+        TXmlSecondHalf::TChild &Child = Half.Children.emplace_back();
+        Child.Element = Element;
+        Half.ResumeAt = D::NextSibling(N);
+        const size_t Warnings = Half.Warnings.size(), Bindings = Half.Bindings.size();
+        const Int64 Nodes = Reader.NodesCreated();
+        const Integer UnknownFields = Reader.UnknownFields();
+        Half.NodeDestroyed = false;
+        TX3DNode *Node = nullptr;
+        try {
+          Node = XmlReader.TopLevelNode<Known>(Child.Element);
+        } catch (...) {
+          Node = nullptr;
+        }
+        if (Node && Half.NodeDestroyed) {
+          Node->FreeIfUnused();
+          Node = nullptr;
+        }
+        if (!Node) {
+          Half.Warnings.resize(Warnings);
+          Half.Bindings.resize(Bindings);
+          Half.HadHole = true;
+          Half.Fresh.clear();
+        } else {
+          // Now, as on one thread: a later USE of the node sets its position again.
+          Node->SetPositionInParent(Position);
+          Child.Nodes = Reader.NodesCreated() - Nodes;
+          Child.UnknownFields = Reader.UnknownFields() - UnknownFields;
+        }
+        ++Position;
+        Child.Node = Node;
+        Child.WarningsEnd = Half.Warnings.size();
+        Child.BindingsEnd = Half.Bindings.size();
+      }
+    } catch (...) {
+      // Only the set-up may raise here (out of memory): the children not read are holes.
+    }
+    Half.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    SetThreadWarningCapture(FormerCapture);
+    SetThreadNodeDestructionNotifications(FormerList);
+    ReleaseThreadNodeCreationState();
+  }
+
+  /* The helper's first node: the first top-level element from Half.Middle on that the
+     calling thread has not claimed, with Half.Claim sealed there (HelperFirst,
+     HelperFirstAt, FirstPosition and ResumeAt set); false when none is left. */
+  template <bool Known> static bool TakeHelperPart(TXmlSecondHalf &Half)
+  {
+    using D = TDomReads<Known>;
+    TDOMNode N = Half.First;
+    std::uint64_t Index = 0;
+    for (; N; N = D::NextSibling(N))
+      if (D::AsElement(N)) {
+        if (Index > 0 && TopLevelAt(N) >= Half.Middle)
+          break;
+        if ((Index & 255) == 0 && Half.Cancelled.load(std::memory_order_relaxed))
+          return false;
+        ++Index;
+      }
+    std::uint64_t Claimed = Half.Claim.load(std::memory_order_acquire);
+    for (;;) {
+      // Past the calling thread's claim.
+      for (; N && (Index < Claimed || !D::AsElement(N)); N = D::NextSibling(N))
+        if (D::AsElement(N))
+          ++Index;
+      if (!N)
+        return false;
+      if (Half.Claim.compare_exchange_strong(Claimed, TXmlSecondHalf::Sealed | Index,
+                                             std::memory_order_acq_rel))
+        break;
+    }
+    Half.HelperFirst = Half.ResumeAt = N;
+    Half.HelperFirstAt = TopLevelAt(N);
+    Half.FirstPosition += static_cast<Integer>(Index);
+    return true;
+  }
+
+  /* The helper's record of a DEF binding of Node (FHalf is set). */
+  [[gnu::noinline]] void HalfBinding(TX3DNode *Node, const std::string &Name)
+  {
+    bool Finished;
+    TX3DNode *Former = FReader.Nodes().Bound(Name, Finished);
+    if (FHalf->HadHole) {
+      // A name that a hole may have bound: the warning about the rebinding names the
+      // node bound last.
+      if (Former && Former != Node && FHalf->Fresh.count(Former) == 0)
+        throw TXmlHole{};
+      FHalf->Fresh.insert(Node);
+    }
+    FHalf->Bindings.push_back({Node, Name, FHalf->Warnings.size(), Former && Former != Node});
+  }
+
   /* The node that the USE attribute Use names; null (with a warning) when it names none
      or a node being read and NilIfUnresolvedUSE, else that raises. */
   [[gnu::noinline]] TX3DNode *UsedNode(std::string_view Use, bool NilIfUnresolvedUSE)
@@ -427,6 +919,8 @@ private:
     const std::string UseName = DecodedNodeName(Use);
     bool Finished = false;
     TX3DNode *Node = FReader.Bound(UseName, Finished, true);
+    if (FHalf && (!Node || (FHalf->HadHole && FHalf->Fresh.count(Node) == 0))) [[unlikely]]
+      throw TXmlHole{};
     std::string Error;
     if (Node && !Finished)
       Error = FormatWithDot("Cycles in VRML/X3D graph: USE clause inside node \"%s\" refers to the same node",
@@ -488,6 +982,9 @@ private:
   NamedNode(const TDOMElement &Element, std::string_view Tag, TClassSlot &Slot, const std::string &NodeName,
             std::uint32_t NameHash, TDOMAttribute Attributes, Integer OwnCount)
   {
+    // The helper thread reads the nodes of some classes only: another makes a hole.
+    if (FHalf && !Slot.AnyThread) [[unlikely]]
+      throw TXmlHole{};
     TXmlNesting Nesting(FReader.NestingDepth(), FMaxNesting);
     CountNode();
     if (Slot.Kind == TTagKind::tkProtoInstance)
@@ -507,6 +1004,8 @@ private:
     } else
       Node = UnknownNode(Element, Tag, NodeName);
     try {
+      if (FHalf && !NodeName.empty()) [[unlikely]]
+        HalfBinding(Node, NodeName);
       const size_t Record = FReader.Nodes().BindRecord(Node, false, NodeName, NameHash);
       if (Fields)
         NodeContent<Known>(*Node, *Fields, Element, Attributes, OwnCount);
@@ -843,6 +1342,7 @@ private:
     const TX3DNodeClassData *Data = Slot.Class ? Slot.Class->ClassData<TX3DNodeClassData>() : nullptr;
     Slot.Create = Data ? Data->Create : nullptr;
     Slot.Fields = nullptr;
+    Slot.AnyThread = Slot.Class && X3DNodeClassData(Slot.Class).ReadOnAnyThread;
     // Every statement tag starts with an upper-case letter of these and is 5 (ROUTE), 6
     // (IMPORT, EXPORT), 12 (ProtoDeclare) or 18 (ExternProtoDeclare) bytes long.
     constexpr std::uint32_t StatementLengths = (1u << 5) | (1u << 6) | (1u << 12) | (1u << 18);
@@ -869,6 +1369,8 @@ private:
   TClassSlot FClassSlots[32];
   // The document data asked for by the walk's elements.
   TXMLReadAhead FReadAhead;
+  // Set in the helper thread's reader: its record of the second half.
+  TXmlSecondHalf *FHalf = nullptr;
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
@@ -936,6 +1438,21 @@ void ReadHead(const TDOMElement &X3D, TX3DRootNode &Root, TX3DReaderNames &Reade
 }
 
 } // namespace
+
+Int64 X3DXmlParallelThreshold()
+{
+  return GParallelThreshold.load(std::memory_order_relaxed);
+}
+
+void SetX3DXmlParallelThreshold(Int64 Bytes)
+{
+  GParallelThreshold.store(Bytes, std::memory_order_relaxed);
+}
+
+Int64 X3DXmlTwoThreadReads()
+{
+  return GTwoThreadReads.load(std::memory_order_relaxed);
+}
 
 TX3DRootNode *ParseXMLStatements(const TDOMElement &Element, TX3DReaderNames &Reader)
 {

@@ -25,6 +25,14 @@ class TX3DRootNode;
 /* Reads a whole XML file from Stream (not owned). The caller owns the result. */
 TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl);
 TX3DRootNode *LoadX3DXmlFromString(const std::string &Contents, const std::string &BaseUrl);
+/* The bytes spanned by a scene's top-level children from which LoadX3DXmlFromStream
+   reads its top-level nodes (those before the first statement) on two threads when the
+   process may run on two processors or more, with the same answers (nodes, names,
+   warnings and errors) as on one; negative: never. Default 1 MB. */
+Int64 X3DXmlParallelThreshold();
+void SetX3DXmlParallelThreshold(Int64 Bytes);
+/* How many reads so far took the two threads. */
+Int64 X3DXmlTwoThreadReads();
 /* The statements (children) of Element, a Scene or a ProtoBody, into a new root node. */
 TX3DRootNode *ParseXMLStatements(const TDOMElement &Element, TX3DReaderNames &Reader);
 /* A field's value given as the content of Element: the child nodes of an SFNode or

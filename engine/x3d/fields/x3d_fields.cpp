@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <cstdint>
 #include <cstring>
@@ -327,7 +328,8 @@ void TX3DFieldOrEvent::SetInterfaceDeclaration(TX3DInterfaceDeclaration *Value)
 namespace {
 /* Every set of alternative names in use (by major version; "" for none), each kept
    once and never freed: they come from the node definitions, a few dozen. Index 0 is
-   the empty set. A field or event holds only the index. Main thread only. */
+   the empty set. A field or event holds only the index. Changed under
+   AlternativeNameSetsMutex; a set made is read by its index without it. */
 struct TAlternativeNameSets {
   std::vector<std::unique_ptr<const std::vector<std::string>>> Sets;
   std::map<std::vector<std::string>, std::uint16_t> Index;
@@ -357,9 +359,17 @@ struct TAlternativeNameSets {
 
 TAlternativeNameSets &AlternativeNameSets()
 {
-  static TAlternativeNameSets *const Result = new TAlternativeNameSets;
+  static TAlternativeNameSets *const Result = [] {
+    auto *Sets = new TAlternativeNameSets;
+    // Never moved: a set is read on any thread, without the lock, by its index.
+    Sets->Sets.reserve(size_t(UINT16_MAX) + 1);
+    return Sets;
+  }();
   return *Result;
 }
+// Guards the changes of AlternativeNameSets (fields are made on the XML reader's helper
+// thread too).
+std::mutex AlternativeNameSetsMutex;
 } // namespace
 
 const std::vector<std::string> &TX3DFieldOrEvent::AlternativeNames() const
@@ -378,7 +388,7 @@ void TX3DFieldOrEvent::SetAlternativeName(Integer Major, const TX3DName &Name)
     Integer Major = -1;
     const std::string *Name = nullptr;
   };
-  static TRecentChange Recent[64];
+  thread_local TRecentChange Recent[64];
   const std::string *Interned = &Name.Text();
   const auto Address = reinterpret_cast<std::uintptr_t>(Interned);
   TRecentChange &Slot =
@@ -396,6 +406,7 @@ void TX3DFieldOrEvent::SetAlternativeName(Integer Major, const TX3DName &Name)
 void TX3DFieldOrEvent::SetAlternativeNameSlow(Integer Major, const std::string *Name)
 {
   TAlternativeNameSets &Sets = AlternativeNameSets();
+  std::lock_guard Lock(AlternativeNameSetsMutex);
   // The same change of the same set (each node of a class makes it) is looked up once.
   const auto Key = std::make_tuple(FAlternativeNames, Major, Name);
   const auto Found = Sets.Derived.find(Key);
