@@ -722,7 +722,9 @@ void TAbstractInterpolatorNode::SetKey(const TSingleList &Value)
 
 TInterpolation TAbstractInterpolatorNode::Interpolation() const
 {
-  return static_cast<TInterpolation>(FdInterpolation->EnumValue());
+  // Not made yet: it holds its default, LINEAR (its reading would make it).
+  const TSFStringEnum *Field = FdInterpolation.IfMade();
+  return Field ? static_cast<TInterpolation>(Field->EnumValue()) : inLinear;
 }
 
 void TAbstractInterpolatorNode::SetInterpolation(TInterpolation Value)

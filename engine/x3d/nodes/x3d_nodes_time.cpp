@@ -68,7 +68,7 @@ bool TTimeDependentFunctionality::SetTime(bool ResetTime, Double NewTime, Double
   const Double StopTime = FdStopTime->Value();
   const Double PauseTime = FdPauseTime->Value();
   const Double ResumeTime = FdResumeTime->Value();
-  const bool Loop = FdLoop->Value();
+  // loop is read only where it decides: most steps of a running sensor do not need it.
 
   bool Result = false;
   if (!S.IsActive) {
@@ -76,7 +76,7 @@ bool TTimeDependentFunctionality::SetTime(bool ResetTime, Double NewTime, Double
       bool Activate = true;
       if (NewTime - StartTime > S.CycleInterval ||
           (FFinishedStartTime != 0 && FFinishedStartTime == StartTime))
-        Activate = Loop;
+        Activate = FdLoop->Value();
       if (Activate) {
         FActiveStartTime = StartTime;
         S.IsActive = true;
@@ -243,7 +243,8 @@ void TTimeSensorNode::ReceiveElapsedTime(TX3DEvent &, const TX3DField &Value, co
     Fraction = 1;
   else if (Fraction < 0)
     Fraction = 0;
-  if (!FractionIncreasing())
+  // Not made yet, fractionIncreasing holds its default, TRUE (its reading would make it).
+  if (const TSFBool *Increasing = FdFractionIncreasing.IfMade(); Increasing && !Increasing->Value())
     Fraction = 1 - Fraction;
   EventFraction_changed->Send(Fraction, Time, Value.PartialSend());
   EventTime->Send(Time.Seconds, Time, Value.PartialSend());
