@@ -722,9 +722,7 @@ void TAbstractInterpolatorNode::SetKey(const TSingleList &Value)
 
 TInterpolation TAbstractInterpolatorNode::Interpolation() const
 {
-  // Not made yet: it holds its default, LINEAR (its reading would make it).
-  const TSFStringEnum *Field = FdInterpolation.IfMade();
-  return Field ? static_cast<TInterpolation>(Field->EnumValue()) : inLinear;
+  return static_cast<TInterpolation>(FdInterpolation->EnumValue());
 }
 
 void TAbstractInterpolatorNode::SetInterpolation(TInterpolation Value)

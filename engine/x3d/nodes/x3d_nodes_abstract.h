@@ -358,9 +358,6 @@ protected:
 private:
   void ReceiveSetFraction(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   TX3DEvent *FEventValueChanged = nullptr;
-  /* The value sent by the outermost set_fraction, and those of nested ones (a receiver
-     of value_changed sending set_fraction again) at FOutputValues[depth - 1]. */
-  std::unique_ptr<TX3DField> FOutputValue;
   std::vector<std::unique_ptr<TX3DField>> FOutputValues;
   Int64 FDepth = 0;
 };

@@ -84,15 +84,11 @@ void TAbstractCommonInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX3D
     Int64 &Depth;
     ~TDepthGuard() { --Depth; }
   } Guard{FDepth};
-  std::unique_ptr<TX3DField> *Slot = &FOutputValue;
-  if (Depth > 0) [[unlikely]] {
-    if (Int64(FOutputValues.size()) < Depth)
-      FOutputValues.resize(std::size_t(Depth));
-    Slot = &FOutputValues[std::size_t(Depth - 1)];
-  }
-  if (!*Slot)
-    *Slot = CreateOutputValue();
-  TX3DField &Output = **Slot;
+  if (Int64(FOutputValues.size()) < Depth + 1)
+    FOutputValues.resize(std::size_t(Depth + 1));
+  if (!FOutputValues[std::size_t(Depth)])
+    FOutputValues[std::size_t(Depth)] = CreateOutputValue();
+  TX3DField &Output = *FOutputValues[std::size_t(Depth)];
 
   const Single Fraction = static_cast<const TSFFloat &>(Value).Value();
   Single T = 0;

@@ -273,8 +273,7 @@ void TTimeSensorNode::ReceiveElapsedTime(TX3DEvent &, const TX3DField &Value, co
     Fraction = 1;
   else if (Fraction < 0)
     Fraction = 0;
-  // Not made yet, fractionIncreasing holds its default, TRUE (its reading would make it).
-  if (const TSFBool *Increasing = FdFractionIncreasing.IfMade(); Increasing && !Increasing->Value())
+  if (!FractionIncreasing())
     Fraction = 1 - Fraction;
   EventFraction_changed->Send(Fraction, Time, Value.PartialSend());
   EventTime->Send(Time.Seconds, Time, Value.PartialSend());
