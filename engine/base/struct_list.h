@@ -492,10 +492,15 @@ private:
       return std::memcmp(&A, &B, sizeof(T)) == 0;
   }
 
-  void CheckIndex(Int64 Index, const char *Method) const
+  // Inlined into every checked read: the raise, with its name string, stays out of line.
+  [[gnu::always_inline]] void CheckIndex(Int64 Index, const char *Method) const
   {
     if (static_cast<QWord>(Index) >= static_cast<QWord>(FCount)) [[unlikely]]
-      struct_list_internal::RaiseIndexError(ClassName(), Method, Index, FCount);
+      RaiseIndexError(Index, Method);
+  }
+  [[noreturn, gnu::noinline, gnu::cold]] void RaiseIndexError(Int64 Index, const char *Method) const
+  {
+    struct_list_internal::RaiseIndexError(ClassName(), Method, Index, FCount);
   }
 
   // A member template, so that explicit instantiations of the class do not instantiate it

@@ -933,8 +933,17 @@ void TZelmarSceneCore::UpdateTimeDependents(bool ResetTime, Double TimeIncrease)
     }
   } Guard{FUpdatingTimeDependents, Outer};
   FUpdatingTimeDependents = true;
-  for (TTimeDependentFunctionality *Functionality : List)
-    Functionality->SetTime(ResetTime, FTime.Seconds, TimeIncrease);
+  // Many nodes do not fit the caches: each node's memory is asked for a few nodes
+  // ahead, its object first, then what SetTime reads through it.
+  constexpr std::size_t ObjectAhead = 8, StepAhead = 4;
+  const std::size_t Count = List.size();
+  for (std::size_t I = 0; I < Count; ++I) {
+    if (I + ObjectAhead < Count)
+      List[I + ObjectAhead]->PrefetchSelf();
+    if (I + StepAhead < Count)
+      List[I + StepAhead]->PrefetchStep();
+    List[I]->SetTime(ResetTime, FTime.Seconds, TimeIncrease);
+  }
 }
 
 void TZelmarSceneCore::BeginChangesBatch()

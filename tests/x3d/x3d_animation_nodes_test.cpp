@@ -423,6 +423,47 @@ TEST(InterpolatorTest, ComputesNothingWithoutAReceiver)
   N->FreeIfUnused();
 }
 
+/* A receiver of value_changed that sends set_fraction again from inside the delivery,
+   down to a depth, and notes each value when it arrives and once the nested sends end. */
+struct TNestedFractions {
+  TSFFloatEvent *SetFraction = nullptr;
+  std::vector<Single> Fractions; // sent at depth 1, 2, ...
+  std::size_t Depth = 0;
+  std::vector<Single> Arrived, AfterNested;
+  void Receive(TX3DEvent &, const TX3DField &Value, const TX3DTime &Time)
+  {
+    const Single V = static_cast<const TSFFloat &>(Value).Value();
+    Arrived.push_back(V);
+    if (Depth < Fractions.size()) {
+      const Single F = Fractions[Depth++];
+      SetFraction->Send(F, {Time.Seconds, Time.PlusTicks + 1});
+      --Depth;
+    }
+    AfterNested.push_back(static_cast<const TSFFloat &>(Value).Value());
+  }
+};
+
+TEST(InterpolatorTest, NestedSetFractionKeepsEachLevelsValue)
+{
+  TClockScene Scene;
+  TAbstractCommonInterpolatorNode *N = ScalarLinear(); // 10 at 0, 20 at 1
+  N->SetScene(&Scene);
+  TNestedFractions Nested;
+  Nested.SetFraction = static_cast<TSFFloatEvent *>(N->EventByName("set_fraction"));
+  Nested.Fractions = {0.0f, 1.0f};
+  N->EventByName("value_changed")
+      ->AddNotification(TX3DEventReceive::Method<&TNestedFractions::Receive>(&Nested));
+  // Twice: the second round reuses the values the first one made at each depth.
+  for (int Round = 0; Round < 2; ++Round) {
+    Nested.Arrived.clear();
+    Nested.AfterNested.clear();
+    Nested.SetFraction->Send(0.5f, {1.0 + Round, 1});
+    EXPECT_EQ(Nested.Arrived, (std::vector<Single>{15, 10, 20})) << "round " << Round;
+    EXPECT_EQ(Nested.AfterNested, (std::vector<Single>{20, 10, 15})) << "round " << Round;
+  }
+  N->FreeIfUnused();
+}
+
 TEST(InterpolatorTest, DirectInterpolationOfPositionAndOrientation)
 {
   auto *P = TPositionInterpolatorNode::Create();

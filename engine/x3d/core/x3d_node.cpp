@@ -2929,20 +2929,22 @@ Integer KeyRange(const TSingleList &Keys, Single Fraction, Single &T)
   const Integer Count = Integer(Keys.Count());
   if (Count == 0)
     throw EInternalError("KeyRange: no keys");
-  if (Fraction <= Keys[0])
+  // Every index below lies in 0 .. Count - 1.
+  const Single *K = Keys.data();
+  if (Fraction <= K[0])
     return 0;
-  if (Fraction >= Keys[Count - 1])
+  if (Fraction >= K[Count - 1])
     return Count;
   Integer A = 0;
   Integer B = Count - 1;
   while (B - A > 1) {
     const Integer M = (A + B) / 2;
-    if (Keys[M] > Fraction)
+    if (K[M] > Fraction)
       B = M;
     else
       A = M;
   }
-  T = Keys[A] < Keys[B] ? (Fraction - Keys[A]) / (Keys[B] - Keys[A]) : 0;
+  T = K[A] < K[B] ? (Fraction - K[A]) / (K[B] - K[A]) : 0;
   return B;
 }
 

@@ -244,6 +244,17 @@ public:
   void SetIsActive(bool Value);
   void SetIsPaused(bool Value);
   void SetElapsedTime(Double Value);
+  /* Hints to the processor, for a step of many nodes: PrefetchSelf asks for this
+     object's memory, PrefetchStep (once this object is near) for what SetTime reads
+     through it. Nothing changes. */
+  void PrefetchSelf() const
+  {
+    const char *P = reinterpret_cast<const char *>(this);
+    for (std::size_t Offset = 0; Offset < sizeof(*this); Offset += 64)
+      __builtin_prefetch(P + Offset);
+    __builtin_prefetch(P + sizeof(*this) - 1);
+  }
+  void PrefetchStep() const;
   /* Set by the scene during an animation cross-fade; every event sent carries it. */
   TPartialSend *PartialSend() const { return FPartialSend; }
   void SetPartialSend(TPartialSend *Value) { FPartialSend = Value; }
@@ -255,6 +266,8 @@ public:
   TSFBoolEvent *EventIsActive = nullptr, *EventIsPaused = nullptr;
   /* The cycle interval; 0 without a provider. */
   TDelegate<Double()> CycleIntervalProvider;
+  /* The bytes of the parent node's object, asked for by PrefetchStep. */
+  std::uint32_t ParentSize = 0;
 
 private:
   struct TStep;

@@ -68,7 +68,7 @@ bool TTimeDependentFunctionality::SetTime(bool ResetTime, Double NewTime, Double
   const Double StopTime = FdStopTime->Value();
   const Double PauseTime = FdPauseTime->Value();
   const Double ResumeTime = FdResumeTime->Value();
-  const bool Loop = FdLoop->Value();
+  // loop is read only where it decides: most steps of a running sensor do not need it.
 
   bool Result = false;
   if (!S.IsActive) {
@@ -76,7 +76,7 @@ bool TTimeDependentFunctionality::SetTime(bool ResetTime, Double NewTime, Double
       bool Activate = true;
       if (NewTime - StartTime > S.CycleInterval ||
           (FFinishedStartTime != 0 && FFinishedStartTime == StartTime))
-        Activate = Loop;
+        Activate = FdLoop->Value();
       if (Activate) {
         FActiveStartTime = StartTime;
         S.IsActive = true;
@@ -134,6 +134,36 @@ bool TTimeDependentFunctionality::SetTime(bool ResetTime, Double NewTime, Double
     SetIsActive(false);
   }
   return Result;
+}
+
+namespace {
+
+/* The lines of Object from Begin bytes to its end (where the members a step uses lie). */
+template <class T> void PrefetchTail(const T *Object, std::size_t Begin)
+{
+  if (!Object)
+    return;
+  const char *P = reinterpret_cast<const char *>(Object);
+  for (std::size_t Offset = Begin; Offset < sizeof(T); Offset += 64)
+    __builtin_prefetch(P + Offset);
+  __builtin_prefetch(P + sizeof(T) - 1);
+}
+
+} // namespace
+
+void TTimeDependentFunctionality::PrefetchStep() const
+{
+  // A scalar field's value is its last member; the node's members are all asked for.
+  PrefetchTail(FdEnabled, sizeof(TSFBool) - 16);
+  PrefetchTail(FdStartTime, sizeof(TSFTime) - 16);
+  PrefetchTail(FdStopTime, sizeof(TSFTime) - 16);
+  PrefetchTail(FdPauseTime, sizeof(TSFTime) - 16);
+  PrefetchTail(FdResumeTime, sizeof(TSFTime) - 16);
+  const char *Node = reinterpret_cast<const char *>(Parent());
+  for (std::size_t Offset = 0; Offset < ParentSize; Offset += 64)
+    __builtin_prefetch(Node + Offset);
+  if (ParentSize > 0)
+    __builtin_prefetch(Node + ParentSize - 1);
 }
 
 void TTimeDependentFunctionality::SetIsActive(bool Value)

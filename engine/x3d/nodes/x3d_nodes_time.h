@@ -22,6 +22,7 @@ template <class TNode> std::unique_ptr<TTimeDependentFunctionality> NewTimeDepen
   F->EventElapsedTime = Node->EventElapsedTime;
   F->EventIsActive = Node->EventIsActive;
   F->EventIsPaused = Node->EventIsPaused;
+  F->ParentSize = sizeof(TNode);
   return F;
 }
 
