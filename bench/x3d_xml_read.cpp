@@ -77,11 +77,16 @@ double NodeCount()
   return double(Groups) * GroupNodes - 2.0 * ((Groups + 8) / 10);
 }
 
-double ThreadSeconds()
+double ClockSeconds(clockid_t Clock)
 {
   timespec T;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  clock_gettime(Clock, &T);
   return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+double ThreadSeconds()
+{
+  return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 double WallSeconds()
@@ -92,9 +97,7 @@ double WallSeconds()
 /* The CPU time of every thread of the process. */
 double ProcessSeconds()
 {
-  timespec T;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
-  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+  return ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 constexpr unsigned PugiOptions = pugi::parse_default | pugi::parse_comments;
@@ -156,15 +159,13 @@ BENCHMARK(BM_X3DXmlReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_X3DXmlReadRatioWall(benchmark::State &State)
 {
   double Pugi = 1e30, Engine = 1e30, EngineCpu = 1e30, OneThread = 1e30;
-  const Int64 Threshold = X3DXmlParallelThreshold();
   for (auto _ : State)
     for (int Round = 0; Round < 5; ++Round) {
       Pugi = std::min(Pugi, PugixmlRound(State, WallSeconds));
       Engine = std::min(Engine, EngineRound(Text(), WallSeconds));
       EngineCpu = std::min(EngineCpu, EngineRound(Text(), ProcessSeconds));
-      SetX3DXmlParallelThreshold(-1);
+      const TOneThreadRead OneThreadOnly;
       OneThread = std::min(OneThread, EngineRound(Text(), WallSeconds));
-      SetX3DXmlParallelThreshold(Threshold);
     }
   State.counters["pugixml_ms"] = Pugi * 1e3;
   State.counters["engine_ms"] = Engine * 1e3;

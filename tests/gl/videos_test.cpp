@@ -19,6 +19,7 @@
 #include "engine/gl/videos.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
+#include "support/limits_guard.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -50,11 +51,6 @@ Byte RedOf(const TZelmarImage &Image)
 {
   return Image.PixelPtr(0, 0)[0];
 }
-
-struct TLimitsGuard {
-  TZelmarLimits Saved = Limits();
-  ~TLimitsGuard() { Limits() = Saved; }
-};
 
 } // namespace
 

@@ -18,9 +18,11 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_xml_reader.h"
 #include "engine/x3d/fields/x3d_names.h"
+#include "support/limits_guard.h"
 #include "support/log_capture.h"
 
 using namespace zelmar;
+using zelmar::test::TLimitsGuard;
 using zelmar::test::TLogCapture;
 
 namespace {
@@ -70,29 +72,6 @@ TReadAnswer ReadWith(const std::string &Text, Int64 Threshold)
   SetX3DXmlParallelThreshold(OldThreshold);
   return Answer;
 }
-
-/* Limits().X3DMaxNodes and X3DMaxNestingDepth set for a scope (0: unchanged). */
-class TLimitsSet {
-public:
-  TLimitsSet(Integer MaxNodes, Integer MaxDepth)
-      : FOldNodes(Limits().X3DMaxNodes), FOldDepth(Limits().X3DMaxNestingDepth)
-  {
-    if (MaxNodes)
-      Limits().X3DMaxNodes = MaxNodes;
-    if (MaxDepth)
-      Limits().X3DMaxNestingDepth = MaxDepth;
-  }
-  ~TLimitsSet()
-  {
-    Limits().X3DMaxNodes = FOldNodes;
-    Limits().X3DMaxNestingDepth = FOldDepth;
-  }
-  TLimitsSet(const TLimitsSet &) = delete;
-  TLimitsSet &operator=(const TLimitsSet &) = delete;
-
-private:
-  Integer FOldNodes, FOldDepth;
-};
 
 /* N groups nested in each other around Inner. */
 std::string Nested(int N, const std::string &Inner)
@@ -205,7 +184,11 @@ class X3DXmlTwoThreads : public testing::TestWithParam<TTwoThreadCase> {};
 TEST_P(X3DXmlTwoThreads, SameAnswersAsOneThread)
 {
   const TTwoThreadCase &Case = GetParam();
-  const TLimitsSet Set(Case.MaxNodes, Case.MaxDepth);
+  const TLimitsGuard Guard;
+  if (Case.MaxNodes)
+    Limits().X3DMaxNodes = Case.MaxNodes;
+  if (Case.MaxDepth)
+    Limits().X3DMaxNestingDepth = Case.MaxDepth;
   const std::string Text = SceneText(Case.Body);
   const TReadAnswer One = ReadWith(Text, -1);
   EXPECT_FALSE(One.TwoThreads);

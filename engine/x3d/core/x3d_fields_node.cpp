@@ -79,6 +79,12 @@ void WarnNotAllowed(const TX3DNode *Child, const std::string &FieldName, const T
 
 namespace {
 
+/* The error of a nil node given as an item of Field (an MFNode). */
+[[noreturn, gnu::cold]] void RaiseNilItem(const TX3DField &Field)
+{
+  throw EX3DError("Cannot add nil node to an MFNode field " + Field.DescriptiveName());
+}
+
 TX3DReaderNames &NodeReader(TX3DLexer &Lexer, TX3DReader &Reader, const char *FieldType)
 {
   auto *Names = dynamic_cast<TX3DReaderNames *>(&Reader);
@@ -468,7 +474,7 @@ void TMFNode::Add(TX3DNode *Node)
 {
   // As Insert at the end.
   if (!Node)
-    throw EX3DError("Cannot add nil node to an MFNode field " + DescriptiveName());
+    RaiseNilItem(*this);
   FItems.Add(Node);
   Node->AddParentField(this);
 }
@@ -476,7 +482,7 @@ void TMFNode::Add(TX3DNode *Node)
 void TMFNode::Insert(Integer Index, TX3DNode *Node)
 {
   if (!Node)
-    throw EX3DError("Cannot add nil node to an MFNode field " + DescriptiveName());
+    RaiseNilItem(*this);
   FItems.Insert(Index, Node);
   Node->AddParentField(this);
 }
@@ -507,7 +513,7 @@ TX3DNode *TMFNode::Extract(Integer Index)
 void TMFNode::Replace(Integer Index, TX3DNode *Node)
 {
   if (!Node)
-    throw EX3DError("Cannot add nil node to an MFNode field " + DescriptiveName());
+    RaiseNilItem(*this);
   TX3DNode *Old = FItems.Items(Index);
   if (Old == Node)
     return;
@@ -558,7 +564,7 @@ void TMFNode::AssignItems(std::span<TX3DNode *const> Nodes)
 {
   for (TX3DNode *N : Nodes)
     if (!N)
-      throw EX3DError("Cannot add nil node to an MFNode field " + DescriptiveName());
+      RaiseNilItem(*this);
   // The new items are held before the old ones go: a node in both (or reachable
   // only through an old one) survives.
   const std::vector<TX3DNode *> New(Nodes.begin(), Nodes.end());
@@ -575,7 +581,7 @@ void TMFNode::AssignDefaultItemsList(const TX3DNodeList &List)
 {
   for (TX3DNode *N : List)
     if (!N)
-      throw EX3DError("Cannot add nil node to an MFNode field " + DescriptiveName());
+      RaiseNilItem(*this);
   const std::vector<TX3DNode *> New(List.begin(), List.end());
   const TX3DNodeKeepAlive KeepParent(FParentNode);
   for (TX3DNode *N : New)

@@ -247,14 +247,17 @@ public:
   /* Hints to the processor, for a step of many nodes: PrefetchSelf asks for this
      object's memory, PrefetchStep (once this object is near) for what SetTime reads
      through it. Nothing changes. */
-  void PrefetchSelf() const
-  {
-    const char *P = reinterpret_cast<const char *>(this);
-    for (std::size_t Offset = 0; Offset < sizeof(*this); Offset += 64)
-      __builtin_prefetch(P + Offset);
-    __builtin_prefetch(P + sizeof(*this) - 1);
-  }
+  void PrefetchSelf() const { PrefetchBytes(this, sizeof(*this)); }
   void PrefetchStep() const;
+  /* Asks for the cache lines of the Size bytes at Memory (a hint only). */
+  static void PrefetchBytes(const void *Memory, std::size_t Size)
+  {
+    const char *const P = static_cast<const char *>(Memory);
+    for (std::size_t Offset = 0; Offset < Size; Offset += 64)
+      __builtin_prefetch(P + Offset);
+    if (Size > 0)
+      __builtin_prefetch(P + Size - 1);
+  }
   /* Set by the scene during an animation cross-fade; every event sent carries it. */
   TPartialSend *PartialSend() const { return FPartialSend; }
   void SetPartialSend(TPartialSend *Value) { FPartialSend = Value; }

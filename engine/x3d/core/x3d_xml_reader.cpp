@@ -456,11 +456,12 @@ inline void PrefetchNode(const TX3DNode *Node)
   }
 }
 
-/* A tag that StatementOfTag reads as a statement. */
-bool IsStatementTag(std::string_view Tag)
+/* A tag that StatementOfTag reads as a statement, or a ProtoInstance's: the top-level
+   nodes after it are read once it is (on the calling thread). */
+bool IsStatementOrInstanceTag(std::string_view Tag)
 {
-  return NameIs(Tag, "ProtoDeclare") || NameIs(Tag, "ExternProtoDeclare") || NameIs(Tag, "ROUTE") ||
-         NameIs(Tag, "IMPORT") || NameIs(Tag, "EXPORT");
+  return NameIs(Tag, "ProtoInstance") || NameIs(Tag, "ProtoDeclare") || NameIs(Tag, "ExternProtoDeclare") ||
+         NameIs(Tag, "ROUTE") || NameIs(Tag, "IMPORT") || NameIs(Tag, "EXPORT");
 }
 
 class TXmlReader {
@@ -690,7 +691,7 @@ private:
           break;
         }
         const std::string_view Tag = D::TagName(Child);
-        if (NameIs(Tag, "ProtoInstance") || IsStatementTag(Tag)) {
+        if (IsStatementOrInstanceTag(Tag)) {
           // Read after its statements, the helper's nodes may read otherwise: this thread
           // reads them all, from here.
           Half.Cancelled = true;
@@ -819,7 +820,7 @@ private:
           continue;
         }
         const std::string_view Tag = D::TagName(Element);
-        if (NameIs(Tag, "ProtoInstance") || IsStatementTag(Tag))
+        if (IsStatementOrInstanceTag(Tag))
           break;
         TXmlSecondHalf::TChild &Child = Half.Children.emplace_back();
         Child.Element = Element;

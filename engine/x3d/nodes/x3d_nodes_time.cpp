@@ -141,12 +141,9 @@ namespace {
 /* The lines of Object from Begin bytes to its end (where the members a step uses lie). */
 template <class T> void PrefetchTail(const T *Object, std::size_t Begin)
 {
-  if (!Object)
-    return;
-  const char *P = reinterpret_cast<const char *>(Object);
-  for (std::size_t Offset = Begin; Offset < sizeof(T); Offset += 64)
-    __builtin_prefetch(P + Offset);
-  __builtin_prefetch(P + sizeof(T) - 1);
+  if (Object)
+    TTimeDependentFunctionality::PrefetchBytes(reinterpret_cast<const char *>(Object) + Begin,
+                                               sizeof(T) - Begin);
 }
 
 } // namespace
@@ -159,11 +156,7 @@ void TTimeDependentFunctionality::PrefetchStep() const
   PrefetchTail(FdStopTime, sizeof(TSFTime) - 16);
   PrefetchTail(FdPauseTime, sizeof(TSFTime) - 16);
   PrefetchTail(FdResumeTime, sizeof(TSFTime) - 16);
-  const char *Node = reinterpret_cast<const char *>(Parent());
-  for (std::size_t Offset = 0; Offset < ParentSize; Offset += 64)
-    __builtin_prefetch(Node + Offset);
-  if (ParentSize > 0)
-    __builtin_prefetch(Node + ParentSize - 1);
+  PrefetchBytes(Parent(), ParentSize);
 }
 
 void TTimeDependentFunctionality::SetIsActive(bool Value)
