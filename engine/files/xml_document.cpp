@@ -7,6 +7,12 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string_view>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -266,6 +272,310 @@ void AppendFileToMessage(Exception &E, const std::string &Url, const char *Suffi
   E.SetMessage(E.Message() + " (in file " + UriDisplay(Url) + Suffix);
 }
 
+// A text read in two parts ------------------------------------------------------------
+
+/* Where a text is parsed in two parts: the first is the text before At followed by the
+   text from Tail on (the end tags of the container and of the root), the second the
+   container's children from At up to Tail. */
+struct TTextSplit {
+  size_t At = 0;
+  size_t Tail = 0;
+};
+
+// How far past the share's point the split may go looking for a child of the container,
+// and how many of those bytes it may walk one at a time.
+constexpr size_t SplitSearchBytes = 4 * 1024 * 1024;
+constexpr size_t SplitScalarBytes = 32 * 1024;
+
+bool IsXmlSpace(char C)
+{
+  return C == ' ' || C == '\t' || C == '\r' || C == '\n';
+}
+
+/* A byte that may start an element's name (any byte of a character beyond ASCII). */
+bool IsNameStart(char C)
+{
+  const unsigned char U = static_cast<unsigned char>(C);
+  return ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') || U == '_' || U == ':' || U >= 0x80;
+}
+
+bool IsNameByte(char C)
+{
+  return !IsXmlSpace(C) && C != '<' && C != '>' && C != '/' && C != '"' && C != '\'' && C != '=';
+}
+
+/* Text that pugixml reads as UTF-8: no byte-order mark but UTF-8's, no zero byte among
+   the first four, and a declared encoding, if any, of UTF-8. */
+bool IsUtf8Text(const char *Text, size_t Size)
+{
+  const char *p = Text;
+  const char *const end = Text + Size;
+  if (Size >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+    p += 3;
+  if (end - p < 4)
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (p[i] == 0 || static_cast<unsigned char>(p[i]) >= 0xFE)
+      return false;
+  if (std::memcmp(p, "<?xml", 4) != 0)
+    return true;
+  const char *const declEnd =
+      static_cast<const char *>(memmem(p, std::min<size_t>(size_t(end - p), 1024), "?>", 2));
+  if (!declEnd)
+    return false;
+  const std::string_view decl(p, size_t(declEnd - p));
+  const size_t at = decl.find("encoding");
+  if (at == std::string_view::npos)
+    return true;
+  const size_t quote = decl.find_first_of("\"'", at);
+  const size_t quoteEnd = quote == std::string_view::npos ? quote : decl.find(decl[quote], quote + 1);
+  if (quoteEnd == std::string_view::npos)
+    return false;
+  std::string name(decl.substr(quote + 1, quoteEnd - quote - 1));
+  for (char &c : name)
+    c = static_cast<char>((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c);
+  return name == "utf-8" || name == "utf8";
+}
+
+/* The end tag that ends the text before End, past white space ("</Name>", white space
+   allowed before its '>'): its start, with its name in Name; null when none ends it. */
+const char *EndTagBefore(const char *Begin, const char *End, std::string_view &Name)
+{
+  const char *q = End;
+  while (q > Begin && IsXmlSpace(q[-1]))
+    --q;
+  if (q == Begin || q[-1] != '>')
+    return nullptr;
+  --q;
+  while (q > Begin && IsXmlSpace(q[-1]))
+    --q;
+  const char *const nameEnd = q;
+  while (q > Begin && IsNameByte(q[-1]))
+    --q;
+  if (q == nameEnd || q - Begin < 2 || q[-1] != '/' || q[-2] != '<')
+    return nullptr;
+  Name = std::string_view(q, size_t(nameEnd - q));
+  return q - 2;
+}
+
+/* Past the comment, CDATA section or processing instruction that starts at p ('<'
+   followed by '!' or '?'); null when it does not end before End or is another
+   declaration. */
+const char *PastMarkup(const char *p, const char *End)
+{
+  const auto find = [End](const char *From, const char *Seq, size_t N) -> const char * {
+    const char *q =
+        From > End ? nullptr : static_cast<const char *>(memmem(From, size_t(End - From), Seq, N));
+    return q ? q + N : nullptr;
+  };
+  const size_t left = size_t(End - p);
+  if (p[1] == '?')
+    return find(p + 2, "?>", 2);
+  if (left >= 4 && std::memcmp(p, "<!--", 4) == 0)
+    return find(p + 4, "-->", 3);
+  if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0)
+    return find(p + 9, "]]>", 3);
+  return nullptr;
+}
+
+/* The walks below follow how deeply elements nest as pugixml reads well-formed text,
+   counting from the container's children (depth 0): a '<' that starts no comment,
+   CDATA section, processing instruction or end tag opens an element; an end tag and a
+   "/>" close one. A "/>" inside an attribute value or text is taken for a tag's end, so
+   such text may be walked wrong: the first part's parse then fails and the whole text is
+   parsed instead. */
+
+/* One byte at a time from p up to Until (or past a construct open there): the new
+   position, or null for text it cannot follow; Depth is updated. With Top, stops at the
+   first element that starts at depth 0, setting *Top to its '<'. */
+const char *WalkBytes(const char *p, const char *Until, const char *End, Int64 &Depth, const char **Top)
+{
+  while (p < Until) {
+    if (*p == '<') {
+      if (End - p < 2)
+        return nullptr;
+      const char next = p[1];
+      if (next == '/') {
+        if (--Depth < 0)
+          return nullptr;
+        p += 2;
+      } else if (next == '!' || next == '?') {
+        if (!(p = PastMarkup(p, End)))
+          return nullptr;
+      } else {
+        if (Top && Depth == 0) {
+          if (!IsNameStart(next))
+            return nullptr;
+          *Top = p;
+          return p;
+        }
+        ++Depth;
+        ++p;
+      }
+    } else if (*p == '/' && End - p >= 2 && p[1] == '>') {
+      if (--Depth < 0)
+        return nullptr;
+      p += 2;
+    } else
+      ++p;
+  }
+  return p;
+}
+
+#if defined(__SSE2__)
+/* The counts of one block of bytes for the walk: its '<' (Opens, end tags among them),
+   end tags (Ends), "/>" (SelfCloses), and whether a '<' starts a comment, CDATA section
+   or processing instruction (Special). */
+struct TBlockCounts {
+  Int64 Opens = 0;
+  Int64 Ends = 0;
+  Int64 SelfCloses = 0;
+  bool Special = false;
+};
+
+constexpr Int64 WalkBlock = 1024; // 64 vectors: a lane's counts stay below 256
+
+/* The counts of the WalkBlock bytes from p (p + WalkBlock < End: the byte after each is
+   read). */
+TBlockCounts CountBlock(const char *p)
+{
+  const __m128i lt = _mm_set1_epi8('<'), slash = _mm_set1_epi8('/'), gt = _mm_set1_epi8('>');
+  const __m128i bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
+  __m128i opens = _mm_setzero_si128(), ends = opens, selfCloses = opens, special = opens;
+  for (Int64 i = 0; i < WalkBlock; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+    const __m128i open = _mm_cmpeq_epi8(v, lt);
+    const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(w, bang), _mm_cmpeq_epi8(w, question));
+    special = _mm_or_si128(special, _mm_and_si128(open, other));
+    // The comparisons are -1 where true.
+    opens = _mm_sub_epi8(opens, open);
+    ends = _mm_sub_epi8(ends, _mm_and_si128(open, _mm_cmpeq_epi8(w, slash)));
+    selfCloses = _mm_sub_epi8(selfCloses, _mm_and_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(w, gt)));
+  }
+  const auto sum = [](__m128i Counts) {
+    const __m128i s = _mm_sad_epu8(Counts, _mm_setzero_si128());
+    return Int64(_mm_cvtsi128_si32(s)) + Int64(_mm_extract_epi16(s, 4));
+  };
+  return {sum(opens), sum(ends), sum(selfCloses), _mm_movemask_epi8(special) != 0};
+}
+#endif
+
+/* The walk from p up to Until, a block at a time where it can: as WalkBytes. With Top,
+   the blocks where the depth may reach 0 are walked one byte at a time, at most
+   SplitScalarBytes of them (then null). */
+const char *WalkTo(const char *p, const char *Until, const char *End, Int64 &Depth, const char **Top)
+{
+  Int64 bytes = 0;
+#if defined(__SSE2__)
+  while (Until - p >= WalkBlock && End - p > WalkBlock) {
+    const TBlockCounts c = CountBlock(p);
+    const bool mayReachTop = Top && Depth - c.Ends - c.SelfCloses <= 0;
+    if (c.Special || mayReachTop) {
+      if (mayReachTop && (bytes += WalkBlock) > Int64(SplitScalarBytes))
+        return nullptr;
+      if (!(p = WalkBytes(p, p + WalkBlock, End, Depth, Top)) || (Top && *Top))
+        return p;
+      continue;
+    }
+    // An end tag's '<' is among the opens.
+    Depth += c.Opens - 2 * c.Ends - c.SelfCloses;
+    p += WalkBlock;
+  }
+#endif
+  if (Top && Until - p > Int64(SplitScalarBytes) - bytes)
+    Until = p + (Int64(SplitScalarBytes) - bytes);
+  return WalkBytes(p, Until, End, Depth, Top);
+}
+
+/* The split of Text (see LoadFromStreamInParts), when it has one. */
+bool FindTextSplit(const char *Text, size_t Size, double Share, TTextSplit &Split)
+{
+  if (!IsUtf8Text(Text, Size))
+    return false;
+  const char *const end = Text + Size;
+  std::string_view root, container;
+  const char *const rootEnd = EndTagBefore(Text, end, root);
+  const char *const tail = rootEnd ? EndTagBefore(Text, rootEnd, container) : nullptr;
+  if (!tail)
+    return false;
+  // The container's start tag: the first "<Name" followed by white space or '>'.
+  const std::string open = "<" + std::string(container);
+  const char *start = Text;
+  for (;;) {
+    start = static_cast<const char *>(memmem(start, size_t(tail - start), open.data(), open.size()));
+    if (!start || tail - start <= Int64(open.size()))
+      return false;
+    const char c = start[open.size()];
+    if (c == '>' || IsXmlSpace(c))
+      break;
+    ++start;
+  }
+  const char *children = static_cast<const char *>(std::memchr(start, '>', size_t(tail - start)));
+  if (!children || children[-1] == '/')
+    return false;
+  ++children;
+  const char *target = Text + static_cast<size_t>(std::clamp(Share, 0.0, 1.0) * static_cast<double>(Size));
+  if (target < children)
+    target = children;
+  if (target >= tail)
+    return false;
+  Int64 depth = 0;
+  const char *p = WalkTo(children, target, tail, depth, nullptr);
+  const char *at = nullptr;
+  if (!p || p >= tail ||
+      !WalkTo(p, p + std::min<Int64>(tail - p, Int64(SplitSearchBytes)), tail, depth, &at) || !at)
+    return false;
+  Split.At = size_t(at - Text);
+  Split.Tail = size_t(tail - Text);
+  return true;
+}
+
+/* The second part of a split text, parsed on the runner's thread. */
+struct TSecondPartJob {
+  const char *Text;
+  size_t Size;
+  pugi::xml_document &Doc;
+  bool Parsed = false;
+
+  static void Run(void *Context)
+  {
+    auto &job = *static_cast<TSecondPartJob *>(Context);
+    try {
+      void *copy = pugi::get_memory_allocation_function()(std::max<size_t>(job.Size, 1));
+      if (!copy)
+        return;
+      std::memcpy(copy, job.Text, job.Size);
+      // A document type among the container's children fails the whole text's parse:
+      // kept here to be seen.
+      const pugi::xml_parse_result r = job.Doc.load_buffer_inplace_own(
+          copy, job.Size, ParseOptions | pugi::parse_fragment | pugi::parse_doctype, pugi::encoding_utf8);
+      if (!r)
+        return;
+      for (pugi::xml_node n = job.Doc.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_doctype)
+          return;
+      job.Parsed = true;
+    } catch (...) {
+      // Parsed stays false: the whole text is parsed.
+    }
+  }
+};
+
+/* The first part of a split text, parsed into Doc; true when it parsed. */
+bool ParseFirstPart(const char *Text, size_t Size, const TTextSplit &Split, pugi::xml_document &Doc)
+{
+  const size_t tail = Size - Split.Tail;
+  TPugiBuffer copy;
+  copy.Data = pugi::get_memory_allocation_function()(Split.At + tail);
+  if (!copy.Data)
+    throw std::bad_alloc();
+  std::memcpy(copy.Data, Text, Split.At);
+  std::memcpy(static_cast<char *>(copy.Data) + Split.At, Text + Split.Tail, tail);
+  void *data = std::exchange(copy.Data, nullptr); // pugixml frees it
+  return static_cast<bool>(
+      Doc.load_buffer_inplace_own(data, Split.At + tail, ParseOptions, pugi::encoding_auto));
+}
 } // namespace
 
 TXMLDocument::TXMLDocument() : FImpl(std::make_unique<TXMLDocumentImpl>())
@@ -344,6 +654,45 @@ void TXMLDocument::LoadFromStream(TStream &Stream, TXMLNestingBound Nesting)
     RaiseParseError(r);
   if (checked)
     CheckNestingDepth(FImpl->Doc, bound);
+}
+
+TXMLPartBytes TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, double Share,
+                                                  TXMLPartRunner &Runner, TXMLDocument &Second)
+{
+  TPugiBuffer buffer;
+  const size_t size = ReadStreamToPugiBuffer(Stream, Limits().XmlMaxReadSize, buffer);
+  FImpl->Doc.reset();
+  FImpl->Buffer.clear();
+  FImpl->Buffer.shrink_to_fit();
+  Second.FImpl->Doc.reset();
+  const char *const text = static_cast<const char *>(buffer.Data);
+  TTextSplit split;
+  if (MinBytes >= 0 && static_cast<Int64>(size) >= MinBytes && FindTextSplit(text, size, Share, split)) {
+    TSecondPartJob job{text + split.At, split.Tail - split.At, Second.FImpl->Doc};
+    if (Runner.TryStart(&TSecondPartJob::Run, &job)) {
+      bool first = false;
+      try {
+        first = ParseFirstPart(text, size, split, FImpl->Doc);
+      } catch (...) {
+        Runner.Wait();
+        throw;
+      }
+      Runner.Wait();
+      // Both parsed: the first part left the container open where the second starts (its
+      // end tags closed it), and the second holds whole elements only; so the whole text
+      // reads the same, the text itself is no longer needed.
+      if (first && job.Parsed)
+        return {static_cast<Int64>(split.At), static_cast<Int64>(split.Tail - split.At)};
+      FImpl->Doc.reset();
+      Second.FImpl->Doc.reset();
+    }
+  }
+  void *data = std::exchange(buffer.Data, nullptr); // pugixml frees it, also when parsing fails
+  const pugi::xml_parse_result r =
+      FImpl->Doc.load_buffer_inplace_own(data, size, ParseOptions, pugi::encoding_auto);
+  if (!r)
+    RaiseParseError(r);
+  return {};
 }
 
 void TXMLDocument::SaveToStream(TStream &Stream) const

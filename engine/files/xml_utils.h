@@ -516,6 +516,26 @@ struct TXMLDocumentImpl;
    tree of any depth is safe for them; RemoveChild recurses over what it removes. */
 enum class TXMLNestingBound { nbDocument, nbCaller };
 
+/* Runs the second part of a read in two parts (TXMLDocument::LoadFromStreamInParts) on
+   another thread. */
+class TXMLPartRunner {
+public:
+  /* Starts Job(Context) on another thread; false when it cannot now (nothing started). */
+  virtual bool TryStart(void (*Job)(void *Context), void *Context) = 0;
+  /* Until the job that TryStart started has returned. */
+  virtual void Wait() = 0;
+
+protected:
+  ~TXMLPartRunner() = default;
+};
+
+/* The bytes of the text in each part of a read by TXMLDocument::LoadFromStreamInParts;
+   both 0 when the text was parsed whole. */
+struct TXMLPartBytes {
+  Int64 First = 0;
+  Int64 Second = 0;
+};
+
 /* An XML document: the DOM's document node and everything below it. */
 class TXMLDocument : public TObject {
   ZELMAR_CLASS_NAME(TXMLDocument)
@@ -548,6 +568,19 @@ public:
      text that bounds it is skipped): for a caller that walks the tree under its own
      depth bound. */
   void LoadFromStream(TStream &Stream, TXMLNestingBound Nesting = TXMLNestingBound::nbDocument);
+  /* LoadFromStream with TXMLNestingBound::nbCaller, the text parsed in two parts at once
+     when it allows: UTF-8 text of at least MinBytes (MinBytes >= 0) that ends with the end
+     tags of the root element and of its last child (the container), with a child element
+     of the container starting about Share of the way in. The text before that element,
+     the container closed there, is parsed here into this document while Runner's thread
+     parses the container's children from it on into Second, whose document node then
+     holds them (they follow the container's last child here); answers the bytes of each
+     part. When the parts would not read as the whole text does (markup the split cannot
+     see, or text that is not well-formed), or Runner cannot start, the whole text is
+     parsed here as LoadFromStream does, raising its error; Second is then empty and both
+     bytes are 0. */
+  TXMLPartBytes LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, double Share, TXMLPartRunner &Runner,
+                                      TXMLDocument &Second);
   /* Writes an XML declaration naming version 1.0 and UTF-8, then the tree. */
   void SaveToStream(TStream &Stream) const;
   std::string SaveToString() const;

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -472,6 +474,161 @@ TEST(XmlUtils, NestingBoundByTheCaller)
   TStringStream Broken(Deep.substr(0, Deep.size() - 4));
   TXMLDocument BrokenDoc;
   EXPECT_THROW(BrokenDoc.LoadFromStream(Broken, TXMLNestingBound::nbCaller), EXMLReadError);
+}
+
+namespace {
+
+/* Runs the second part's job on a thread of its own, or (Refuse) does not. */
+class TThreadRunner final : public TXMLPartRunner {
+public:
+  explicit TThreadRunner(bool Refuse) : FRefuse(Refuse) {}
+  bool TryStart(void (*Job)(void *Context), void *Context) override
+  {
+    if (FRefuse)
+      return false;
+    FThread = std::thread(Job, Context);
+    return true;
+  }
+  void Wait() override { FThread.join(); }
+
+private:
+  bool FRefuse;
+  std::thread FThread;
+};
+
+/* What a read shows: the root's children but the last written one after another, then
+   the container's (the last's) children, those of the second part after; or the error. */
+struct TPartsRead {
+  std::string Head, Children, Error;
+  TXMLPartBytes Bytes;
+};
+
+std::string Written(TDOMNode Node)
+{
+  std::ostringstream Out;
+  xml_internal::Node(Node).print(Out, "", pugi::format_raw);
+  return Out.str();
+}
+
+TPartsRead ReadParts(const std::string &Text, double Share, bool InParts, bool Refuse = false)
+{
+  TPartsRead Read;
+  TXMLDocument Doc, Second;
+  TStringStream Stream(Text);
+  try {
+    if (InParts) {
+      TThreadRunner Runner(Refuse);
+      Read.Bytes = Doc.LoadFromStreamInParts(Stream, 0, Share, Runner, Second);
+    } else
+      Doc.LoadFromStream(Stream, TXMLNestingBound::nbCaller);
+  } catch (const EXMLReadError &E) {
+    Read.Error = E.what();
+    return Read;
+  }
+  TDOMNode Container;
+  for (TDOMNode N = Doc.DocumentElement().FirstChild(); N; N = N.NextSibling())
+    if (N.AsElement()) {
+      if (Container)
+        Read.Head += Written(Container);
+      Container = N;
+    }
+  for (TDOMNode N = Container.FirstChild(); N; N = N.NextSibling())
+    Read.Children += Written(N);
+  for (TDOMNode N = Second.DocumentNode().FirstChild(); N; N = N.NextSibling())
+    Read.Children += Written(N);
+  return Read;
+}
+
+/* Count children of the container, each with its number and a few kinds of content. */
+std::string Children(int Count, int From = 0)
+{
+  std::string Result;
+  for (int I = From; I < From + Count; ++I) {
+    const std::string N = std::to_string(I);
+    Result += "\n  <Transform DEF='T" + N + "' translation='" + N + " 0 1'>";
+    if (I % 41 == 3)
+      Result +=
+          "<!-- a comment with <Shape/> and --><Script><![CDATA[ if (a < b) x = '</Transform>'; ]]></Script>";
+    else
+      Result += "<Shape><Box size='1 2 " + N + "'/></Shape>text &amp; more";
+    Result += "</Transform>";
+  }
+  return Result;
+}
+
+std::string Document(const std::string &Body, const std::string &Declaration = "<?xml version=\"1.0\"?>\n",
+                     const std::string &Tail = "\n</Scene>\n</X3D>\n")
+{
+  return Declaration + "<X3D version='3.3'><head><meta name='a' content='b'/></head>\n<Scene>" + Body + Tail;
+}
+
+} // namespace
+
+// A text parsed in two parts reads as the whole text does: the same nodes, or the same
+// error; splits it cannot make leave it whole.
+TEST(XmlUtils, ReadInTwoPartsAsWhole)
+{
+  enum TSplit { No, Yes, Either };
+  struct TCase {
+    const char *Name;
+    std::string Text;
+    TSplit Split = Yes;
+    double Share = 0.5;
+    bool Refuse = false;
+  };
+  const std::string Many = Children(120);
+  const std::vector<TCase> Table = {
+      {"ManyChildren", Document(Many)},
+      {"FirstChildAtTheShareOfNone", Document(Many), Yes, 0.0},
+      {"ShareAtTheEnd", Document(Many), No, 1.0},
+      {"WhiteSpaceInTheEndTags", Document(Many, "", "</Scene >\n\n</X3D\t>\n\n")},
+      {"ByteOrderMark", Document(Many, "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>")},
+      {"NoDeclaration", Document(Many, "")},
+      {"MiddleInALongComment",
+       Document(Children(20) + "<!-- " + std::string(4000, 'x') + " <Transform> " + std::string(4000, 'y') +
+                " -->" + Children(20, 20)),
+       Either},
+      {"MiddleInCData",
+       Document(Children(20) + "<Script><![CDATA[" + std::string(6000, 'z') + "\n<Transform/> ]]></Script>" +
+                Children(20, 20)),
+       Either},
+      {"EndTagInAnAttributeValue", Document("<Group a='x/>y'/>" + Many), No},
+      {"ElementInAnAttributeValue", Document("<Group a='<b><b>'/>" + Many), No},
+      {"OneChildHoldsTheMiddle", Document("<Group>" + Many + "</Group>"), No},
+      {"SmallChildrenThenOneLarge", Document(Children(5) + "<Group>" + Many + "</Group>" + Children(5, 500)),
+       Either},
+      {"BrokenInTheFirstPart", Document(Children(10) + "<Shape></Box>" + Many), No},
+      {"BrokenInTheSecondPart", Document(Many + "<Shape></Box>" + Children(10, 500)), No},
+      {"UnclosedInTheSecondPart", Document(Many + "<Shape>" + Children(10, 500)), No},
+      {"DocumentTypeAmongTheChildren", Document(Many + "<!DOCTYPE x>" + Children(10, 500)), No},
+      {"ContainerClosedEarly", Document(Many + "</Scene><Scene>" + Children(10, 500)), No},
+      {"DeclaredLatin1", Document(Many + "<Group a='\xE9'/>", "<?xml version='1.0' encoding='ISO-8859-1'?>"),
+       No},
+      {"CommentAfterTheRoot", Document(Many) + "<!-- after -->", No},
+      {"TextAfterTheContainer", Document(Many, "", "\n</Scene> t </X3D>"), No},
+      {"RunnerRefuses", Document(Many), No, 0.5, true},
+  };
+  for (const TCase &Case : Table) {
+    SCOPED_TRACE(Case.Name);
+    const TPartsRead Whole = ReadParts(Case.Text, Case.Share, false);
+    const TPartsRead Parts = ReadParts(Case.Text, Case.Share, true, Case.Refuse);
+    EXPECT_EQ(Parts.Error, Whole.Error);
+    EXPECT_EQ(Parts.Head, Whole.Head);
+    EXPECT_EQ(Parts.Children, Whole.Children);
+    EXPECT_EQ(Parts.Bytes.First > 0 || Parts.Bytes.Second > 0, Parts.Bytes.Second > 0);
+    if (Case.Split != Either) {
+      EXPECT_EQ(Parts.Bytes.Second > 0, Case.Split == Yes);
+    }
+  }
+  // Every alignment of the text's blocks against the tags and constructs.
+  for (int Pad = 0; Pad < 40; ++Pad) {
+    SCOPED_TRACE(Pad);
+    const std::string Text = Document("<Group a='" + std::string(size_t(Pad), 'p') + "'/>" + Many);
+    const TPartsRead Whole = ReadParts(Text, 0.5, false);
+    const TPartsRead Parts = ReadParts(Text, 0.5, true);
+    EXPECT_GT(Parts.Bytes.Second, 0);
+    EXPECT_EQ(Parts.Children, Whole.Children);
+  }
 }
 
 // The pass looks at eight bytes at a time: every stop (a quote, '>') is found

@@ -109,6 +109,38 @@ TEST(X3DTool, ReadFailsWhenTheFileIsNotReadWhole)
   }
 }
 
+// A large XML file is read on two threads: in a new process the first node of each class
+// is made on both at once. Every run reads the same graph.
+TEST(X3DTool, ReadsALargeXmlFileOnTwoThreadsEachTime)
+{
+  TTempDir Dir;
+  std::string Text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Interchange\" version=\"3.3\">\n"
+      "<Scene>\n";
+  constexpr int Groups = 6000;
+  for (int G = 0; G < Groups; ++G) {
+    const std::string N = std::to_string(G);
+    Text += "  <Transform DEF=\"T" + N + "\" translation=\"" + N + " 0 1\"><Shape>";
+    Text += G % 10 == 1
+                ? "<Appearance USE=\"A" + std::to_string(G - 1) + "\"/>"
+                : "<Appearance DEF=\"A" + N + "\"><Material diffuseColor=\"0.5 0.5 1\"/></Appearance>";
+    Text += "<IndexedFaceSet coordIndex=\"0 1 2 -1\"><Coordinate point=\"0 0 0, 1 0 0, 1 1 " + N +
+            "\"/></IndexedFaceSet></Shape></Transform>\n";
+  }
+  Text += "</Scene>\n</X3D>\n";
+  ASSERT_GT(Text.size(), size_t(1) << 20); // above the size read on two threads
+  WriteFile(Dir.File("large.x3d"), Text);
+  for (int Run = 0; Run < 6; ++Run) {
+    SCOPED_TRACE(Run);
+    const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("large.x3d")});
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    EXPECT_NE(R.Output.find("nodes 34800 (named 11400)\n"), std::string::npos) << R.Output;
+    EXPECT_NE(R.Output.find("  Transform 6000\n"), std::string::npos) << R.Output;
+    EXPECT_NE(R.Output.find("USE 600\n"), std::string::npos) << R.Output;
+    EXPECT_EQ(R.Error, "");
+  }
+}
+
 TEST(X3DTool, ReadStopsAtACompressionBomb)
 {
   TTempDir Dir;

@@ -47,6 +47,7 @@ std::string SceneText(const std::string &Body)
 struct TReadAnswer {
   std::string Written, Warnings, Error;
   bool TwoThreads = false;
+  bool TwoParts = false; // the text was parsed in two parts
 };
 
 /* Text read with the two-thread threshold at Threshold (-1: one thread). */
@@ -54,7 +55,7 @@ TReadAnswer ReadWith(const std::string &Text, Int64 Threshold)
 {
   const Int64 OldThreshold = X3DXmlParallelThreshold();
   SetX3DXmlParallelThreshold(Threshold);
-  const Int64 ReadsBefore = X3DXmlTwoThreadReads();
+  const Int64 ReadsBefore = X3DXmlTwoThreadReads(), PartsBefore = X3DXmlTwoPartParses();
   TReadAnswer Answer;
   {
     TLogCapture Log;
@@ -69,6 +70,7 @@ TReadAnswer ReadWith(const std::string &Text, Int64 Threshold)
     Answer.Warnings = Log.WarningText();
   }
   Answer.TwoThreads = X3DXmlTwoThreadReads() != ReadsBefore;
+  Answer.TwoParts = X3DXmlTwoPartParses() != PartsBefore;
   SetX3DXmlParallelThreshold(OldThreshold);
   return Answer;
 }
@@ -194,14 +196,17 @@ TEST_P(X3DXmlTwoThreads, SameAnswersAsOneThread)
   EXPECT_FALSE(One.TwoThreads);
   EXPECT_NE((One.Written + One.Warnings + One.Error).find(Case.Expected), std::string::npos)
       << One.Written << One.Warnings << One.Error;
-  // Twice: the helper thread's second job starts from what its first left.
-  for (int Round = 0; Round < 2; ++Round) {
-    const TReadAnswer Two = ReadWith(Text, 0);
-    EXPECT_EQ(Two.TwoThreads, Case.TwoThreads && TwoProcessors());
-    EXPECT_EQ(Two.Written, One.Written);
-    EXPECT_EQ(Two.Warnings, One.Warnings);
-    EXPECT_EQ(Two.Error, One.Error);
-  }
+  // Twice each: the helper thread's second job starts from what its first left. A comment
+  // after the root keeps the text from being parsed in two parts: the second thread then
+  // takes its part of one document's top level.
+  for (const std::string &Read : {Text, Text + "<!-- whole -->"})
+    for (int Round = 0; Round < 2; ++Round) {
+      const TReadAnswer Two = ReadWith(Read, 0);
+      EXPECT_EQ(Two.TwoThreads, Case.TwoThreads && TwoProcessors());
+      EXPECT_EQ(Two.Written, One.Written);
+      EXPECT_EQ(Two.Warnings, One.Warnings);
+      EXPECT_EQ(Two.Error, One.Error);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, X3DXmlTwoThreads, testing::ValuesIn(TwoThreadCases()),
@@ -233,10 +238,13 @@ TEST(X3DXmlTwoThreadsLarge, GeneratedSceneWithUsesEverywhere)
   ASSERT_TRUE(One.Error.empty()) << One.Error;
   ASSERT_NE(One.Warnings.find("used multiple times"), std::string::npos);
   ASSERT_NE(One.Warnings.find("oddField"), std::string::npos);
-  const TReadAnswer Two = ReadWith(Text, 0);
-  EXPECT_EQ(Two.TwoThreads, TwoProcessors());
-  EXPECT_EQ(Two.Written, One.Written);
-  EXPECT_EQ(Two.Warnings, One.Warnings);
+  for (const std::string &Read : {Text, Text + "<!-- whole -->"}) {
+    const TReadAnswer Two = ReadWith(Read, 0);
+    EXPECT_EQ(Two.TwoThreads, TwoProcessors());
+    EXPECT_EQ(Two.TwoParts, TwoProcessors() && Read == Text);
+    EXPECT_EQ(Two.Written, One.Written);
+    EXPECT_EQ(Two.Warnings, One.Warnings);
+  }
 }
 
 TEST(X3DXmlTwoThreadsLarge, EveryNodeClassInBothHalves)

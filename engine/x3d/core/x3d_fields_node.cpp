@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@
 
 namespace zelmar {
 
-/* Never freed (a field may outlive every finalisation); main thread only, as node
-   creation is. */
+/* Never freed (a field may outlive every finalisation). Nodes are made on more than one
+   thread (a large file's read): each has its cache, and the pool takes a lock. */
 const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> Classes)
 {
   struct TKeyHash {
@@ -29,7 +30,7 @@ const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> C
   static TPool *const Pool = new TPool;
   // Every node made asks again for the lists of its class's fields: a direct-mapped
   // cache keyed by the classes answers with one comparison of them.
-  static const TX3DNodeClassesList *Recent[512];
+  static thread_local const TX3DNodeClassesList *Recent[512];
   std::uint64_t Hash = Classes.size();
   for (TX3DNodeClass C : Classes)
     Hash = (Hash ^ reinterpret_cast<std::uintptr_t>(C)) * 0x9E3779B97F4A7C15ull;
@@ -38,6 +39,8 @@ const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> C
       std::equal(Classes.begin(), Classes.end(), Slot->AsSpan().begin()))
     return Slot;
   const std::string_view Key(reinterpret_cast<const char *>(Classes.data()), Classes.size_bytes());
+  static std::mutex PoolMutex;
+  const std::lock_guard Lock(PoolMutex);
   auto It = Pool->find(Key);
   if (It == Pool->end()) {
     auto List = std::make_unique<TX3DNodeClassesList>();
@@ -50,7 +53,7 @@ const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> C
 
 namespace detail {
 
-TClassAllowedSlot ClassAllowedCache[1024];
+constinit thread_local TClassAllowedSlot ClassAllowedCache[1024] = {};
 
 bool ClassAllowedNow(const TX3DNodeClassesList &Classes, const TX3DNode &Child, TClassAllowedSlot &Slot)
 {

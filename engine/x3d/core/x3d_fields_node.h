@@ -45,14 +45,14 @@ inline TNodeFunctionalityClass AllowedFunctionality(TAllowedChildren Allowed, co
 
 /* Classes->IndexOfAnyAncestor(Child) != -1: one dynamic_cast per class of the list,
    answered by the child's type alone, so kept per (list, type) pair in a direct-mapped
-   cache (the lists are shared and never freed). The type is the child's type_info, read
-   without a virtual call. Main thread only. */
+   cache (the lists are shared and never freed), one per thread. The type is the child's
+   type_info, read without a virtual call. */
 struct TClassAllowedSlot {
   const TX3DNodeClassesList *Classes;
   const std::type_info *Type;
   bool Allowed;
 };
-extern TClassAllowedSlot ClassAllowedCache[1024];
+extern constinit thread_local TClassAllowedSlot ClassAllowedCache[1024];
 bool ClassAllowedNow(const TX3DNodeClassesList &Classes, const TX3DNode &Child, TClassAllowedSlot &Slot);
 bool FunctionalityAllowed(TAllowedChildren Allowed, TNodeFunctionalityClass Functionality,
                           const TX3DNode &Child);

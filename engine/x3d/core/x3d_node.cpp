@@ -691,7 +691,7 @@ const TX3DFieldOnRequest &FieldRequest(const void *Entry)
 const TX3DFieldMemberBase &FieldMemberOnRequest(const TX3DNode &Node, const void *Entry)
 {
   return *reinterpret_cast<const TX3DFieldMemberBase *>(reinterpret_cast<const char *>(&Node) +
-                                                        FieldRequest(Entry).MemberOffset);
+                                                        FieldRequest(Entry).MemberOffsetNow());
 }
 bool IsEventOnRequest(const TX3DEvent *E)
 {
@@ -1091,7 +1091,7 @@ void *const *InternFieldEntries(const std::vector<void *> &Entries)
   Made.resize(Count + OffsetWords, nullptr);
   auto *const Offsets = reinterpret_cast<std::uint32_t *>(Made.data() + Count);
   for (std::size_t I = 0; I < Count; ++I)
-    Offsets[I] = FieldRequest(Entries[I]).MemberOffset;
+    Offsets[I] = FieldRequest(Entries[I]).MemberOffsetNow();
   return Made.data();
 }
 } // namespace
@@ -2227,13 +2227,19 @@ bool TX3DNode::FieldsToCompare(const TX3DNode &Other, Integer Index, TX3DField *
 void TX3DNode::AddFieldsOnRequest(const TX3DFieldOnRequest *Requests,
                                   std::initializer_list<TX3DFieldMemberBase *> Members)
 {
-  void **Slot = FLists.Append(TX3DNodeLists::lkFields, Members.size());
+  // Every member where its description says before the list grows: a raise leaves no
+  // entry unset.
   const TX3DFieldOnRequest *Request = Requests;
   for (TX3DFieldMemberBase *Member : Members) {
     const auto Offset = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(Member) -
                                                    reinterpret_cast<std::uintptr_t>(this));
-    if (Request->MemberOffset != Offset) [[unlikely]]
+    if (Request->MemberOffsetNow() != Offset) [[unlikely]]
       SetMemberOffset(*Request, *Member);
+    ++Request;
+  }
+  void **Slot = FLists.Append(TX3DNodeLists::lkFields, Members.size());
+  Request = Requests;
+  for (TX3DFieldMemberBase *Member : Members) {
     Member->FValue = reinterpret_cast<std::uintptr_t>(Request) | 1;
     *Slot++ = reinterpret_cast<void *>(Member->FValue);
     if (Request->Kind != TX3DFieldOnRequest::fkValue)
@@ -2244,19 +2250,25 @@ void TX3DNode::AddFieldsOnRequest(const TX3DFieldOnRequest *Requests,
 
 void TX3DNode::SetMemberOffset(const TX3DFieldOnRequest &Request, const TX3DFieldMemberBase &Member) const
 {
-  // The member lies at the same place in every node that adds this description.
+  // The member lies at the same place in every node that adds this description; the
+  // first nodes of a class may be made on two threads at once, each setting it.
   const std::ptrdiff_t Offset =
       reinterpret_cast<const char *>(&Member) - reinterpret_cast<const char *>(this);
-  if (Request.MemberOffset != 0 || Offset <= 0 || Offset > INT32_MAX)
+  std::uint32_t Expected = 0;
+  if (Offset <= 0 || Offset > INT32_MAX ||
+      (!std::atomic_ref<std::uint32_t>(Request.MemberOffset)
+            .compare_exchange_strong(Expected, static_cast<std::uint32_t>(Offset),
+                                     std::memory_order_relaxed) &&
+       Expected != static_cast<std::uint32_t>(Offset)))
     throw EInternalError("AddFieldOnRequest: the member of \"" + Request.Name.Text() +
                          "\" is not where the description says");
-  Request.MemberOffset = static_cast<std::uint32_t>(Offset);
 }
 
 TX3DField *TX3DFieldMemberBase::MakeOnRequest() const
 {
   const TX3DFieldOnRequest &Request = this->Request();
-  auto *Node = reinterpret_cast<TX3DNode *>(reinterpret_cast<std::uintptr_t>(this) - Request.MemberOffset);
+  auto *Node =
+      reinterpret_cast<TX3DNode *>(reinterpret_cast<std::uintptr_t>(this) - Request.MemberOffsetNow());
   return Node->MakeFieldOnRequest(*this, Request);
 }
 
@@ -2265,7 +2277,7 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
   const std::size_t Count = FLists.Size(TX3DNodeLists::lkFields);
   void *const Entry = reinterpret_cast<void *>(Member.FValue);
   // Most nodes of the classes that share a description hold the field at one place.
-  std::size_t I = Request.IndexHint;
+  std::size_t I = Request.IndexHintNow();
   if (I >= Count || FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry) {
     I = 0;
     while (I < Count && FLists.Get<void>(TX3DNodeLists::lkFields, I) != Entry)
@@ -2273,7 +2285,7 @@ TX3DField *TX3DNode::MakeFieldOnRequest(const TX3DFieldMemberBase &Member, const
     if (I == Count)
       throw EInternalError("MakeFieldOnRequest: \"" + Request.Name.Text() + "\" is not a field of " +
                            DescriptiveName());
-    Request.IndexHint = static_cast<std::uint16_t>(std::min<std::size_t>(I, UINT16_MAX));
+    Request.SetIndexHint(static_cast<std::uint16_t>(std::min<std::size_t>(I, UINT16_MAX)));
   }
   return MakeFieldOnRequestAt(I, Member, Request);
 }

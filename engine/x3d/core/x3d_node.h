@@ -36,6 +36,7 @@
 //
 // Main thread only.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -355,10 +356,24 @@ struct TX3DFieldOnRequest {
     return !S.empty() && (S == Name.Text() || (AlsoName && S == AlsoName->Text()));
   }
   /* Where the node holds the field's member, from the node's start (set by the first
-     node that adds it). */
+     node that adds it). Nodes are made on more than one thread: read and set through
+     the calls below. */
   mutable std::uint32_t MemberOffset = 0;
-  /* The field's place among the fields of the last node that made it. */
+  /* The field's place among the fields of the last node that made it (a hint, read and
+     set through the calls below). */
   mutable std::uint16_t IndexHint = 0;
+  std::uint32_t MemberOffsetNow() const
+  {
+    return std::atomic_ref<std::uint32_t>(MemberOffset).load(std::memory_order_relaxed);
+  }
+  std::uint16_t IndexHintNow() const
+  {
+    return std::atomic_ref<std::uint16_t>(IndexHint).load(std::memory_order_relaxed);
+  }
+  void SetIndexHint(std::uint16_t Index) const
+  {
+    std::atomic_ref<std::uint16_t>(IndexHint).store(Index, std::memory_order_relaxed);
+  }
   /* The field's bytes, recorded by the first node of a class that made it (one image
      per class, in a chain; null: none yet). */
   mutable TX3DFieldImage *Image = nullptr;
@@ -1131,7 +1146,7 @@ public:
   {
     const auto Offset = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&Member) -
                                                    reinterpret_cast<std::uintptr_t>(this));
-    if (Request.MemberOffset != Offset) [[unlikely]]
+    if (Request.MemberOffsetNow() != Offset) [[unlikely]]
       SetMemberOffset(Request, Member);
     Member.FValue = reinterpret_cast<std::uintptr_t>(&Request) | 1;
     FLists.PushBack(TX3DNodeLists::lkFields, reinterpret_cast<void *>(Member.FValue));

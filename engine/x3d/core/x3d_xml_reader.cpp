@@ -281,8 +281,9 @@ enum class TOwnAttribute { oaNone, oaUse, oaDef, oaContainerField };
 /* The bytes of top-level nodes from which a scene is read on two threads
    (SetX3DXmlParallelThreshold); negative: never. */
 std::atomic<Int64> GParallelThreshold{1024 * 1024};
-// The reads that took the two threads.
+// The reads that took the two threads, and those whose text was parsed in two parts.
 std::atomic<Int64> GTwoThreadReads{0};
+std::atomic<Int64> GTwoPartParses{0};
 
 /* The processors this process may run on (at least 1). */
 int UsableProcessors()
@@ -294,10 +295,10 @@ int UsableProcessors()
   return std::max(1, CPU_COUNT(&Set));
 }
 
-/* The thread that reads the second half of a large scene: started by the first such
-   read and kept for the program's life (never joined: its thread-local state, as its
-   node memory cursor, lives as long), one job at a time. */
-class TXmlHelperThread {
+/* The thread that parses and reads the second half of a large scene: started by the
+   first such read and kept for the program's life (never joined: its thread-local state,
+   as its node memory cursor, lives as long), one job at a time. */
+class TXmlHelperThread final : public TXMLPartRunner {
 public:
   static TXmlHelperThread &Get()
   {
@@ -319,6 +320,11 @@ public:
     FWake.notify_one();
     return true;
   }
+  bool TryStart(void (*Job)(void *Context), void *Context) override
+  {
+    std::function<void()> Run = [Job, Context] { Job(Context); };
+    return TryStart(Run);
+  }
 
   /* The first half's share of the bytes for the next read (main thread only). */
   double FirstShare() const { return FFirstShare; }
@@ -331,7 +337,7 @@ public:
   }
 
   /* Until the job that TryStart started has run. */
-  void Wait()
+  void Wait() override
   {
     std::unique_lock Lock(FMutex);
     FFinished.wait(Lock, [this] { return FDone; });
@@ -400,6 +406,11 @@ struct TXmlSecondHalf {
   };
   std::vector<TChild> Children;
   Integer FirstPosition = 0; // of the first child among the scene's
+  // The helper's part is the second part of a text parsed in two (HelperFirst set, no
+  // claim): the count of the calling thread's children is not known to it, so its
+  // children's positions count from FixedBase, moved in their place at the join.
+  bool Fixed = false;
+  static constexpr Integer FixedBase = Integer(1) << 30;
   // The scene's first top-level node and the address (TopLevelAt) from which the helper's
   // part starts, as the calling thread asks.
   TDOMNode First;
@@ -502,6 +513,14 @@ public:
     return Root.release();
   }
 
+  /* The scene's children that follow those of the Scene element given to Statements: the
+     second part of a text parsed in two, from First (TXMLDocument::LoadFromStreamInParts). */
+  void SetRest(TDOMNode First, TXMLPartBytes Parts)
+  {
+    FRest = First;
+    FParts = Parts;
+  }
+
   /* The containerField attribute of an element read as a node, when it has one (else its
      node's ContainerFieldForParent applies). */
   struct TContainerField {
@@ -600,24 +619,31 @@ private:
     using D = TDomReads<Known>;
     Integer Position = 0;
     TDOMNode N = D::FirstChild(Element);
-    if (TopLevel && !FHalf && GParallelThreshold.load(std::memory_order_relaxed) >= 0 &&
-        UsableProcessors() >= 2) [[unlikely]]
+    if (TopLevel && !FHalf &&
+        (FRest || (GParallelThreshold.load(std::memory_order_relaxed) >= 0 && UsableProcessors() >= 2)))
+        [[unlikely]]
       N = NodesOnTwoThreads<Known>(N, Root, Position);
-    for (; N; N = D::NextSibling(N)) {
-      const TDOMElement Child = D::AsElement(N);
-      if (!Child)
-        continue;
-      const std::string_view Tag = D::TagName(Child);
-      // A statement's subtree is read next: its document data asked for at once.
-      FReadAhead.Element(Child);
-      TClassSlot &Slot = SlotOfTag(Tag);
-      if (Slot.Kind != TTagKind::tkStatement || !StatementOfTag(Child, Tag, Root, Position)) {
-        TContainerField ContainerField;
-        TX3DNode *Node = ParseXMLNode<Known>(Child, Tag, Slot, ContainerField, false);
-        Node->SetPositionInParent(Position);
-        Root.AddRootNode(Node, TopLevel);
+    for (;;) {
+      for (; N; N = D::NextSibling(N)) {
+        const TDOMElement Child = D::AsElement(N);
+        if (!Child)
+          continue;
+        const std::string_view Tag = D::TagName(Child);
+        // A statement's subtree is read next: its document data asked for at once.
+        FReadAhead.Element(Child);
+        TClassSlot &Slot = SlotOfTag(Tag);
+        if (Slot.Kind != TTagKind::tkStatement || !StatementOfTag(Child, Tag, Root, Position)) {
+          TContainerField ContainerField;
+          TX3DNode *Node = ParseXMLNode<Known>(Child, Tag, Slot, ContainerField, false);
+          Node->SetPositionInParent(Position);
+          Root.AddRootNode(Node, TopLevel);
+        }
+        ++Position;
       }
-      ++Position;
+      // The text's second part holds the rest of the scene's children.
+      if (!TopLevel || !FRest)
+        break;
+      N = std::exchange(FRest, TDOMNode());
     }
   }
 
@@ -634,8 +660,10 @@ private:
   /* Statements' top level from First on: when the scene's top-level children span many
      bytes, the nodes from about their middle on (up to the first statement or
      ProtoInstance) are read by the helper thread while this one reads those before, into
-     Root; Position counts them. Answers where the walk goes on: after the helper's nodes,
-     or First when they are read as usual. */
+     Root; Position counts them. With the text parsed in two parts (FRest), the helper
+     reads those of the second part instead, and this thread those of the first. Answers
+     where the walk goes on: after the helper's nodes, or First when they are read as
+     usual (then FRest is still to be read after First's siblings). */
   template <bool Known> TDOMNode NodesOnTwoThreads(TDOMNode First, TX3DRootNode &Root, Integer &Position)
   {
     using D = TDomReads<Known>;
@@ -643,21 +671,33 @@ private:
     // (and stops at the first statement; this thread meets those in its own part).
     if constexpr (!Known)
       return First;
-    if (!First)
-      return First;
-    const TDOMNode Last(xml_internal::StructOf(xml_internal::RecordOf(First.Internal())->PrevSiblingCyclic));
-    const std::uintptr_t Start = TopLevelAt(First), End = TopLevelAt(Last);
-    if (!Start || End <= Start ||
-        static_cast<Int64>(End - Start) < GParallelThreshold.load(std::memory_order_relaxed))
-      return First;
+    const bool Fixed = static_cast<bool>(FRest);
+    std::uintptr_t Start = 0, End = 0;
+    if (!Fixed) {
+      if (!First)
+        return First;
+      const TDOMNode Last(
+          xml_internal::StructOf(xml_internal::RecordOf(First.Internal())->PrevSiblingCyclic));
+      Start = TopLevelAt(First);
+      End = TopLevelAt(Last);
+      if (!Start || End <= Start ||
+          static_cast<Int64>(End - Start) < GParallelThreshold.load(std::memory_order_relaxed))
+        return First;
+    }
     TXmlHelperThread &Helper = TXmlHelperThread::Get();
-    // The first part's share of the bytes: as the two threads' speeds were in the last
-    // such read (where they run, what else runs there).
-    const double Share = Helper.FirstShare();
     TXmlSecondHalf Half;
-    Half.First = First;
-    Half.Middle = Start + static_cast<std::uintptr_t>(static_cast<double>(End - Start) * Share);
-    Half.FirstPosition = Position;
+    if (Fixed) {
+      Half.Fixed = true;
+      Half.HelperFirst = Half.ResumeAt = FRest;
+      Half.FirstPosition = TXmlSecondHalf::FixedBase;
+    } else {
+      // The first part's share of the bytes: as the two threads' speeds were in the last
+      // such read (where they run, what else runs there).
+      Half.First = First;
+      Half.Middle =
+          Start + static_cast<std::uintptr_t>(static_cast<double>(End - Start) * Helper.FirstShare());
+      Half.FirstPosition = Position;
+    }
     // What the helper's names copy (base URL, version, units), taken here: the names of
     // this thread change meanwhile.
     const TX3DReader Settings(static_cast<const TX3DReader &>(FReader));
@@ -667,9 +707,10 @@ private:
       return First;
     GTwoThreadReads.fetch_add(1, std::memory_order_relaxed);
     const auto FirstStart = std::chrono::steady_clock::now();
-    // This thread's elements: those below Limit, claimed or (SealSeen) the helper's first.
-    std::uint64_t Index = 0, Limit = 0;
-    bool SealSeen = false;
+    // This thread's elements: those below Limit, claimed or (SealSeen) the helper's first;
+    // with Fixed, every one before FRest.
+    std::uint64_t Index = 0, Limit = Fixed ? UINT64_MAX : 0;
+    bool SealSeen = Fixed;
     TDOMNode Split;
     try {
       for (TDOMNode N = First; N; N = D::NextSibling(N)) {
@@ -714,11 +755,19 @@ private:
     const double FirstSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - FirstStart).count();
     Helper.Wait();
-    if (!Split)
-      return Split; // this thread read every top-level node (the helper took none)
-    const std::uintptr_t SplitAt = Half.HelperFirstAt;
-    Helper.NoteSpeeds(static_cast<double>(SplitAt - Start) / std::max(FirstSeconds, 1e-6),
-                      static_cast<double>(End - SplitAt) / std::max(Half.Seconds, 1e-6));
+    if (Fixed) {
+      FRest = TDOMNode();
+      Helper.NoteSpeeds(static_cast<double>(FParts.First) / std::max(FirstSeconds, 1e-6),
+                        static_cast<double>(FParts.Second) / std::max(Half.Seconds, 1e-6));
+    } else {
+      if (!Split)
+        return Split; // this thread read every top-level node (the helper took none)
+      const std::uintptr_t SplitAt = Half.HelperFirstAt;
+      Helper.NoteSpeeds(static_cast<double>(SplitAt - Start) / std::max(FirstSeconds, 1e-6),
+                        static_cast<double>(End - SplitAt) / std::max(Half.Seconds, 1e-6));
+    }
+    // The position of the helper's first child (Fixed: FixedBase in its positions).
+    const Integer JoinPosition = Position;
     size_t I = 0;
     try {
       size_t Warning = 0, Binding = 0;
@@ -764,6 +813,10 @@ private:
           FReader.CountNodesUnchecked(Child.Nodes);
           FReader.CountUnknownFields(Child.UnknownFields);
           Child.Node = nullptr;
+          // Still at the helper's top-level position (a later USE inside a node gave it
+          // that node's): in its place among the scene's.
+          if (Half.Fixed && Node->PositionInParent() >= TXmlSecondHalf::FixedBase)
+            Node->SetPositionInParent(Node->PositionInParent() - TXmlSecondHalf::FixedBase + JoinPosition);
           Root.AddRootNode(Node, true);
         } else {
           // A hole, or past the node limit: read here, as on one thread.
@@ -807,7 +860,7 @@ private:
       Reader.NestingDepth() = Depth;
       TXmlReader XmlReader(Reader);
       XmlReader.FHalf = &Half;
-      if (!TakeHelperPart<Known>(Half))
+      if (!Half.Fixed && !TakeHelperPart<Known>(Half))
         throw TXmlHole{}; // none taken: the calling thread reads every node
       Integer Position = Half.FirstPosition;
       using D = TDomReads<Known>;
@@ -1372,6 +1425,10 @@ private:
   TXMLReadAhead FReadAhead;
   // Set in the helper thread's reader: its record of the second half.
   TXmlSecondHalf *FHalf = nullptr;
+  // The first of the scene's children in the second part of a text parsed in two (null:
+  // none, or read), and the bytes of the parts.
+  TDOMNode FRest;
+  TXMLPartBytes FParts;
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
@@ -1455,6 +1512,11 @@ Int64 X3DXmlTwoThreadReads()
   return GTwoThreadReads.load(std::memory_order_relaxed);
 }
 
+Int64 X3DXmlTwoPartParses()
+{
+  return GTwoPartParses.load(std::memory_order_relaxed);
+}
+
 TX3DRootNode *ParseXMLStatements(const TDOMElement &Element, TX3DReaderNames &Reader)
 {
   TXmlReader XmlReader(Reader);
@@ -1469,10 +1531,18 @@ void ParseXMLFieldContent(TX3DField &Field, const TDOMElement &Element, TX3DRead
 
 TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
 {
-  TXMLDocument Document;
+  // A large text is parsed in two parts at once: the scene's children of the second part
+  // (in Rest) follow those of the first.
+  TXMLDocument Document, Rest;
+  TXMLPartBytes Parts;
   try {
     // The walk below bounds its own nesting (TXmlNesting) and recurses only there.
-    Document.LoadFromStream(Stream, TXMLNestingBound::nbCaller);
+    const Int64 Threshold = GParallelThreshold.load(std::memory_order_relaxed);
+    if (Threshold >= 0 && UsableProcessors() >= 2) {
+      TXmlHelperThread &Helper = TXmlHelperThread::Get();
+      Parts = Document.LoadFromStreamInParts(Stream, Threshold, Helper.FirstShare(), Helper, Rest);
+    } else
+      Document.LoadFromStream(Stream, TXMLNestingBound::nbCaller);
   } catch (EDataError &E) {
     E.SetUrlWhenUnknown(BaseUrl);
     throw;
@@ -1489,6 +1559,10 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
   TX3DNodeOwner<TX3DRootNode> Root;
   {
     TXmlReader XmlReader(Reader);
+    if (Parts.Second > 0) {
+      GTwoPartParses.fetch_add(1, std::memory_order_relaxed);
+      XmlReader.SetRest(Rest.DocumentNode().FirstChild(), Parts);
+    }
     // The head's units change how the scene is read: read it first.
     ReadHead(X3D, *Header, Reader);
     Root.reset(XmlReader.Statements(Scene, true));

@@ -25,14 +25,19 @@ class TX3DRootNode;
 /* Reads a whole XML file from Stream (not owned). The caller owns the result. */
 TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl);
 TX3DRootNode *LoadX3DXmlFromString(const std::string &Contents, const std::string &BaseUrl);
-/* The bytes spanned by a scene's top-level children from which LoadX3DXmlFromStream
-   reads its top-level nodes (those before the first statement) on two threads when the
-   process may run on two processors or more, with the same answers (nodes, names,
-   warnings and errors) as on one; negative: never. Default 1 MB. */
+/* The bytes from which LoadX3DXmlFromStream works on two threads when the process may
+   run on two processors or more, with the same answers (nodes, names, warnings and
+   errors) as on one; negative: never. Default 1 MB. A text of that size whose Scene
+   allows it is parsed in two parts at once (TXMLDocument::LoadFromStreamInParts), and
+   each thread reads the top-level nodes of one part; else, when the scene's top-level
+   children span that many bytes, the top-level nodes from about their middle on (those
+   before the first statement) are read by a second thread. */
 Int64 X3DXmlParallelThreshold();
 void SetX3DXmlParallelThreshold(Int64 Bytes);
-/* How many reads so far took the two threads. */
+/* How many reads so far took the two threads, and how many parsed their text in two
+   parts. */
 Int64 X3DXmlTwoThreadReads();
+Int64 X3DXmlTwoPartParses();
 /* The statements (children) of Element, a Scene or a ProtoBody, into a new root node. */
 TX3DRootNode *ParseXMLStatements(const TDOMElement &Element, TX3DReaderNames &Reader);
 /* A field's value given as the content of Element: the child nodes of an SFNode or

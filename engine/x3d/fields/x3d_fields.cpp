@@ -196,20 +196,24 @@ inline bool SameText(const char *A, const char *B, std::size_t N)
 }
 
 // Never freed: a field may be destroyed after every finalisation (the names are few).
+// Nodes are made on more than one thread (a large file's read): the pool takes a lock.
 TNamePool *NamePool = nullptr;
+std::mutex NamePoolMutex;
 // Every node made names its fields and events again, nearly always from the same string
 // literals of the node classes: a direct-mapped cache keyed by the text's address and
 // length answers them with one comparison of the text (which also catches other text at
-// a reused address). A slot points into the pool, whose strings never move.
+// a reused address), one cache per thread. A slot points into the pool, whose strings
+// never move.
 struct TRecentName {
   const char *Data = nullptr;
   std::size_t Size = 0;
   const std::string *Interned = nullptr;
 };
-TRecentName RecentNames[2048];
+constinit thread_local TRecentName RecentNames[2048] = {};
 
 const std::string &InternNameSlow(std::string_view Name, TRecentName &Slot)
 {
+  const std::lock_guard Lock(NamePoolMutex);
   if (!NamePool)
     NamePool = new TNamePool;
   auto It = NamePool->find(Name);
