@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -276,14 +279,17 @@ void AppendFileToMessage(Exception &E, const std::string &Url, const char *Suffi
 
 /* Where a text is parsed in two parts: the first is the text before At followed by the
    text from Tail on (the end tags of the container and of the root), the second the
-   container's children from At up to Tail. */
+   container's children from At up to Tail. The container's children start at Children,
+   and At is found at Target or after. */
 struct TTextSplit {
+  size_t Children = 0;
+  size_t Target = 0;
   size_t At = 0;
   size_t Tail = 0;
 };
 
-// How far past the share's point the split may go looking for a child of the container,
-// and how many of those bytes it may walk one at a time.
+// How far past the target the split may go looking for a child of the container, and how
+// many of those bytes it may walk one at a time.
 constexpr size_t SplitSearchBytes = 4 * 1024 * 1024;
 constexpr size_t SplitScalarBytes = 32 * 1024;
 
@@ -488,8 +494,9 @@ const char *WalkTo(const char *p, const char *Until, const char *End, Int64 &Dep
   return WalkBytes(p, Until, End, Depth, Top);
 }
 
-/* The split of Text (see LoadFromStreamInParts), when it has one. */
-bool FindTextSplit(const char *Text, size_t Size, double Share, TTextSplit &Split)
+/* Where the split of Text (see LoadFromStreamInParts) may be: its tail, where the
+   container's children start and the target; false when the text allows none. */
+bool PrepareTextSplit(const char *Text, size_t Size, double Share, TTextSplit &Split)
 {
   if (!IsUtf8Text(Text, Size))
     return false;
@@ -520,36 +527,70 @@ bool FindTextSplit(const char *Text, size_t Size, double Share, TTextSplit &Spli
     target = children;
   if (target >= tail)
     return false;
+  Split.Children = size_t(children - Text);
+  Split.Target = size_t(target - Text);
+  Split.Tail = size_t(tail - Text);
+  return true;
+}
+
+/* The split itself (Split.At): the first child element of the container from the target
+   on, not too far; false when none is found. */
+bool FindTextSplit(const char *Text, TTextSplit &Split)
+{
+  const char *const tail = Text + Split.Tail;
   Int64 depth = 0;
-  const char *p = WalkTo(children, target, tail, depth, nullptr);
+  const char *p = WalkTo(Text + Split.Children, Text + Split.Target, tail, depth, nullptr);
   const char *at = nullptr;
   if (!p || p >= tail ||
       !WalkTo(p, p + std::min<Int64>(tail - p, Int64(SplitSearchBytes)), tail, depth, &at) || !at)
     return false;
   Split.At = size_t(at - Text);
-  Split.Tail = size_t(tail - Text);
   return true;
 }
 
-/* The second part of a split text, parsed on the runner's thread. */
+/* The second part of a split text, parsed on the runner's thread. Its room is taken
+   while the calling thread looks for the split (published in At; NoSplit: none). */
 struct TSecondPartJob {
+  static constexpr Int64 Unknown = -1, NoSplit = -2;
   const char *Text;
-  size_t Size;
+  size_t Tail;
+  size_t Room; // the second part's most bytes: from the target to the tail
   pugi::xml_document &Doc;
+  std::atomic<Int64> At{Unknown};
   bool Parsed = false;
+  double Seconds = 0; // of the copy and the parse
+
+  /* At, set once; the runner's thread may start the copy. */
+  void Publish(Int64 Value) { At.store(Value, std::memory_order_release); }
 
   static void Run(void *Context)
   {
     auto &job = *static_cast<TSecondPartJob *>(Context);
+    TPugiBuffer copy;
+    copy.Data = pugi::get_memory_allocation_function()(std::max<size_t>(job.Room, 1));
+    // Its pages are made now, while the split is looked for.
+    if (copy.Data)
+      for (size_t i = 0; i < job.Room; i += 4096)
+        static_cast<volatile char *>(copy.Data)[i] = 0;
+    Int64 at;
+    while ((at = job.At.load(std::memory_order_acquire)) == Unknown) {
+#if defined(__SSE2__)
+      _mm_pause();
+#else
+      std::this_thread::yield();
+#endif
+    }
+    if (at < 0 || !copy.Data)
+      return;
+    const auto start = std::chrono::steady_clock::now();
     try {
-      void *copy = pugi::get_memory_allocation_function()(std::max<size_t>(job.Size, 1));
-      if (!copy)
-        return;
-      std::memcpy(copy, job.Text, job.Size);
+      const size_t size = job.Tail - size_t(at);
+      std::memcpy(copy.Data, job.Text + at, size);
       // A document type among the container's children fails the whole text's parse:
       // kept here to be seen.
       const pugi::xml_parse_result r = job.Doc.load_buffer_inplace_own(
-          copy, job.Size, ParseOptions | pugi::parse_fragment | pugi::parse_doctype, pugi::encoding_utf8);
+          std::exchange(copy.Data, nullptr), size, ParseOptions | pugi::parse_fragment | pugi::parse_doctype,
+          pugi::encoding_utf8);
       if (!r)
         return;
       for (pugi::xml_node n = job.Doc.first_child(); n; n = n.next_sibling())
@@ -559,6 +600,7 @@ struct TSecondPartJob {
     } catch (...) {
       // Parsed stays false: the whole text is parsed.
     }
+    job.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
 };
 
@@ -656,8 +698,8 @@ void TXMLDocument::LoadFromStream(TStream &Stream, TXMLNestingBound Nesting)
     CheckNestingDepth(FImpl->Doc, bound);
 }
 
-TXMLPartBytes TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, double Share,
-                                                  TXMLPartRunner &Runner, TXMLDocument &Second)
+TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, double Share,
+                                              TXMLPartRunner &Runner, TXMLDocument &Second)
 {
   TPugiBuffer buffer;
   const size_t size = ReadStreamToPugiBuffer(Stream, Limits().XmlMaxReadSize, buffer);
@@ -667,13 +709,22 @@ TXMLPartBytes TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinByte
   Second.FImpl->Doc.reset();
   const char *const text = static_cast<const char *>(buffer.Data);
   TTextSplit split;
-  if (MinBytes >= 0 && static_cast<Int64>(size) >= MinBytes && FindTextSplit(text, size, Share, split)) {
-    TSecondPartJob job{text + split.At, split.Tail - split.At, Second.FImpl->Doc};
+  if (MinBytes >= 0 && static_cast<Int64>(size) >= MinBytes && PrepareTextSplit(text, size, Share, split)) {
+    TSecondPartJob job{text, split.Tail, split.Tail - split.Target, Second.FImpl->Doc};
     if (Runner.TryStart(&TSecondPartJob::Run, &job)) {
       bool first = false;
+      double seconds = 0;
       try {
-        first = ParseFirstPart(text, size, split, FImpl->Doc);
+        const bool found = FindTextSplit(text, split);
+        job.Publish(found ? static_cast<Int64>(split.At) : TSecondPartJob::NoSplit);
+        if (found) {
+          const auto start = std::chrono::steady_clock::now();
+          first = ParseFirstPart(text, size, split, FImpl->Doc);
+          seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
       } catch (...) {
+        if (job.At.load(std::memory_order_relaxed) == TSecondPartJob::Unknown)
+          job.Publish(TSecondPartJob::NoSplit);
         Runner.Wait();
         throw;
       }
@@ -682,7 +733,8 @@ TXMLPartBytes TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinByte
       // end tags closed it), and the second holds whole elements only; so the whole text
       // reads the same, the text itself is no longer needed.
       if (first && job.Parsed)
-        return {static_cast<Int64>(split.At), static_cast<Int64>(split.Tail - split.At)};
+        return {static_cast<Int64>(split.At), static_cast<Int64>(split.Tail - split.At), seconds,
+                job.Seconds};
       FImpl->Doc.reset();
       Second.FImpl->Doc.reset();
     }

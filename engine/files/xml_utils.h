@@ -529,11 +529,14 @@ protected:
   ~TXMLPartRunner() = default;
 };
 
-/* The bytes of the text in each part of a read by TXMLDocument::LoadFromStreamInParts;
-   both 0 when the text was parsed whole. */
-struct TXMLPartBytes {
+/* The parts of a read by TXMLDocument::LoadFromStreamInParts: the bytes of the text in
+   each (both 0 when the text was parsed whole) and the seconds of each part's copy and
+   parse, for the next read's share. */
+struct TXMLParts {
   Int64 First = 0;
   Int64 Second = 0;
+  double FirstSeconds = 0;
+  double SecondSeconds = 0;
 };
 
 /* An XML document: the DOM's document node and everything below it. */
@@ -578,9 +581,10 @@ public:
      part. When the parts would not read as the whole text does (markup the split cannot
      see, or text that is not well-formed), or Runner cannot start, the whole text is
      parsed here as LoadFromStream does, raising its error; Second is then empty and both
-     bytes are 0. */
-  TXMLPartBytes LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, double Share, TXMLPartRunner &Runner,
-                                      TXMLDocument &Second);
+     bytes are 0. Runner's thread may wait for the split, spinning, while this thread
+     looks for it. */
+  TXMLParts LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, double Share, TXMLPartRunner &Runner,
+                                  TXMLDocument &Second);
   /* Writes an XML declaration naming version 1.0 and UTF-8, then the tree. */
   void SaveToStream(TStream &Stream) const;
   std::string SaveToString() const;

@@ -500,7 +500,7 @@ private:
    the container's (the last's) children, those of the second part after; or the error. */
 struct TPartsRead {
   std::string Head, Children, Error;
-  TXMLPartBytes Bytes;
+  TXMLParts Bytes;
 };
 
 std::string Written(TDOMNode Node)

@@ -326,15 +326,14 @@ public:
     return TryStart(Run);
   }
 
-  /* The first half's share of the bytes for the next read (main thread only). */
+  /* The first half's share of the bytes for the next read (main thread only): of the
+     top-level nodes read, and of the text parsed in two parts. */
   double FirstShare() const { return FFirstShare; }
+  double ParseShare() const { return FParseShare; }
   /* The bytes per second of each half in a read: the next share gives each the time
      of the other (within bounds, smoothed). */
-  void NoteSpeeds(double First, double Second)
-  {
-    const double Share = std::clamp(First / (First + Second), 0.25, 0.75);
-    FFirstShare = (FFirstShare + Share) / 2;
-  }
+  void NoteSpeeds(double First, double Second) { NoteSpeeds(FFirstShare, First, Second); }
+  void NoteParseSpeeds(double First, double Second) { NoteSpeeds(FParseShare, First, Second); }
 
   /* Until the job that TryStart started has run. */
   void Wait() override
@@ -373,8 +372,15 @@ private:
   std::mutex FMutex;
   std::condition_variable FWake, FFinished;
   std::function<void()> FJob;
+  static void NoteSpeeds(double &Share, double First, double Second)
+  {
+    if (First > 0 && Second > 0)
+      Share = (Share + std::clamp(First / (First + Second), 0.25, 0.75)) / 2;
+  }
+
   std::thread::id FThread;
   double FFirstShare = 0.5;
+  double FParseShare = 0.5;
   bool FBusy = false;
   bool FDone = true;
 };
@@ -406,8 +412,8 @@ struct TXmlSecondHalf {
   };
   std::vector<TChild> Children;
   Integer FirstPosition = 0; // of the first child among the scene's
-  // The helper's part is the second part of a text parsed in two (HelperFirst set, no
-  // claim): the count of the calling thread's children is not known to it, so its
+  // The helper's part lies in the second part of a text parsed in two (First is its
+  // first child): the count of the calling thread's children is not known to it, so its
   // children's positions count from FixedBase, moved in their place at the join.
   bool Fixed = false;
   static constexpr Integer FixedBase = Integer(1) << 30;
@@ -515,7 +521,7 @@ public:
 
   /* The scene's children that follow those of the Scene element given to Statements: the
      second part of a text parsed in two, from First (TXMLDocument::LoadFromStreamInParts). */
-  void SetRest(TDOMNode First, TXMLPartBytes Parts)
+  void SetRest(TDOMNode First, TXMLParts Parts)
   {
     FRest = First;
     FParts = Parts;
@@ -672,30 +678,33 @@ private:
     if constexpr (!Known)
       return First;
     const bool Fixed = static_cast<bool>(FRest);
-    std::uintptr_t Start = 0, End = 0;
-    if (!Fixed) {
-      if (!First)
-        return First;
-      const TDOMNode Last(
-          xml_internal::StructOf(xml_internal::RecordOf(First.Internal())->PrevSiblingCyclic));
-      Start = TopLevelAt(First);
-      End = TopLevelAt(Last);
-      if (!Start || End <= Start ||
-          static_cast<Int64>(End - Start) < GParallelThreshold.load(std::memory_order_relaxed))
-        return First;
-    }
+    // The chain whose elements the two threads claim: the scene's children, or (Fixed)
+    // those of the second part, after the first part's, which are all this thread's.
+    const TDOMNode Claimed = Fixed ? FRest : First;
+    if (!Claimed)
+      return First;
+    const TDOMNode Last(
+        xml_internal::StructOf(xml_internal::RecordOf(Claimed.Internal())->PrevSiblingCyclic));
+    const std::uintptr_t Start = TopLevelAt(Claimed), End = TopLevelAt(Last);
+    if (!Fixed && (!Start || End <= Start ||
+                   static_cast<Int64>(End - Start) < GParallelThreshold.load(std::memory_order_relaxed)))
+      return First;
     TXmlHelperThread &Helper = TXmlHelperThread::Get();
     TXmlSecondHalf Half;
+    Half.First = Claimed;
+    // This thread's share of the bytes: as the two threads' speeds were in the last such
+    // read (where they run, what else runs there).
+    const double Share = Helper.FirstShare();
     if (Fixed) {
+      // The part of the second part's bytes that makes this thread's share.
+      const double Wanted =
+          Share * static_cast<double>(FParts.First + FParts.Second) - static_cast<double>(FParts.First);
+      Half.Middle =
+          Start + static_cast<std::uintptr_t>(std::clamp(Wanted, 0.0, static_cast<double>(End - Start)));
       Half.Fixed = true;
-      Half.HelperFirst = Half.ResumeAt = FRest;
       Half.FirstPosition = TXmlSecondHalf::FixedBase;
     } else {
-      // The first part's share of the bytes: as the two threads' speeds were in the last
-      // such read (where they run, what else runs there).
-      Half.First = First;
-      Half.Middle =
-          Start + static_cast<std::uintptr_t>(static_cast<double>(End - Start) * Helper.FirstShare());
+      Half.Middle = Start + static_cast<std::uintptr_t>(static_cast<double>(End - Start) * Share);
       Half.FirstPosition = Position;
     }
     // What the helper's names copy (base URL, version, units), taken here: the names of
@@ -707,17 +716,23 @@ private:
       return First;
     GTwoThreadReads.fetch_add(1, std::memory_order_relaxed);
     const auto FirstStart = std::chrono::steady_clock::now();
-    // This thread's elements: those below Limit, claimed or (SealSeen) the helper's first;
-    // with Fixed, every one before FRest.
-    std::uint64_t Index = 0, Limit = Fixed ? UINT64_MAX : 0;
-    bool SealSeen = Fixed;
+    // This thread's elements of the claimed chain: those below Limit, claimed or
+    // (SealSeen) the helper's first.
+    std::uint64_t Index = 0, Limit = 0;
+    bool SealSeen = false, InClaimed = !Fixed;
     TDOMNode Split;
     try {
-      for (TDOMNode N = First; N; N = D::NextSibling(N)) {
+      for (TDOMNode N = First;; N = D::NextSibling(N)) {
+        if (!N) {
+          if (InClaimed)
+            break;
+          InClaimed = true;
+          N = Claimed;
+        }
         const TDOMElement Child = D::AsElement(N);
         if (!Child)
           continue;
-        if (Index == Limit && !SealSeen) {
+        if (InClaimed && Index == Limit && !SealSeen) {
           std::uint64_t Expected = Limit;
           if (Half.Claim.compare_exchange_strong(Expected, Limit + TXmlSecondHalf::ClaimStep,
                                                  std::memory_order_acq_rel))
@@ -727,24 +742,27 @@ private:
             Limit = Expected & ~TXmlSecondHalf::Sealed;
           }
         }
-        if (Index == Limit) {
+        if (InClaimed && Index == Limit) {
           Split = N;
           break;
         }
         const std::string_view Tag = D::TagName(Child);
         if (IsStatementOrInstanceTag(Tag)) {
           // Read after its statements, the helper's nodes may read otherwise: this thread
-          // reads them all, from here.
+          // reads them all, from here (in the second part: the walk goes on in it).
           Half.Cancelled = true;
           Helper.Wait();
           Half.FreeFrom(0);
+          if (InClaimed)
+            FRest = TDOMNode();
           return N;
         }
         TX3DNode *Node = TopLevelNode<Known>(Child);
         Node->SetPositionInParent(Position);
         Root.AddRootNode(Node, true);
         ++Position;
-        ++Index;
+        if (InClaimed)
+          ++Index;
       }
     } catch (...) {
       Half.Cancelled = true;
@@ -755,17 +773,14 @@ private:
     const double FirstSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - FirstStart).count();
     Helper.Wait();
-    if (Fixed) {
-      FRest = TDOMNode();
-      Helper.NoteSpeeds(static_cast<double>(FParts.First) / std::max(FirstSeconds, 1e-6),
-                        static_cast<double>(FParts.Second) / std::max(Half.Seconds, 1e-6));
-    } else {
-      if (!Split)
-        return Split; // this thread read every top-level node (the helper took none)
-      const std::uintptr_t SplitAt = Half.HelperFirstAt;
-      Helper.NoteSpeeds(static_cast<double>(SplitAt - Start) / std::max(FirstSeconds, 1e-6),
-                        static_cast<double>(End - SplitAt) / std::max(Half.Seconds, 1e-6));
-    }
+    // The second part is read by now, or at the join below.
+    FRest = TDOMNode();
+    if (!Split)
+      return Split; // this thread read every top-level node (the helper took none)
+    const std::uintptr_t SplitAt = Half.HelperFirstAt;
+    const double Before = Fixed ? static_cast<double>(FParts.First) : 0.0;
+    Helper.NoteSpeeds((Before + static_cast<double>(SplitAt - Start)) / std::max(FirstSeconds, 1e-6),
+                      static_cast<double>(End - SplitAt) / std::max(Half.Seconds, 1e-6));
     // The position of the helper's first child (Fixed: FixedBase in its positions).
     const Integer JoinPosition = Position;
     size_t I = 0;
@@ -860,7 +875,7 @@ private:
       Reader.NestingDepth() = Depth;
       TXmlReader XmlReader(Reader);
       XmlReader.FHalf = &Half;
-      if (!Half.Fixed && !TakeHelperPart<Known>(Half))
+      if (!TakeHelperPart<Known>(Half))
         throw TXmlHole{}; // none taken: the calling thread reads every node
       Integer Position = Half.FirstPosition;
       using D = TDomReads<Known>;
@@ -947,7 +962,8 @@ private:
     }
     Half.HelperFirst = Half.ResumeAt = N;
     Half.HelperFirstAt = TopLevelAt(N);
-    Half.FirstPosition += static_cast<Integer>(Index);
+    if (!Half.Fixed)
+      Half.FirstPosition += static_cast<Integer>(Index);
     return true;
   }
 
@@ -1428,7 +1444,7 @@ private:
   // The first of the scene's children in the second part of a text parsed in two (null:
   // none, or read), and the bytes of the parts.
   TDOMNode FRest;
-  TXMLPartBytes FParts;
+  TXMLParts FParts;
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
@@ -1534,13 +1550,18 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
   // A large text is parsed in two parts at once: the scene's children of the second part
   // (in Rest) follow those of the first.
   TXMLDocument Document, Rest;
-  TXMLPartBytes Parts;
+  TXMLParts Parts;
   try {
     // The walk below bounds its own nesting (TXmlNesting) and recurses only there.
     const Int64 Threshold = GParallelThreshold.load(std::memory_order_relaxed);
     if (Threshold >= 0 && UsableProcessors() >= 2) {
+      // The text is split by the threads' parsing speeds, the nodes by their reading
+      // speeds: the helper's nodes start in the second part where FirstShare puts them.
       TXmlHelperThread &Helper = TXmlHelperThread::Get();
-      Parts = Document.LoadFromStreamInParts(Stream, Threshold, Helper.FirstShare(), Helper, Rest);
+      Parts = Document.LoadFromStreamInParts(Stream, Threshold, Helper.ParseShare(), Helper, Rest);
+      if (Parts.Second > 0)
+        Helper.NoteParseSpeeds(static_cast<double>(Parts.First) / std::max(Parts.FirstSeconds, 1e-6),
+                               static_cast<double>(Parts.Second) / std::max(Parts.SecondSeconds, 1e-6));
     } else
       Document.LoadFromStream(Stream, TXMLNestingBound::nbCaller);
   } catch (EDataError &E) {
