@@ -148,6 +148,7 @@ public:
   Int64 Write(const void *Buffer, Int64 Count) override;
   Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
   Int64 Size() override { return FSize; }
+  const Byte *Memory() const { return FData; }
 
 private:
   const Byte *FData;

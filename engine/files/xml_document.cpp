@@ -604,6 +604,26 @@ struct TSecondPartJob {
   }
 };
 
+/* The rest of Stream, from its position, when a memory stream holds it (at most MaxSize
+   bytes): read in place; else null. */
+const char *TextInMemory(TStream &Stream, Int64 MaxSize, size_t &Size)
+{
+  const Byte *data = nullptr;
+  Int64 size = 0;
+  if (auto *memory = dynamic_cast<TMemoryStream *>(&Stream)) {
+    data = memory->Memory();
+    size = memory->Size();
+  } else if (auto *view = dynamic_cast<TReadOnlyMemoryStream *>(&Stream)) {
+    data = view->Memory();
+    size = view->Size();
+  }
+  const Int64 position = data ? Stream.Position() : -1;
+  if (position < 0 || position > size || size - position > MaxSize)
+    return nullptr;
+  Size = static_cast<size_t>(size - position);
+  return reinterpret_cast<const char *>(data + position);
+}
+
 /* The first part of a split text, parsed into Doc; true when it parsed. */
 bool ParseFirstPart(const char *Text, size_t Size, const TTextSplit &Split, pugi::xml_document &Doc)
 {
@@ -701,13 +721,20 @@ void TXMLDocument::LoadFromStream(TStream &Stream, TXMLNestingBound Nesting)
 TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, double Share,
                                               TXMLPartRunner &Runner, TXMLDocument &Second)
 {
+  // Both parts are parsed from copies: a text that a memory stream holds is not read
+  // first (only when it is parsed whole).
   TPugiBuffer buffer;
-  const size_t size = ReadStreamToPugiBuffer(Stream, Limits().XmlMaxReadSize, buffer);
+  size_t size = 0;
+  const char *text = TextInMemory(Stream, Limits().XmlMaxReadSize, size);
+  const bool inMemory = text != nullptr;
+  if (!inMemory) {
+    size = ReadStreamToPugiBuffer(Stream, Limits().XmlMaxReadSize, buffer);
+    text = static_cast<const char *>(buffer.Data);
+  }
   FImpl->Doc.reset();
   FImpl->Buffer.clear();
   FImpl->Buffer.shrink_to_fit();
   Second.FImpl->Doc.reset();
-  const char *const text = static_cast<const char *>(buffer.Data);
   TTextSplit split;
   if (MinBytes >= 0 && static_cast<Int64>(size) >= MinBytes && PrepareTextSplit(text, size, Share, split)) {
     TSecondPartJob job{text, split.Tail, split.Tail - split.Target, Second.FImpl->Doc};
@@ -732,13 +759,18 @@ TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, d
       // Both parsed: the first part left the container open where the second starts (its
       // end tags closed it), and the second holds whole elements only; so the whole text
       // reads the same, the text itself is no longer needed.
-      if (first && job.Parsed)
+      if (first && job.Parsed) {
+        if (inMemory)
+          Stream.Seek(static_cast<Int64>(size), TSeekOrigin::soCurrent);
         return {static_cast<Int64>(split.At), static_cast<Int64>(split.Tail - split.At), seconds,
                 job.Seconds};
+      }
       FImpl->Doc.reset();
       Second.FImpl->Doc.reset();
     }
   }
+  if (inMemory)
+    size = ReadStreamToPugiBuffer(Stream, Limits().XmlMaxReadSize, buffer);
   void *data = std::exchange(buffer.Data, nullptr); // pugixml frees it, also when parsing fails
   const pugi::xml_parse_result r =
       FImpl->Doc.load_buffer_inplace_own(data, size, ParseOptions, pugi::encoding_auto);

@@ -510,11 +510,20 @@ std::string Written(TDOMNode Node)
   return Out.str();
 }
 
-TPartsRead ReadParts(const std::string &Text, double Share, bool InParts, bool Refuse = false)
+/* Read from a memory stream, or (FromFile) from a file holding Text. */
+TPartsRead ReadParts(const std::string &Text, double Share, bool InParts, bool Refuse = false,
+                     bool FromFile = false)
 {
   TPartsRead Read;
   TXMLDocument Doc, Second;
-  TStringStream Stream(Text);
+  TTempDir Dir;
+  std::unique_ptr<TStream> Owned;
+  if (FromFile) {
+    WriteFile(Dir.File("t.xml"), Text);
+    Owned = std::make_unique<TFileStream>(Dir.File("t.xml"), fmOpenRead);
+  } else
+    Owned = std::make_unique<TStringStream>(Text);
+  TStream &Stream = *Owned;
   try {
     if (InParts) {
       TThreadRunner Runner(Refuse);
@@ -525,6 +534,8 @@ TPartsRead ReadParts(const std::string &Text, double Share, bool InParts, bool R
     Read.Error = E.what();
     return Read;
   }
+  // The text was read to its end.
+  EXPECT_EQ(Stream.Position(), static_cast<Int64>(Text.size()));
   TDOMNode Container;
   for (TDOMNode N = Doc.DocumentElement().FirstChild(); N; N = N.NextSibling())
     if (N.AsElement()) {
@@ -608,18 +619,20 @@ TEST(XmlUtils, ReadInTwoPartsAsWhole)
       {"TextAfterTheContainer", Document(Many, "", "\n</Scene> t </X3D>"), No},
       {"RunnerRefuses", Document(Many), No, 0.5, true},
   };
-  for (const TCase &Case : Table) {
-    SCOPED_TRACE(Case.Name);
-    const TPartsRead Whole = ReadParts(Case.Text, Case.Share, false);
-    const TPartsRead Parts = ReadParts(Case.Text, Case.Share, true, Case.Refuse);
-    EXPECT_EQ(Parts.Error, Whole.Error);
-    EXPECT_EQ(Parts.Head, Whole.Head);
-    EXPECT_EQ(Parts.Children, Whole.Children);
-    EXPECT_EQ(Parts.Bytes.First > 0 || Parts.Bytes.Second > 0, Parts.Bytes.Second > 0);
-    if (Case.Split != Either) {
-      EXPECT_EQ(Parts.Bytes.Second > 0, Case.Split == Yes);
+  for (const TCase &Case : Table)
+    // A memory stream's text is split in place; a file's is read first.
+    for (const bool FromFile : {false, true}) {
+      SCOPED_TRACE(std::string(Case.Name) + (FromFile ? " from a file" : ""));
+      const TPartsRead Whole = ReadParts(Case.Text, Case.Share, false, false, FromFile);
+      const TPartsRead Parts = ReadParts(Case.Text, Case.Share, true, Case.Refuse, FromFile);
+      EXPECT_EQ(Parts.Error, Whole.Error);
+      EXPECT_EQ(Parts.Head, Whole.Head);
+      EXPECT_EQ(Parts.Children, Whole.Children);
+      EXPECT_EQ(Parts.Bytes.First > 0 || Parts.Bytes.Second > 0, Parts.Bytes.Second > 0);
+      if (Case.Split != Either) {
+        EXPECT_EQ(Parts.Bytes.Second > 0, Case.Split == Yes);
+      }
     }
-  }
   // Every alignment of the text's blocks against the tags and constructs.
   for (int Pad = 0; Pad < 40; ++Pad) {
     SCOPED_TRACE(Pad);
