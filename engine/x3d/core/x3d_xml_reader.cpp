@@ -278,7 +278,7 @@ enum class TOwnAttribute { oaNone, oaUse, oaDef, oaContainerField };
   }
 }
 
-/* The bytes of top-level nodes from which a scene is read on two threads
+/* The bytes of text, or of top-level nodes, from which a scene is read on two threads
    (SetX3DXmlParallelThreshold); negative: never. */
 std::atomic<Int64> GParallelThreshold{1024 * 1024};
 // The reads that took the two threads, and those whose text was parsed in two parts.
@@ -303,9 +303,15 @@ public:
   static TXmlHelperThread &Get()
   {
     // Never destroyed: the thread waits on it until the process ends.
-    static TXmlHelperThread *const Helper = new TXmlHelperThread;
+    static TXmlHelperThread *const Helper = [] {
+      auto *Made = new TXmlHelperThread;
+      FMade.store(Made, std::memory_order_release);
+      return Made;
+    }();
     return *Helper;
   }
+  /* The helper once Get made it, else null. */
+  static TXmlHelperThread *IfMade() { return FMade.load(std::memory_order_acquire); }
 
   /* Starts Job; false (nothing started) when a job runs already (a read inside a read)
      or when called on the helper thread itself. */
@@ -378,11 +384,23 @@ private:
       Share = (Share + std::clamp(First / (First + Second), 0.25, 0.75)) / 2;
   }
 
+  static inline std::atomic<TXmlHelperThread *> FMade{nullptr};
   std::thread::id FThread;
   double FFirstShare = 0.5;
   double FParseShare = 0.5;
   bool FBusy = false;
   bool FDone = true;
+};
+
+/* Starts the second part of a text parsed in two on the helper thread, made when a text
+   first allows it. */
+class TXmlHelperRunner final : public TXMLPartRunner {
+public:
+  bool TryStart(void (*Job)(void *Context), void *Context) override
+  {
+    return TXmlHelperThread::Get().TryStart(Job, Context);
+  }
+  void Wait() override { TXmlHelperThread::Get().Wait(); }
 };
 
 /* Thrown by the helper's reader where a USE may name a node that the first half holds:
@@ -666,8 +684,9 @@ private:
   /* Statements' top level from First on: when the scene's top-level children span many
      bytes, the nodes from about their middle on (up to the first statement or
      ProtoInstance) are read by the helper thread while this one reads those before, into
-     Root; Position counts them. With the text parsed in two parts (FRest), the helper
-     reads those of the second part instead, and this thread those of the first. Answers
+     Root; Position counts them. With the text parsed in two parts (FRest), this thread
+     reads the first part's nodes, then the two threads share the second part's the same
+     way. Answers
      where the walk goes on: after the helper's nodes, or First when they are read as
      usual (then FRest is still to be read after First's siblings). */
   template <bool Known> TDOMNode NodesOnTwoThreads(TDOMNode First, TX3DRootNode &Root, Integer &Position)
@@ -1557,11 +1576,14 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
     if (Threshold >= 0 && UsableProcessors() >= 2) {
       // The text is split by the threads' parsing speeds, the nodes by their reading
       // speeds: the helper's nodes start in the second part where FirstShare puts them.
-      TXmlHelperThread &Helper = TXmlHelperThread::Get();
-      Parts = Document.LoadFromStreamInParts(Stream, Threshold, Helper.ParseShare(), Helper, Rest);
+      const TXmlHelperThread *const Made = TXmlHelperThread::IfMade();
+      TXmlHelperRunner Runner;
+      Parts =
+          Document.LoadFromStreamInParts(Stream, Threshold, Made ? Made->ParseShare() : 0.5, Runner, Rest);
       if (Parts.Second > 0)
-        Helper.NoteParseSpeeds(static_cast<double>(Parts.First) / std::max(Parts.FirstSeconds, 1e-6),
-                               static_cast<double>(Parts.Second) / std::max(Parts.SecondSeconds, 1e-6));
+        TXmlHelperThread::Get().NoteParseSpeeds(
+            static_cast<double>(Parts.First) / std::max(Parts.FirstSeconds, 1e-6),
+            static_cast<double>(Parts.Second) / std::max(Parts.SecondSeconds, 1e-6));
     } else
       Document.LoadFromStream(Stream, TXMLNestingBound::nbCaller);
   } catch (EDataError &E) {
