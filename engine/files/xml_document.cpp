@@ -18,6 +18,7 @@
 #endif
 
 #include "engine/base/format.h"
+#include "engine/base/large_blocks.h"
 #include "engine/base/limits.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/download.h"
@@ -555,7 +556,7 @@ struct TSecondPartJob {
   const char *Text;
   size_t Tail;
   size_t Room; // the second part's most bytes: from the target to the tail
-  pugi::xml_document &Doc;
+  TXMLDocumentImpl &Doc;
   std::atomic<Int64> At{Unknown};
   bool Parsed = false;
   double Seconds = 0; // of the copy and the parse
@@ -566,12 +567,18 @@ struct TSecondPartJob {
   static void Run(void *Context)
   {
     auto &job = *static_cast<TSecondPartJob *>(Context);
-    TPugiBuffer copy;
-    copy.Data = pugi::get_memory_allocation_function()(std::max<size_t>(job.Room, 1));
-    // Its pages are made now, while the split is looked for.
-    if (copy.Data)
+    Byte *copy = nullptr;
+    try {
+      size_t length = LargeBlockLength(std::max<size_t>(job.Room, 1));
+      copy = TakeLargeBlock(length);
+      job.Doc.Block = TXMLDocumentImpl::TBlock(copy, length);
+    } catch (...) {
+      copy = nullptr;
+    }
+    // Its pages are made now (a fresh block's), while the split is looked for.
+    if (copy)
       for (size_t i = 0; i < job.Room; i += 4096)
-        static_cast<volatile char *>(copy.Data)[i] = 0;
+        static_cast<volatile Byte *>(copy)[i] = 0;
     Int64 at;
     while ((at = job.At.load(std::memory_order_acquire)) == Unknown) {
 #if defined(__SSE2__)
@@ -580,20 +587,19 @@ struct TSecondPartJob {
       std::this_thread::yield();
 #endif
     }
-    if (at < 0 || !copy.Data)
+    if (at < 0 || !copy)
       return;
     const auto start = std::chrono::steady_clock::now();
     try {
       const size_t size = job.Tail - size_t(at);
-      std::memcpy(copy.Data, job.Text + at, size);
+      std::memcpy(copy, job.Text + at, size);
       // A document type among the container's children fails the whole text's parse:
       // kept here to be seen.
-      const pugi::xml_parse_result r = job.Doc.load_buffer_inplace_own(
-          std::exchange(copy.Data, nullptr), size, ParseOptions | pugi::parse_fragment | pugi::parse_doctype,
-          pugi::encoding_utf8);
+      const pugi::xml_parse_result r = job.Doc.Doc.load_buffer_inplace(
+          copy, size, ParseOptions | pugi::parse_fragment | pugi::parse_doctype, pugi::encoding_utf8);
       if (!r)
         return;
-      for (pugi::xml_node n = job.Doc.first_child(); n; n = n.next_sibling())
+      for (pugi::xml_node n = job.Doc.Doc.first_child(); n; n = n.next_sibling())
         if (n.type() == pugi::node_doctype)
           return;
       job.Parsed = true;
@@ -624,19 +630,18 @@ const char *TextInMemory(TStream &Stream, Int64 MaxSize, size_t &Size)
   return reinterpret_cast<const char *>(data + position);
 }
 
-/* The first part of a split text, parsed into Doc; true when it parsed. */
-bool ParseFirstPart(const char *Text, size_t Size, const TTextSplit &Split, pugi::xml_document &Doc)
+/* The first part of a split text, parsed into Doc (in a large block it keeps); true when
+   it parsed. */
+bool ParseFirstPart(const char *Text, size_t Size, const TTextSplit &Split, TXMLDocumentImpl &Doc)
 {
   const size_t tail = Size - Split.Tail;
-  TPugiBuffer copy;
-  copy.Data = pugi::get_memory_allocation_function()(Split.At + tail);
-  if (!copy.Data)
-    throw std::bad_alloc();
-  std::memcpy(copy.Data, Text, Split.At);
-  std::memcpy(static_cast<char *>(copy.Data) + Split.At, Text + Split.Tail, tail);
-  void *data = std::exchange(copy.Data, nullptr); // pugixml frees it
+  size_t length = LargeBlockLength(Split.At + tail);
+  Byte *const copy = TakeLargeBlock(length);
+  Doc.Block = TXMLDocumentImpl::TBlock(copy, length);
+  std::memcpy(copy, Text, Split.At);
+  std::memcpy(copy + Split.At, Text + Split.Tail, tail);
   return static_cast<bool>(
-      Doc.load_buffer_inplace_own(data, Split.At + tail, ParseOptions, pugi::encoding_auto));
+      Doc.Doc.load_buffer_inplace(copy, Split.At + tail, ParseOptions, pugi::encoding_auto));
 }
 } // namespace
 
@@ -688,6 +693,7 @@ TDOMElement TXMLDocument::ReplaceDocumentElement(const std::string &TagName, boo
 void TXMLDocument::Parse(std::string Text)
 {
   FImpl->Doc.reset();
+  FImpl->Block = {};
   FImpl->Buffer = std::move(Text);
   const Int64 bound = NestingUpperBound(FImpl->Buffer.data(), FImpl->Buffer.size());
   const pugi::xml_parse_result r = FImpl->Doc.load_buffer_inplace(FImpl->Buffer.data(), FImpl->Buffer.size(),
@@ -706,6 +712,7 @@ void TXMLDocument::LoadFromStream(TStream &Stream, TXMLNestingBound Nesting)
   FImpl->Doc.reset();
   FImpl->Buffer.clear();
   FImpl->Buffer.shrink_to_fit();
+  FImpl->Block = {};
   void *data = buffer.Data;
   const bool checked = Nesting == TXMLNestingBound::nbDocument;
   const Int64 bound = checked ? NestingUpperBound(static_cast<const char *>(data), size) : 0;
@@ -734,10 +741,12 @@ TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, d
   FImpl->Doc.reset();
   FImpl->Buffer.clear();
   FImpl->Buffer.shrink_to_fit();
+  FImpl->Block = {};
   Second.FImpl->Doc.reset();
+  Second.FImpl->Block = {};
   TTextSplit split;
   if (MinBytes >= 0 && static_cast<Int64>(size) >= MinBytes && PrepareTextSplit(text, size, Share, split)) {
-    TSecondPartJob job{text, split.Tail, split.Tail - split.Target, Second.FImpl->Doc};
+    TSecondPartJob job{text, split.Tail, split.Tail - split.Target, *Second.FImpl};
     if (Runner.TryStart(&TSecondPartJob::Run, &job)) {
       bool first = false;
       double seconds = 0;
@@ -746,7 +755,7 @@ TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, d
         job.Publish(found ? static_cast<Int64>(split.At) : TSecondPartJob::NoSplit);
         if (found) {
           const auto start = std::chrono::steady_clock::now();
-          first = ParseFirstPart(text, size, split, FImpl->Doc);
+          first = ParseFirstPart(text, size, split, *FImpl);
           seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
       } catch (...) {
@@ -766,7 +775,9 @@ TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, d
                 job.Seconds};
       }
       FImpl->Doc.reset();
+      FImpl->Block = {};
       Second.FImpl->Doc.reset();
+      Second.FImpl->Block = {};
     }
   }
   if (inMemory)

@@ -4,21 +4,46 @@
 // conversions shared by the XML readers and the configuration.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <pugixml.hpp>
 
 #include "engine/base/base_types.h"
+#include "engine/base/large_blocks.h"
 #include "engine/files/xml_utils.h"
 
 namespace zelmar {
 
 struct TXMLDocumentImpl {
-  /* The text parsed in place: the document's strings point into it. */
+  /* A large block (TakeLargeBlock) given back when the document no longer needs it. */
+  class TBlock {
+  public:
+    TBlock() = default;
+    TBlock(Byte *Data, std::size_t Length) : FData(Data), FLength(Length) {}
+    ~TBlock() { ReleaseLargeBlock(FData, FLength); }
+    TBlock(const TBlock &) = delete;
+    TBlock &operator=(const TBlock &) = delete;
+    TBlock &operator=(TBlock &&Other) noexcept
+    {
+      ReleaseLargeBlock(std::exchange(FData, std::exchange(Other.FData, nullptr)),
+                        std::exchange(FLength, Other.FLength));
+      return *this;
+    }
+    Byte *Data() const { return FData; }
+
+  private:
+    Byte *FData = nullptr;
+    std::size_t FLength = 0;
+  };
+  /* The text parsed in place: the document's strings point into it (the block holds a
+     part of a text parsed in two). */
   std::string Buffer;
+  TBlock Block;
   pugi::xml_document Doc;
 };
 
