@@ -523,9 +523,14 @@ bool PrepareTextSplit(const char *Text, size_t Size, double Share, TTextSplit &S
   if (!children || children[-1] == '/')
     return false;
   ++children;
+  // The first part holds the container's first child at least.
+  Int64 depth = 0;
+  const char *first = nullptr;
+  if (!WalkBytes(children, tail, tail, depth, &first) || !first)
+    return false;
   const char *target = Text + static_cast<size_t>(std::clamp(Share, 0.0, 1.0) * static_cast<double>(Size));
-  if (target < children)
-    target = children;
+  if (target <= first)
+    target = first + 1;
   if (target >= tail)
     return false;
   Split.Children = size_t(children - Text);

@@ -590,7 +590,8 @@ TEST(XmlUtils, ReadInTwoPartsAsWhole)
   const std::string Many = Children(120);
   const std::vector<TCase> Table = {
       {"ManyChildren", Document(Many)},
-      {"FirstChildAtTheShareOfNone", Document(Many), Yes, 0.0},
+      {"ShareOfNoneStillTheFirstChild", Document(Many), Yes, 0.0},
+      {"OneChildAtAShareOfNone", Document(Children(1)), No, 0.0},
       {"ShareAtTheEnd", Document(Many), No, 1.0},
       {"WhiteSpaceInTheEndTags", Document(Many, "", "</Scene >\n\n</X3D\t>\n\n")},
       {"ByteOrderMark", Document(Many, "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>")},
