@@ -64,6 +64,26 @@ void CheckNestingDepth(pugi::xml_document &Doc)
   }
 }
 
+/* Past the comment, CDATA section or processing instruction that starts at p ('<'
+   followed by '!' or '?'); null when it does not end before End or is another
+   declaration. */
+const char *PastMarkup(const char *p, const char *End)
+{
+  const auto find = [End](const char *From, const char *Seq, size_t N) -> const char * {
+    const char *q =
+        From > End ? nullptr : static_cast<const char *>(memmem(From, size_t(End - From), Seq, N));
+    return q ? q + N : nullptr;
+  };
+  const size_t left = size_t(End - p);
+  if (p[1] == '?')
+    return find(p + 2, "?>", 2);
+  if (left >= 4 && std::memcmp(p, "<!--", 4) == 0)
+    return find(p + 4, "-->", 3);
+  if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0)
+    return find(p + 9, "]]>", 3);
+  return nullptr;
+}
+
 /* An upper bound of how deeply the elements of Text nest (the most elements open
    at once that can hold content), found by one pass over the text before pugixml
    parses it; or -1 when the text holds what this pass does not follow (an encoding
@@ -99,9 +119,6 @@ Int64 NestingUpperBound(const char *Text, size_t Size)
         return From;
     return From >= end ? nullptr : static_cast<const char *>(std::memchr(From, C, size_t(end - From)));
   };
-  auto findText = [end](const char *From, const char *Seq, size_t N) {
-    return From >= end ? nullptr : static_cast<const char *>(memmem(From, size_t(end - From), Seq, N));
-  };
   auto startsWith = [end](const char *At, const char *Seq, size_t N) {
     return size_t(end - At) >= N && std::memcmp(At, Seq, N) == 0;
   };
@@ -120,31 +137,20 @@ Int64 NestingUpperBound(const char *Text, size_t Size)
       if (--depth < 0 || !(p = find(p + 2, '>')))
         return -1;
       ++p;
-    } else if (c == '?') {
-      if (!(p = findText(p + 2, "?>", 2)))
+    } else if (c == '?' || startsWith(p, "<!--", 4) || startsWith(p, "<![CDATA[", 9)) {
+      if (!(p = PastMarkup(p, end)))
         return -1;
-      p += 2;
     } else if (c == '!') {
-      if (startsWith(p, "<!--", 4)) {
-        if (!(p = findText(p + 4, "-->", 3)))
+      // A document type without an internal subset: to its '>', past quoted ids.
+      for (p += 2; p < end && *p != '>'; ++p) {
+        if (*p == '[' || *p == '<')
           return -1;
-        p += 3;
-      } else if (startsWith(p, "<![CDATA[", 9)) {
-        if (!(p = findText(p + 9, "]]>", 3)))
+        if ((*p == '"' || *p == '\'') && !(p = find(p + 1, *p)))
           return -1;
-        p += 3;
-      } else {
-        // A document type without an internal subset: to its '>', past quoted ids.
-        for (p += 2; p < end && *p != '>'; ++p) {
-          if (*p == '[' || *p == '<')
-            return -1;
-          if ((*p == '"' || *p == '\'') && !(p = find(p + 1, *p)))
-            return -1;
-        }
-        if (p >= end)
-          return -1;
-        ++p;
       }
+      if (p >= end)
+        return -1;
+      ++p;
     } else {
       // A start tag: to its '>', past quoted attribute values; "/>" holds nothing.
       const char *q = p + 1;
@@ -363,26 +369,6 @@ const char *EndTagBefore(const char *Begin, const char *End, std::string_view &N
     return nullptr;
   Name = std::string_view(q, size_t(nameEnd - q));
   return q - 2;
-}
-
-/* Past the comment, CDATA section or processing instruction that starts at p ('<'
-   followed by '!' or '?'); null when it does not end before End or is another
-   declaration. */
-const char *PastMarkup(const char *p, const char *End)
-{
-  const auto find = [End](const char *From, const char *Seq, size_t N) -> const char * {
-    const char *q =
-        From > End ? nullptr : static_cast<const char *>(memmem(From, size_t(End - From), Seq, N));
-    return q ? q + N : nullptr;
-  };
-  const size_t left = size_t(End - p);
-  if (p[1] == '?')
-    return find(p + 2, "?>", 2);
-  if (left >= 4 && std::memcmp(p, "<!--", 4) == 0)
-    return find(p + 4, "-->", 3);
-  if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0)
-    return find(p + 9, "]]>", 3);
-  return nullptr;
 }
 
 /* The walks below follow how deeply elements nest as pugixml reads well-formed text,

@@ -298,7 +298,7 @@ int UsableProcessors()
 /* The thread that parses and reads the second half of a large scene: started by the
    first such read and kept for the program's life (never joined: its thread-local state,
    as its node memory cursor, lives as long), one job at a time. */
-class TXmlHelperThread final : public TXMLPartRunner {
+class TXmlHelperThread {
 public:
   static TXmlHelperThread &Get()
   {
@@ -326,11 +326,6 @@ public:
     FWake.notify_one();
     return true;
   }
-  bool TryStart(void (*Job)(void *Context), void *Context) override
-  {
-    std::function<void()> Run = [Job, Context] { Job(Context); };
-    return TryStart(Run);
-  }
 
   /* The first half's share of the bytes for the next read (main thread only): of the
      top-level nodes read, and of the text parsed in two parts. */
@@ -342,7 +337,7 @@ public:
   void NoteParseSpeeds(double First, double Second) { NoteSpeeds(FParseShare, First, Second); }
 
   /* Until the job that TryStart started has run. */
-  void Wait() override
+  void Wait()
   {
     std::unique_lock Lock(FMutex);
     FFinished.wait(Lock, [this] { return FDone; });
@@ -398,7 +393,8 @@ class TXmlHelperRunner final : public TXMLPartRunner {
 public:
   bool TryStart(void (*Job)(void *Context), void *Context) override
   {
-    return TXmlHelperThread::Get().TryStart(Job, Context);
+    std::function<void()> Run = [Job, Context] { Job(Context); };
+    return TXmlHelperThread::Get().TryStart(Run);
   }
   void Wait() override { TXmlHelperThread::Get().Wait(); }
 };
