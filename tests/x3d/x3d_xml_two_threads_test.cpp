@@ -268,6 +268,67 @@ TEST(X3DXmlTwoThreadsLarge, EveryNodeClassInBothHalves)
   EXPECT_EQ(Two.Error, One.Error);
 }
 
+/* Groups From to To: each USEs a node of the group three before it (across the runs the
+   threads read, a hole where it crosses one), every 50th DEFs a name again (a warning in
+   its place), and every group is followed by Comment. */
+std::string Groups(int From, int To, const std::string &Comment)
+{
+  std::string Body;
+  for (int G = From; G < To; ++G) {
+    const std::string N = std::to_string(G);
+    Body += "<Transform DEF='T" + (G % 50 == 7 ? std::to_string(G - 5) : N) + "' translation='" + N +
+            " 0 1'><Shape DEF='S" + N + "'><Box size='1 " + N + " 1'/></Shape>";
+    if (G >= 3)
+      Body += "<Shape USE='S" + std::to_string(G - 3) + "'/>";
+    Body += "</Transform>" + Comment;
+  }
+  return Body;
+}
+
+TEST(X3DXmlTwoThreadsLarge, OneThreadTakesOverTheEndOfTheOthersNodes)
+{
+  // Long comments make a run of few nodes in many bytes: its thread ends first and takes
+  // over the end of the other's nodes. Comments in the second half: the helper ends first
+  // (and takes over the end of the nodes of the first part of a text parsed in two); in
+  // the first half: the calling thread does. A statement among the nodes ends the runs
+  // there, wherever it falls.
+  const std::string Comment = "<!--" + std::string(1500, '-').replace(0, 1, " ") + " -->";
+  const std::string Route = "<ROUTE fromNode='T3' fromField='translation_changed' toNode='T4' "
+                            "toField='set_translation'/>";
+  const struct {
+    const char *Name;
+    std::string Body;
+  } Cases[] = {
+      {"comments in the second half", Groups(0, 300, "") + Groups(300, 340, Comment)},
+      {"comments in the first half", Groups(0, 40, Comment) + Groups(40, 340, "")},
+      {"comments in the second half, a statement",
+       Groups(0, 250, "") + Route + Groups(250, 300, "") + Groups(300, 340, Comment)},
+      {"comments in the first half, statements after",
+       Groups(0, 40, Comment) + Groups(40, 340, "") + Route + Route},
+      {"comments in the first half, a statement",
+       Groups(0, 40, Comment) + Groups(40, 300, "") + Route + Groups(300, 340, "")},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Text = SceneText(Case.Body);
+    const TReadAnswer One = ReadWith(Text, -1);
+    ASSERT_TRUE(One.Error.empty()) << One.Error;
+    ASSERT_NE(One.Warnings.find("used multiple times"), std::string::npos);
+    const Int64 TakenBefore = X3DXmlTakenOverRuns();
+    for (int Round = 0; Round < 6; ++Round)
+      for (const std::string &Read : {Text, Text + "<!-- whole -->"}) {
+        const TReadAnswer Two = ReadWith(Read, 0);
+        EXPECT_EQ(Two.TwoThreads, TwoProcessors());
+        EXPECT_EQ(Two.Written, One.Written);
+        EXPECT_EQ(Two.Warnings, One.Warnings);
+        EXPECT_EQ(Two.Error, One.Error);
+      }
+    if (TwoProcessors()) {
+      EXPECT_GT(X3DXmlTakenOverRuns(), TakenBefore);
+    }
+  }
+}
+
 TEST(X3DXmlTwoThreadsLarge, BelowTheThresholdOneThread)
 {
   const std::string Text = SceneText("<Group/><Group/><Group/>");

@@ -284,6 +284,8 @@ std::atomic<Int64> GParallelThreshold{1024 * 1024};
 // The reads that took the two threads, and those whose text was parsed in two parts.
 std::atomic<Int64> GTwoThreadReads{0};
 std::atomic<Int64> GTwoPartParses{0};
+// The runs that one thread took over from the other.
+std::atomic<Int64> GTakenOverRuns{0};
 
 /* The processors this process may run on (at least 1). */
 int UsableProcessors()
@@ -399,12 +401,14 @@ public:
   void Wait() override { TXmlHelperThread::Get().Wait(); }
 };
 
-/* Thrown by the helper's reader where a USE may name a node that the first half holds:
-   that top-level node is read again by the calling thread. */
+/* Thrown by a part's reader where a USE may name a node that an earlier run holds: that
+   top-level node is read again by the calling thread. */
 struct TXmlHole {};
 
-/* The second half of a scene's top-level nodes as the helper thread read it. */
-struct TXmlSecondHalf {
+/* A run of a scene's top-level nodes read with names of its own (by the helper thread,
+   or by the calling thread once its own run is read), joined after the calling thread's
+   in order: its nodes taken, its warnings written and its DEF bindings made then. */
+struct TXmlPart {
   struct TChild {
     TDOMElement Element;
     TX3DNode *Node = nullptr; // null: a hole (or not read)
@@ -415,7 +419,7 @@ struct TXmlSecondHalf {
     Integer UnknownFields = 0;
   };
   /* A DEF binding, to be made in the calling thread's names when its node is taken.
-     Rebound: the helper's names held the name for another node (the helper wrote the
+     Rebound: the part's names held the name for another node (the part wrote the
      warning about that). */
   struct TBinding {
     TX3DNode *Node;
@@ -425,37 +429,25 @@ struct TXmlSecondHalf {
     std::uint32_t Hash = 0; // TX3DNodeNames::PrefetchName's, when the join asked for it
   };
   std::vector<TChild> Children;
-  Integer FirstPosition = 0; // of the first child among the scene's
-  // The helper's part lies in the second part of a text parsed in two (First is its
-  // first child): the count of the calling thread's children is not known to it, so its
-  // children's positions count from FixedBase, moved in their place at the join.
-  bool Fixed = false;
-  static constexpr Integer FixedBase = Integer(1) << 30;
-  // The scene's first top-level node and the address (TopLevelAt) from which the helper's
-  // part starts, as the calling thread asks.
-  TDOMNode First;
-  std::uintptr_t Middle = 0;
-  // The calling thread's claim on the top-level elements: it reads those below the count,
-  // taken ClaimStep at a time. The helper seals it (Sealed, with the count of its own first
-  // element) at the first element it may take from Middle on.
-  static constexpr std::uint64_t Sealed = std::uint64_t(1) << 63;
-  static constexpr std::uint64_t ClaimStep = 64;
-  std::atomic<std::uint64_t> Claim{0};
-  // The helper's first node and its address (none: it took none); where the calling
-  // thread goes on after the join: the node after the last child the helper took (a
-  // statement, a ProtoInstance or none at the scene's end).
-  TDOMNode HelperFirst, ResumeAt;
-  std::uintptr_t HelperFirstAt = 0;
   std::vector<TBinding> Bindings;
   std::vector<TCapturedWarning> Warnings;
+  // The positions of its children count from Base (the count of the nodes before them is
+  // not known while it is read): set in their place at the join.
+  Integer Base = 0;
+  static constexpr Integer FirstBase = Integer(1) << 30, BaseSpan = Integer(1) << 28;
+  // Read (its children may be none): a run taken over from the other thread.
+  bool Taken = false;
+  // Where the walk goes on after it: the node after its last child (a statement, a
+  // ProtoInstance, the next run's first or none); AtStatement: it ended at a statement or
+  // ProtoInstance.
+  TDOMNode ResumeAt;
+  bool AtStatement = false;
   // After a hole, the nodes DEFed since the last one: a USE of any other node makes a hole
   // too (the hole, read later, may DEF its name again or USE the node itself, which must
   // come first).
   bool HadHole = false;
   std::unordered_set<const TX3DNode *> Fresh;
   bool NodeDestroyed = false;
-  std::atomic<bool> Cancelled{false};
-  double Seconds = 0; // the helper's reading
 
   void Destroyed(TX3DNode &) { NodeDestroyed = true; }
 
@@ -469,6 +461,88 @@ struct TXmlSecondHalf {
   }
 };
 
+/* A scene's top-level nodes read on two threads: the elements of a sequence, the scene's
+   children (or, of a text parsed in two, those of the first part, then those of the
+   second), in order. The calling thread claims them from the first on; the helper reads
+   from about the middle (Middle) up to the first statement or ProtoInstance. The thread
+   that ends its run first takes over the end of the other's, when enough is left: the
+   helper the end of the calling thread's claim (Front), the calling thread the end of the
+   helper's run (Tail). Places in the sequence are byte offsets (Offset). */
+struct TXmlTwoThreads {
+  using D = TDomReads<true>;
+  TXmlPart Helper, Front, Tail;
+  // The sequence: its first and last nodes; of a text in two, the first part's last and the
+  // second part's first (else null).
+  TDOMNode First, Last, FirstLast, SecondFirst;
+  // The addresses (TopLevelAt) of the first part's first and last nodes (or the scene's
+  // first and last), and of the second part's first; the offset at which the second part
+  // starts.
+  std::uintptr_t FirstLo = 0, FirstHi = 0, SecondLo = 0;
+  std::uint32_t SecondAt = 0;
+  // The offset from which the helper's run starts, as the calling thread asks.
+  std::uint32_t Middle = 0;
+  // The least bytes of a run taken over.
+  double TakeOverMinimum = 0;
+  // The calling thread's claim: bits 0 to 31 the offset up to which it claimed elements (it
+  // reads those before), taken ClaimStep bytes at a time; once Sealed by the helper, bits
+  // 32 to 62 the offset up to which it may claim (the helper's first element, or the
+  // Front's).
+  static constexpr std::uint64_t Sealed = std::uint64_t(1) << 63;
+  static constexpr std::uint32_t ClaimStep = 4096;
+  std::atomic<std::uint64_t> Claim{0};
+  // The helper's run: bits 0 to 31 the offset of the element it reads (all ones: its run
+  // ended), bits 32 to 63 that of the first element it may not read (the Tail's first; all
+  // ones: none).
+  static constexpr std::uint64_t Low = 0xFFFFFFFFu;
+  std::atomic<std::uint64_t> Progress{Low << 32};
+  // The offset of the calling thread's element (the helper's measure of its speed).
+  alignas(64) std::atomic<std::uint32_t> MainAt{0};
+  alignas(64) std::atomic<bool> Cancelled{false};
+  std::chrono::steady_clock::time_point MainStart, HelperStart;
+  // The helper's first element (set before the seal; none: it took none).
+  TDOMNode HelperFirst;
+  double HelperSeconds = 0; // the helper's reading
+
+  static std::uint32_t Claimed(std::uint64_t Word) { return static_cast<std::uint32_t>(Word); }
+  static std::uint32_t ClaimLimit(std::uint64_t Word)
+  {
+    return static_cast<std::uint32_t>(Word >> 32) & 0x7FFFFFFFu;
+  }
+  /* N's place: the bytes from the sequence's first to it, of the first part's buffer and
+     then of the second's. */
+  std::uint32_t Offset(TDOMNode N) const;
+  /* Whether N lies in the first part of a text in two. */
+  bool InFirstPart(TDOMNode N) const;
+  /* The node after N in the sequence (none after the last). */
+  TDOMNode Next(TDOMNode N) const
+  {
+    const TDOMNode After = D::NextSibling(N);
+    return !After && SecondFirst && N == FirstLast ? SecondFirst : After;
+  }
+  /* The node before N in the sequence (none before the first). */
+  TDOMNode Previous(TDOMNode N) const
+  {
+    if (N == First)
+      return TDOMNode();
+    if (SecondFirst && N == SecondFirst)
+      return FirstLast;
+    return PreviousSibling(N);
+  }
+  /* The sibling before N, or the last of its chain for the first. */
+  static TDOMNode PreviousSibling(TDOMNode N)
+  {
+    return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(N.Internal())->PrevSiblingCyclic));
+  }
+
+  /* Frees the nodes of every run (the helper finished). */
+  void FreeAll()
+  {
+    Front.FreeFrom(0);
+    Helper.FreeFrom(0);
+    Tail.FreeFrom(0);
+  }
+};
+
 /* The address in the parse buffer of a top-level node's name (a comment's text): in
    document order, so the difference of two measures the bytes between them. For a walk
    that checked xml_internal::RecordsKnown(). */
@@ -476,6 +550,20 @@ inline std::uintptr_t TopLevelAt(TDOMNode N)
 {
   const xml_internal::TNodeRecord *R = xml_internal::RecordOf(N.Internal());
   return reinterpret_cast<std::uintptr_t>(R->Name ? R->Name : R->Value);
+}
+
+std::uint32_t TXmlTwoThreads::Offset(TDOMNode N) const
+{
+  const std::uintptr_t At = TopLevelAt(N);
+  if (!SecondFirst || (At >= FirstLo && At <= FirstHi))
+    return static_cast<std::uint32_t>(At - FirstLo);
+  return SecondAt + static_cast<std::uint32_t>(At - SecondLo);
+}
+
+bool TXmlTwoThreads::InFirstPart(TDOMNode N) const
+{
+  const std::uintptr_t At = TopLevelAt(N);
+  return SecondFirst && At >= FirstLo && At <= FirstHi;
 }
 
 /* Asks for the first lines of Node (null: nothing), to be changed. */
@@ -682,121 +770,394 @@ private:
      ProtoInstance) are read by the helper thread while this one reads those before, into
      Root; Position counts them. With the text parsed in two parts (FRest), this thread
      reads the first part's nodes, then the two threads share the second part's the same
-     way. Answers
-     where the walk goes on: after the helper's nodes, or First when they are read as
-     usual (then FRest is still to be read after First's siblings). */
+     way. Whichever thread ends first takes over the end of the other's run. Answers
+     where the walk goes on: after the runs read on two threads, or First when they are
+     read as usual (then FRest is still to be read after First's siblings). */
   template <bool Known> TDOMNode NodesOnTwoThreads(TDOMNode First, TX3DRootNode &Root, Integer &Position)
   {
-    using D = TDomReads<Known>;
     // Nothing is scanned here: the helper finds its first node while this thread reads
-    // (and stops at the first statement; this thread meets those in its own part).
+    // (and stops at the first statement; this thread meets those in its own run).
     if constexpr (!Known)
       return First;
     const bool Fixed = static_cast<bool>(FRest);
-    // The chain whose elements the two threads claim: the scene's children, or (Fixed)
-    // those of the second part, after the first part's, which are all this thread's.
-    const TDOMNode Claimed = Fixed ? FRest : First;
-    if (!Claimed)
-      return First;
-    const TDOMNode Last(
-        xml_internal::StructOf(xml_internal::RecordOf(Claimed.Internal())->PrevSiblingCyclic));
-    const std::uintptr_t Start = TopLevelAt(Claimed), End = TopLevelAt(Last);
-    if (!Fixed && (!Start || End <= Start ||
-                   static_cast<Int64>(End - Start) < GParallelThreshold.load(std::memory_order_relaxed)))
+    if (!First)
       return First;
     TXmlHelperThread &Helper = TXmlHelperThread::Get();
-    TXmlSecondHalf Half;
-    Half.First = Claimed;
-    // This thread's share of the bytes: as the two threads' speeds were in the last such
-    // read (where they run, what else runs there).
-    const double Share = Helper.FirstShare();
-    if (Fixed) {
-      // The part of the second part's bytes that makes this thread's share.
-      const double Wanted =
-          Share * static_cast<double>(FParts.First + FParts.Second) - static_cast<double>(FParts.First);
-      Half.Middle =
-          Start + static_cast<std::uintptr_t>(std::clamp(Wanted, 0.0, static_cast<double>(End - Start)));
-      Half.Fixed = true;
-      Half.FirstPosition = TXmlSecondHalf::FixedBase;
+    TXmlTwoThreads Two;
+    Two.First = First;
+    Two.FirstLo = TopLevelAt(First);
+    if (Fixed && First != FRest) {
+      Two.FirstLast = TXmlTwoThreads::PreviousSibling(First);
+      Two.SecondFirst = FRest;
+      Two.Last = TXmlTwoThreads::PreviousSibling(FRest);
+      Two.FirstHi = TopLevelAt(Two.FirstLast);
+      Two.SecondLo = TopLevelAt(FRest);
+      Two.SecondAt =
+          static_cast<std::uint32_t>(std::min<std::uintptr_t>(Two.FirstHi - Two.FirstLo + 1, 0x7FFFFFFF));
     } else {
-      Half.Middle = Start + static_cast<std::uintptr_t>(static_cast<double>(End - Start) * Share);
-      Half.FirstPosition = Position;
+      Two.Last = TXmlTwoThreads::PreviousSibling(First);
+      Two.FirstHi = TopLevelAt(Two.Last);
     }
+    // The whole sequence's bytes, which its offsets must fit.
+    const std::uintptr_t Bytes =
+        Two.SecondFirst ? Two.SecondAt + (TopLevelAt(Two.Last) - Two.SecondLo) : Two.FirstHi - Two.FirstLo;
+    const Int64 Threshold = GParallelThreshold.load(std::memory_order_relaxed);
+    if (!Two.FirstLo || Two.FirstHi < Two.FirstLo || Two.SecondLo > TopLevelAt(Two.Last) ||
+        Bytes >= 0x7FFFFFFF || (!Fixed && (Bytes == 0 || static_cast<Int64>(Bytes) < Threshold)))
+      return First;
+    Two.TakeOverMinimum = static_cast<double>(Threshold) / 16;
+    // This thread's share of the bytes: as the two threads' speeds were in the last such
+    // read (where they run, what else runs there). The helper starts in the second part.
+    const double Share = Helper.FirstShare();
+    const double Wanted = Share * static_cast<double>(Bytes);
+    Two.Middle = static_cast<std::uint32_t>(
+        std::clamp(Wanted, static_cast<double>(Two.SecondAt), static_cast<double>(Bytes)));
+    Two.Helper.Base = TXmlPart::FirstBase;
+    Two.Front.Base = TXmlPart::FirstBase + TXmlPart::BaseSpan;
+    Two.Tail.Base = TXmlPart::FirstBase + 2 * TXmlPart::BaseSpan;
     // What the helper's names copy (base URL, version, units), taken here: the names of
     // this thread change meanwhile.
     const TX3DReader Settings(static_cast<const TX3DReader &>(FReader));
     const Integer Depth = FReader.NestingDepth();
-    std::function<void()> Job = [&Half, &Settings, Depth] { ReadSecondHalf<Known>(Half, Settings, Depth); };
+    Two.MainStart = std::chrono::steady_clock::now();
+    std::function<void()> Job = [&Two, &Settings, Depth] { ReadOnHelper(Two, Settings, Depth); };
     if (!Helper.TryStart(Job))
       return First;
     GTwoThreadReads.fetch_add(1, std::memory_order_relaxed);
-    const auto FirstStart = std::chrono::steady_clock::now();
-    // This thread's elements of the claimed chain: those below Limit, claimed or
-    // (SealSeen) the helper's first.
-    std::uint64_t Index = 0, Limit = 0;
-    bool SealSeen = false, InClaimed = !Fixed;
+    // This thread's elements: those before Limit, claimed.
+    std::uint32_t Limit = 0;
     TDOMNode Split;
     try {
-      for (TDOMNode N = First;; N = D::NextSibling(N)) {
-        if (!N) {
-          if (InClaimed)
-            break;
-          InClaimed = true;
-          N = Claimed;
-        }
-        const TDOMElement Child = D::AsElement(N);
+      for (TDOMNode N = First; N; N = Two.Next(N)) {
+        const TDOMElement Child = TXmlTwoThreads::D::AsElement(N);
         if (!Child)
           continue;
-        if (InClaimed && Index == Limit && !SealSeen) {
-          std::uint64_t Expected = Limit;
-          if (Half.Claim.compare_exchange_strong(Expected, Limit + TXmlSecondHalf::ClaimStep,
-                                                 std::memory_order_acq_rel))
-            Limit += TXmlSecondHalf::ClaimStep;
-          else {
-            SealSeen = true;
-            Limit = Expected & ~TXmlSecondHalf::Sealed;
+        const std::uint32_t At = Two.Offset(N);
+        if (At >= Limit) {
+          Limit = ClaimMore(Two, At);
+          if (At >= Limit) {
+            Split = N;
+            break;
           }
         }
-        if (InClaimed && Index == Limit) {
-          Split = N;
-          break;
-        }
-        const std::string_view Tag = D::TagName(Child);
+        const std::string_view Tag = TXmlTwoThreads::D::TagName(Child);
         if (IsStatementOrInstanceTag(Tag)) {
           // Read after its statements, the helper's nodes may read otherwise: this thread
           // reads them all, from here (in the second part: the walk goes on in it).
-          Half.Cancelled = true;
+          Two.Cancelled = true;
           Helper.Wait();
-          Half.FreeFrom(0);
-          if (InClaimed)
+          Two.FreeAll();
+          if (!Two.InFirstPart(N))
             FRest = TDOMNode();
           return N;
         }
-        TX3DNode *Node = TopLevelNode<Known>(Child);
+        Two.MainAt.store(At, std::memory_order_relaxed);
+        TX3DNode *Node = TopLevelNode<true>(Child);
         Node->SetPositionInParent(Position);
         Root.AddRootNode(Node, true);
         ++Position;
-        if (InClaimed)
-          ++Index;
       }
+      // The end of the helper's run, when it is far from its end.
+      if (Split)
+        TakeTail(Two, Settings, Depth);
     } catch (...) {
-      Half.Cancelled = true;
+      Two.Cancelled = true;
       Helper.Wait();
-      Half.FreeFrom(0);
+      Two.FreeAll();
       throw;
     }
     const double FirstSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - FirstStart).count();
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - Two.MainStart).count();
     Helper.Wait();
-    // The second part is read by now, or at the join below.
+    // The second part is read by now, or after where the walk goes on.
     FRest = TDOMNode();
-    if (!Split)
+    if (!Split) {
+      Two.FreeAll();
       return Split; // this thread read every top-level node (the helper took none)
-    const std::uintptr_t SplitAt = Half.HelperFirstAt;
-    const double Before = Fixed ? static_cast<double>(FParts.First) : 0.0;
-    Helper.NoteSpeeds((Before + static_cast<double>(SplitAt - Start)) / std::max(FirstSeconds, 1e-6),
-                      static_cast<double>(End - SplitAt) / std::max(Half.Seconds, 1e-6));
-    // The position of the helper's first child (Fixed: FixedBase in its positions).
+    }
+    NoteSpeeds(Helper, Two, Split, Bytes, FirstSeconds);
+    TDOMNode ResumeAt;
+    try {
+      ResumeAt = JoinParts(Two, Root, Position);
+    } catch (...) {
+      Two.FreeAll();
+      throw;
+    }
+    Two.FreeAll(); // the runs not joined
+    if (ResumeAt && Two.InFirstPart(ResumeAt))
+      FRest = Two.SecondFirst;
+    return ResumeAt;
+  }
+
+  /* The runs of Two into Root in order, up to the first that ends at a statement (the
+     nodes after it are read as on one thread); answers where the walk goes on. */
+  TDOMNode JoinParts(TXmlTwoThreads &Two, TX3DRootNode &Root, Integer &Position)
+  {
+    if (Two.Front.Taken) {
+      JoinPart(Two.Front, Root, Position);
+      if (Two.Front.AtStatement)
+        return Two.Front.ResumeAt;
+    }
+    JoinPart(Two.Helper, Root, Position);
+    if (!Two.Tail.Taken || Two.Helper.AtStatement)
+      return Two.Helper.ResumeAt;
+    JoinPart(Two.Tail, Root, Position);
+    return Two.Tail.ResumeAt;
+  }
+
+  /* The calling thread's claim for its element at offset At: the offset up to which it
+     claimed (At or less: none left to claim). */
+  static std::uint32_t ClaimMore(TXmlTwoThreads &Two, std::uint32_t At)
+  {
+    std::uint64_t Word = Two.Claim.load(std::memory_order_acquire);
+    for (;;) {
+      const std::uint32_t Bound =
+          Word & TXmlTwoThreads::Sealed ? TXmlTwoThreads::ClaimLimit(Word) : TXmlTwoThreads::Low;
+      if (At >= Bound)
+        return TXmlTwoThreads::Claimed(Word);
+      const std::uint32_t Next =
+          Bound - At <= TXmlTwoThreads::ClaimStep ? Bound : At + TXmlTwoThreads::ClaimStep;
+      if (Two.Claim.compare_exchange_weak(Word, (Word & ~TXmlTwoThreads::Low) | Next,
+                                          std::memory_order_acq_rel))
+        return Next;
+    }
+  }
+
+  /* The share of a run of Bytes left that the thread of Speed (bytes a second) takes
+     over from the thread of OtherSpeed: what makes both end at once; 0 when that is
+     below the minimum. */
+  static double TakenBytes(const TXmlTwoThreads &Two, double Bytes, double Speed, double OtherSpeed)
+  {
+    if (!(Speed > 0) || !(OtherSpeed > 0) || !(Bytes > 0))
+      return 0;
+    const double Taken = Bytes * Speed / (Speed + OtherSpeed);
+    return Taken >= Two.TakeOverMinimum && Taken > 0 ? Taken : 0;
+  }
+
+  /* The speeds of this read (bytes a second) for the next one's share. */
+  static void NoteSpeeds(TXmlHelperThread &Helper, const TXmlTwoThreads &Two, TDOMNode Split,
+                         std::uintptr_t Bytes, double FirstSeconds)
+  {
+    // This thread's bytes: its claim and the Tail; the helper's: the rest.
+    const double Total = static_cast<double>(Bytes);
+    double Main = static_cast<double>(Two.Offset(Split));
+    if (Two.Tail.Taken && !Two.Helper.AtStatement && !Two.Tail.Children.empty())
+      Main += Total - static_cast<double>(Two.Offset(Two.Tail.Children.front().Element));
+    Helper.NoteSpeeds(Main / std::max(FirstSeconds, 1e-6),
+                      std::max(Total - Main, 0.0) / std::max(Two.HelperSeconds, 1e-6));
+  }
+
+  /* Takes over the end of the helper's run, when enough of it is left, and reads it as
+     the Tail (on this thread, after its own run). */
+  static void TakeTail(TXmlTwoThreads &Two, const TX3DReader &Settings, Integer Depth)
+  {
+    using D = TXmlTwoThreads::D;
+    std::uint64_t Word = Two.Progress.load(std::memory_order_acquire);
+    const std::uint32_t At = static_cast<std::uint32_t>(Word);
+    if (At == TXmlTwoThreads::Low || !Two.HelperFirst)
+      return;
+    const auto Now = std::chrono::steady_clock::now();
+    const std::uint32_t HelperFrom = Two.Offset(Two.HelperFirst);
+    const double HelperSpeed = static_cast<double>(At - std::min(At, HelperFrom)) /
+                               std::chrono::duration<double>(Now - Two.HelperStart).count();
+    const double Speed =
+        static_cast<double>(HelperFrom) / std::chrono::duration<double>(Now - Two.MainStart).count();
+    const std::uint32_t EndAt = Two.Offset(Two.Last);
+    const double Taken =
+        TakenBytes(Two, static_cast<double>(EndAt - std::min(EndAt, At)), Speed, HelperSpeed);
+    if (!(Taken > 0))
+      return;
+    const double Target = static_cast<double>(EndAt) - Taken;
+    // The Tail's first: the first element at Target or after, past the helper's element.
+    TDOMNode Tail;
+    for (TDOMNode N = Two.Last; N; N = Two.Previous(N))
+      if (D::AsElement(N)) {
+        const std::uint32_t Offset = Two.Offset(N);
+        if (Offset <= At || static_cast<double>(Offset) < Target)
+          break;
+        Tail = N;
+      }
+    if (!Tail || IsStatementOrInstanceTag(D::TagName(D::AsElement(Tail))))
+      return;
+    const std::uint32_t TailAt = Two.Offset(Tail);
+    for (;;) {
+      if (static_cast<std::uint32_t>(Word) >= TailAt)
+        return; // the helper is there already, or its run ended
+      if (Two.Progress.compare_exchange_weak(
+              Word, (std::uint64_t(TailAt) << 32) | (Word & TXmlTwoThreads::Low), std::memory_order_acq_rel))
+        break;
+    }
+    GTakenOverRuns.fetch_add(1, std::memory_order_relaxed);
+    Two.Tail.Taken = true;
+    ReadPart(Two, Two.Tail, Tail, Settings, Depth, [](TDOMNode) { return true; });
+  }
+
+  /* The helper thread's job: its first node taken (TakeHelperPart), the top-level nodes
+     from there up to the first statement or ProtoInstance read as the Helper run (up to
+     the Tail, when the calling thread takes it over); then, when enough of the calling
+     thread's claim is left, its end read as the Front. */
+  static void ReadOnHelper(TXmlTwoThreads &Two, const TX3DReader &Main, Integer Depth)
+  {
+    SetThreadHelperFieldImages(true);
+    Two.HelperStart = std::chrono::steady_clock::now();
+    try {
+      if (TakeHelperPart(Two)) {
+        ReadPart(Two, Two.Helper, Two.HelperFirst, Main, Depth, [&Two](TDOMNode N) {
+          // Its run ends where the calling thread's Tail starts.
+          const std::uint32_t Offset = Two.Offset(N);
+          std::uint64_t Word = Two.Progress.load(std::memory_order_acquire);
+          for (;;) {
+            if (Offset >= (Word >> 32))
+              return false;
+            if (Two.Progress.compare_exchange_weak(Word, (Word & ~TXmlTwoThreads::Low) | Offset,
+                                                   std::memory_order_acq_rel))
+              return true;
+          }
+        });
+        Two.Progress.fetch_or(TXmlTwoThreads::Low, std::memory_order_acq_rel);
+        TakeFront(Two, Main, Depth);
+      }
+    } catch (...) {
+      // Only the set-up may raise here (out of memory): the children not read are holes.
+    }
+    Two.Progress.fetch_or(TXmlTwoThreads::Low, std::memory_order_acq_rel);
+    Two.HelperSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - Two.HelperStart).count();
+    ReleaseThreadNodeCreationState();
+  }
+
+  /* Takes over the end of the calling thread's claim, when enough of it is left, and
+     reads it as the Front (on the helper thread, after its own run). */
+  static void TakeFront(TXmlTwoThreads &Two, const TX3DReader &Main, Integer Depth)
+  {
+    using D = TXmlTwoThreads::D;
+    if (Two.Cancelled.load(std::memory_order_relaxed))
+      return;
+    const auto Now = std::chrono::steady_clock::now();
+    std::uint64_t Word = Two.Claim.load(std::memory_order_acquire);
+    const std::uint32_t Bound = TXmlTwoThreads::ClaimLimit(Word); // the helper's first
+    const std::uint32_t MainAt = std::min(Two.MainAt.load(std::memory_order_relaxed), Bound);
+    const TXmlPart &Own = Two.Helper;
+    const std::uint32_t OwnEnd = Own.Children.empty() ? Bound : Two.Offset(Own.Children.back().Element);
+    const double Speed = static_cast<double>(OwnEnd - std::min(OwnEnd, Bound)) /
+                         std::chrono::duration<double>(Now - Two.HelperStart).count();
+    const double MainSpeed =
+        static_cast<double>(MainAt) / std::chrono::duration<double>(Now - Two.MainStart).count();
+    const double Taken = TakenBytes(Two, static_cast<double>(Bound - MainAt), Speed, MainSpeed);
+    if (!(Taken > 0))
+      return;
+    const double Target = static_cast<double>(Bound) - Taken;
+    // Back from the helper's first to the Front's, none claimed.
+    TDOMNode Front = Two.HelperFirst;
+    for (TDOMNode N = Two.Previous(Two.HelperFirst); N; N = Two.Previous(N))
+      if (D::AsElement(N)) {
+        const std::uint32_t Offset = Two.Offset(N);
+        if (static_cast<double>(Offset) < Target || Offset < TXmlTwoThreads::Claimed(Word))
+          break;
+        Front = N;
+      }
+    for (;;) {
+      // Past what the calling thread claimed meanwhile.
+      while (Front != Two.HelperFirst && Two.Offset(Front) < TXmlTwoThreads::Claimed(Word))
+        do
+          Front = Two.Next(Front);
+        while (!D::AsElement(Front));
+      if (Front == Two.HelperFirst)
+        return;
+      const std::uint64_t Sealed =
+          TXmlTwoThreads::Sealed | (std::uint64_t(Two.Offset(Front)) << 32) | TXmlTwoThreads::Claimed(Word);
+      if (Two.Claim.compare_exchange_weak(Word, Sealed, std::memory_order_acq_rel))
+        break;
+    }
+    GTakenOverRuns.fetch_add(1, std::memory_order_relaxed);
+    Two.Front.Taken = true;
+    ReadPart(Two, Two.Front, Front, Main, Depth, [&Two, Bound](TDOMNode N) { return Two.Offset(N) < Bound; });
+  }
+
+  /* A run of top-level nodes from From on, up to the first statement or ProtoInstance or
+     the first element that Take refuses (it is asked once per element, in order), read as
+     Part's children with names and a node count of its own (Main's base URL, version and
+     units) and its warnings kept in Part. A child whose reading raised, made a node of a
+     class that not every thread may read, USEd a name the run does not hold (or, after a
+     hole, a node not DEFed since), or destroyed a node (whose names the calling thread's
+     reading would have lost) is a hole. */
+  template <class TTake>
+  static void ReadPart(TXmlTwoThreads &Two, TXmlPart &Part, TDOMNode From, const TX3DReader &Main,
+                       Integer Depth, TTake &&Take)
+  {
+    TNodeDestructionNotificationList Destructions;
+    Destructions.Add(TNodeDestructionNotification::Method<&TXmlPart::Destroyed>(&Part));
+    TNodeDestructionNotificationList *const FormerList = SetThreadNodeDestructionNotifications(&Destructions);
+    std::vector<TCapturedWarning> *const FormerCapture = SetThreadWarningCapture(&Part.Warnings);
+    Part.ResumeAt = From;
+    try {
+      TX3DReaderNames Reader(true, Main);
+      Reader.NestingDepth() = Depth;
+      TXmlReader XmlReader(Reader);
+      XmlReader.FHalf = &Part;
+      Integer Position = Part.Base;
+      using D = TXmlTwoThreads::D;
+      for (TDOMNode N = From; N; N = Two.Next(N)) {
+        if (Two.Cancelled.load(std::memory_order_relaxed))
+          break;
+        const TDOMElement Element = D::AsElement(N);
+        if (!Element) {
+          Part.ResumeAt = Two.Next(N);
+          continue;
+        }
+        const std::string_view Tag = D::TagName(Element);
+        if (IsStatementOrInstanceTag(Tag)) {
+          Part.AtStatement = true;
+          break;
+        }
+        if (!Take(N))
+          break;
+        TXmlPart::TChild &Child = Part.Children.emplace_back();
+        Child.Element = Element;
+        Part.ResumeAt = Two.Next(N);
+        const size_t Warnings = Part.Warnings.size(), Bindings = Part.Bindings.size();
+        const Int64 Nodes = Reader.NodesCreated();
+        const Integer UnknownFields = Reader.UnknownFields();
+        Part.NodeDestroyed = false;
+        TX3DNode *Node = nullptr;
+        try {
+          Node = XmlReader.TopLevelNode<true>(Child.Element);
+        } catch (...) {
+          Node = nullptr;
+        }
+        if (Node && Part.NodeDestroyed) {
+          Node->FreeIfUnused();
+          Node = nullptr;
+        }
+        if (!Node) {
+          Part.Warnings.resize(Warnings);
+          Part.Bindings.resize(Bindings);
+          Part.HadHole = true;
+          Part.Fresh.clear();
+        } else {
+          // Now, as on one thread: a later USE of the node sets its position again.
+          Node->SetPositionInParent(Position);
+          Child.Nodes = Reader.NodesCreated() - Nodes;
+          Child.UnknownFields = Reader.UnknownFields() - UnknownFields;
+        }
+        ++Position;
+        Child.Node = Node;
+        Child.WarningsEnd = Part.Warnings.size();
+        Child.BindingsEnd = Part.Bindings.size();
+      }
+    } catch (...) {
+      // Only the set-up may raise here (out of memory): the children not read are holes.
+    }
+    SetThreadWarningCapture(FormerCapture);
+    SetThreadNodeDestructionNotifications(FormerList);
+  }
+
+  /* Part's children into Root after the nodes before them (Position counts them): the
+     part's warnings and bindings in the order of a read on one thread; a hole, or a child
+     past the node limit, read here. */
+  void JoinPart(TXmlPart &Part, TX3DRootNode &Root, Integer &Position)
+  {
+    // The position of the part's first child.
     const Integer JoinPosition = Position;
     size_t I = 0;
     try {
@@ -806,25 +1167,25 @@ private:
       constexpr size_t PrefetchAhead = 8;
       TX3DNodeNames &Names = FReader.Nodes();
       size_t Prefetched = 0;
-      // The helper's nodes lie in the other processor's cache: those that AddRootNode
+      // The part's nodes may lie in the other processor's cache: those that AddRootNode
       // reads and changes are asked for a few children ahead.
       constexpr size_t NodesAhead = 6;
-      for (size_t K = 0; K < std::min(NodesAhead, Half.Children.size()); ++K)
-        PrefetchNode(Half.Children[K].Node);
-      for (; I < Half.Children.size(); ++I) {
-        if (I + NodesAhead < Half.Children.size())
-          PrefetchNode(Half.Children[I + NodesAhead].Node);
-        TXmlSecondHalf::TChild &Child = Half.Children[I];
+      for (size_t K = 0; K < std::min(NodesAhead, Part.Children.size()); ++K)
+        PrefetchNode(Part.Children[K].Node);
+      for (; I < Part.Children.size(); ++I) {
+        if (I + NodesAhead < Part.Children.size())
+          PrefetchNode(Part.Children[I + NodesAhead].Node);
+        TXmlPart::TChild &Child = Part.Children[I];
         TX3DNode *Node = Child.Node;
         if (Node && FReader.NodesCreated() + Child.Nodes <= FMaxNodes) {
-          // The helper's warnings and bindings, in the order of a read on one thread.
+          // The part's warnings and bindings, in the order of a read on one thread.
           for (; Binding < Child.BindingsEnd; ++Binding) {
             for (Prefetched = std::max(Prefetched, Binding);
-                 Prefetched < std::min(Binding + PrefetchAhead + 1, Half.Bindings.size()); ++Prefetched)
-              Half.Bindings[Prefetched].Hash = Names.PrefetchName(Half.Bindings[Prefetched].Name);
-            const TXmlSecondHalf::TBinding &B = Half.Bindings[Binding];
+                 Prefetched < std::min(Binding + PrefetchAhead + 1, Part.Bindings.size()); ++Prefetched)
+              Part.Bindings[Prefetched].Hash = Names.PrefetchName(Part.Bindings[Prefetched].Name);
+            const TXmlPart::TBinding &B = Part.Bindings[Binding];
             for (; Warning < B.WarningAt; ++Warning)
-              WriteWarning(Half.Warnings[Warning].Category, Half.Warnings[Warning].Message);
+              WriteWarning(Part.Warnings[Warning].Category, Part.Warnings[Warning].Message);
             if (B.Rebound) {
               std::vector<TCapturedWarning> Written;
               std::vector<TCapturedWarning> *const Former = SetThreadWarningCapture(&Written);
@@ -839,14 +1200,15 @@ private:
               Names.BindRecord(B.Node, true, B.Name, B.Hash);
           }
           for (; Warning < Child.WarningsEnd; ++Warning)
-            WriteWarning(Half.Warnings[Warning].Category, Half.Warnings[Warning].Message);
+            WriteWarning(Part.Warnings[Warning].Category, Part.Warnings[Warning].Message);
           FReader.CountNodesUnchecked(Child.Nodes);
           FReader.CountUnknownFields(Child.UnknownFields);
           Child.Node = nullptr;
-          // Still at the helper's top-level position (a later USE inside a node gave it
+          // Still at the part's top-level position (a later USE inside a node gave it
           // that node's): in its place among the scene's.
-          if (Half.Fixed && Node->PositionInParent() >= TXmlSecondHalf::FixedBase)
-            Node->SetPositionInParent(Node->PositionInParent() - TXmlSecondHalf::FixedBase + JoinPosition);
+          const Integer At = Node->PositionInParent();
+          if (At >= Part.Base && At - Part.Base < TXmlPart::BaseSpan)
+            Node->SetPositionInParent(At - Part.Base + JoinPosition);
           Root.AddRootNode(Node, true);
         } else {
           // A hole, or past the node limit: read here, as on one thread.
@@ -856,133 +1218,46 @@ private:
             Child.Node = nullptr;
             Node->FreeIfUnused();
           }
-          Node = TopLevelNode<Known>(Child.Element);
+          Node = TopLevelNode<true>(Child.Element);
           Node->SetPositionInParent(Position);
           Root.AddRootNode(Node, true);
         }
         ++Position;
       }
     } catch (...) {
-      Half.FreeFrom(I);
+      Part.FreeFrom(I);
       throw;
     }
-    return Half.ResumeAt;
   }
 
-  /* The helper thread's part: its first node taken (TakeHelperPart), the top-level
-     nodes from there up to the first statement or ProtoInstance read as Half's children,
-     with names and a node count of its own (Main's base URL, version and units) and its
-     warnings kept in Half. A child whose reading raised, made a node of a class that not
-     every thread may read, USEd a name the helper does not hold (or, after a hole, a node
-     not DEFed since), or destroyed a node (whose names the calling thread's reading would
-     have lost) is a hole. */
-  template <bool Known>
-  static void ReadSecondHalf(TXmlSecondHalf &Half, const TX3DReader &Main, Integer Depth)
+  /* The helper's first node: the first top-level element from Two.Middle on (not the
+     sequence's first) that the calling thread has not claimed, with Two.Claim sealed
+     there (HelperFirst set); false when none is left. */
+  static bool TakeHelperPart(TXmlTwoThreads &Two)
   {
-    TNodeDestructionNotificationList Destructions;
-    Destructions.Add(TNodeDestructionNotification::Method<&TXmlSecondHalf::Destroyed>(&Half));
-    TNodeDestructionNotificationList *const FormerList = SetThreadNodeDestructionNotifications(&Destructions);
-    std::vector<TCapturedWarning> *const FormerCapture = SetThreadWarningCapture(&Half.Warnings);
-    SetThreadHelperFieldImages(true);
-    const auto Start = std::chrono::steady_clock::now();
-    try {
-      TX3DReaderNames Reader(true, Main);
-      Reader.NestingDepth() = Depth;
-      TXmlReader XmlReader(Reader);
-      XmlReader.FHalf = &Half;
-      if (!TakeHelperPart<Known>(Half))
-        throw TXmlHole{}; // none taken: the calling thread reads every node
-      Integer Position = Half.FirstPosition;
-      using D = TDomReads<Known>;
-      for (TDOMNode N = Half.HelperFirst; N; N = D::NextSibling(N)) {
-        if (Half.Cancelled.load(std::memory_order_relaxed))
-          break;
-        const TDOMElement Element = D::AsElement(N);
-        if (!Element) {
-          Half.ResumeAt = D::NextSibling(N);
-          continue;
-        }
-        const std::string_view Tag = D::TagName(Element);
-        if (IsStatementOrInstanceTag(Tag))
-          break;
-        TXmlSecondHalf::TChild &Child = Half.Children.emplace_back();
-        Child.Element = Element;
-        Half.ResumeAt = D::NextSibling(N);
-        const size_t Warnings = Half.Warnings.size(), Bindings = Half.Bindings.size();
-        const Int64 Nodes = Reader.NodesCreated();
-        const Integer UnknownFields = Reader.UnknownFields();
-        Half.NodeDestroyed = false;
-        TX3DNode *Node = nullptr;
-        try {
-          Node = XmlReader.TopLevelNode<Known>(Child.Element);
-        } catch (...) {
-          Node = nullptr;
-        }
-        if (Node && Half.NodeDestroyed) {
-          Node->FreeIfUnused();
-          Node = nullptr;
-        }
-        if (!Node) {
-          Half.Warnings.resize(Warnings);
-          Half.Bindings.resize(Bindings);
-          Half.HadHole = true;
-          Half.Fresh.clear();
-        } else {
-          // Now, as on one thread: a later USE of the node sets its position again.
-          Node->SetPositionInParent(Position);
-          Child.Nodes = Reader.NodesCreated() - Nodes;
-          Child.UnknownFields = Reader.UnknownFields() - UnknownFields;
-        }
-        ++Position;
-        Child.Node = Node;
-        Child.WarningsEnd = Half.Warnings.size();
-        Child.BindingsEnd = Half.Bindings.size();
-      }
-    } catch (...) {
-      // Only the set-up may raise here (out of memory): the children not read are holes.
-    }
-    Half.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    SetThreadWarningCapture(FormerCapture);
-    SetThreadNodeDestructionNotifications(FormerList);
-    ReleaseThreadNodeCreationState();
-  }
-
-  /* The helper's first node: the first top-level element from Half.Middle on that the
-     calling thread has not claimed, with Half.Claim sealed there (HelperFirst,
-     HelperFirstAt, FirstPosition and ResumeAt set); false when none is left. */
-  template <bool Known> static bool TakeHelperPart(TXmlSecondHalf &Half)
-  {
-    using D = TDomReads<Known>;
-    TDOMNode N = Half.First;
-    std::uint64_t Index = 0;
-    for (; N; N = D::NextSibling(N))
-      if (D::AsElement(N)) {
-        if (Index > 0 && TopLevelAt(N) >= Half.Middle)
-          break;
-        if ((Index & 255) == 0 && Half.Cancelled.load(std::memory_order_relaxed))
-          return false;
-        ++Index;
-      }
-    std::uint64_t Claimed = Half.Claim.load(std::memory_order_acquire);
+    using D = TXmlTwoThreads::D;
+    TDOMNode N = Two.SecondFirst ? Two.SecondFirst : Two.Next(Two.First);
+    for (std::uint32_t Index = 0; N && (!D::AsElement(N) || Two.Offset(N) < Two.Middle); N = Two.Next(N))
+      if ((++Index & 255) == 0 && Two.Cancelled.load(std::memory_order_relaxed))
+        return false;
+    std::uint64_t Word = Two.Claim.load(std::memory_order_acquire);
     for (;;) {
       // Past the calling thread's claim.
-      for (; N && (Index < Claimed || !D::AsElement(N)); N = D::NextSibling(N))
-        if (D::AsElement(N))
-          ++Index;
+      for (; N && (!D::AsElement(N) || Two.Offset(N) < TXmlTwoThreads::Claimed(Word)); N = Two.Next(N)) {
+      }
       if (!N)
         return false;
-      if (Half.Claim.compare_exchange_strong(Claimed, TXmlSecondHalf::Sealed | Index,
-                                             std::memory_order_acq_rel))
-        break;
+      // Set before the seal: the calling thread reads it once it sees the seal.
+      Two.HelperFirst = N;
+      if (Two.Claim.compare_exchange_strong(Word,
+                                            TXmlTwoThreads::Sealed | (std::uint64_t(Two.Offset(N)) << 32) |
+                                                TXmlTwoThreads::Claimed(Word),
+                                            std::memory_order_acq_rel))
+        return true;
     }
-    Half.HelperFirst = Half.ResumeAt = N;
-    Half.HelperFirstAt = TopLevelAt(N);
-    if (!Half.Fixed)
-      Half.FirstPosition += static_cast<Integer>(Index);
-    return true;
   }
 
-  /* The helper's record of a DEF binding of Node (FHalf is set). */
+  /* A run's record of a DEF binding of Node (FHalf is set). */
   [[gnu::noinline]] void HalfBinding(TX3DNode *Node, const std::string &Name)
   {
     bool Finished;
@@ -1455,7 +1730,7 @@ private:
   // The document data asked for by the walk's elements.
   TXMLReadAhead FReadAhead;
   // Set in the helper thread's reader: its record of the second half.
-  TXmlSecondHalf *FHalf = nullptr;
+  TXmlPart *FHalf = nullptr;
   // The first of the scene's children in the second part of a text parsed in two (null:
   // none, or read), and the bytes of the parts.
   TDOMNode FRest;
@@ -1546,6 +1821,11 @@ Int64 X3DXmlTwoThreadReads()
 Int64 X3DXmlTwoPartParses()
 {
   return GTwoPartParses.load(std::memory_order_relaxed);
+}
+
+Int64 X3DXmlTakenOverRuns()
+{
+  return GTakenOverRuns.load(std::memory_order_relaxed);
 }
 
 TX3DRootNode *ParseXMLStatements(const TDOMElement &Element, TX3DReaderNames &Reader)

@@ -31,13 +31,17 @@ TX3DRootNode *LoadX3DXmlFromString(const std::string &Contents, const std::strin
    allows it is parsed in two parts at once (TXMLDocument::LoadFromStreamInParts), and
    each thread reads the top-level nodes of one part; else, when the scene's top-level
    children span that many bytes, the top-level nodes from about their middle on (those
-   before the first statement) are read by a second thread. */
+   before the first statement) are read by a second thread. The thread that ends first
+   takes over the end of the other's nodes when a sixteenth of that many bytes or more
+   are left to read. */
 Int64 X3DXmlParallelThreshold();
 void SetX3DXmlParallelThreshold(Int64 Bytes);
 /* How many reads so far took the two threads, and how many parsed their text in two
    parts. */
 Int64 X3DXmlTwoThreadReads();
 Int64 X3DXmlTwoPartParses();
+/* How many runs of top-level nodes so far one thread took over from the other. */
+Int64 X3DXmlTakenOverRuns();
 /* The statements (children) of Element, a Scene or a ProtoBody, into a new root node. */
 TX3DRootNode *ParseXMLStatements(const TDOMElement &Element, TX3DReaderNames &Reader);
 /* A field's value given as the content of Element: the child nodes of an SFNode or
