@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -434,14 +435,12 @@ struct TXmlPart {
   // The positions of its children count from Base (the count of the nodes before them is
   // not known while it is read): set in their place at the join.
   Integer Base = 0;
-  static constexpr Integer FirstBase = Integer(1) << 30, BaseSpan = Integer(1) << 28;
-  // Read (its children may be none): a run taken over from the other thread.
-  bool Taken = false;
+  static constexpr Integer FirstBase = Integer(1) << 30, BaseSpan = Integer(1) << 24;
   // Where the walk goes on after it: the node after its last child (a statement, a
-  // ProtoInstance, the next run's first or none); AtStatement: it ended at a statement or
-  // ProtoInstance.
+  // ProtoInstance, the next run's first or none); Stopped: it ended before its end, at a
+  // statement or ProtoInstance or with as many children as its positions allow.
   TDOMNode ResumeAt;
-  bool AtStatement = false;
+  bool Stopped = false;
   // After a hole, the nodes DEFed since the last one: a USE of any other node makes a hole
   // too (the hole, read later, may DEF its name again or USE the node itself, which must
   // come first).
@@ -465,12 +464,18 @@ struct TXmlPart {
    children (or, of a text parsed in two, those of the first part, then those of the
    second), in order. The calling thread claims them from the first on; the helper reads
    from about the middle (Middle) up to the first statement or ProtoInstance. The thread
-   that ends its run first takes over the end of the other's, when enough is left: the
-   helper the end of the calling thread's claim (Front), the calling thread the end of the
-   helper's run (Tail). Places in the sequence are byte offsets (Offset). */
+   that ends its run first takes over the end of the other's, when enough is left, in
+   pieces while the other is still far from its end: the helper the end of the calling
+   thread's claim (Fronts, each before the one taken before it), the calling thread the
+   end of the helper's run (Tails, likewise). Places in the sequence are byte offsets
+   (Offset). */
 struct TXmlTwoThreads {
   using D = TDomReads<true>;
-  TXmlPart Helper, Front, Tail;
+  static constexpr size_t MaxPieces = 8;
+  TXmlPart Helper;
+  std::deque<TXmlPart> Fronts, Tails;
+  // The offset of the first Tail's first element (taken last; none: Low).
+  std::uint32_t TailsFrom = 0xFFFFFFFFu;
   // The sequence: its first and last nodes; of a text in two, the first part's last and the
   // second part's first (else null).
   TDOMNode First, Last, FirstLast, SecondFirst;
@@ -534,12 +539,24 @@ struct TXmlTwoThreads {
     return TDOMNode(xml_internal::StructOf(xml_internal::RecordOf(N.Internal())->PrevSiblingCyclic));
   }
 
+  /* A new piece of Pieces, its children's positions counted from Base. */
+  static TXmlPart &NewPiece(std::deque<TXmlPart> &Pieces, Integer Base)
+  {
+    TXmlPart &Part = Pieces.emplace_back();
+    Part.Base = Base + static_cast<Integer>(Pieces.size() - 1) * TXmlPart::BaseSpan;
+    return Part;
+  }
+  static constexpr Integer FrontsBase = TXmlPart::FirstBase + TXmlPart::BaseSpan;
+  static constexpr Integer TailsBase = FrontsBase + static_cast<Integer>(MaxPieces) * TXmlPart::BaseSpan;
+
   /* Frees the nodes of every run (the helper finished). */
   void FreeAll()
   {
-    Front.FreeFrom(0);
+    for (TXmlPart &Part : Fronts)
+      Part.FreeFrom(0);
     Helper.FreeFrom(0);
-    Tail.FreeFrom(0);
+    for (TXmlPart &Part : Tails)
+      Part.FreeFrom(0);
   }
 };
 
@@ -813,8 +830,6 @@ private:
     Two.Middle = static_cast<std::uint32_t>(
         std::clamp(Wanted, static_cast<double>(Two.SecondAt), static_cast<double>(Bytes)));
     Two.Helper.Base = TXmlPart::FirstBase;
-    Two.Front.Base = TXmlPart::FirstBase + TXmlPart::BaseSpan;
-    Two.Tail.Base = TXmlPart::FirstBase + 2 * TXmlPart::BaseSpan;
     // What the helper's names copy (base URL, version, units), taken here: the names of
     // this thread change meanwhile.
     const TX3DReader Settings(static_cast<const TX3DReader &>(FReader));
@@ -859,7 +874,7 @@ private:
       }
       // The end of the helper's run, when it is far from its end.
       if (Split)
-        TakeTail(Two, Settings, Depth);
+        TakeTails(Two, Settings, Depth);
     } catch (...) {
       Two.Cancelled = true;
       Helper.Wait();
@@ -893,16 +908,20 @@ private:
      nodes after it are read as on one thread); answers where the walk goes on. */
   TDOMNode JoinParts(TXmlTwoThreads &Two, TX3DRootNode &Root, Integer &Position)
   {
-    if (Two.Front.Taken) {
-      JoinPart(Two.Front, Root, Position);
-      if (Two.Front.AtStatement)
-        return Two.Front.ResumeAt;
+    for (auto Front = Two.Fronts.rbegin(); Front != Two.Fronts.rend(); ++Front) {
+      JoinPart(*Front, Root, Position);
+      if (Front->Stopped)
+        return Front->ResumeAt;
     }
     JoinPart(Two.Helper, Root, Position);
-    if (!Two.Tail.Taken || Two.Helper.AtStatement)
+    if (Two.Tails.empty() || Two.Helper.Stopped)
       return Two.Helper.ResumeAt;
-    JoinPart(Two.Tail, Root, Position);
-    return Two.Tail.ResumeAt;
+    for (auto Tail = Two.Tails.rbegin(); Tail != Two.Tails.rend(); ++Tail) {
+      JoinPart(*Tail, Root, Position);
+      if (Tail->Stopped)
+        return Tail->ResumeAt;
+    }
+    return Two.Tails.front().ResumeAt;
   }
 
   /* The calling thread's claim for its element at offset At: the offset up to which it
@@ -938,64 +957,77 @@ private:
   static void NoteSpeeds(TXmlHelperThread &Helper, const TXmlTwoThreads &Two, TDOMNode Split,
                          std::uintptr_t Bytes, double FirstSeconds)
   {
-    // This thread's bytes: its claim and the Tail; the helper's: the rest.
+    // This thread's bytes: its claim and the Tails; the helper's: the rest.
     const double Total = static_cast<double>(Bytes);
     double Main = static_cast<double>(Two.Offset(Split));
-    if (Two.Tail.Taken && !Two.Helper.AtStatement && !Two.Tail.Children.empty())
-      Main += Total - static_cast<double>(Two.Offset(Two.Tail.Children.front().Element));
+    if (!Two.Tails.empty() && !Two.Helper.Stopped)
+      Main += Total - std::min(Total, static_cast<double>(Two.TailsFrom));
     Helper.NoteSpeeds(Main / std::max(FirstSeconds, 1e-6),
                       std::max(Total - Main, 0.0) / std::max(Two.HelperSeconds, 1e-6));
   }
 
   /* Takes over the end of the helper's run, when enough of it is left, and reads it as
-     the Tail (on this thread, after its own run). */
-  static void TakeTail(TXmlTwoThreads &Two, const TX3DReader &Settings, Integer Depth)
+     the Tails (on this thread, after its own run): a piece at a time, each before the
+     one before, while the helper is still far from it. */
+  static void TakeTails(TXmlTwoThreads &Two, const TX3DReader &Settings, Integer Depth)
   {
     using D = TXmlTwoThreads::D;
-    std::uint64_t Word = Two.Progress.load(std::memory_order_acquire);
-    const std::uint32_t At = static_cast<std::uint32_t>(Word);
-    if (At == TXmlTwoThreads::Low || !Two.HelperFirst)
+    if (!Two.HelperFirst)
       return;
-    const auto Now = std::chrono::steady_clock::now();
     const std::uint32_t HelperFrom = Two.Offset(Two.HelperFirst);
-    const double HelperSpeed = static_cast<double>(At - std::min(At, HelperFrom)) /
-                               std::chrono::duration<double>(Now - Two.HelperStart).count();
-    const double Speed =
-        static_cast<double>(HelperFrom) / std::chrono::duration<double>(Now - Two.MainStart).count();
-    const std::uint32_t EndAt = Two.Offset(Two.Last);
-    const double Taken =
-        TakenBytes(Two, static_cast<double>(EndAt - std::min(EndAt, At)), Speed, HelperSpeed);
-    if (!(Taken > 0))
-      return;
-    const double Target = static_cast<double>(EndAt) - Taken;
-    // The Tail's first: the first element at Target or after, past the helper's element.
-    TDOMNode Tail;
-    for (TDOMNode N = Two.Last; N; N = Two.Previous(N))
-      if (D::AsElement(N)) {
-        const std::uint32_t Offset = Two.Offset(N);
-        if (Offset <= At || static_cast<double>(Offset) < Target)
+    double Read = static_cast<double>(HelperFrom); // this thread's bytes so far
+    TDOMNode Before;                               // the last piece's first (none yet)
+    while (Two.Tails.size() < TXmlTwoThreads::MaxPieces) {
+      std::uint64_t Word = Two.Progress.load(std::memory_order_acquire);
+      const std::uint32_t At = static_cast<std::uint32_t>(Word);
+      if (At == TXmlTwoThreads::Low)
+        return;
+      const auto Now = std::chrono::steady_clock::now();
+      const double HelperSpeed = static_cast<double>(At - std::min(At, HelperFrom)) /
+                                 std::chrono::duration<double>(Now - Two.HelperStart).count();
+      const double Speed = Read / std::chrono::duration<double>(Now - Two.MainStart).count();
+      const std::uint32_t EndAt = Two.Offset(Before ? Before : Two.Last);
+      const double Taken =
+          TakenBytes(Two, static_cast<double>(EndAt - std::min(EndAt, At)), Speed, HelperSpeed);
+      if (!(Taken > 0))
+        return;
+      const double Target = static_cast<double>(EndAt) - Taken;
+      // The piece's first: the first element at Target or after, past the helper's element.
+      TDOMNode Tail;
+      for (TDOMNode N = Before ? Two.Previous(Before) : Two.Last; N; N = Two.Previous(N))
+        if (D::AsElement(N)) {
+          const std::uint32_t Offset = Two.Offset(N);
+          if (Offset <= At || static_cast<double>(Offset) < Target)
+            break;
+          Tail = N;
+        }
+      if (!Tail || IsStatementOrInstanceTag(D::TagName(D::AsElement(Tail))))
+        return;
+      const std::uint32_t TailAt = Two.Offset(Tail);
+      for (;;) {
+        if (static_cast<std::uint32_t>(Word) >= TailAt)
+          return; // the helper is there already, or its run ended
+        if (Two.Progress.compare_exchange_weak(Word,
+                                               (std::uint64_t(TailAt) << 32) | (Word & TXmlTwoThreads::Low),
+                                               std::memory_order_acq_rel))
           break;
-        Tail = N;
       }
-    if (!Tail || IsStatementOrInstanceTag(D::TagName(D::AsElement(Tail))))
-      return;
-    const std::uint32_t TailAt = Two.Offset(Tail);
-    for (;;) {
-      if (static_cast<std::uint32_t>(Word) >= TailAt)
-        return; // the helper is there already, or its run ended
-      if (Two.Progress.compare_exchange_weak(
-              Word, (std::uint64_t(TailAt) << 32) | (Word & TXmlTwoThreads::Low), std::memory_order_acq_rel))
-        break;
+      GTakenOverRuns.fetch_add(1, std::memory_order_relaxed);
+      TXmlPart &Part = TXmlTwoThreads::NewPiece(Two.Tails, TXmlTwoThreads::TailsBase);
+      const std::uint32_t End = Before ? EndAt : TXmlTwoThreads::Low;
+      ReadPart(Two, Part, Tail, Settings, Depth, [&Two, End](TDOMNode N) { return Two.Offset(N) < End; });
+      Two.TailsFrom = TailAt;
+      Read += static_cast<double>(EndAt - TailAt);
+      if (Part.Stopped)
+        return; // the walk goes on from there after the join
+      Before = Tail;
     }
-    GTakenOverRuns.fetch_add(1, std::memory_order_relaxed);
-    Two.Tail.Taken = true;
-    ReadPart(Two, Two.Tail, Tail, Settings, Depth, [](TDOMNode) { return true; });
   }
 
   /* The helper thread's job: its first node taken (TakeHelperPart), the top-level nodes
      from there up to the first statement or ProtoInstance read as the Helper run (up to
-     the Tail, when the calling thread takes it over); then, when enough of the calling
-     thread's claim is left, its end read as the Front. */
+     the Tails, when the calling thread takes them over); then, when enough of the
+     calling thread's claim is left, its end read as the Fronts. */
   static void ReadOnHelper(TXmlTwoThreads &Two, const TX3DReader &Main, Integer Depth)
   {
     SetThreadHelperFieldImages(true);
@@ -1015,7 +1047,7 @@ private:
           }
         });
         Two.Progress.fetch_or(TXmlTwoThreads::Low, std::memory_order_acq_rel);
-        TakeFront(Two, Main, Depth);
+        TakeFronts(Two, Main, Depth);
       }
     } catch (...) {
       // Only the set-up may raise here (out of memory): the children not read are holes.
@@ -1027,51 +1059,58 @@ private:
   }
 
   /* Takes over the end of the calling thread's claim, when enough of it is left, and
-     reads it as the Front (on the helper thread, after its own run). */
-  static void TakeFront(TXmlTwoThreads &Two, const TX3DReader &Main, Integer Depth)
+     reads it as the Fronts (on the helper thread, after its own run): a piece at a time,
+     each before the one before, while the calling thread is still far from it. */
+  static void TakeFronts(TXmlTwoThreads &Two, const TX3DReader &Main, Integer Depth)
   {
     using D = TXmlTwoThreads::D;
-    if (Two.Cancelled.load(std::memory_order_relaxed))
-      return;
-    const auto Now = std::chrono::steady_clock::now();
-    std::uint64_t Word = Two.Claim.load(std::memory_order_acquire);
-    const std::uint32_t Bound = TXmlTwoThreads::ClaimLimit(Word); // the helper's first
-    const std::uint32_t MainAt = std::min(Two.MainAt.load(std::memory_order_relaxed), Bound);
     const TXmlPart &Own = Two.Helper;
-    const std::uint32_t OwnEnd = Own.Children.empty() ? Bound : Two.Offset(Own.Children.back().Element);
-    const double Speed = static_cast<double>(OwnEnd - std::min(OwnEnd, Bound)) /
-                         std::chrono::duration<double>(Now - Two.HelperStart).count();
-    const double MainSpeed =
-        static_cast<double>(MainAt) / std::chrono::duration<double>(Now - Two.MainStart).count();
-    const double Taken = TakenBytes(Two, static_cast<double>(Bound - MainAt), Speed, MainSpeed);
-    if (!(Taken > 0))
-      return;
-    const double Target = static_cast<double>(Bound) - Taken;
-    // Back from the helper's first to the Front's, none claimed.
-    TDOMNode Front = Two.HelperFirst;
-    for (TDOMNode N = Two.Previous(Two.HelperFirst); N; N = Two.Previous(N))
-      if (D::AsElement(N)) {
-        const std::uint32_t Offset = Two.Offset(N);
-        if (static_cast<double>(Offset) < Target || Offset < TXmlTwoThreads::Claimed(Word))
-          break;
-        Front = N;
-      }
-    for (;;) {
-      // Past what the calling thread claimed meanwhile.
-      while (Front != Two.HelperFirst && Two.Offset(Front) < TXmlTwoThreads::Claimed(Word))
-        do
-          Front = Two.Next(Front);
-        while (!D::AsElement(Front));
-      if (Front == Two.HelperFirst)
+    const std::uint32_t HelperFrom = Two.Offset(Two.HelperFirst);
+    const std::uint32_t OwnEnd = Own.Children.empty() ? HelperFrom : Two.Offset(Own.Children.back().Element);
+    double Read = static_cast<double>(OwnEnd - std::min(OwnEnd, HelperFrom)); // this thread's bytes so far
+    TDOMNode Before = Two.HelperFirst;                                        // the last piece's first
+    while (Two.Fronts.size() < TXmlTwoThreads::MaxPieces && !Two.Cancelled.load(std::memory_order_relaxed)) {
+      const auto Now = std::chrono::steady_clock::now();
+      std::uint64_t Word = Two.Claim.load(std::memory_order_acquire);
+      const std::uint32_t Bound = TXmlTwoThreads::ClaimLimit(Word); // Before's offset
+      const std::uint32_t MainAt = std::min(Two.MainAt.load(std::memory_order_relaxed), Bound);
+      const double Speed = Read / std::chrono::duration<double>(Now - Two.HelperStart).count();
+      const double MainSpeed =
+          static_cast<double>(MainAt) / std::chrono::duration<double>(Now - Two.MainStart).count();
+      const double Taken = TakenBytes(Two, static_cast<double>(Bound - MainAt), Speed, MainSpeed);
+      if (!(Taken > 0))
         return;
-      const std::uint64_t Sealed =
-          TXmlTwoThreads::Sealed | (std::uint64_t(Two.Offset(Front)) << 32) | TXmlTwoThreads::Claimed(Word);
-      if (Two.Claim.compare_exchange_weak(Word, Sealed, std::memory_order_acq_rel))
-        break;
+      const double Target = static_cast<double>(Bound) - Taken;
+      // Back from Before to the piece's first, none claimed.
+      TDOMNode Front = Before;
+      for (TDOMNode N = Two.Previous(Before); N; N = Two.Previous(N))
+        if (D::AsElement(N)) {
+          const std::uint32_t Offset = Two.Offset(N);
+          if (static_cast<double>(Offset) < Target || Offset < TXmlTwoThreads::Claimed(Word))
+            break;
+          Front = N;
+        }
+      for (;;) {
+        // Past what the calling thread claimed meanwhile.
+        while (Front != Before && Two.Offset(Front) < TXmlTwoThreads::Claimed(Word))
+          do
+            Front = Two.Next(Front);
+          while (!D::AsElement(Front));
+        if (Front == Before)
+          return;
+        const std::uint64_t Sealed =
+            TXmlTwoThreads::Sealed | (std::uint64_t(Two.Offset(Front)) << 32) | TXmlTwoThreads::Claimed(Word);
+        if (Two.Claim.compare_exchange_weak(Word, Sealed, std::memory_order_acq_rel))
+          break;
+      }
+      GTakenOverRuns.fetch_add(1, std::memory_order_relaxed);
+      TXmlPart &Part = TXmlTwoThreads::NewPiece(Two.Fronts, TXmlTwoThreads::FrontsBase);
+      ReadPart(Two, Part, Front, Main, Depth, [&Two, Bound](TDOMNode N) { return Two.Offset(N) < Bound; });
+      Read += static_cast<double>(Bound - Two.Offset(Front));
+      if (Part.Stopped)
+        return; // the walk goes on from there after the join
+      Before = Front;
     }
-    GTakenOverRuns.fetch_add(1, std::memory_order_relaxed);
-    Two.Front.Taken = true;
-    ReadPart(Two, Two.Front, Front, Main, Depth, [&Two, Bound](TDOMNode N) { return Two.Offset(N) < Bound; });
   }
 
   /* A run of top-level nodes from From on, up to the first statement or ProtoInstance or
@@ -1106,8 +1145,9 @@ private:
           continue;
         }
         const std::string_view Tag = D::TagName(Element);
-        if (IsStatementOrInstanceTag(Tag)) {
-          Part.AtStatement = true;
+        if (IsStatementOrInstanceTag(Tag) ||
+            Part.Children.size() >= static_cast<size_t>(TXmlPart::BaseSpan)) {
+          Part.Stopped = true;
           break;
         }
         if (!Take(N))
