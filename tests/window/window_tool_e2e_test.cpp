@@ -33,6 +33,24 @@ std::string ReadOutput(const std::string &Name)
   return S.str();
 }
 
+/* The first viewable top-level window of Width x Height on the display, 0 when none. */
+Window FindWindow(Display *D, int Width, int Height)
+{
+  Window Root, Parent, *Children = nullptr, Found = 0;
+  unsigned Count = 0;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count))
+    return 0;
+  for (unsigned i = 0; i < Count && !Found; ++i) {
+    XWindowAttributes A{};
+    if (XGetWindowAttributes(D, Children[i], &A) && A.map_state == IsViewable && A.width == Width &&
+        A.height == Height)
+      Found = Children[i];
+  }
+  if (Children)
+    XFree(Children);
+  return Found;
+}
+
 } // namespace
 
 TEST(WindowTool, HelpListsTheStandardAndWindowOptions)
@@ -103,6 +121,17 @@ TEST(WindowTool, ShowsTypedKeysAndQuitsOnEscape)
     Out = ReadOutput(OutName);
   }
   ASSERT_TRUE(Has(Out, "open: 200x150 at 0,0")) << Out;
+  // Typed only once the window is on the screen (a busy machine may map it late).
+  Display *D = XOpenDisplay(Server.Name.c_str());
+  ASSERT_NE(D, nullptr);
+  Window W = 0;
+  for (int i = 0; i < 1000 && !W; ++i) {
+    W = FindWindow(D, 200, 150);
+    if (!W)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(D);
+  ASSERT_NE(W, 0u) << ReadOutput(OutName);
 
   const std::vector<std::string> Env = {"DISPLAY=" + Server.Name};
   // Without a window manager the keyboard focus follows the pointer.
@@ -129,28 +158,6 @@ TEST(WindowTool, ShowsTypedKeysAndQuitsOnEscape)
   EXPECT_TRUE(Has(Out, "press: key Escape, character Esc\n"));
   EXPECT_TRUE(Has(Out, "closed\n"));
 }
-
-namespace {
-
-/* The first viewable top-level window of Width x Height on the display, 0 when none. */
-Window FindWindow(Display *D, int Width, int Height)
-{
-  Window Root, Parent, *Children = nullptr, Found = 0;
-  unsigned Count = 0;
-  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count))
-    return 0;
-  for (unsigned i = 0; i < Count && !Found; ++i) {
-    XWindowAttributes A{};
-    if (XGetWindowAttributes(D, Children[i], &A) && A.map_state == IsViewable && A.width == Width &&
-        A.height == Height)
-      Found = Children[i];
-  }
-  if (Children)
-    XFree(Children);
-  return Found;
-}
-
-} // namespace
 
 // Another client destroys the window (a window manager going down, xkill of a
 // frame): the program takes it as a close and ends.
