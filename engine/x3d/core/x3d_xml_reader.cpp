@@ -22,6 +22,10 @@
 
 #include <sched.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
@@ -325,7 +329,9 @@ public:
       return false;
     FBusy = true;
     FDone = false;
+    FDoneSeen.store(false, std::memory_order_relaxed);
     FJob = std::move(Job);
+    FJobSeen.store(true, std::memory_order_release);
     FWake.notify_one();
     return true;
   }
@@ -342,6 +348,8 @@ public:
   /* Until the job that TryStart started has run. */
   void Wait()
   {
+    // A job is mostly waited for near its end: a short spin spares a sleep and a wake.
+    SpinUntil(FDoneSeen, WaitSpin);
     std::unique_lock Lock(FMutex);
     FFinished.wait(Lock, [this] { return FDone; });
     FBusy = false;
@@ -359,23 +367,45 @@ private:
   void Loop()
   {
     for (;;) {
+      // A read's jobs come one after the other (the second part's parse, then its
+      // nodes): a short spin before sleeping spares a wake between them, which on a
+      // busy machine may take a millisecond.
+      SpinUntil(FJobSeen, NextJobSpin);
       std::function<void()> Job;
       {
         std::unique_lock Lock(FMutex);
         FWake.wait(Lock, [this] { return static_cast<bool>(FJob); });
         Job = std::move(FJob);
         FJob = nullptr;
+        FJobSeen.store(false, std::memory_order_relaxed);
       }
       Job(); // catches everything itself
       std::lock_guard Lock(FMutex);
       FDone = true;
+      FDoneSeen.store(true, std::memory_order_release);
       FFinished.notify_all();
     }
   }
 
+  /* Spins until Flag is set, for at most Limit. */
+  static void SpinUntil(const std::atomic<bool> &Flag, std::chrono::microseconds Limit)
+  {
+    const auto Until = std::chrono::steady_clock::now() + Limit;
+    for (unsigned I = 1; !Flag.load(std::memory_order_acquire); ++I) {
+#if defined(__SSE2__)
+      _mm_pause();
+#endif
+      if (I % 64 == 0 && std::chrono::steady_clock::now() >= Until)
+        return;
+    }
+  }
+  static constexpr std::chrono::microseconds WaitSpin{500}, NextJobSpin{1000};
+
   std::mutex FMutex;
   std::condition_variable FWake, FFinished;
   std::function<void()> FJob;
+  // FJob set, FDone set: what the spins look at.
+  std::atomic<bool> FJobSeen{false}, FDoneSeen{false};
   static void NoteSpeeds(double &Share, double First, double Second)
   {
     if (First > 0 && Second > 0)
