@@ -169,19 +169,7 @@ private:
 /* The game's window: the viewable top-level window of 1280 x 720; 0 when none. */
 Window GameWindow(Display *D)
 {
-  Window Root, Parent, *Children = nullptr, Found = 0;
-  unsigned Count = 0;
-  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count))
-    return 0;
-  for (unsigned i = 0; i < Count && !Found; ++i) {
-    XWindowAttributes A{};
-    if (XGetWindowAttributes(D, Children[i], &A) && A.map_state == IsViewable && A.width == 1280 &&
-        A.height == 720)
-      Found = Children[i];
-  }
-  if (Children)
-    XFree(Children);
-  return Found;
+  return FindViewableWindow(D, 1280, 720);
 }
 
 /* What a window manager does when the player closes the window: WM_DELETE_WINDOW. */

@@ -134,4 +134,22 @@ private:
   Display *FKeepAlive = nullptr;
 };
 
+/* The first viewable top-level window of Width x Height on the display, 0 when none. */
+inline Window FindViewableWindow(Display *D, int Width, int Height)
+{
+  Window Root, Parent, *Children = nullptr, Found = 0;
+  unsigned Count = 0;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count))
+    return 0;
+  for (unsigned i = 0; i < Count && !Found; ++i) {
+    XWindowAttributes A{};
+    if (XGetWindowAttributes(D, Children[i], &A) && A.map_state == IsViewable && A.width == Width &&
+        A.height == Height)
+      Found = Children[i];
+  }
+  if (Children)
+    XFree(Children);
+  return Found;
+}
+
 } // namespace zelmar::test

@@ -33,24 +33,6 @@ std::string ReadOutput(const std::string &Name)
   return S.str();
 }
 
-/* The first viewable top-level window of Width x Height on the display, 0 when none. */
-Window FindWindow(Display *D, int Width, int Height)
-{
-  Window Root, Parent, *Children = nullptr, Found = 0;
-  unsigned Count = 0;
-  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count))
-    return 0;
-  for (unsigned i = 0; i < Count && !Found; ++i) {
-    XWindowAttributes A{};
-    if (XGetWindowAttributes(D, Children[i], &A) && A.map_state == IsViewable && A.width == Width &&
-        A.height == Height)
-      Found = Children[i];
-  }
-  if (Children)
-    XFree(Children);
-  return Found;
-}
-
 } // namespace
 
 TEST(WindowTool, HelpListsTheStandardAndWindowOptions)
@@ -126,7 +108,7 @@ TEST(WindowTool, ShowsTypedKeysAndQuitsOnEscape)
   ASSERT_NE(D, nullptr);
   Window W = 0;
   for (int i = 0; i < 1000 && !W; ++i) {
-    W = FindWindow(D, 200, 150);
+    W = FindViewableWindow(D, 200, 150);
     if (!W)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -182,7 +164,7 @@ TEST(WindowTool, EndsWhenAnotherClientDestroysItsWindow)
   Window W = 0;
   for (int i = 0; i < 1000 && !W; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    W = FindWindow(D, 200, 150);
+    W = FindViewableWindow(D, 200, 150);
   }
   ASSERT_NE(W, 0u) << ReadOutput(OutName);
   std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few frames drawn
