@@ -8,8 +8,9 @@
 // each (the thread's CPU clock, the reading on one thread; freeing the graph and the
 // document not counted) and their ratio; BM_X3DXmlReadRatioWall the same by the steady clock (a read on two
 // threads counts whole, its waiting too), beside the CPU time of the process's threads in such a read and the
-// steady clock's time of a read on one thread (the two-thread reading off); the next two report each alone in
-// the usual form, and BM_X3DXmlReadOneGroup the engine's reading of the same nodes under one Group.
+// steady clock's time of a read on one thread (the two-thread reading off), and the median of each round's
+// read over the bare parse just before it (pair_median); the next two report each alone in the usual form,
+// and BM_X3DXmlReadOneGroup the engine's reading of the same nodes under one Group.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -159,14 +161,22 @@ BENCHMARK(BM_X3DXmlReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_X3DXmlReadRatioWall(benchmark::State &State)
 {
   double Pugi = 1e30, Engine = 1e30, EngineCpu = 1e30, OneThread = 1e30;
+  // Each round's read against the bare parse just before it: on a machine whose speed
+  // drifts, the median of these pairs holds better than the ratio of the minima.
+  std::vector<double> Pairs;
   for (auto _ : State)
-    for (int Round = 0; Round < 5; ++Round) {
-      Pugi = std::min(Pugi, PugixmlRound(State, WallSeconds));
-      Engine = std::min(Engine, EngineRound(Text(), WallSeconds));
+    for (int Round = 0; Round < 7; ++Round) {
+      const double RoundPugi = PugixmlRound(State, WallSeconds);
+      const double RoundEngine = EngineRound(Text(), WallSeconds);
+      Pairs.push_back(RoundEngine / RoundPugi);
+      Pugi = std::min(Pugi, RoundPugi);
+      Engine = std::min(Engine, RoundEngine);
       EngineCpu = std::min(EngineCpu, EngineRound(Text(), ProcessSeconds));
       const TOneThreadRead OneThreadOnly;
       OneThread = std::min(OneThread, EngineRound(Text(), WallSeconds));
     }
+  std::sort(Pairs.begin(), Pairs.end());
+  State.counters["pair_median"] = Pairs.empty() ? 0 : Pairs[Pairs.size() / 2];
   State.counters["pugixml_ms"] = Pugi * 1e3;
   State.counters["engine_ms"] = Engine * 1e3;
   State.counters["engine_cpu_ms"] = EngineCpu * 1e3;
