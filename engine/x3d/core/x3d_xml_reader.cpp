@@ -1034,16 +1034,19 @@ private:
       if (!Tail || IsStatementOrInstanceTag(D::TagName(D::AsElement(Tail))))
         return;
       const std::uint32_t TailAt = Two.Offset(Tail);
+      // Made before the stop is set: once it is, the piece must be read.
+      TXmlPart &Part = TXmlTwoThreads::NewPiece(Two.Tails, TXmlTwoThreads::TailsBase);
       for (;;) {
-        if (static_cast<std::uint32_t>(Word) >= TailAt)
+        if (static_cast<std::uint32_t>(Word) >= TailAt) {
+          Two.Tails.pop_back();
           return; // the helper is there already, or its run ended
+        }
         if (Two.Progress.compare_exchange_weak(Word,
                                                (std::uint64_t(TailAt) << 32) | (Word & TXmlTwoThreads::Low),
                                                std::memory_order_acq_rel))
           break;
       }
       GTakenOverRuns.fetch_add(1, std::memory_order_relaxed);
-      TXmlPart &Part = TXmlTwoThreads::NewPiece(Two.Tails, TXmlTwoThreads::TailsBase);
       const std::uint32_t End = Before ? EndAt : TXmlTwoThreads::Low;
       ReadPart(Two, Part, Tail, Settings, Depth, [&Two, End](TDOMNode N) { return Two.Offset(N) < End; });
       Two.TailsFrom = TailAt;
@@ -1120,21 +1123,24 @@ private:
             break;
           Front = N;
         }
+      // Made before the claim is lowered: once it is, the piece must be read.
+      TXmlPart &Part = TXmlTwoThreads::NewPiece(Two.Fronts, TXmlTwoThreads::FrontsBase);
       for (;;) {
         // Past what the calling thread claimed meanwhile.
         while (Front != Before && Two.Offset(Front) < TXmlTwoThreads::Claimed(Word))
           do
             Front = Two.Next(Front);
           while (!D::AsElement(Front));
-        if (Front == Before)
+        if (Front == Before) {
+          Two.Fronts.pop_back();
           return;
+        }
         const std::uint64_t Sealed =
             TXmlTwoThreads::Sealed | (std::uint64_t(Two.Offset(Front)) << 32) | TXmlTwoThreads::Claimed(Word);
         if (Two.Claim.compare_exchange_weak(Word, Sealed, std::memory_order_acq_rel))
           break;
       }
       GTakenOverRuns.fetch_add(1, std::memory_order_relaxed);
-      TXmlPart &Part = TXmlTwoThreads::NewPiece(Two.Fronts, TXmlTwoThreads::FrontsBase);
       ReadPart(Two, Part, Front, Main, Depth, [&Two, Bound](TDOMNode N) { return Two.Offset(N) < Bound; });
       Read += static_cast<double>(Bound - Two.Offset(Front));
       if (Part.Stopped)
@@ -1216,7 +1222,9 @@ private:
         Child.BindingsEnd = Part.Bindings.size();
       }
     } catch (...) {
-      // Only the set-up may raise here (out of memory): the children not read are holes.
+      // Only the set-up or a child's entry may raise here (out of memory): the run ends
+      // there, and the walk goes on from ResumeAt after the join.
+      Part.Stopped = true;
     }
     SetThreadWarningCapture(FormerCapture);
     SetThreadNodeDestructionNotifications(FormerList);
