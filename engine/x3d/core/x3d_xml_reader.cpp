@@ -1083,7 +1083,7 @@ private:
         TakeFronts(Two, Main, Depth);
       }
     } catch (...) {
-      // Only the set-up may raise here (out of memory): the children not read are holes.
+      // Only a piece's entry may raise here (out of memory), before its claim was moved.
     }
     Two.Progress.fetch_or(TXmlTwoThreads::Low, std::memory_order_acq_rel);
     Two.HelperSeconds =
