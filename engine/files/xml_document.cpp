@@ -21,6 +21,7 @@
 #include "engine/base/large_blocks.h"
 #include "engine/base/limits.h"
 #include "engine/base/stream_utils.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/download.h"
 #include "engine/files/file_monitor.h"
 #include "engine/files/mime_types.h"
@@ -344,10 +345,8 @@ bool IsUtf8Text(const char *Text, size_t Size)
   const size_t quoteEnd = quote == std::string_view::npos ? quote : decl.find(decl[quote], quote + 1);
   if (quoteEnd == std::string_view::npos)
     return false;
-  std::string name(decl.substr(quote + 1, quoteEnd - quote - 1));
-  for (char &c : name)
-    c = static_cast<char>((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c);
-  return name == "utf-8" || name == "utf8";
+  const std::string_view name = decl.substr(quote + 1, quoteEnd - quote - 1);
+  return SameTexts(name, "utf-8", true) || SameTexts(name, "utf8", true);
 }
 
 /* The end tag that ends the text before End, past white space ("</Name>", white space

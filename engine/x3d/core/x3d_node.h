@@ -34,7 +34,8 @@
 // it with FreeIfUnused (or FreeIfUnusedAndNil, NodeRelease). Node destructors are
 // protected: the destruction notifications must see the whole object.
 //
-// Main thread only.
+// Main thread only, but for node creation: the XML reader makes the nodes of a large
+// file on a helper thread too (what creation keeps between nodes is per thread).
 
 #include <atomic>
 #include <cstddef>

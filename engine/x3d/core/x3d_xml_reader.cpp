@@ -670,11 +670,7 @@ public:
 
   /* The scene's children that follow those of the Scene element given to Statements: the
      second part of a text parsed in two, from First (TXMLDocument::LoadFromStreamInParts). */
-  void SetRest(TDOMNode First, TXMLParts Parts)
-  {
-    FRest = First;
-    FParts = Parts;
-  }
+  void SetRest(TDOMNode First) { FRest = First; }
 
   /* The containerField attribute of an element read as a node, when it has one (else its
      node's ContainerFieldForParent applies). */
@@ -1160,12 +1156,16 @@ private:
   static void ReadPart(TXmlTwoThreads &Two, TXmlPart &Part, TDOMNode From, const TX3DReader &Main,
                        Integer Depth, TTake &&Take)
   {
-    TNodeDestructionNotificationList Destructions;
-    Destructions.Add(TNodeDestructionNotification::Method<&TXmlPart::Destroyed>(&Part));
-    TNodeDestructionNotificationList *const FormerList = SetThreadNodeDestructionNotifications(&Destructions);
-    std::vector<TCapturedWarning> *const FormerCapture = SetThreadWarningCapture(&Part.Warnings);
     Part.ResumeAt = From;
+    TNodeDestructionNotificationList Destructions;
+    TNodeDestructionNotificationList *FormerList = nullptr;
+    std::vector<TCapturedWarning> *FormerCapture = nullptr;
+    bool Captured = false;
     try {
+      Destructions.Add(TNodeDestructionNotification::Method<&TXmlPart::Destroyed>(&Part));
+      FormerList = SetThreadNodeDestructionNotifications(&Destructions);
+      FormerCapture = SetThreadWarningCapture(&Part.Warnings);
+      Captured = true;
       TX3DReaderNames Reader(true, Main);
       Reader.NestingDepth() = Depth;
       TXmlReader XmlReader(Reader);
@@ -1226,8 +1226,10 @@ private:
       // there, and the walk goes on from ResumeAt after the join.
       Part.Stopped = true;
     }
-    SetThreadWarningCapture(FormerCapture);
-    SetThreadNodeDestructionNotifications(FormerList);
+    if (Captured) {
+      SetThreadWarningCapture(FormerCapture);
+      SetThreadNodeDestructionNotifications(FormerList);
+    }
   }
 
   /* Part's children into Root after the nodes before them (Position counts them): the
@@ -1810,9 +1812,8 @@ private:
   // Set in the helper thread's reader: its record of the second half.
   TXmlPart *FHalf = nullptr;
   // The first of the scene's children in the second part of a text parsed in two (null:
-  // none, or read), and the bytes of the parts.
+  // none, or read).
   TDOMNode FRest;
-  TXMLParts FParts;
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
@@ -1958,7 +1959,7 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
     TXmlReader XmlReader(Reader);
     if (Parts.Second > 0) {
       GTwoPartParses.fetch_add(1, std::memory_order_relaxed);
-      XmlReader.SetRest(Rest.DocumentNode().FirstChild(), Parts);
+      XmlReader.SetRest(Rest.DocumentNode().FirstChild());
     }
     // The head's units change how the scene is read: read it first.
     ReadHead(X3D, *Header, Reader);
