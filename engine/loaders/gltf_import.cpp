@@ -1141,11 +1141,17 @@ private:
       else
         IndexFieldOf(Geometry)->SendList(List);
     }
-    if (auto *Lines = dynamic_cast<TLineSetNode *>(Geometry))
-      if (Lines->Mode() != lmPair && PointCount >= 0) {
-        const std::int32_t Counts[1] = {PointCount};
-        Lines->SetVertexCount(Counts);
-      }
+    // Without indices a strip, fan or line strip runs through all the points.
+    if (PointCount >= 0) {
+      const std::int32_t Counts[1] = {PointCount};
+      if (auto *Lines = dynamic_cast<TLineSetNode *>(Geometry)) {
+        if (Lines->Mode() != lmPair)
+          Lines->SetVertexCount(Counts);
+      } else if (auto *Strips = dynamic_cast<TTriangleStripSetNode *>(Geometry))
+        Strips->SetStripCount(Counts);
+      else if (auto *Fans = dynamic_cast<TTriangleFanSetNode *>(Geometry))
+        Fans->SetFanCount(Counts);
+    }
 
     TAppearanceNode *Appearance = DefaultAppearance;
     bool Solid = true;

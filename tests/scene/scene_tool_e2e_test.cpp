@@ -83,6 +83,21 @@ TEST(SceneTool, InfoOfAnInstalledVrmlFile)
       << R.Output;
 }
 
+TEST(SceneTool, GltfStripsAndFansWithAndWithoutIndicesGiveTheirTriangles)
+{
+  const std::string Dir = "/usr/share/assimp/models/glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/";
+  if (!std::filesystem::exists(Dir))
+    GTEST_SKIP() << "assimp-testmodels is not installed";
+  // Each is a square of two triangles: 04 a strip and 05 a fan without indices, 11 and
+  // 12 the same with indices, 06 and 13 a triangle list.
+  for (const char *Name : {"04", "05", "06", "11", "12", "13"}) {
+    const std::string File = Dir + "Mesh_PrimitiveMode_" + Name + ".gltf";
+    const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", File});
+    ASSERT_EQ(R.ExitStatus, 0) << Name << ": " << R.Error;
+    EXPECT_NE(R.Output.find("\ntriangles: 2\n"), std::string::npos) << Name << ": " << R.Output;
+  }
+}
+
 TEST(SceneTool, BadInput)
 {
   TTempDir Dir;
