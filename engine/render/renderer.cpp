@@ -67,6 +67,9 @@ TAbstractOneSidedMaterialNode *OneSidedMaterial(TAbstractMaterialNode *Material)
   return dynamic_cast<TAbstractOneSidedMaterialNode *>(Material);
 }
 
+TColorSpace ColorSpace = csSRGB;
+TToneMapping ToneMapping = tmNone;
+
 TShapeMaterial ShapeMaterial(TShape &Shape)
 {
   TShapeMaterial M;
@@ -470,7 +473,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   } ShaderBusy{FShaderBusy, FShaderBusy};
   FShaderBusy = true;
   Shader.Clear();
-  Shader.ToneMapping = tmNone;
+  Shader.ToneMapping = ToneMapping;
   Shader.ClipPlanesFixedFunction = false;
   static const Integer DefaultMaxSkinJoints = TShader().MaxSkinJoints;
   Shader.MaxSkinJoints = DefaultMaxSkinJoints;
@@ -483,6 +486,9 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Shader.BuggyShaderBumpMappingNumSteps = Version->BuggyShaderBumpMappingNumSteps;
   }
   Shader.LightingModel = Lit ? Material.LightingModel : lmUnlit;
+  // Before the textures are enabled: their colours are read into linear values.
+  Shader.GammaCorrection = ColorSpace == csLinear || (ColorSpace == csLinearWhenPhysicalMaterial &&
+                                                      Material.LightingModel == lmPhysical);
   Shader.MaterialHasSpecular = Material.LightingModel == lmPhong && !Material.SpecularColor.IsPerfectlyZero();
   Shader.SceneModelView = FCamera.Matrix * SceneTransform;
   Shader.RenderingCamera.Matrix = FCamera.Matrix;

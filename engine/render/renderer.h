@@ -42,6 +42,14 @@ struct TLightInstance;
 class TLightInstancesList;
 class TShadowMapRenderer;
 
+/* Process-wide: the colour space in which shapes are lit. csSRGB (initially): colours and
+   textures are lit as given. csLinearWhenPhysicalMaterial: shapes with a physical material
+   read their textures as sRGB into linear values and encode the lit colour back for the
+   screen; csLinear: every shape does. A change applies to the programs made after it. */
+extern TColorSpace ColorSpace;
+/* Process-wide: the tone-mapping operator applied to every lit colour; tmNone initially. */
+extern TToneMapping ToneMapping;
+
 /* The material inputs of a shape, read from its appearance. */
 struct TShapeMaterial {
   TLightingModel LightingModel = lmUnlit;

@@ -11,6 +11,7 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/render/renderer.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
@@ -274,6 +275,70 @@ TEST(RendererCache, ProgramWithOtherAttributesOnTheSameArrays)
     const TVector3Byte RedAgain = Centre();
     EXPECT_GT(RedAgain.X, 200);
     EXPECT_LT(RedAgain.Y, 60);
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
+
+/* The process-wide colour space and tone mapping: a physical material's lit colour is encoded for the
+   screen under csLinearWhenPhysicalMaterial and csLinear, a Phong one only under csLinear;
+   where the colour is encoded a texture's colours are first read into linear values, so
+   an unlit textured shape looks the same in every colour space. */
+TEST(RendererColorSpace, LinearLightingEncodesTheLitColour)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  const std::string File = Dir.File("spaces.x3dv");
+  // Left to right: a Phong quad of diffuse 0.2, a physical one (white metal, roughness 1:
+  // about 0.08 of the light head-on), an unlit one of texture colour 0.25; all face the
+  // headlight (the camera shows them across the middle two thirds of the picture).
+  const auto Quad = [](float Left, const std::string &Appearance) {
+    const std::string L = std::to_string(Left), R = std::to_string(Left + 2);
+    return "Shape { appearance Appearance { " + Appearance +
+           " } geometry IndexedFaceSet { coord Coordinate { point [" + L + " -1 0, " + R + " -1 0, " + R +
+           " 1 0, " + L + " 1 0] } coordIndex [0 1 2 3 -1] } }\n";
+  };
+  WriteText(File, "#X3D V4.0 utf8\nPROFILE Interchange\n" +
+                      Quad(-3, "material Material { diffuseColor 0.2 0.2 0.2 }") +
+                      Quad(-1, "material PhysicalMaterial { }") +
+                      Quad(1, "texture PixelTexture { image 1 1 3 0x404040 }"));
+  struct TRestore {
+    TColorSpace SavedSpace = ColorSpace;
+    TToneMapping SavedToneMapping = ToneMapping;
+    ~TRestore()
+    {
+      ColorSpace = SavedSpace;
+      ToneMapping = SavedToneMapping;
+    }
+  } Restore;
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  struct TCase {
+    TColorSpace Space;
+    TToneMapping Operator;
+    int Phong, Physical, Textured; // expected grey, within 12
+  };
+  // 0.2 and 0.08 as they are, or encoded (raised to 1 / 2.2); the texture's 64 always;
+  // ACES tone mapping of 0.2, 0.08 and 0.25 (every shape's colour goes through it).
+  const TCase Cases[] = {{csSRGB, tmNone, 51, 20, 64},
+                         {csLinearWhenPhysicalMaterial, tmNone, 51, 81, 64},
+                         {csLinear, tmNone, 122, 81, 64},
+                         {csSRGB, tmACES, 76, 23, 95}};
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(File);
+    for (const TCase &C : Cases) {
+      ColorSpace = C.Space;
+      ToneMapping = C.Operator;
+      const auto Image = RenderSceneToImage(Scene, Cache, Width, Height, Background);
+      const TVector3Byte Phong = Pixel(*Image, Width / 2 - 14, Height / 2);
+      const TVector3Byte Physical = Pixel(*Image, Width / 2, Height / 2);
+      const TVector3Byte Textured = Pixel(*Image, Width / 2 + 14, Height / 2);
+      EXPECT_NEAR(Phong.X, C.Phong, 12) << int(C.Space) << " " << Phong.ToString();
+      EXPECT_NEAR(Physical.X, C.Physical, 12) << int(C.Space) << " " << Physical.ToString();
+      EXPECT_EQ(Physical.X, Physical.Z) << int(C.Space) << " " << Physical.ToString();
+      EXPECT_NEAR(Textured.X, C.Textured, 6) << int(C.Space) << " " << Textured.ToString();
+    }
   }
   EXPECT_TRUE(Cache.Empty());
 }
