@@ -126,6 +126,12 @@ struct TZelmarLimits {
   /* Nodes one scene file may create, prototype expansions included (USE references
      do not count). */
   Integer X3DMaxNodes = 1000000;
+  /* Nodes prototype expansions may copy in one scene file: this many, plus
+     X3DExpandedNodesPerByte for every byte of the file's text read so far, within
+     X3DMaxNodes. A few bytes of prototypes nested in each other would otherwise make
+     X3DMaxNodes nodes before the budget stops them. */
+  Integer X3DMaxExpandedNodes = 100000;
+  Integer X3DExpandedNodesPerByte = 32;
   /* Models loading each other through Inline and EXTERNPROTO, one inside the other. */
   Integer X3DMaxLoadDepth = 32;
   /* Vertices one grid-like geometry node may make: ElevationGrid xDimension * zDimension and

@@ -12,6 +12,7 @@
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_routes.h"
@@ -155,6 +156,45 @@ TEST(X3DPrototypes, PrototypeBombEndsAtTheNodeBudget)
   TRoot Root = ReadClassic(S);
   Limits().X3DMaxNodes = Old;
   EXPECT_GE(Log.CountWarnings("Prototype expansion would make more than 20000 nodes"), 1);
+}
+
+/* With the default limits the same bomb, a few KB in either encoding, ends at the nodes
+   expansions may copy for its bytes: far below the node budget, in a few tens of MB. */
+TEST(X3DPrototypes, PrototypeBombEndsAtTheBudgetOfItsBytes)
+{
+  std::string Classic = "#VRML V2.0 utf8\nPROTO P0 [ ] { Group { } }\n";
+  std::string Xml = "<?xml version=\"1.0\"?>\n<X3D profile=\"Immersive\" version=\"3.2\"><Scene>\n"
+                    "<ProtoDeclare name=\"P0\"><ProtoBody><Group/></ProtoBody></ProtoDeclare>\n";
+  for (int I = 1; I <= 10; ++I) {
+    const std::string Name = "P" + std::to_string(I), Previous = "P" + std::to_string(I - 1);
+    Classic += "PROTO " + Name + " [ ] { Group { children [";
+    Xml += "<ProtoDeclare name=\"" + Name + "\"><ProtoBody><Group>";
+    for (int J = 0; J < 10; ++J) {
+      Classic += " " + Previous + " { }";
+      Xml += "<ProtoInstance name=\"" + Previous + "\"/>";
+    }
+    Classic += " ] } }\n";
+    Xml += "</Group></ProtoBody></ProtoDeclare>\n";
+  }
+  Classic += "P10 { }\n";
+  Xml += "<ProtoInstance name=\"P10\"/>\n</Scene></X3D>\n";
+  for (const bool IsXml : {false, true}) {
+    const std::string &Text = IsXml ? Xml : Classic;
+    const Int64 Allowed =
+        Limits().X3DMaxExpandedNodes + Limits().X3DExpandedNodesPerByte * Int64(Text.size());
+    ASSERT_LT(Allowed, Limits().X3DMaxNodes / 2);
+    TLogCapture Log;
+    const TX3DNodeMemoryTaken Before = X3DNodeMemoryTakenSoFar();
+    {
+      TRoot Root = IsXml ? ReadXml(Text) : ReadClassic(Text);
+    }
+    const TX3DNodeMemoryTaken After = X3DNodeMemoryTakenSoFar();
+    EXPECT_GE(Log.CountWarnings("Prototype expansion would make more than"), 1) << IsXml;
+    EXPECT_EQ(Log.CountWarnings("(Limits().X3DMaxNodes)"), 0) << IsXml << "\n" << Log.WarningText();
+    // Every node made on this thread, the partial expansions that were given up included.
+    EXPECT_LE(After.Allocations - Before.Allocations, Allowed + 1000) << IsXml;
+    EXPECT_LT(After.Bytes - Before.Bytes, Int64(128) << 20) << IsXml;
+  }
 }
 
 // Routes ------------------------------------------------------------------------------------------

@@ -85,8 +85,10 @@ TX3DNode *ParseNamedNode(TX3DLexer &Lexer, TX3DReaderNames &Reader, const std::s
   try {
     const size_t Record = Reader.Nodes().BindRecord(Node, false, NodeName);
     Node->Parse(Lexer, Reader);
-    if (IsPrototypeInstance)
+    if (IsPrototypeInstance) {
+      Reader.NoteTextRead(Lexer.Stream().CurrentPosition());
       Result = ExpandPrototypeInstance(*Node, Reader);
+    }
     Reader.Nodes().BindFinished(Result, NodeName, Record);
   } catch (...) {
     Node->FreeIfUnused();
@@ -227,6 +229,14 @@ void TX3DReaderNames::CountExpandedNode()
     throw EX3DPrototypeInstantiateError(
         FormatWithDot("Prototype expansion would make more than %d nodes in one file (Limits().X3DMaxNodes)",
                       {Limits().X3DMaxNodes}));
+  const Int64 Allowed = Int64(Limits().X3DMaxExpandedNodes) +
+                        Int64(Limits().X3DExpandedNodesPerByte) * std::max<Int64>(FBudget->TextBytes, 0);
+  if (FBudget->NodesExpanded >= Allowed)
+    throw EX3DPrototypeInstantiateError(
+        FormatWithDot("Prototype expansion would make more than %d nodes from %d bytes of text "
+                      "(Limits().X3DMaxExpandedNodes, Limits().X3DExpandedNodesPerByte)",
+                      {Allowed, FBudget->TextBytes}));
+  ++FBudget->NodesExpanded;
   ++FBudget->NodesCreated;
 }
 

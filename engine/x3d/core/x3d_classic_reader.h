@@ -74,8 +74,16 @@ public:
   /* Counts one node made; raises EX3DParserError beyond Limits().X3DMaxNodes. */
   void NodeCreated(TX3DLexer &Lexer);
   /* Counts one node copied by a prototype expansion; raises
-     EX3DPrototypeInstantiateError beyond Limits().X3DMaxNodes. */
+     EX3DPrototypeInstantiateError beyond Limits().X3DMaxNodes, or beyond the nodes
+     expansions may copy for the text read so far (Limits().X3DMaxExpandedNodes and
+     X3DExpandedNodesPerByte). */
   void CountExpandedNode();
+  /* The load has read Bytes of its text (the most told counts). */
+  void NoteTextRead(Int64 Bytes)
+  {
+    if (Bytes > FBudget->TextBytes)
+      FBudget->TextBytes = Bytes;
+  }
   /* Counts one node made by a reader that checked the budget itself. */
   void CountNodeUnchecked() { ++FBudget->NodesCreated; }
   /* Counts Count such nodes at once (a reader's helper thread made them). */
@@ -163,6 +171,8 @@ private:
   /* What every scope of one load shares. */
   struct TBudget {
     Int64 NodesCreated = 0;
+    Int64 NodesExpanded = 0; // of NodesCreated, by prototype expansions
+    Int64 TextBytes = 0;
     Integer SkippedStatements = 0;
     Integer UnknownFields = 0;
   };

@@ -1919,12 +1919,25 @@ void ParseXMLFieldContent(TX3DField &Field, const TDOMElement &Element, TX3DRead
   XmlReader.FieldContent(Field, Element);
 }
 
+namespace {
+/* The bytes read from Stream so far, or 0 when it cannot tell (a pipe). */
+Int64 BytesReadFrom(TStream &Stream)
+{
+  try {
+    return Stream.Position();
+  } catch (const std::exception &) {
+    return 0;
+  }
+}
+} // namespace
+
 TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
 {
   // A large text is parsed in two parts at once: the scene's children of the second part
   // (in Rest) follow those of the first.
   TXMLDocument Document, Rest;
   TXMLParts Parts;
+  Int64 TextBytes = 0; // what prototype expansions may grow from
   try {
     // The walk below bounds its own nesting (TXmlNesting) and recurses only there.
     const Int64 Threshold = GParallelThreshold.load(std::memory_order_relaxed);
@@ -1941,6 +1954,7 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
             static_cast<double>(Parts.Second) / std::max(Parts.SecondSeconds, 1e-6));
     } else
       Document.LoadFromStream(Stream, TXMLNestingBound::nbCaller);
+    TextBytes = BytesReadFrom(Stream);
   } catch (EDataError &E) {
     E.SetUrlWhenUnknown(BaseUrl);
     throw;
@@ -1954,6 +1968,7 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
   // every named node by node, to find its records.
   const auto Header = std::unique_ptr<TX3DRootNode, TX3DNodeFreer>(TX3DRootNode::Create("", BaseUrl));
   TX3DReaderNames Reader(true, BaseUrl, Version);
+  Reader.NoteTextRead(TextBytes);
   TX3DNodeOwner<TX3DRootNode> Root;
   {
     TXmlReader XmlReader(Reader);
