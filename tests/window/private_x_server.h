@@ -152,4 +152,14 @@ inline Window FindViewableWindow(Display *D, int Width, int Height)
   return Found;
 }
 
+/* FindViewableWindow, asked every 20 ms for up to 20 s (a busy machine may map a window
+   late); 0 when none came. */
+inline Window WaitForViewableWindow(Display *D, int Width, int Height)
+{
+  Window W = 0;
+  for (int i = 0; i < 1000 && !(W = FindViewableWindow(D, Width, Height)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return W;
+}
+
 } // namespace zelmar::test

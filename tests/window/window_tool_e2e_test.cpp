@@ -106,12 +106,7 @@ TEST(WindowTool, ShowsTypedKeysAndQuitsOnEscape)
   // Typed only once the window is on the screen (a busy machine may map it late).
   Display *D = XOpenDisplay(Server.Name.c_str());
   ASSERT_NE(D, nullptr);
-  Window W = 0;
-  for (int i = 0; i < 1000 && !W; ++i) {
-    W = FindViewableWindow(D, 200, 150);
-    if (!W)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const Window W = WaitForViewableWindow(D, 200, 150);
   XCloseDisplay(D);
   ASSERT_NE(W, 0u) << ReadOutput(OutName);
 
@@ -161,11 +156,7 @@ TEST(WindowTool, EndsWhenAnotherClientDestroysItsWindow)
   ASSERT_GT(Child, 0);
   Display *D = XOpenDisplay(Server.Name.c_str());
   ASSERT_NE(D, nullptr);
-  Window W = 0;
-  for (int i = 0; i < 1000 && !W; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    W = FindViewableWindow(D, 200, 150);
-  }
+  const Window W = WaitForViewableWindow(D, 200, 150);
   ASSERT_NE(W, 0u) << ReadOutput(OutName);
   std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few frames drawn
   XDestroyWindow(D, W);

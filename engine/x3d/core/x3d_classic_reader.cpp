@@ -229,8 +229,8 @@ void TX3DReaderNames::CountExpandedNode()
     throw EX3DPrototypeInstantiateError(
         FormatWithDot("Prototype expansion would make more than %d nodes in one file (Limits().X3DMaxNodes)",
                       {Limits().X3DMaxNodes}));
-  const Int64 Allowed = Int64(Limits().X3DMaxExpandedNodes) +
-                        Int64(Limits().X3DExpandedNodesPerByte) * std::max<Int64>(FBudget->TextBytes, 0);
+  const Int64 Allowed =
+      Int64(Limits().X3DMaxExpandedNodes) + Int64(Limits().X3DExpandedNodesPerByte) * FBudget->TextBytes;
   if (FBudget->NodesExpanded >= Allowed)
     throw EX3DPrototypeInstantiateError(
         FormatWithDot("Prototype expansion would make more than %d nodes from %d bytes of text "
