@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -44,6 +45,8 @@ std::string GDestination;
 
 // The warnings of this thread kept instead of written (SetThreadWarningCapture).
 thread_local std::vector<TCapturedWarning> *GCapturedWarnings = nullptr;
+// What places the warnings of this thread (SetThreadWarningPlaceSource).
+thread_local const TWarningPlaceSource *GWarningPlaceSource = nullptr;
 
 std::array<std::string, MaxRecentLogLines> GRecent;
 Integer GRecentCount = 0;
@@ -334,16 +337,38 @@ std::vector<TCapturedWarning> *SetThreadWarningCapture(std::vector<TCapturedWarn
   return Former;
 }
 
+const TWarningPlaceSource *SetThreadWarningPlaceSource(const TWarningPlaceSource *Source)
+{
+  return std::exchange(GWarningPlaceSource, Source);
+}
+
+TWarningPlace ThreadWarningPlace()
+{
+  return GWarningPlaceSource ? GWarningPlaceSource->WarningPlace() : TWarningPlace{};
+}
+
 void WriteWarning(const std::string &Category, const std::string &Message)
 {
   if (std::vector<TCapturedWarning> *Captured = GCapturedWarnings) {
-    Captured->push_back({Category, Message});
+    Captured->push_back({Category, Message, ThreadWarningPlace()});
     return;
   }
   std::lock_guard lock(GLogMutex);
   WriteLog(Category.empty() ? std::string("Warning") : "Warning: " + Category, Message);
   if (TZelmarApplicationProperties *app = ApplicationProperties(false))
     app->NotifyWarning(Category, Message);
+}
+
+void WriteCapturedWarning(const TCapturedWarning &Warning)
+{
+  struct TCapturedPlace final : TWarningPlaceSource {
+    explicit TCapturedPlace(const TWarningPlace &APlace) : Place(APlace) {}
+    TWarningPlace WarningPlace() const override { return Place; }
+    const TWarningPlace &Place;
+  };
+  const TCapturedPlace Place(Warning.Place);
+  const TWarningPlaceScope Scope(Place);
+  WriteWarning(Warning.Category, Warning.Message);
 }
 
 void WriteWarningUncategorized(const std::string &Message)

@@ -84,14 +84,56 @@ void WriteWarningOnceFormat(bool &Done, std::string_view Format, std::initialize
 void WriteWarningOnceFormat(bool &Done, const std::string &Category, std::string_view Format,
                             std::initializer_list<TFormatArg> Args);
 
-/* A warning kept instead of written. */
+/* Where in a text being read a warning written now on this thread belongs: the text's
+   URL (may be empty) and a line and column (both from 1, the column in bytes; -1 where
+   unknown). */
+struct TWarningPlace {
+  std::string Url;
+  Int64 Line = -1;
+  Int64 Column = -1;
+  bool Known() const { return Line >= 0; }
+};
+/* Tells the place of the warnings written while a reader reads (TWarningPlaceScope). */
+class TWarningPlaceSource {
+public:
+  virtual TWarningPlace WarningPlace() const = 0;
+
+protected:
+  ~TWarningPlaceSource() = default;
+};
+/* Makes Source (not owned; null: none) the one this thread's warnings are placed by;
+   answers the former one. */
+const TWarningPlaceSource *SetThreadWarningPlaceSource(const TWarningPlaceSource *Source);
+/* The place of a warning written now on this thread (not Known() without a source): for
+   an OnWarning listener that prints where a warning comes from. */
+TWarningPlace ThreadWarningPlace();
+
+/* Source is this thread's warning place source while the scope lives. */
+class TWarningPlaceScope {
+public:
+  explicit TWarningPlaceScope(const TWarningPlaceSource &Source)
+      : FFormer(SetThreadWarningPlaceSource(&Source))
+  {
+  }
+  ~TWarningPlaceScope() { SetThreadWarningPlaceSource(FFormer); }
+  TWarningPlaceScope(const TWarningPlaceScope &) = delete;
+  TWarningPlaceScope &operator=(const TWarningPlaceScope &) = delete;
+
+private:
+  const TWarningPlaceSource *FFormer;
+};
+
+/* A warning kept instead of written, with its place then. */
 struct TCapturedWarning {
   std::string Category;
   std::string Message;
+  TWarningPlace Place;
 };
 /* While List is set (not null), the warnings this thread writes are appended to it
    instead (no log line, no OnWarning); answers the list set before. For a reader that
    writes another thread's warnings later, in the order they belong. */
 std::vector<TCapturedWarning> *SetThreadWarningCapture(std::vector<TCapturedWarning> *List);
+/* Writes a captured warning, placed where it was captured. */
+void WriteCapturedWarning(const TCapturedWarning &Warning);
 
 } // namespace zelmar

@@ -703,14 +703,23 @@ void TXMLDocument::LoadFromStream(TStream &Stream, TXMLNestingBound Nesting)
   FImpl->Buffer.clear();
   FImpl->Buffer.shrink_to_fit();
   FImpl->Block = {};
+  FImpl->KeptText.clear();
   void *data = buffer.Data;
+  if (FImpl->KeepText)
+    FImpl->KeptText.assign(static_cast<const char *>(data), size);
   const bool checked = Nesting == TXMLNestingBound::nbDocument;
   const Int64 bound = checked ? NestingUpperBound(static_cast<const char *>(data), size) : 0;
   buffer.Data = nullptr; // pugixml frees it, also when parsing fails
   const pugi::xml_parse_result r =
       FImpl->Doc.load_buffer_inplace_own(data, size, ParseOptions, pugi::encoding_auto);
-  if (!r)
+  if (!r) {
+    if (!FImpl->KeptText.empty()) {
+      const TDataPosition At = TDataPosition::InText(FImpl->KeptText, static_cast<Int64>(r.offset));
+      throw EXMLReadError(FormatWithDot("XML parse error: %s at %s", {r.description(), At.ToString()}), "",
+                          At);
+    }
     RaiseParseError(r);
+  }
   if (checked)
     CheckNestingDepth(FImpl->Doc, bound);
 }
@@ -778,6 +787,38 @@ TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, d
   if (!r)
     RaiseParseError(r);
   return {};
+}
+
+void TXMLDocument::SetKeepText(bool Value)
+{
+  FImpl->KeepText = Value;
+}
+
+bool TXMLDocument::KeepsText() const
+{
+  return FImpl->KeepText;
+}
+
+TDataPosition TXMLDocument::PlaceOf(const TDOMNode &Node, TLineCursor &Cursor) const
+{
+  const std::string &Text = FImpl->KeptText;
+  const ptrdiff_t Name = Node ? xml_internal::Node(Node).offset_debug() : -1;
+  if (Text.empty() || Name < 0 || static_cast<size_t>(Name) > Text.size())
+    return {};
+  // An element's offset is its name's: the place is its '<'.
+  size_t At = static_cast<size_t>(Name);
+  if (At > 0 && Text[At - 1] == '<')
+    --At;
+  if (At < Cursor.CountedTo)
+    Cursor = {};
+  for (const char *P = Text.data() + Cursor.CountedTo, *End = Text.data() + At;
+       (P = static_cast<const char *>(std::memchr(P, '\n', static_cast<size_t>(End - P)))) != nullptr;) {
+    ++Cursor.Line;
+    Cursor.LineStart = static_cast<size_t>(++P - Text.data());
+  }
+  Cursor.CountedTo = At;
+  return TDataPosition::AtLine(Cursor.Line, static_cast<Int64>(At - Cursor.LineStart) + 1,
+                               static_cast<Int64>(At));
 }
 
 void TXMLDocument::SaveToStream(TStream &Stream) const

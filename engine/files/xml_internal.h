@@ -45,6 +45,9 @@ struct TXMLDocumentImpl {
   std::string Buffer;
   TBlock Block;
   pugi::xml_document Doc;
+  /* A copy of the text LoadFromStream parsed (KeepText). */
+  bool KeepText = false;
+  std::string KeptText;
 };
 
 namespace xml_internal {

@@ -585,6 +585,22 @@ public:
      looks for it. */
   TXMLParts LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, double Share, TXMLPartRunner &Runner,
                                   TXMLDocument &Second);
+  /* Whether LoadFromStream keeps a copy of the text it parses (off at first), for
+     PlaceOf and for the line and column of its parse errors; LoadFromStreamInParts keeps
+     none. */
+  void SetKeepText(bool Value);
+  bool KeepsText() const;
+  /* How far PlaceOf counted the lines of the kept text: one per thread that asks. */
+  struct TLineCursor {
+    std::size_t CountedTo = 0, LineStart = 0;
+    Int64 Line = 1;
+  };
+  /* The line and column where Node (of this document) starts in the text kept by the last
+     LoadFromStream: an element's '<'. Unknown (not Known()) without a kept text or where
+     the node's place in it is not known (a text decoded from another encoding). Lines are
+     counted on from Cursor when the node lies after it: fast for nodes asked for in
+     document order. */
+  TDataPosition PlaceOf(const TDOMNode &Node, TLineCursor &Cursor) const;
   /* Writes an XML declaration naming version 1.0 and UTF-8, then the tree. */
   void SaveToStream(TStream &Stream) const;
   std::string SaveToString() const;

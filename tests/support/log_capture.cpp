@@ -49,9 +49,19 @@ void TLogCapture::Line(const std::string &Text)
 
 void TLogCapture::Warning(const std::string &Category, const std::string &Message)
 {
+  const TWarningPlace Place = ThreadWarningPlace();
   std::lock_guard lock(FMutex);
   FWarnings.push_back(Category + ": " + Message);
   FMessages.push_back(Message);
+  FPlaced.push_back(
+      (Place.Known() ? std::to_string(Place.Line) + ":" + std::to_string(Place.Column) : std::string("?")) +
+      " " + Message);
+}
+
+std::vector<std::string> TLogCapture::PlacedWarnings() const
+{
+  std::lock_guard lock(FMutex);
+  return FPlaced;
 }
 
 std::vector<std::string> TLogCapture::Lines() const
@@ -108,6 +118,7 @@ void TLogCapture::Clear()
   FLines.clear();
   FWarnings.clear();
   FMessages.clear();
+  FPlaced.clear();
 }
 
 } // namespace zelmar::test

@@ -39,6 +39,9 @@ public:
   std::string WarningText() const;
   /* How many warnings ("Category: Message") contain Part. */
   int CountWarnings(const std::string &Part) const;
+  /* "LINE:COLUMN Message" of every warning, in order, by the place its writer told
+     (ThreadWarningPlace; "?" where it told none). */
+  std::vector<std::string> PlacedWarnings() const;
 
   /* Forgets what was captured so far. */
   void Clear();
@@ -51,6 +54,7 @@ private:
   std::vector<std::string> FLines;
   std::vector<std::string> FWarnings;
   std::vector<std::string> FMessages;
+  std::vector<std::string> FPlaced;
   TMemoryStream FTarget;
   bool FStartedLog = false;
 };

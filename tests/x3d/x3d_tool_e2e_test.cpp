@@ -66,12 +66,29 @@ TEST(X3DTool, ReadsSummary)
             "nodes 4 (named 1)\n  MetadataFloat 1\n  MetadataSet 1\n  MetadataString 1\n  WorldInfo 1\n"
             "DEF 1\nUSE 1\nROUTE 0\nPROTO 0\nEXTERNPROTO 0\nexport Out\nskipped statements 1\n"
             "unknown fields 1\nwarnings 1\n");
-  EXPECT_EQ(R.Error,
-            "zelmar: Warning: VRML/X3D: Error when reading, skipping the statement: Error at line 8 "
-            "column 16: Invalid X3D node content (probably unknown or not allowed field, prototype or VRML "
-            "1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) \"bad\"\n"
-            "zelmar: \"" +
-                Dir.File("s.x3dv") + "\" was not read whole: 1 statements skipped\n");
+  // Each warning after its place in the file, as compilers write it.
+  EXPECT_EQ(
+      R.Error,
+      "zelmar: " + Dir.File("s.x3dv") +
+          ":8:16: Warning: VRML/X3D: Error when reading, skipping the statement: Error at line 8 "
+          "column 16: Invalid X3D node content (probably unknown or not allowed field, prototype or VRML "
+          "1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) \"bad\"\n"
+          "zelmar: \"" +
+          Dir.File("s.x3dv") + "\" was not read whole: 1 statements skipped\n");
+
+  // The XML encoding too: a warning at its element, an error that ends the reading at its.
+  WriteFile(Dir.File("w.x3d"),
+            "<?xml version=\"1.0\"?>\n<X3D profile=\"Interchange\" version=\"3.3\"><Scene>\n"
+            "  <WorldInfo bad=\"1\"/>\n  <Group USE=\"Nothing\"/>\n</Scene></X3D>\n");
+  const TProcessResult X = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("w.x3d")});
+  EXPECT_EQ(X.ExitStatus, 1);
+  EXPECT_EQ(X.Error,
+            "zelmar: " + Dir.File("w.x3d") +
+                ":3:3: Warning: X3D: Unknown X3D field name (unhandled X3D XML attribute) \"bad\" in "
+                "node \"WorldInfo\"\nzelmar: " +
+                Dir.File("w.x3d") +
+                ":4:3: Incorrect USE clause: node name \"Nothing\" undefined (possibly the USE clause "
+                "appears before the DEF for this node name)\n");
 
   WriteFile(Dir.File("whole.x3dv"), "#X3D V4.0 utf8\nPROFILE Interchange\nWorldInfo { }\n");
   const TProcessResult Whole = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("whole.x3dv")});

@@ -12,10 +12,12 @@
 #include "engine/base/character_streams.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/files/download.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
 #include "engine/files/uri.h"
+#include "engine/files/xml_utils.h"
 #include "engine/scene/scene_core.h"
 #include "engine/scene/shape.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
@@ -26,6 +28,7 @@
 #include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/fields/x3d_lexer.h"
 #include "engine/x3d/core/x3d_writer.h"
+#include "engine/x3d/core/x3d_xml_reader.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "tools/zelmar/commands.h"
@@ -111,6 +114,30 @@ TGraphCounts CountGraph(TX3DNode *Root)
   }
   return Result;
 }
+
+/* "FILE:LINE:COLUMN: " as compilers write a place (a local file by its name). */
+std::string PlacePrefix(const std::string &Url, Int64 Line, Int64 Column)
+{
+  const std::string File = UriToFilenameSafe(Url);
+  const std::string Text = File.empty() ? UriDisplay(Url) : File;
+  return (Text.empty() ? std::string() : Text + ":") + std::to_string(Line) + ":" + std::to_string(Column) +
+         ": ";
+}
+
+/* Writes each warning to standard error as the application does, after the place in the
+   file read that the reader tells. */
+struct TPlacedWarnings {
+  void Warning(const std::string &Category, const std::string &Message)
+  {
+    const TWarningPlace Place = ThreadWarningPlace();
+    std::string Line = GetApplicationName() + ": ";
+    if (Place.Known())
+      Line += PlacePrefix(Place.Url, Place.Line, Place.Column);
+    Line += (Category.empty() ? "Warning" : "Warning: " + Category) + ": " + Message + "\n";
+    std::fputs(Line.c_str(), stderr);
+    std::fflush(stderr);
+  }
+};
 
 /* Counts the warnings written while it lives. */
 struct TWarningCounter {
@@ -334,7 +361,10 @@ int RunX3D(const TArgs &Args)
         "animate FILE --times T0,T1,... [--trace]   (FILE an X3D, VRML or Inventor file or URL; "
         "OUTPUT .x3d, .x3dz, .x3dv, .x3dvz, .wrl or .wrl.gz; times in seconds from load)");
   TZelmarApplicationProperties &App = ApplicationProperties();
-  App.OnWarning().Add(TWarningEvent::Method<&TZelmarApplicationProperties::WarningToErrorOutput>(&App));
+  static TPlacedWarnings Placed;
+  App.OnWarning().Add(TWarningEvent::Method<&TPlacedWarnings::Warning>(&Placed));
+  // The XML reader then tells the place of its warnings too (the classic one always does).
+  SetX3DXmlWarningPlaces(true);
   try {
     if (Tokens)
       return PrintTokens(Args[1]);
@@ -347,6 +377,12 @@ int RunX3D(const TArgs &Args)
     return Convert(Args[1], Args[2]);
   } catch (const Exception &E) {
     std::fflush(stdout);
+    // The place of an error whose text does not tell it (the classic reader's and the
+    // XML parser's do), as the warnings' places are written.
+    const auto *Data = dynamic_cast<const EDataError *>(&E);
+    if (Data && Data->Position().Line >= 0 && !dynamic_cast<const EX3DClassicReadError *>(&E) &&
+        !dynamic_cast<const EXMLReadError *>(&E))
+      return Fail(PlacePrefix(Data->Url(), Data->Position().Line, Data->Position().Column) + E.Message());
     return Fail(E.Message());
   }
 }

@@ -338,6 +338,65 @@ TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes)
 
 // Files ---------------------------------------------------------------------------------------------
 
+/* The place of a classic read's warnings: where its lexer is (as its errors tell), or
+   Pinned where known. */
+class TX3DLexerWarningPlaces final : public TWarningPlaceSource {
+public:
+  explicit TX3DLexerWarningPlaces(const TX3DLexer &Lexer) : FLexer(Lexer) {}
+  TWarningPlace WarningPlace() const override
+  {
+    if (Pinned.Line >= 0)
+      return {FLexer.Url(), Pinned.Line, Pinned.Column};
+    const TPeekCharStream &Stream = FLexer.Stream();
+    return {FLexer.Url(), Stream.Line(), Stream.Column()};
+  }
+  const TX3DLexer &Lexer() const { return FLexer; }
+  TDataPosition Pinned;
+
+private:
+  const TX3DLexer &FLexer;
+};
+
+namespace {
+
+// The warning places of the classic read on this thread (null: none).
+thread_local TX3DLexerWarningPlaces *GClassicPlaces = nullptr;
+
+/* The places of a read of Lexer while the scope lives. */
+class TClassicPlacesScope {
+public:
+  explicit TClassicPlacesScope(TX3DLexerWarningPlaces &Places)
+      : FSource(Places), FFormer(std::exchange(GClassicPlaces, &Places))
+  {
+  }
+  ~TClassicPlacesScope() { GClassicPlaces = FFormer; }
+  TClassicPlacesScope(const TClassicPlacesScope &) = delete;
+  TClassicPlacesScope &operator=(const TClassicPlacesScope &) = delete;
+
+private:
+  const TWarningPlaceScope FSource;
+  TX3DLexerWarningPlaces *const FFormer;
+};
+
+/* The places of Lexer's read, when it is the read on this thread. */
+TX3DLexerWarningPlaces *PlacesOf(const TX3DLexer &Lexer)
+{
+  return GClassicPlaces && &GClassicPlaces->Lexer() == &Lexer ? GClassicPlaces : nullptr;
+}
+
+/* Where the current token begins when it is a keyword or name (on one line), else just
+   after it. */
+TDataPosition TokenPlace(const TX3DLexer &Lexer)
+{
+  const TPeekCharStream &Stream = Lexer.Stream();
+  Int64 Column = Stream.Column();
+  if (Lexer.Token() == vtKeyword || Lexer.Token() == vtName)
+    Column = std::max<Int64>(1, Column - static_cast<Int64>(Lexer.TokenName().size()));
+  return TDataPosition::AtLine(Stream.Line(), Column);
+}
+
+} // namespace
+
 TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseUrl)
 {
   // Data already in memory needs no buffer larger than itself.
@@ -354,6 +413,8 @@ TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseU
     throw;
   }
   Lexer->SetUrl(BaseUrl);
+  TX3DLexerWarningPlaces Places(*Lexer);
+  const TClassicPlacesScope PlacesScope(Places);
   // The names remove themselves with their nodes: a node read into a field that is
   // read again is freed while the file is read, and a later USE must not find it.
   TX3DReaderNames Reader(true, BaseUrl, Lexer->Version());
@@ -391,6 +452,24 @@ TX3DRootNode *LoadX3DClassicFromString(const std::string &Contents, const std::s
 {
   TStringStream Stream(Contents);
   return LoadX3DClassicFromStream(Stream, BaseUrl);
+}
+
+TX3DPinnedWarningPlace::TX3DPinnedWarningPlace(const TX3DLexer &Lexer, const TDataPosition &At)
+    : FPlaces(PlacesOf(Lexer))
+{
+  if (FPlaces)
+    FFormer = std::exchange(FPlaces->Pinned, At);
+}
+
+TX3DPinnedWarningPlace::TX3DPinnedWarningPlace(const TX3DLexer &Lexer)
+    : TX3DPinnedWarningPlace(Lexer, PlacesOf(Lexer) ? TokenPlace(Lexer) : TDataPosition())
+{
+}
+
+TX3DPinnedWarningPlace::~TX3DPinnedWarningPlace()
+{
+  if (FPlaces)
+    FPlaces->Pinned = FFormer;
 }
 
 // Statements ----------------------------------------------------------------------------------------
@@ -506,9 +585,11 @@ TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DTok
       Reader.CountSkippedStatement();
       // The node budget is for the whole file: once spent, nothing more is read.
       if (Reader.NodesCreated() >= Limits().X3DMaxNodes || !SkipRestOfStatement(Lexer, Depth)) {
+        const TX3DPinnedWarningPlace AtError(Lexer, E.Position());
         WriteWarning("VRML/X3D", "Error when reading, will skip the rest of X3D file: " + E.Message());
         break;
       }
+      const TX3DPinnedWarningPlace AtError(Lexer, E.Position());
       WriteWarning("VRML/X3D", "Error when reading, skipping the statement: " + E.Message());
     }
   }
@@ -524,17 +605,20 @@ TX3DFileItem *ParseStatement(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode
   if (Lexer.TokenIsKeyword(vkPROTO) || Lexer.TokenIsKeyword(vkEXTERNPROTO)) {
     Result = ParsePrototypeStatement(Lexer, Reader, *ParentNode);
   } else if (Lexer.TokenIsKeyword(vkROUTE)) {
+    const TX3DPinnedWarningPlace AtStatement(Lexer);
     auto Route = std::make_unique<TX3DRoute>();
     Route->Parse(Lexer, Reader);
     Result = Route.get();
     ParentNode->AddRoute(Route.release());
     AfterEverything = true;
   } else if (Lexer.TokenIsKeyword(vkIMPORT)) {
+    const TX3DPinnedWarningPlace AtStatement(Lexer);
     auto Import = std::make_unique<TX3DImport>();
     Import->Parse(Lexer, Reader);
     Result = Import.get();
     ParentNode->AddImport(Import.release());
   } else if (Lexer.TokenIsKeyword(vkEXPORT)) {
+    const TX3DPinnedWarningPlace AtStatement(Lexer);
     auto Export = std::make_unique<TX3DExport>();
     Export->Parse(Lexer, Reader);
     Result = Export.get();
@@ -707,6 +791,7 @@ bool TX3DNode::ParseBodyItem(TX3DLexer &Lexer, TX3DReaderNames &Reader, Integer 
     return true;
   }
   if (Lexer.TokenIsKeyword(vkROUTE)) {
+    const TX3DPinnedWarningPlace AtStatement(Lexer);
     auto Route = std::make_unique<TX3DRoute>();
     Route->Parse(Lexer, Reader);
     Route->SetPositionInParent(PositionInParent);

@@ -202,6 +202,25 @@ TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseU
 TX3DRootNode *LoadX3DClassic(const std::string &Url, bool Gzipped = false);
 TX3DRootNode *LoadX3DClassicFromString(const std::string &Contents, const std::string &BaseUrl);
 
+class TX3DLexerWarningPlaces;
+/* While it lives, the warnings of the classic read of Lexer (LoadX3DClassicFromStream on
+   this thread) are placed at At instead of where the lexer is (ThreadWarningPlace): for
+   a warning written once the lexer has gone past what it concerns. The one-argument form
+   places them at the current token: where it begins when it is a keyword or name, else
+   just after it. Nothing changes for another lexer. */
+class TX3DPinnedWarningPlace {
+public:
+  TX3DPinnedWarningPlace(const TX3DLexer &Lexer, const TDataPosition &At);
+  explicit TX3DPinnedWarningPlace(const TX3DLexer &Lexer);
+  ~TX3DPinnedWarningPlace();
+  TX3DPinnedWarningPlace(const TX3DPinnedWarningPlace &) = delete;
+  TX3DPinnedWarningPlace &operator=(const TX3DPinnedWarningPlace &) = delete;
+
+private:
+  TX3DLexerWarningPlaces *const FPlaces;
+  TDataPosition FFormer;
+};
+
 /* Reads statements until the current token is EndToken (not consumed). With EndToken
    vtEnd a reading error ends the reading with a warning; otherwise errors pass. */
 TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DToken EndToken, bool TopLevel);

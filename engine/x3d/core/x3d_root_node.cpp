@@ -441,6 +441,8 @@ void TX3DUnknownNode::Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader)
   SetVRML1ChildrenAllowed(false);
   SetVRML1ChildrenParsingAllowed(false);
   Lexer.CheckTokenIs(vtOpenCurlyBracket);
+  // Its warning comes after its body: placed at its opening brace.
+  const TX3DPinnedWarningPlace AtNode(Lexer);
   std::string Body = ReadRawClassicBody(Lexer);
   // The lexer reads the closing brace itself, so that its bracket depth stays right.
   Lexer.NextToken();

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <type_traits>
@@ -292,6 +293,51 @@ std::atomic<Int64> GTwoPartParses{0};
 // The runs that one thread took over from the other.
 std::atomic<Int64> GTakenOverRuns{0};
 
+// Whether reads tell the place of their warnings (SetX3DXmlWarningPlaces).
+std::atomic<bool> GWarningPlaces{false};
+
+/* The place of the warnings of a read on one thread: the element read by the innermost
+   reader (Element, first Head) in the document's kept text. */
+class TXmlWarningPlaces final : public TWarningPlaceSource {
+public:
+  TXmlWarningPlaces(const TXMLDocument &Document, const std::string &Url) : FDocument(Document), FUrl(Url) {}
+  TXmlWarningPlaces(const TXmlWarningPlaces &) = delete;
+  TXmlWarningPlaces &operator=(const TXmlWarningPlaces &) = delete;
+  const TXMLDocument &Document() const { return FDocument; }
+  const std::string &Url() const { return FUrl; }
+  TWarningPlace WarningPlace() const override
+  {
+    const TDataPosition At = FDocument.PlaceOf(*Element, FCursor);
+    return {FUrl, At.Line, At.Column};
+  }
+  TDOMNode Head;
+  const TDOMNode *Element = &Head;
+
+private:
+  const TXMLDocument &FDocument;
+  const std::string &FUrl;
+  mutable TXMLDocument::TLineCursor FCursor;
+};
+
+// The places of the read on this thread that places its warnings (null: none).
+thread_local TXmlWarningPlaces *GXmlPlaces = nullptr;
+
+/* Places makes this thread's warnings placed while the scope lives. */
+class TXmlWarningPlacesScope {
+public:
+  explicit TXmlWarningPlacesScope(TXmlWarningPlaces &Places)
+      : FSource(Places), FFormer(std::exchange(GXmlPlaces, &Places))
+  {
+  }
+  ~TXmlWarningPlacesScope() { GXmlPlaces = FFormer; }
+  TXmlWarningPlacesScope(const TXmlWarningPlacesScope &) = delete;
+  TXmlWarningPlacesScope &operator=(const TXmlWarningPlacesScope &) = delete;
+
+private:
+  const TWarningPlaceScope FSource;
+  TXmlWarningPlaces *const FFormer;
+};
+
 /* The processors this process may run on (at least 1). */
 int UsableProcessors()
 {
@@ -536,6 +582,8 @@ struct TXmlTwoThreads {
   std::chrono::steady_clock::time_point MainStart, HelperStart;
   // The helper's first element (set before the seal; none: it took none).
   TDOMNode HelperFirst;
+  // The calling thread's warning places (null: the warnings are not placed).
+  const TXmlWarningPlaces *Places = nullptr;
   double HelperSeconds = 0; // the helper's reading
 
   static std::uint32_t Claimed(std::uint64_t Word) { return static_cast<std::uint32_t>(Word); }
@@ -652,9 +700,21 @@ class TXmlReader {
 public:
   explicit TXmlReader(TX3DReaderNames &Reader)
       : FReader(Reader), FNodesManager(NodesManager()), FMaxNesting(Limits().X3DMaxNestingDepth),
-        FMaxNodes(Limits().X3DMaxNodes)
+        FMaxNodes(Limits().X3DMaxNodes), FPlaces(GXmlPlaces)
   {
+    // Placed where the reader before it is until it reads an element.
+    if (FPlaces) {
+      FPlaceElement = *FPlaces->Element;
+      FFormerPlace = std::exchange(FPlaces->Element, &FPlaceElement);
+    }
   }
+  ~TXmlReader()
+  {
+    if (FPlaces)
+      FPlaces->Element = FFormerPlace;
+  }
+  TXmlReader(const TXmlReader &) = delete;
+  TXmlReader &operator=(const TXmlReader &) = delete;
 
   TX3DRootNode *Statements(const TDOMElement &Element, bool TopLevel)
   {
@@ -694,6 +754,7 @@ public:
                          TContainerField &ContainerField, bool NilIfUnresolvedUSE)
   {
     using D = TDomReads<Known>;
+    NotePlace(Element);
     ContainerField = {};
     // One walk over the attributes: USE, DEF and containerField (the first of each
     // name, null for none) found; NodeContent walks them again for the others.
@@ -828,6 +889,7 @@ private:
     TXmlHelperThread &Helper = TXmlHelperThread::Get();
     TXmlTwoThreads Two;
     Two.First = First;
+    Two.Places = FPlaces;
     Two.FirstLo = TopLevelAt(First);
     if (Fixed && First != FRest) {
       Two.FirstLast = TXmlTwoThreads::PreviousSibling(First);
@@ -1166,6 +1228,13 @@ private:
       FormerList = SetThreadNodeDestructionNotifications(&Destructions);
       FormerCapture = SetThreadWarningCapture(&Part.Warnings);
       Captured = true;
+      // The warnings captured with their places, on this thread as on the calling one.
+      std::optional<TXmlWarningPlaces> Places;
+      std::optional<TXmlWarningPlacesScope> PlacesScope;
+      if (Two.Places) {
+        Places.emplace(Two.Places->Document(), Two.Places->Url());
+        PlacesScope.emplace(*Places);
+      }
       TX3DReaderNames Reader(true, Main);
       Reader.NestingDepth() = Depth;
       TXmlReader XmlReader(Reader);
@@ -1265,7 +1334,7 @@ private:
               Part.Bindings[Prefetched].Hash = Names.PrefetchName(Part.Bindings[Prefetched].Name);
             const TXmlPart::TBinding &B = Part.Bindings[Binding];
             for (; Warning < B.WarningAt; ++Warning)
-              WriteWarning(Part.Warnings[Warning].Category, Part.Warnings[Warning].Message);
+              WriteCapturedWarning(Part.Warnings[Warning]);
             if (B.Rebound) {
               std::vector<TCapturedWarning> Written;
               std::vector<TCapturedWarning> *const Former = SetThreadWarningCapture(&Written);
@@ -1280,7 +1349,7 @@ private:
               Names.BindRecord(B.Node, true, B.Name, B.Hash);
           }
           for (; Warning < Child.WarningsEnd; ++Warning)
-            WriteWarning(Part.Warnings[Warning].Category, Part.Warnings[Warning].Message);
+            WriteCapturedWarning(Part.Warnings[Warning]);
           FReader.CountNodesUnchecked(Child.Nodes);
           FReader.CountUnknownFields(Child.UnknownFields);
           Child.Node = nullptr;
@@ -1382,6 +1451,7 @@ private:
   [[gnu::noinline]] bool StatementOfTag(const TDOMElement &Element, std::string_view Tag, TX3DNode &Parent,
                                         Integer Position)
   {
+    NotePlace(Element);
     if (NameIs(Tag, "ProtoDeclare") || NameIs(Tag, "ExternProtoDeclare")) {
       std::unique_ptr<TX3DPrototypeBase> Proto;
       if (NameIs(Tag, "ProtoDeclare"))
@@ -1800,6 +1870,11 @@ private:
     Slot.Filled = true;
   }
 
+  /* Element is where the read's warnings are placed from now on (when places are kept):
+     the element last begun, so that a node's warnings after its children are placed at
+     the last child, and an error at the element read when it failed. */
+  void NotePlace(const TDOMElement &Element) { FPlaceElement = Element; }
+
   TX3DReaderNames &FReader;
   // Read once for the reader: the nodes manager, Limits().X3DMaxNestingDepth and
   // Limits().X3DMaxNodes.
@@ -1814,6 +1889,11 @@ private:
   // The first of the scene's children in the second part of a text parsed in two (null:
   // none, or read).
   TDOMNode FRest;
+  // The element last begun, the place of the read's warnings when they are placed
+  // (FPlaces's Element meanwhile; the one before comes back after).
+  TDOMNode FPlaceElement;
+  TXmlWarningPlaces *const FPlaces;
+  const TDOMNode *FFormerPlace = nullptr;
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
@@ -1892,6 +1972,16 @@ void SetX3DXmlParallelThreshold(Int64 Bytes)
   GParallelThreshold.store(Bytes, std::memory_order_relaxed);
 }
 
+bool X3DXmlWarningPlaces()
+{
+  return GWarningPlaces.load(std::memory_order_relaxed);
+}
+
+void SetX3DXmlWarningPlaces(bool Value)
+{
+  GWarningPlaces.store(Value, std::memory_order_relaxed);
+}
+
 Int64 X3DXmlTwoThreadReads()
 {
   return GTwoThreadReads.load(std::memory_order_relaxed);
@@ -1938,10 +2028,13 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
   TXMLDocument Document, Rest;
   TXMLParts Parts;
   Int64 TextBytes = 0; // what prototype expansions may grow from
+  // Warnings placed: the text kept, so parsed whole (the walk keeps its elements).
+  const bool Placed = GWarningPlaces.load(std::memory_order_relaxed);
+  Document.SetKeepText(Placed);
   try {
     // The walk below bounds its own nesting (TXmlNesting) and recurses only there.
     const Int64 Threshold = GParallelThreshold.load(std::memory_order_relaxed);
-    if (Threshold >= 0 && UsableProcessors() >= 2) {
+    if (!Placed && Threshold >= 0 && UsableProcessors() >= 2) {
       // The text is split by the threads' parsing speeds, the nodes by their reading
       // speeds: the helper's nodes start in the second part where FirstShare puts them.
       const TXmlHelperThread *const Made = TXmlHelperThread::IfMade();
@@ -1960,6 +2053,11 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
     throw;
   }
   const TDOMElement X3D = Document.DocumentElement();
+  TXmlWarningPlaces Places(Document, BaseUrl);
+  Places.Head = X3D;
+  std::optional<TXmlWarningPlacesScope> PlacesScope;
+  if (Placed)
+    PlacesScope.emplace(Places);
   if (!X3D || X3D.TagNameUtf8() != "X3D")
     throw ECheckFailed("Root element of X3D file must be <X3D>");
   const TX3DVersion Version = ReadVersion(X3D);
@@ -1976,9 +2074,18 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
       GTwoPartParses.fetch_add(1, std::memory_order_relaxed);
       XmlReader.SetRest(Rest.DocumentNode().FirstChild());
     }
-    // The head's units change how the scene is read: read it first.
-    ReadHead(X3D, *Header, Reader);
-    Root.reset(XmlReader.Statements(Scene, true));
+    try {
+      // The head's units change how the scene is read: read it first.
+      ReadHead(X3D, *Header, Reader);
+      Root.reset(XmlReader.Statements(Scene, true));
+    } catch (EDataError &E) {
+      // The element read when it failed.
+      if (Placed && !E.Position().Known())
+        if (const TWarningPlace At = Places.WarningPlace(); At.Known())
+          E.SetPosition(TDataPosition::AtLine(At.Line, At.Column));
+      E.SetUrlWhenUnknown(BaseUrl);
+      throw;
+    }
     Root->Profile = Header->Profile;
     Root->Components.Assign(Header->Components);
     Root->Meta.Assign(Header->Meta);
