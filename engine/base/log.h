@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/base_types.h"
@@ -121,6 +122,24 @@ public:
 
 private:
   const TWarningPlaceSource *FFormer;
+};
+
+/* A TWarningPlaceScope of Source that also points a reader's own thread-local Current at
+   it (the former one back after): for a reader whose nested steps reach its source. */
+template <class TSource> class TWarningPlaceScopeOf {
+public:
+  TWarningPlaceScopeOf(TSource &Source, TSource *&Current)
+      : FScope(Source), FCurrent(Current), FFormer(std::exchange(Current, &Source))
+  {
+  }
+  ~TWarningPlaceScopeOf() { FCurrent = FFormer; }
+  TWarningPlaceScopeOf(const TWarningPlaceScopeOf &) = delete;
+  TWarningPlaceScopeOf &operator=(const TWarningPlaceScopeOf &) = delete;
+
+private:
+  const TWarningPlaceScope FScope;
+  TSource *&FCurrent;
+  TSource *const FFormer;
 };
 
 /* A warning kept instead of written, with its place then. */

@@ -362,22 +362,6 @@ namespace {
 // The warning places of the classic read on this thread (null: none).
 thread_local TX3DLexerWarningPlaces *GClassicPlaces = nullptr;
 
-/* The places of a read of Lexer while the scope lives. */
-class TClassicPlacesScope {
-public:
-  explicit TClassicPlacesScope(TX3DLexerWarningPlaces &Places)
-      : FSource(Places), FFormer(std::exchange(GClassicPlaces, &Places))
-  {
-  }
-  ~TClassicPlacesScope() { GClassicPlaces = FFormer; }
-  TClassicPlacesScope(const TClassicPlacesScope &) = delete;
-  TClassicPlacesScope &operator=(const TClassicPlacesScope &) = delete;
-
-private:
-  const TWarningPlaceScope FSource;
-  TX3DLexerWarningPlaces *const FFormer;
-};
-
 /* The places of Lexer's read, when it is the read on this thread. */
 TX3DLexerWarningPlaces *PlacesOf(const TX3DLexer &Lexer)
 {
@@ -414,7 +398,7 @@ TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseU
   }
   Lexer->SetUrl(BaseUrl);
   TX3DLexerWarningPlaces Places(*Lexer);
-  const TClassicPlacesScope PlacesScope(Places);
+  const TWarningPlaceScopeOf PlacesScope(Places, GClassicPlaces);
   // The names remove themselves with their nodes: a node read into a field that is
   // read again is freed while the file is read, and a later USE must not find it.
   TX3DReaderNames Reader(true, BaseUrl, Lexer->Version());

@@ -322,22 +322,6 @@ private:
 // The places of the read on this thread that places its warnings (null: none).
 thread_local TXmlWarningPlaces *GXmlPlaces = nullptr;
 
-/* Places makes this thread's warnings placed while the scope lives. */
-class TXmlWarningPlacesScope {
-public:
-  explicit TXmlWarningPlacesScope(TXmlWarningPlaces &Places)
-      : FSource(Places), FFormer(std::exchange(GXmlPlaces, &Places))
-  {
-  }
-  ~TXmlWarningPlacesScope() { GXmlPlaces = FFormer; }
-  TXmlWarningPlacesScope(const TXmlWarningPlacesScope &) = delete;
-  TXmlWarningPlacesScope &operator=(const TXmlWarningPlacesScope &) = delete;
-
-private:
-  const TWarningPlaceScope FSource;
-  TXmlWarningPlaces *const FFormer;
-};
-
 /* The processors this process may run on (at least 1). */
 int UsableProcessors()
 {
@@ -1230,10 +1214,10 @@ private:
       Captured = true;
       // The warnings captured with their places, on this thread as on the calling one.
       std::optional<TXmlWarningPlaces> Places;
-      std::optional<TXmlWarningPlacesScope> PlacesScope;
+      std::optional<TWarningPlaceScopeOf<TXmlWarningPlaces>> PlacesScope;
       if (Two.Places) {
         Places.emplace(Two.Places->Document(), Two.Places->Url());
-        PlacesScope.emplace(*Places);
+        PlacesScope.emplace(*Places, GXmlPlaces);
       }
       TX3DReaderNames Reader(true, Main);
       Reader.NestingDepth() = Depth;
@@ -2055,9 +2039,9 @@ TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
   const TDOMElement X3D = Document.DocumentElement();
   TXmlWarningPlaces Places(Document, BaseUrl);
   Places.Head = X3D;
-  std::optional<TXmlWarningPlacesScope> PlacesScope;
+  std::optional<TWarningPlaceScopeOf<TXmlWarningPlaces>> PlacesScope;
   if (Placed)
-    PlacesScope.emplace(Places);
+    PlacesScope.emplace(Places, GXmlPlaces);
   if (!X3D || X3D.TagNameUtf8() != "X3D")
     throw ECheckFailed("Root element of X3D file must be <X3D>");
   const TX3DVersion Version = ReadVersion(X3D);
