@@ -296,7 +296,7 @@ std::atomic<Int64> GTakenOverRuns{0};
 // Whether reads tell the place of their warnings (SetX3DXmlWarningPlaces).
 std::atomic<bool> GWarningPlaces{false};
 
-/* The place of the warnings of a read on one thread: the element read by the innermost
+/* The place of the warnings a read writes on one thread: the element read by the innermost
    reader (Element, first Head) in the document's kept text. */
 class TXmlWarningPlaces final : public TWarningPlaceSource {
 public:

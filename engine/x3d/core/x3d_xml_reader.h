@@ -38,7 +38,8 @@ Int64 X3DXmlParallelThreshold();
 void SetX3DXmlParallelThreshold(Int64 Bytes);
 /* Whether reads tell the line and column of the warnings they write (off at first):
    ThreadWarningPlace answers the element read, for an OnWarning listener. A read then
-   keeps a copy of its text and runs on one thread. For tools that print warnings. */
+   keeps a copy of its text, which it parses whole (never in two parts). For tools that
+   print warnings. */
 bool X3DXmlWarningPlaces();
 void SetX3DXmlWarningPlaces(bool Value);
 /* How many reads so far took the two threads, and how many parsed their text in two
