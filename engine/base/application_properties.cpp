@@ -190,8 +190,15 @@ void TZelmarApplicationProperties::NotifyLog(const std::string &Message)
 void TZelmarApplicationProperties::WarningToErrorOutput(const std::string &Category,
                                                         const std::string &Message)
 {
-  std::string line = GetApplicationName() + ": " + (Category.empty() ? "Warning" : "Warning: " + Category) +
-                     ": " + Message + "\n";
+  WarningToErrorOutputAt("", Category, Message);
+}
+
+void TZelmarApplicationProperties::WarningToErrorOutputAt(const std::string &Place,
+                                                          const std::string &Category,
+                                                          const std::string &Message)
+{
+  std::string line = GetApplicationName() + ": " + Place +
+                     (Category.empty() ? "Warning" : "Warning: " + Category) + ": " + Message + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }

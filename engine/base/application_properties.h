@@ -144,6 +144,9 @@ public:
 
   /* A TWarningEvent writing "<name>: Warning: <Category>: <Message>" to standard error. */
   void WarningToErrorOutput(const std::string &Category, const std::string &Message);
+  /* The same line with Place ("FILE:LINE:COLUMN: ", may be empty) after "<name>: ". */
+  static void WarningToErrorOutputAt(const std::string &Place, const std::string &Category,
+                                     const std::string &Message);
   /* The version information text for the application name and Version. */
   std::string VersionInformation() const;
 

@@ -221,8 +221,14 @@ size_t ReadStreamToPugiBuffer(TStream &Stream, Int64 MaxSize, TPugiBuffer &Buffe
   return static_cast<size_t>(size);
 }
 
-[[noreturn]] void RaiseParseError(const pugi::xml_parse_result &R)
+/* Raises R's error; with the Original text of a buffer parsed in place, at its line and
+   column. */
+[[noreturn]] void RaiseParseError(const pugi::xml_parse_result &R, std::string_view Original = {})
 {
+  if (!Original.empty()) {
+    const TDataPosition At = TDataPosition::InText(Original, static_cast<Int64>(R.offset));
+    throw EXMLReadError(FormatWithDot("XML parse error: %s at %s", {R.description(), At.ToString()}), "", At);
+  }
   // The buffer was parsed in place (no copy), so only the byte offset is
   // exact: text before it may have been decoded.
   throw EXMLReadError(
@@ -712,14 +718,8 @@ void TXMLDocument::LoadFromStream(TStream &Stream, TXMLNestingBound Nesting)
   buffer.Data = nullptr; // pugixml frees it, also when parsing fails
   const pugi::xml_parse_result r =
       FImpl->Doc.load_buffer_inplace_own(data, size, ParseOptions, pugi::encoding_auto);
-  if (!r) {
-    if (!FImpl->KeptText.empty()) {
-      const TDataPosition At = TDataPosition::InText(FImpl->KeptText, static_cast<Int64>(r.offset));
-      throw EXMLReadError(FormatWithDot("XML parse error: %s at %s", {r.description(), At.ToString()}), "",
-                          At);
-    }
-    RaiseParseError(r);
-  }
+  if (!r)
+    RaiseParseError(r, FImpl->KeptText);
   if (checked)
     CheckNestingDepth(FImpl->Doc, bound);
 }

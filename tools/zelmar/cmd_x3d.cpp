@@ -130,12 +130,8 @@ struct TPlacedWarnings {
   void Warning(const std::string &Category, const std::string &Message)
   {
     const TWarningPlace Place = ThreadWarningPlace();
-    std::string Line = GetApplicationName() + ": ";
-    if (Place.Known())
-      Line += PlacePrefix(Place.Url, Place.Line, Place.Column);
-    Line += (Category.empty() ? "Warning" : "Warning: " + Category) + ": " + Message + "\n";
-    std::fputs(Line.c_str(), stderr);
-    std::fflush(stderr);
+    TZelmarApplicationProperties::WarningToErrorOutputAt(
+        Place.Known() ? PlacePrefix(Place.Url, Place.Line, Place.Column) : std::string(), Category, Message);
   }
 };
 
