@@ -323,6 +323,14 @@ void TGLFeatures::ReadBufferBits()
   if (Version_3_2) {
     CheckGLErrors("before glGetFramebufferAttachmentParameteriv");
     auto Query = [](GLenum Attachment, GLenum Pname, const char *PnameName, Integer Fallback) -> Integer {
+      // A default framebuffer without this buffer (a window made without depth or
+      // stencil) has no attachment there: it has 0 bits, and asking for its size is an
+      // error that the fallback would answer wrongly.
+      GLint Type = GL_FRAMEBUFFER_DEFAULT;
+      glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, Attachment,
+                                            GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &Type);
+      if (glGetError() == GL_NO_ERROR && Type == GL_NONE)
+        return 0;
       GLint Value = 0;
       glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, Attachment, Pname, &Value);
       const GLenum Error = glGetError();

@@ -7,9 +7,11 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
+#include "engine/gl/glx_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/xlib_support.h"
 #include "gl/gl_test_support.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -58,6 +60,28 @@ TEST(GLXContext, TheWholeLadderWhenNothingMatches)
       LogContains("OpenGL context cannot be initialized. Depth bits decreased to 16, trying to initialize "
                   "once again."));
   EXPECT_GE(GLFeatures()->DepthBits, 16);
+}
+
+TEST(GLXContext, BuffersLeftOutHaveNoBits)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // As the game asks: no depth, no stencil. The chosen configuration tells what there is;
+  // a missing buffer has 0 bits and asking for them is no error.
+  TLogCapture Log;
+  TGLContextRequirements r(nullptr);
+  r.SetDepthBits(0);
+  r.SetStencilBits(0);
+  THiddenGLWindow w(r);
+  int Depth = -1, Stencil = -1;
+  Display *const D = w.Context().Display;
+  const GLXFBConfig Config = w.Context().FBConfig;
+  ASSERT_NE(Config, nullptr);
+  ASSERT_EQ(glXGetFBConfigAttrib(D, Config, GLX_DEPTH_SIZE, &Depth), Success);
+  ASSERT_EQ(glXGetFBConfigAttrib(D, Config, GLX_STENCIL_SIZE, &Stencil), Success);
+  EXPECT_EQ(GLFeatures()->DepthBits, Depth);
+  EXPECT_EQ(GLFeatures()->StencilBits, Stencil);
+  EXPECT_EQ(GLFeatures()->ShadowVolumesPossible, Stencil >= 4);
+  EXPECT_EQ(Log.CountWarnings("glGetFramebufferAttachmentParameteriv"), 0) << Log.WarningText();
 }
 
 TEST(GLXContext, NoVisualRaisesWithTheRequest)
