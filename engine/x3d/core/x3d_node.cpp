@@ -2374,9 +2374,18 @@ std::uintptr_t NodeTypeWord(const TX3DNode &Node)
   const auto *const S = static_cast<const char *>(From);
   std::size_t I = 0;
 #if defined(__SSE2__)
-  for (; I + 16 <= Size; I += 16)
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(D + I),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(S + I)));
+  const auto Move = [&](std::size_t At) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(D + At),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(S + At)));
+  };
+  for (; I + 32 <= Size; I += 32) {
+    Move(I);
+    Move(I + 16);
+  }
+  if (I + 16 <= Size) {
+    Move(I);
+    I += 16;
+  }
 #endif
   for (; I < Size; I += 8) {
     std::uint64_t Word;
