@@ -811,10 +811,13 @@ TDataPosition TXMLDocument::PlaceOf(const TDOMNode &Node, TLineCursor &Cursor) c
     --At;
   if (At < Cursor.CountedTo)
     Cursor = {};
-  for (const char *P = Text.data() + Cursor.CountedTo, *End = Text.data() + At;
-       (P = static_cast<const char *>(std::memchr(P, '\n', static_cast<size_t>(End - P)))) != nullptr;) {
-    ++Cursor.Line;
-    Cursor.LineStart = static_cast<size_t>(++P - Text.data());
+  // The lines from the cursor on, counted as in any text.
+  const size_t From = Cursor.CountedTo;
+  const TDataPosition Step =
+      TDataPosition::InText(std::string_view(Text).substr(From, At - From), static_cast<Int64>(At - From));
+  if (Step.Line > 1) {
+    Cursor.Line += Step.Line - 1;
+    Cursor.LineStart = At - static_cast<size_t>(Step.Column - 1);
   }
   Cursor.CountedTo = At;
   return TDataPosition::AtLine(Cursor.Line, static_cast<Int64>(At - Cursor.LineStart) + 1,
