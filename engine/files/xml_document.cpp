@@ -15,6 +15,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "engine/base/format.h"
@@ -457,17 +458,84 @@ TBlockCounts CountBlock(const char *p)
   };
   return {sum(opens), sum(ends), sum(selfCloses), _mm_movemask_epi8(special) != 0};
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+/* CountBlock 32 bytes a step, on processors with AVX2: the same counts. */
+[[gnu::target("avx2")]] TBlockCounts CountBlockAvx2(const char *p)
+{
+  const __m256i lt = _mm256_set1_epi8('<'), slash = _mm256_set1_epi8('/'), gt = _mm256_set1_epi8('>');
+  const __m256i bang = _mm256_set1_epi8('!'), question = _mm256_set1_epi8('?');
+  __m256i opens = _mm256_setzero_si256(), ends = opens, selfCloses = opens, special = opens;
+  for (Int64 i = 0; i < WalkBlock; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i + 1));
+    const __m256i open = _mm256_cmpeq_epi8(v, lt);
+    const __m256i other = _mm256_or_si256(_mm256_cmpeq_epi8(w, bang), _mm256_cmpeq_epi8(w, question));
+    special = _mm256_or_si256(special, _mm256_and_si256(open, other));
+    opens = _mm256_sub_epi8(opens, open);
+    ends = _mm256_sub_epi8(ends, _mm256_and_si256(open, _mm256_cmpeq_epi8(w, slash)));
+    selfCloses =
+        _mm256_sub_epi8(selfCloses, _mm256_and_si256(_mm256_cmpeq_epi8(v, slash), _mm256_cmpeq_epi8(w, gt)));
+  }
+  // Each count's lanes summed: four 64-bit sums of eight bytes, added.
+  const __m256i zero = _mm256_setzero_si256();
+  alignas(32) std::int64_t sums[3][4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(sums[0]), _mm256_sad_epu8(opens, zero));
+  _mm256_store_si256(reinterpret_cast<__m256i *>(sums[1]), _mm256_sad_epu8(ends, zero));
+  _mm256_store_si256(reinterpret_cast<__m256i *>(sums[2]), _mm256_sad_epu8(selfCloses, zero));
+  TBlockCounts c;
+  c.Opens = sums[0][0] + sums[0][1] + sums[0][2] + sums[0][3];
+  c.Ends = sums[1][0] + sums[1][1] + sums[1][2] + sums[1][3];
+  c.SelfCloses = sums[2][0] + sums[2][1] + sums[2][2] + sums[2][3];
+  c.Special = _mm256_movemask_epi8(special) != 0;
+  return c;
+}
+
+const bool WalkHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
+
+TBlockCounts CountBlockHere(const char *p)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (WalkHasAvx2)
+    return CountBlockAvx2(p);
+#endif
+  return CountBlock(p);
+}
+#endif
+
+/* The text copied as the walk reads it (the first part's copy, which then needs no
+   second pass over the text): the bytes of Text before Done are in To at their offsets. */
+struct TWalkCopy {
+  Byte *To;
+  const char *Text;
+  const char *Done;
+
+  /* Copies on up to Until. */
+  void Through(const char *Until)
+  {
+    if (Until > Done) {
+      std::memcpy(To + (Done - Text), Done, size_t(Until - Done));
+      Done = Until;
+    }
+  }
+};
 
 /* The walk from p up to Until, a block at a time where it can: as WalkBytes. With Top,
    the blocks where the depth may reach 0 are walked one byte at a time, at most
-   SplitScalarBytes of them (then null). */
-const char *WalkTo(const char *p, const char *Until, const char *End, Int64 &Depth, const char **Top)
+   SplitScalarBytes of them (then null). With Copy, the blocks walked are copied. */
+const char *WalkTo(const char *p, const char *Until, const char *End, Int64 &Depth, const char **Top,
+                   TWalkCopy *Copy = nullptr)
 {
   Int64 bytes = 0;
 #if defined(__SSE2__)
   while (Until - p >= WalkBlock && End - p > WalkBlock) {
-    const TBlockCounts c = CountBlock(p);
+    if (Copy)
+      Copy->Through(p + WalkBlock);
+    const TBlockCounts c = CountBlockHere(p);
     const bool mayReachTop = Top && Depth - c.Ends - c.SelfCloses <= 0;
     if (c.Special || mayReachTop) {
       if (mayReachTop && (bytes += WalkBlock) > Int64(SplitScalarBytes))
@@ -532,11 +600,11 @@ bool PrepareTextSplit(const char *Text, size_t Size, double Share, TTextSplit &S
 
 /* The split itself (Split.At): the first child element of the container from the target
    on, not too far; false when none is found. */
-bool FindTextSplit(const char *Text, TTextSplit &Split)
+bool FindTextSplit(const char *Text, TTextSplit &Split, TWalkCopy &Copy)
 {
   const char *const tail = Text + Split.Tail;
   Int64 depth = 0;
-  const char *p = WalkTo(Text + Split.Children, Text + Split.Target, tail, depth, nullptr);
+  const char *p = WalkTo(Text + Split.Children, Text + Split.Target, tail, depth, nullptr, &Copy);
   const char *at = nullptr;
   if (!p || p >= tail ||
       !WalkTo(p, p + std::min<Int64>(tail - p, Int64(SplitSearchBytes)), tail, depth, &at) || !at)
@@ -545,8 +613,9 @@ bool FindTextSplit(const char *Text, TTextSplit &Split)
   return true;
 }
 
-/* The second part of a split text, parsed on the runner's thread. Its room is taken
-   while the calling thread looks for the split (published in At; NoSplit: none). */
+/* The second part of a split text, parsed on the runner's thread. Its room is taken, and
+   the text from the target on copied there, while the calling thread looks for the split
+   (published in At; NoSplit: none). */
 struct TSecondPartJob {
   static constexpr Int64 Unknown = -1, NoSplit = -2;
   const char *Text;
@@ -555,9 +624,9 @@ struct TSecondPartJob {
   TXMLDocumentImpl &Doc;
   std::atomic<Int64> At{Unknown};
   bool Parsed = false;
-  double Seconds = 0; // of the copy and the parse
+  double Seconds = 0; // of the parse, from the split on
 
-  /* At, set once; the runner's thread may start the copy. */
+  /* At, set once; the runner's thread may start the parse. */
   void Publish(Int64 Value) { At.store(Value, std::memory_order_release); }
 
   static void Run(void *Context)
@@ -571,10 +640,10 @@ struct TSecondPartJob {
     } catch (...) {
       copy = nullptr;
     }
-    // Its pages are made now (a fresh block's), while the split is looked for.
+    // The split lies from the target on.
+    const size_t target = job.Tail - job.Room;
     if (copy)
-      for (size_t i = 0; i < job.Room; i += 4096)
-        static_cast<volatile Byte *>(copy)[i] = 0;
+      std::memcpy(copy, job.Text + target, job.Room);
     Int64 at;
     while ((at = job.At.load(std::memory_order_acquire)) == Unknown) {
 #if defined(__SSE2__)
@@ -583,16 +652,16 @@ struct TSecondPartJob {
       std::this_thread::yield();
 #endif
     }
-    if (at < 0 || !copy)
+    if (at < 0 || !copy || size_t(at) < target)
       return;
     const auto start = std::chrono::steady_clock::now();
     try {
       const size_t size = job.Tail - size_t(at);
-      std::memcpy(copy, job.Text + at, size);
       // A document type among the container's children fails the whole text's parse:
       // kept here to be seen.
       const pugi::xml_parse_result r = job.Doc.Doc.load_buffer_inplace(
-          copy, size, ParseOptions | pugi::parse_fragment | pugi::parse_doctype, pugi::encoding_utf8);
+          copy + (size_t(at) - target), size, ParseOptions | pugi::parse_fragment | pugi::parse_doctype,
+          pugi::encoding_utf8);
       if (!r)
         return;
       for (pugi::xml_node n = job.Doc.Doc.first_child(); n; n = n.next_sibling())
@@ -626,18 +695,16 @@ const char *TextInMemory(TStream &Stream, Int64 MaxSize, size_t &Size)
   return reinterpret_cast<const char *>(data + position);
 }
 
-/* The first part of a split text, parsed into Doc (in a large block it keeps); true when
-   it parsed. */
-bool ParseFirstPart(const char *Text, size_t Size, const TTextSplit &Split, TXMLDocumentImpl &Doc)
+/* The first part of a split text, parsed into Doc in the copy that the walk began (a
+   block Doc keeps, as long as the text); true when it parsed. */
+bool ParseFirstPart(const char *Text, size_t Size, const TTextSplit &Split, TXMLDocumentImpl &Doc,
+                    TWalkCopy &Copy)
 {
   const size_t tail = Size - Split.Tail;
-  size_t length = LargeBlockLength(Split.At + tail);
-  Byte *const copy = TakeLargeBlock(length);
-  Doc.Block = TXMLDocumentImpl::TBlock(copy, length);
-  std::memcpy(copy, Text, Split.At);
-  std::memcpy(copy + Split.At, Text + Split.Tail, tail);
+  Copy.Through(Text + Split.At);
+  std::memcpy(Copy.To + Split.At, Text + Split.Tail, tail);
   return static_cast<bool>(
-      Doc.Doc.load_buffer_inplace(copy, Split.At + tail, ParseOptions, pugi::encoding_auto));
+      Doc.Doc.load_buffer_inplace(Copy.To, Split.At + tail, ParseOptions, pugi::encoding_auto));
 }
 } // namespace
 
@@ -750,11 +817,18 @@ TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, d
       bool first = false;
       double seconds = 0;
       try {
-        const bool found = FindTextSplit(text, split);
+        // The first part's copy, made as the walk goes (the split and the tail fit
+        // in the text's length).
+        size_t length = LargeBlockLength(size);
+        Byte *const copy = TakeLargeBlock(length);
+        FImpl->Block = TXMLDocumentImpl::TBlock(copy, length);
+        TWalkCopy walkCopy{copy, text, text};
+        walkCopy.Through(text + split.Children);
+        const bool found = FindTextSplit(text, split, walkCopy);
         job.Publish(found ? static_cast<Int64>(split.At) : TSecondPartJob::NoSplit);
         if (found) {
           const auto start = std::chrono::steady_clock::now();
-          first = ParseFirstPart(text, size, split, *FImpl);
+          first = ParseFirstPart(text, size, split, *FImpl, walkCopy);
           seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
       } catch (...) {
