@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t CarvingBias = std::size_t(1) << (sizeof(std::size_t) * 8 - 2);
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
 std::atomic<bool> GPoolOn{false};
 #else
 std::atomic<bool> GPoolOn{true};
@@ -61,7 +61,7 @@ char *MapRegion()
 #if defined(MADV_HUGEPAGE)
   madvise(Start, Size, MADV_HUGEPAGE);
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
   // The heap memory its slices point to is not leaked.
   __lsan_register_root_region(Start, Size);
 #endif
@@ -70,7 +70,7 @@ char *MapRegion()
 
 void UnmapRegion(char *Start) noexcept
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
   __lsan_unregister_root_region(Start, CarvedRegionSize);
   UnpoisonCarved(Start, CarvedRegionSize);
 #endif

@@ -21,7 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "engine/base/sanitizers.h"
+
+#if defined(ZELMAR_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -32,7 +34,7 @@ constexpr std::size_t CarvedBlockSize = 64 * 1024;
 constexpr std::size_t CarvedGranule = 8;
 /* Larger slices get a block of their own: a block's end left unused stays small. */
 constexpr std::size_t MaxCarvedSlice = CarvedBlockSize / 8;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
 constexpr std::size_t CarvedRedZone = 16;
 #else
 constexpr std::size_t CarvedRedZone = 0;
@@ -73,7 +75,7 @@ struct TCarvingReleaser {
 
 inline void PoisonCarved(const void *Memory, std::size_t Bytes) noexcept
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
   ASAN_POISON_MEMORY_REGION(Memory, Bytes);
 #else
   (void)Memory;
@@ -83,7 +85,7 @@ inline void PoisonCarved(const void *Memory, std::size_t Bytes) noexcept
 
 inline void UnpoisonCarved(const void *Memory, std::size_t Bytes) noexcept
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
   ASAN_UNPOISON_MEMORY_REGION(Memory, Bytes);
 #else
   (void)Memory;

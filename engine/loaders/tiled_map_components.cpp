@@ -194,7 +194,7 @@ TFloatRectangle TZelmarTiledMap::TileRectangle(const TVector2Integer &TilePositi
   const TTileset &Tileset = *FMap->Tilesets[std::size_t(TilesetIndex)];
   const TVector2 P = FMap->TileRenderPosition(TilePosition) +
                      TVector2(Single(Tileset.TileOffset.X), -Single(Tileset.TileOffset.Y));
-  return TFloatRectangle(P.X, P.Y, Single(Tileset.TileWidth), Single(Tileset.TileHeight));
+  return TFloatRectangle{P.X, P.Y, Single(Tileset.TileWidth), Single(Tileset.TileHeight)};
 }
 
 namespace {
@@ -359,7 +359,7 @@ TFloatRectangle TZelmarTiledMapControl::TileScreenRectangle(const TVector2Intege
                                                             Single Height)
 {
   const TVector2 P = FMap->TileRenderPosition(TilePosition) - FOrigin;
-  TFloatRectangle R(P.X, P.Y, Width, Height);
+  TFloatRectangle R{P.X, P.Y, Width, Height};
   R = R.ScaleAroundOrigin(FScale);
   if (ContainerCoordinates)
     R = R.ScaleAroundOrigin(UIScale()).Translate(RenderRect().LeftBottom());
@@ -370,7 +370,7 @@ TFloatRectangle TZelmarTiledMapControl::TileRectangle(const TVector2Integer &Til
                                                       bool ContainerCoordinates)
 {
   if (!FMap)
-    return TFloatRectangle(0, 0, -1, -1);
+    return TFloatRectangle::Empty();
   return TileScreenRectangle(TilePosition, ContainerCoordinates, Single(FMap->TileWidth),
                              Single(FMap->TileHeight));
 }
@@ -455,7 +455,7 @@ void TZelmarTiledMapControl::RenderObjects()
       case TTiledObjectPrimitive::topRectangle: {
         const TVector2 A = ScreenPoint(Base + TVector2(0, Object->Height));
         const TVector2 B = ScreenPoint(Base + TVector2(Object->Width, 0));
-        DrawRectangleOutline(TFloatRectangle(A.X, A.Y, B.X - A.X, B.Y - A.Y), Color, 1);
+        DrawRectangleOutline(TFloatRectangle{A.X, A.Y, B.X - A.X, B.Y - A.Y}, Color, 1);
         break;
       }
       case TTiledObjectPrimitive::topPoint: {

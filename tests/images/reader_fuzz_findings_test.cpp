@@ -7,7 +7,9 @@
 #include <atomic>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "engine/base/sanitizers.h"
+
+#if defined(ZELMAR_ADDRESS_SANITIZER)
 // From the AddressSanitizer run time (GCC ships no header for it).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void *, std::size_t),
                                                          void (*Free)(const volatile void *));
@@ -63,7 +65,7 @@ std::string PngChunk(const std::string &Type, const std::string &Data, std::size
   return Big32(std::uint32_t(ClaimedLength)) + Body + Big32(~Crc);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
 std::atomic<std::size_t> LargestAllocation{0};
 void RecordAllocation(const volatile void *, std::size_t Size)
 {
@@ -78,13 +80,13 @@ void IgnoreFree(const volatile void *) {}
    hooks see them). */
 template <class F> std::size_t LargestAllocationDuring(F Call)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
   static const bool Installed = __sanitizer_install_malloc_and_free_hooks(RecordAllocation, IgnoreFree) != 0;
   EXPECT_TRUE(Installed);
   LargestAllocation = 0;
 #endif
   Call();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
   return LargestAllocation.load();
 #else
   return 0;

@@ -799,7 +799,7 @@ namespace {
 // A node larger than a block's share gets a block of its own.
 constexpr std::size_t NodeAlignment = X3DNodeAlignment;
 static_assert(NodeAlignment == CarvedGranule, "nodes are carved at the carving's granule");
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELMAR_ADDRESS_SANITIZER)
 // The node's size lies in the poisoned room before it.
 constexpr std::size_t NodeSizeRecord = sizeof(std::size_t);
 #else
