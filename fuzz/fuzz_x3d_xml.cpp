@@ -1,8 +1,11 @@
 // Reading whole X3D XML files (any bytes) into node graphs. A file that reads is
 // written back as XML, read again and written again: the two texts must be equal.
-// It is also written in the classic encoding, which must not fail.
+// It is also written in the classic encoding, which must not fail. Read in two parts
+// on two threads (the size threshold set to none), every file must give what a
+// one-thread read gives: the same graph written, or the same error.
 // Input: the file's bytes.
 
+#include <cstdio>
 #include <string>
 
 #include "engine/base/limits.h"
@@ -21,6 +24,22 @@ std::string WriteXml(TX3DRootNode &Root)
   TStringStream Out;
   SaveX3DXml(Root, Out);
   return Out.DataString();
+}
+
+/* What reading Text gives: the graph written as XML, or the error. */
+std::string Outcome(const std::string &Text, Int64 ParallelThreshold)
+{
+  const Int64 Former = X3DXmlParallelThreshold();
+  SetX3DXmlParallelThreshold(ParallelThreshold);
+  std::string Result;
+  try {
+    TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromString(Text, "file:///fuzz/input.x3d"));
+    Result = WriteXml(*Root);
+  } catch (const Exception &E) {
+    Result = std::string("error: ") + E.what();
+  }
+  SetX3DXmlParallelThreshold(Former);
+  return Result;
 }
 
 } // namespace
@@ -42,5 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   } catch (const Exception &) {
     // Bad data ends the input with the engine's exception.
   }
+  const std::string TwoThreads = Outcome(Text, 0), OneThread = Outcome(Text, -1);
+  if (TwoThreads != OneThread)
+    std::fprintf(stderr, "Read on two threads:\n%s\nRead on one thread:\n%s\n", TwoThreads.c_str(),
+                 OneThread.c_str());
+  ZELMAR_FUZZ_CHECK(TwoThreads == OneThread);
   return 0;
 }

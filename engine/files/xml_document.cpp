@@ -528,7 +528,7 @@ struct TWalkCopy {
    the blocks where the depth may reach 0 are walked one byte at a time, at most
    SplitScalarBytes of them (then null). With Copy, the blocks walked are copied. */
 const char *WalkTo(const char *p, const char *Until, const char *End, Int64 &Depth, const char **Top,
-                   TWalkCopy *Copy = nullptr)
+                   [[maybe_unused]] TWalkCopy *Copy = nullptr)
 {
   Int64 bytes = 0;
 #if defined(__SSE2__)
@@ -613,6 +613,31 @@ bool FindTextSplit(const char *Text, TTextSplit &Split, TWalkCopy &Copy)
   return true;
 }
 
+/* Copies Size bytes from From to To; whether one of them is 0. pugixml ends a text at its
+   first 0 byte, so a fragment with one may parse, its rest dropped, where the whole text
+   (then not closed) fails. */
+bool CopyFindingZero(Byte *To, const char *From, size_t Size)
+{
+  size_t i = 0;
+  bool zero = false;
+#if defined(__SSE2__)
+  __m128i found = _mm_setzero_si128();
+  const __m128i nothing = _mm_setzero_si128();
+  for (; i + 64 <= Size; i += 64)
+    for (size_t k = 0; k < 64; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(From + i + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(To + i + k), v);
+      found = _mm_or_si128(found, _mm_cmpeq_epi8(v, nothing));
+    }
+  zero = _mm_movemask_epi8(found) != 0;
+#endif
+  for (; i < Size; ++i) {
+    To[i] = static_cast<Byte>(From[i]);
+    zero = zero || From[i] == 0;
+  }
+  return zero;
+}
+
 /* The second part of a split text, parsed on the runner's thread. Its room is taken, and
    the text from the target on copied there, while the calling thread looks for the split
    (published in At; NoSplit: none). */
@@ -624,10 +649,17 @@ struct TSecondPartJob {
   TXMLDocumentImpl &Doc;
   std::atomic<Int64> At{Unknown};
   bool Parsed = false;
-  double Seconds = 0; // of the parse, from the split on
+  // From the split's publishing to the end of the parse: a late start (the copy not done,
+  // the thread woken late) counts, so that the next split gives this thread less.
+  double Seconds = 0;
+  std::chrono::steady_clock::time_point PublishedAt{};
 
   /* At, set once; the runner's thread may start the parse. */
-  void Publish(Int64 Value) { At.store(Value, std::memory_order_release); }
+  void Publish(Int64 Value)
+  {
+    PublishedAt = std::chrono::steady_clock::now();
+    At.store(Value, std::memory_order_release);
+  }
 
   static void Run(void *Context)
   {
@@ -642,8 +674,7 @@ struct TSecondPartJob {
     }
     // The split lies from the target on.
     const size_t target = job.Tail - job.Room;
-    if (copy)
-      std::memcpy(copy, job.Text + target, job.Room);
+    const bool zero = copy && CopyFindingZero(copy, job.Text + target, job.Room);
     Int64 at;
     while ((at = job.At.load(std::memory_order_acquire)) == Unknown) {
 #if defined(__SSE2__)
@@ -652,9 +683,8 @@ struct TSecondPartJob {
       std::this_thread::yield();
 #endif
     }
-    if (at < 0 || !copy || size_t(at) < target)
+    if (at < 0 || !copy || zero || size_t(at) < target)
       return;
-    const auto start = std::chrono::steady_clock::now();
     try {
       const size_t size = job.Tail - size_t(at);
       // A document type among the container's children fails the whole text's parse:
@@ -671,7 +701,7 @@ struct TSecondPartJob {
     } catch (...) {
       // Parsed stays false: the whole text is parsed.
     }
-    job.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    job.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - job.PublishedAt).count();
   }
 };
 
@@ -827,9 +857,8 @@ TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, d
         const bool found = FindTextSplit(text, split, walkCopy);
         job.Publish(found ? static_cast<Int64>(split.At) : TSecondPartJob::NoSplit);
         if (found) {
-          const auto start = std::chrono::steady_clock::now();
           first = ParseFirstPart(text, size, split, *FImpl, walkCopy);
-          seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - job.PublishedAt).count();
         }
       } catch (...) {
         if (job.At.load(std::memory_order_relaxed) == TSecondPartJob::Unknown)

@@ -613,6 +613,9 @@ TEST(XmlUtils, ReadInTwoPartsAsWhole)
       {"BrokenInTheSecondPart", Document(Many + "<Shape></Box>" + Children(10, 500)), No},
       {"UnclosedInTheSecondPart", Document(Many + "<Shape>" + Children(10, 500)), No},
       {"DocumentTypeAmongTheChildren", Document(Many + "<!DOCTYPE x>" + Children(10, 500)), No},
+      // The parse ends at a 0 byte: the whole text is not closed there.
+      {"ZeroByteInTheSecondPart", Document(Many + std::string(1, '\0') + Children(10, 500)), No},
+      {"ZeroByteInTheFirstPart", Document(Children(10) + std::string(1, '\0') + Many), No},
       {"ContainerClosedEarly", Document(Many + "</Scene><Scene>" + Children(10, 500)), No},
       {"DeclaredLatin1", Document(Many + "<Group a='\xE9'/>", "<?xml version='1.0' encoding='ISO-8859-1'?>"),
        No},
