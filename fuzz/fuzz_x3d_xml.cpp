@@ -26,17 +26,23 @@ std::string WriteXml(TX3DRootNode &Root)
   return Out.DataString();
 }
 
-/* What reading Text gives: the graph written as XML, or the error. */
-std::string Outcome(const std::string &Text, Int64 ParallelThreshold)
+/* What reading Text gives: the graph written as XML (Read), or the error. */
+struct TOutcome {
+  bool Read = false;
+  std::string Text;
+  bool operator==(const TOutcome &) const = default;
+};
+
+TOutcome Outcome(const std::string &Text, Int64 ParallelThreshold)
 {
   const Int64 Former = X3DXmlParallelThreshold();
   SetX3DXmlParallelThreshold(ParallelThreshold);
-  std::string Result;
+  TOutcome Result;
   try {
     TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromString(Text, "file:///fuzz/input.x3d"));
-    Result = WriteXml(*Root);
+    Result = {true, WriteXml(*Root)};
   } catch (const Exception &E) {
-    Result = std::string("error: ") + E.what();
+    Result = {false, E.what()};
   }
   SetX3DXmlParallelThreshold(Former);
   return Result;
@@ -51,20 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Limits().X3DMaxNodes = 20000;
   Limits().X3DMaxNestingDepth = 64;
   const std::string Text(reinterpret_cast<const char *>(Data), Size);
-  try {
-    TX3DNodeOwner<TX3DRootNode> First(LoadX3DXmlFromString(Text, "file:///fuzz/input.x3d"));
-    const std::string Written = WriteXml(*First);
-    TX3DNodeOwner<TX3DRootNode> Second(LoadX3DXmlFromString(Written, "file:///fuzz/input.x3d"));
-    ZELMAR_FUZZ_CHECK(WriteXml(*Second) == Written);
-    TStringStream Classic;
-    SaveX3DClassic(*Second, Classic);
-  } catch (const Exception &) {
-    // Bad data ends the input with the engine's exception.
-  }
-  const std::string TwoThreads = Outcome(Text, 0), OneThread = Outcome(Text, -1);
+  const TOutcome OneThread = Outcome(Text, -1);
+  if (OneThread.Read)
+    try {
+      TX3DNodeOwner<TX3DRootNode> Second(LoadX3DXmlFromString(OneThread.Text, "file:///fuzz/input.x3d"));
+      ZELMAR_FUZZ_CHECK(WriteXml(*Second) == OneThread.Text);
+      TStringStream Classic;
+      SaveX3DClassic(*Second, Classic);
+    } catch (const Exception &) {
+      // Bad data ends the input with the engine's exception.
+    }
+  const TOutcome TwoThreads = Outcome(Text, 0);
   if (TwoThreads != OneThread)
-    std::fprintf(stderr, "Read on two threads:\n%s\nRead on one thread:\n%s\n", TwoThreads.c_str(),
-                 OneThread.c_str());
+    std::fprintf(stderr, "Read on two threads:\n%s\nRead on one thread:\n%s\n", TwoThreads.Text.c_str(),
+                 OneThread.Text.c_str());
   ZELMAR_FUZZ_CHECK(TwoThreads == OneThread);
   return 0;
 }

@@ -727,12 +727,11 @@ const char *TextInMemory(TStream &Stream, Int64 MaxSize, size_t &Size)
 
 /* The first part of a split text, parsed into Doc in the copy that the walk began (a
    block Doc keeps, as long as the text); true when it parsed. */
-bool ParseFirstPart(const char *Text, size_t Size, const TTextSplit &Split, TXMLDocumentImpl &Doc,
-                    TWalkCopy &Copy)
+bool ParseFirstPart(size_t Size, const TTextSplit &Split, TXMLDocumentImpl &Doc, TWalkCopy &Copy)
 {
   const size_t tail = Size - Split.Tail;
-  Copy.Through(Text + Split.At);
-  std::memcpy(Copy.To + Split.At, Text + Split.Tail, tail);
+  Copy.Through(Copy.Text + Split.At);
+  std::memcpy(Copy.To + Split.At, Copy.Text + Split.Tail, tail);
   return static_cast<bool>(
       Doc.Doc.load_buffer_inplace(Copy.To, Split.At + tail, ParseOptions, pugi::encoding_auto));
 }
@@ -857,7 +856,7 @@ TXMLParts TXMLDocument::LoadFromStreamInParts(TStream &Stream, Int64 MinBytes, d
         const bool found = FindTextSplit(text, split, walkCopy);
         job.Publish(found ? static_cast<Int64>(split.At) : TSecondPartJob::NoSplit);
         if (found) {
-          first = ParseFirstPart(text, size, split, *FImpl, walkCopy);
+          first = ParseFirstPart(size, split, *FImpl, walkCopy);
           seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - job.PublishedAt).count();
         }
       } catch (...) {
