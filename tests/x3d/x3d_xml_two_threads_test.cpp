@@ -315,7 +315,10 @@ TEST(X3DXmlTwoThreadsLarge, OneThreadTakesOverTheEndOfTheOthersNodes)
     ASSERT_TRUE(One.Error.empty()) << One.Error;
     ASSERT_NE(One.Warnings.find("used multiple times"), std::string::npos);
     const Int64 TakenBefore = X3DXmlTakenOverRuns();
-    for (int Round = 0; Round < 6; ++Round)
+    // Whether a thread ends first depends on how the threads run: on a busy machine a
+    // read may go without a take-over, so the reads go on (a bounded number) until one.
+    for (int Round = 0; Round < 6 || (Round < 100 && TwoProcessors() && X3DXmlTakenOverRuns() == TakenBefore);
+         ++Round)
       for (const std::string &Read : {Text, Text + "<!-- whole -->"}) {
         const TReadAnswer Two = ReadWith(Read, 0);
         EXPECT_EQ(Two.TwoThreads, TwoProcessors());
