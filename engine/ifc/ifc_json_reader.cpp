@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/base/component.h"
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
@@ -140,7 +141,13 @@ private:
       PropertySetFloat(Target, P, ReadFloat(Value, Path));
       break;
     case ptString:
-      PropertySetString(Target, P, ReadString(Value, Path));
+      try {
+        PropertySetString(Target, P, ReadString(Value, Path));
+      } catch (const EComponentError &E) {
+        // A class without an IFC name of its own publishes the component's name, which
+        // must be an identifier and unique among its owner's components.
+        WriteWarning(Category, Format("IFC field \"%s\": %s, ignoring", {Path, E.Message()}));
+      }
       break;
     case ptBoolean:
       PropertySetBoolean(Target, P, ReadBoolean(Value, Path));

@@ -202,6 +202,13 @@ TEST(IfcJson, TolerantReading)
       {R"({"type": "IFC.JSON", "data": [{"type": "IfcProject"}, {"type": "IfcWall", "globalId": "g"},
           {"type": "IfcSite", "representation": {"type": "IfcProductDefinitionShape", "ref": "g"}}]})",
        "is not of the expected class"},
+      // A "name" of a class that has no IFC name sets the component's name, which must be
+      // an identifier, unique among the file's components.
+      {R"({"type": "IFC.JSON", "name": "not a name", "data": [{"type": "IfcProject"}]})",
+       "IFC field \"IfcFile.name\": \"not a name\" is not a valid component name, ignoring"},
+      {R"({"type": "IFC.JSON", "data": [{"type": "IfcProject"}, {"type": "IfcPerson", "name": "x y"},
+          {"type": "IfcCartesianPoint", "name": "p"}, {"type": "IfcCartesianPoint", "name": "p"}]})",
+       "Duplicate component name: \"p\""},
   };
   for (const auto &C : Cases) {
     test::TLogCapture Log;
