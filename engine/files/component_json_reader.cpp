@@ -522,7 +522,10 @@ void TZelmarJsonReader::TImpl::ReadClassProperty(TPersistent *Instance, const TP
       return;
     const std::string &Name = V.get_ref<const std::string &>();
     TComponent *Target = nullptr;
-    if (Loaded->TryGetValue(Name, Target))
+    // No component is found by the empty name: an unnamed one is no target.
+    if (Name.empty())
+      PropertySetInstance(Instance, P, nullptr);
+    else if (Loaded->TryGetValue(Name, Target))
       PropertySetInstance(Instance, P, Target);
     else
       Pending.push_back({Instance, P, Name});

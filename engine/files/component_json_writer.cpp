@@ -205,9 +205,11 @@ void TZelmarJsonWriter::WriteProperty(TJson &Obj, TPersistent *Instance, const T
     if (!Value)
       break;
     auto *ValueComponent = dynamic_cast<TComponent *>(Value);
-    if (ValueComponent && !ValueComponent->ComponentStyle().Contains(csSubComponent))
-      Obj[P->Name] = ValueComponent->Name();
-    else if (auto *Persistent = dynamic_cast<TPersistent *>(Value))
+    if (ValueComponent && !ValueComponent->ComponentStyle().Contains(csSubComponent)) {
+      // A reference is written by name: an unnamed component cannot be referred to.
+      if (!ValueComponent->Name().empty())
+        Obj[P->Name] = ValueComponent->Name();
+    } else if (auto *Persistent = dynamic_cast<TPersistent *>(Value))
       Obj[P->Name] = WriteObject(Persistent);
     break;
   }

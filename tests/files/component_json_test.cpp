@@ -235,6 +235,21 @@ TEST_F(ComponentJson, SubComponentNameIsNeverWritten)
   EXPECT_EQ(Text.find("Img"), std::string::npos);
 }
 
+TEST_F(ComponentJson, NoReferenceByTheEmptyName)
+{
+  // Unnamed components (the root, its image) are read around the reference: none is its target.
+  std::unique_ptr<TComponent> O(new TComponent(nullptr));
+  auto *Read = dynamic_cast<TTestWidget *>(ComponentLoadFromString(
+      R"({"$$ClassName": "TTestWidget", "Helper": "", "Image": {"$$ClassName": "TTestImageRef", "Url": "u"}})",
+      O.get()));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->Helper(), nullptr);
+  // A reference to an unnamed component could not be read back: it is not written.
+  auto *W = new TTestWidget(Owner.get());
+  W->SetHelper(new TZelmarComponent(Owner.get()));
+  EXPECT_EQ(ComponentToJsonText(W).find("Helper"), std::string::npos);
+}
+
 TEST_F(ComponentJson, ReaderLeniencies)
 {
   struct TCase {
