@@ -16,3 +16,10 @@ pyftsubset "$font" --unicodes="U+0041,U+0067,U+0020,U+003F,U+00E9,U+2500,U+0078"
 pyftsubset "$font" --unicodes="U+0041,U+0067" --no-hinting --output-file="$work/tiny.ttf" 2>/dev/null
 { printf '\x10'; cat "$work/small.ttf"; } >"$out/dejavu-subset.seed"
 { printf '\x85'; cat "$work/tiny.ttf"; } >"$out/dejavu-tiny-distance-field.seed"
+# A bitmap font (xfonts-base): FreeType's glyphs are 1-bit bitmaps (size byte 4: 8 pixels,
+# not anti-aliased; 0xb8: the same with a distance field).
+pcf=/usr/share/fonts/X11/misc/clR8x8.pcf.gz
+if [ -f "$pcf" ]; then
+  { printf '\x04'; gzip -dc "$pcf"; } >"$out/fixed-8x8.seed"
+  { printf '\xb8'; gzip -dc "$pcf"; } >"$out/fixed-8x8-distance-field.seed"
+fi

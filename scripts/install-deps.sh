@@ -13,7 +13,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libxpm-dev libstb-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev nlohmann-json3-dev nettle-dev
   libx11-dev libxxf86vm-dev libxmu-dev libxtst-dev libsdl2-dev openbox xdotool libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
-  libopenal-dev libopenal1 libvorbis-dev libfreetype-dev fonts-dejavu-core
+  libopenal-dev libopenal1 libvorbis-dev libfreetype-dev fonts-dejavu-core xfonts-base
   xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl ffmpeg
   khronos-api libtinygltf-dev
   sox libsox-fmt-base vorbis-tools fonttools

@@ -27,6 +27,67 @@ void Check(FT_Error Error, const std::string &Step)
 
 TGlobalOwner<TFontManager> TheManager;
 
+/* The coverage (0 to 255) of pixel X of a row of Source. */
+Byte CoverageAt(const FT_Bitmap &Source, const unsigned char *Row, unsigned X)
+{
+  switch (Source.pixel_mode) {
+  case FT_PIXEL_MODE_MONO:
+    return (Row[X / 8] & (0x80 >> (X % 8))) ? 255 : 0;
+  case FT_PIXEL_MODE_GRAY2:
+    return Byte(((Row[X / 4] >> (6 - 2 * (X % 4))) & 3) * 85);
+  case FT_PIXEL_MODE_GRAY4:
+    return Byte(((Row[X / 2] >> (4 - 4 * (X % 2))) & 15) * 17);
+  case FT_PIXEL_MODE_BGRA:
+    return Row[4 * X + 3]; // premultiplied: the alpha is the coverage
+  default:                 // FT_PIXEL_MODE_GRAY
+    return Source.num_grays > 1 && Source.num_grays != 256
+               ? Byte(std::min(255u, unsigned(Row[X]) * 255u / unsigned(Source.num_grays - 1)))
+               : Row[X];
+  }
+}
+
+/* Source into Result (its size, pitch and rows from the top) in Mode's form: one byte a
+   pixel, or one bit. FreeType renders outlines in the form asked for; a glyph that is a
+   bitmap in the font already (an embedded strike) may come in another one. */
+void CopyGlyphBitmap(const FT_Bitmap &Source, TBitmapMode Mode, TGlyphBitmap &Result)
+{
+  Result.Height = Integer(Source.rows);
+  Result.Width = Integer(Source.width);
+  const Integer Pitch = Source.pitch;
+  const Integer AbsPitch = Pitch < 0 ? -Pitch : Pitch;
+  // FreeType's buffer starts at the top row for a positive pitch and at the bottom one otherwise.
+  auto SourceRow = [&](Integer Row) {
+    return Source.buffer + std::size_t(Pitch >= 0 ? Row : Result.Height - 1 - Row) * std::size_t(AbsPitch);
+  };
+  const unsigned char Wanted = Mode == TBitmapMode::bmMono ? FT_PIXEL_MODE_MONO : FT_PIXEL_MODE_GRAY;
+  if (Source.pixel_mode == Wanted && (Wanted == FT_PIXEL_MODE_MONO || Source.num_grays == 256)) {
+    Result.Pitch = AbsPitch;
+    Result.Data.resize(std::size_t(AbsPitch) * std::size_t(Result.Height));
+    for (Integer Row = 0; Row < Result.Height; ++Row)
+      std::copy_n(SourceRow(Row), std::size_t(AbsPitch),
+                  Result.Data.begin() + std::ptrdiff_t(std::size_t(Row) * std::size_t(AbsPitch)));
+    return;
+  }
+  const unsigned char From = Source.pixel_mode;
+  if (From != FT_PIXEL_MODE_MONO && From != FT_PIXEL_MODE_GRAY && From != FT_PIXEL_MODE_GRAY2 &&
+      From != FT_PIXEL_MODE_GRAY4 && From != FT_PIXEL_MODE_BGRA)
+    throw FreeTypeException(Format("Glyph bitmap of pixel mode %d cannot be used", {Integer(From)}));
+  const bool Mono = Mode == TBitmapMode::bmMono;
+  Result.Pitch = Mono ? (Result.Width + 7) / 8 : Result.Width;
+  Result.Data.assign(std::size_t(Result.Pitch) * std::size_t(Result.Height), 0);
+  for (Integer Row = 0; Row < Result.Height; ++Row) {
+    const unsigned char *In = SourceRow(Row);
+    Byte *Out = Result.Data.data() + std::size_t(Row) * std::size_t(Result.Pitch);
+    for (Integer X = 0; X < Result.Width; ++X) {
+      const Byte Coverage = CoverageAt(Source, In, unsigned(X));
+      if (!Mono)
+        Out[X] = Coverage;
+      else if (Coverage >= 128)
+        Out[X / 8] = Byte(Out[X / 8] | (0x80 >> (X % 8)));
+    }
+  }
+}
+
 } // namespace
 
 struct TFaceGlyph {
@@ -272,20 +333,9 @@ std::unique_ptr<TStringBitMaps> TFontManager::RenderText(Integer FontId, const s
     TGlyphBitmap &R = Result->Bitmaps[I];
     R.AdvanceX = Integer(Copy->advance.x >> 6);
     R.AdvanceY = Integer(Copy->advance.y >> 6);
-    R.Height = Integer(BG->bitmap.rows);
-    R.Width = Integer(BG->bitmap.width);
     R.X = Integer(Pen.x >> 6) + BG->left;
     R.Y = Integer(Pen.y >> 6) - BG->top;
-    const Integer Pitch = BG->bitmap.pitch;
-    const Integer AbsPitch = Pitch < 0 ? -Pitch : Pitch;
-    R.Pitch = AbsPitch;
-    R.Data.resize(std::size_t(AbsPitch) * std::size_t(R.Height));
-    for (Integer Row = 0; Row < R.Height; ++Row) {
-      // FreeType's buffer starts at the top row for a positive pitch and at the bottom one otherwise.
-      const Integer SourceRow = Pitch >= 0 ? Row : R.Height - 1 - Row;
-      std::copy_n(BG->bitmap.buffer + std::size_t(SourceRow) * std::size_t(AbsPitch), std::size_t(AbsPitch),
-                  R.Data.begin() + std::ptrdiff_t(std::size_t(Row) * std::size_t(AbsPitch)));
-    }
+    CopyGlyphBitmap(BG->bitmap, Result->Mode, R);
     Pen.x += Copy->advance.x >> 10;
     if (Pen.x < PreviousPenX)
       Pen.x = PreviousPenX;
@@ -326,19 +376,9 @@ bool TFontManager::RenderCharacter(Integer FontId, Cardinal Code, Integer Size, 
   // Advances as RenderText keeps them: 1/1024 pixel.
   Bitmap.AdvanceX = Integer(Slot->advance.x * 16);
   Bitmap.AdvanceY = Integer(Slot->advance.y * 16);
-  Bitmap.Height = Integer(Slot->bitmap.rows);
-  Bitmap.Width = Integer(Slot->bitmap.width);
   Bitmap.X = Slot->bitmap_left;
   Bitmap.Y = -Slot->bitmap_top;
-  const Integer Pitch = Slot->bitmap.pitch;
-  const Integer AbsPitch = Pitch < 0 ? -Pitch : Pitch;
-  Bitmap.Pitch = AbsPitch;
-  Bitmap.Data.resize(std::size_t(AbsPitch) * std::size_t(Bitmap.Height));
-  for (Integer Row = 0; Row < Bitmap.Height; ++Row) {
-    const Integer SourceRow = Pitch >= 0 ? Row : Bitmap.Height - 1 - Row;
-    std::copy_n(Slot->bitmap.buffer + std::size_t(SourceRow) * std::size_t(AbsPitch), std::size_t(AbsPitch),
-                Bitmap.Data.begin() + std::ptrdiff_t(std::size_t(Row) * std::size_t(AbsPitch)));
-  }
+  CopyGlyphBitmap(Slot->bitmap, Mode, Bitmap);
   return true;
 }
 

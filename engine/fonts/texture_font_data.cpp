@@ -27,12 +27,17 @@ struct TPendingGlyph {
   TGlyphBitmap Bitmap;
 };
 
-void DrawDistanceField(TGrayscaleImage &Image, Integer X, Integer Y, const TGlyphBitmap &B, Integer P)
+void DrawDistanceField(TGrayscaleImage &Image, Integer X, Integer Y, const TGlyphBitmap &B, TBitmapMode Mode,
+                       Integer P)
 {
   const Integer W = B.Width, H = B.Height;
   auto Inside = [&](Integer PX, Integer PY) { return PX >= 0 && PY >= 0 && PX < W && PY < H; };
-  auto ByteAt = [&](Integer PX, Integer PY) {
-    return B.Data[std::size_t(PY) * std::size_t(B.Pitch) + std::size_t(PX)];
+  // A glyph's coverage, 0 to 255: a byte a pixel, or a bit (not anti-aliased).
+  auto ByteAt = [&](Integer PX, Integer PY) -> Byte {
+    const Byte *Row = B.Data.data() + std::size_t(PY) * std::size_t(B.Pitch);
+    if (Mode == TBitmapMode::bmMono)
+      return (Row[PX / 8] & (128 >> (PX % 8))) ? 255 : 0;
+    return Row[PX];
   };
   Integer MaxA = 0;
   for (Integer PY = 0; PY < H; ++PY)
@@ -216,7 +221,7 @@ TTextureFontData::TTextureFontData(const std::string &AUrl, Integer ASize, bool 
     P.Glyph->ImageX = X;
     P.Glyph->ImageY = Y;
     if (FDistanceField)
-      DrawDistanceField(*FImage, X, Y, P.Bitmap, FPadding);
+      DrawDistanceField(*FImage, X, Y, P.Bitmap, Mode, FPadding);
     else
       DrawGlyphBitmap(*FImage, X, Y, P.Bitmap, Mode);
     X += CellW;

@@ -216,6 +216,53 @@ TEST(TextureFontData, MonochromeAndDistanceField)
         ++Inside;
       }
   EXPECT_GT(Inside, 10);
+
+  // Not anti-aliased: the field is made from the glyphs' bits, ink at 128 and above.
+  TTextureFontData MonoField(DejaVuSans, 20, false, &Chars, true);
+  const TRectangle MR = Mono.GlyphImageRect(*Mono.Glyph('W', false));
+  const TRectangle FR = MonoField.GlyphImageRect(*MonoField.Glyph('W', false));
+  ASSERT_EQ(FR.Width, MR.Width);
+  Integer Ink = 0, Agree = 0;
+  for (Cardinal Y = 0; Y < MR.Height; ++Y)
+    for (Cardinal X = 0; X < MR.Width; ++X) {
+      const bool Set = *Mono.Image().PixelPtr(Cardinal(MR.Left) + X, Cardinal(MR.Bottom) + Y) == 255;
+      Ink += Set;
+      Agree += Set == (*MonoField.Image().PixelPtr(Cardinal(FR.Left) + X, Cardinal(FR.Bottom) + Y) >= 128);
+    }
+  EXPECT_GT(Ink, 10);
+  EXPECT_EQ(Agree, Integer(MR.Width * MR.Height));
+}
+
+TEST(TextureFontData, BitmapFontGlyphsInEitherForm)
+{
+  // A bitmap font (xfonts-base): its glyphs are FreeType's 1-bit bitmaps, whatever form
+  // is asked for.
+  const std::string Fixed = "/usr/share/fonts/X11/misc/clR8x8.pcf.gz";
+  if (!std::filesystem::exists(Fixed) || !FreeTypeLibraryLoaded())
+    FAIL() << "xfonts-base or FreeType missing (scripts/install-deps.sh installs it)";
+  const TUnicodeCharSet Chars{'A', 'W', 'g'};
+  for (const bool AntiAliased : {true, false}) {
+    SCOPED_TRACE(AntiAliased);
+    TTextureFontData Font(Fixed, 8, AntiAliased, &Chars);
+    const auto *W = Font.Glyph('W', false);
+    ASSERT_NE(W, nullptr);
+    EXPECT_EQ(W->AdvanceX, 8);
+    std::set<Byte> Values;
+    for (Cardinal Y = 0; Y < Font.Image().Height(); ++Y)
+      for (Cardinal X = 0; X < Font.Image().Width(); ++X)
+        Values.insert(*Font.Image().PixelPtr(X, Y));
+    EXPECT_EQ(Values, (std::set<Byte>{0, 255}));
+    // The W's outer strokes run down its cell's second and last columns (the first is the
+    // font's spacing).
+    const TRectangle R = Font.GlyphImageRect(*W);
+    Integer Left = 0, Right = 0;
+    for (Cardinal Y = 0; Y < R.Height; ++Y) {
+      Left += *Font.Image().PixelPtr(Cardinal(R.Left) + 1, Cardinal(R.Bottom) + Y) == 255;
+      Right += *Font.Image().PixelPtr(Cardinal(R.Left) + R.Width - 1, Cardinal(R.Bottom) + Y) == 255;
+    }
+    EXPECT_GE(Left, 5);
+    EXPECT_GE(Right, 5);
+  }
 }
 
 TEST(TextureFontData, BudgetsRaiseClearErrors)
