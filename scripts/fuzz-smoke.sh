@@ -26,4 +26,6 @@ artifacts="$(dirname "$exe")/artifacts/$name"
 mkdir -p "$artifacts"
 args=(-runs="${ZELMAR_FUZZ_SMOKE_RUNS:-2000}" -timeout=20 -artifact_prefix="$artifacts/")
 [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
+# Leaks that are a library's own are not reported (fuzz/lsan.supp).
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}"
 exec "$exe" "${args[@]}" "$corpus"
