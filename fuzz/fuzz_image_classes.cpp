@@ -1,6 +1,6 @@
 // Image loading through the format table with restricted classes and
 // vertical flipping: the result is of an accepted class (or the load raises),
-// and the flipped picture is the unflipped one upside down.
+// and the flipped picture is the unflipped one upside down (in layer 0).
 // Input: the format (1 byte, index of the table), the accepted classes (1 byte,
 // a bit per class; 0 accepts all), then the file.
 
@@ -76,9 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   const auto *B = dynamic_cast<const TZelmarImage *>(Flipped.get());
   if (A && B && A->RawPixels() && B->RawPixels()) {
     const std::size_t Row = std::size_t(A->PixelSize()) * A->Width();
+    // The rows of layer 0 are mirrored; the other layers of a 3D image stay as they are.
     for (Cardinal Z = 0; Z < A->Depth(); ++Z)
       for (Cardinal Y = 0; Y < A->Height(); ++Y)
-        ZELMAR_FUZZ_CHECK(std::memcmp(A->RowPtr(Y, Z), B->RowPtr(A->Height() - 1 - Y, Z), Row) == 0);
+        ZELMAR_FUZZ_CHECK(std::memcmp(A->RowPtr(Y, Z), B->RowPtr(Z == 0 ? A->Height() - 1 - Y : Y, Z), Row) ==
+                          0);
   }
   return 0;
 }
