@@ -3,11 +3,11 @@
 // to an X3D graph. Reported for 10k and 100k elements: the time per element shows whether the
 // conversion is linear (the goal: 100k within 2 s on one core). The conversion alone is timed;
 // freeing the graph is timed by BM_IfcX3DFree beside it. Counters: X3D nodes made per element
-// and heap bytes per element (glibc mallinfo2, the graph only); a node shared by USE counts once;
-// page faults per element (getrusage, minor faults of the conversion). The first repetition is
-// the first conversion in the process (its memory is fresh, so it pays the page faults): what a
-// user gets, and the figure to watch; run one size per process for it, e.g.
-// --benchmark_filter=BM_IfcToX3D/100000/.
+// and heap bytes per element (glibc mallinfo2 and the node memory pool's blocks in use, the
+// graph only); a node shared by USE counts once; page faults per element (getrusage, minor
+// faults of the conversion). The first repetition is the first conversion in the process (its
+// memory is fresh, so it pays the page faults): what a user gets, and the figure to watch; run
+// one size per process for it, e.g. --benchmark_filter=BM_IfcToX3D/100000/.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/carved_memory.h"
 #include "engine/ifc/ifc_classes.h"
 #include "engine/ifc/ifc_file.h"
 #include "engine/ifc/ifc_x3d.h"
@@ -114,18 +115,27 @@ long MinorFaults()
   return Usage.ru_minflt;
 }
 
+/* The heap's bytes in use, and the node memory pool's blocks in use (nodes are carved from
+   regions of their own, which mallinfo2 does not see). */
+double HeldBytes()
+{
+  const TCarvedPoolState Pool = CarvedPoolState();
+  const double PoolBlocks = double(Pool.Regions * (CarvedRegionSize / CarvedBlockSize) - Pool.FreeBlocks);
+  return double(mallinfo2().uordblks) + PoolBlocks * double(CarvedBlockSize);
+}
+
 void BM_IfcToX3D(benchmark::State &State)
 {
   const int Elements = static_cast<int>(State.range(0));
   const auto File = MakeBuilding(Elements);
   double HeapBytes = 0;
   for (auto _ : State) {
-    const std::size_t Before = mallinfo2().uordblks;
+    const double Before = HeldBytes();
     const long FaultsBefore = MinorFaults();
     TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
     State.PauseTiming();
     State.counters["faults/element"] = double(MinorFaults() - FaultsBefore) / Elements;
-    HeapBytes = double(mallinfo2().uordblks) - double(Before);
+    HeapBytes = HeldBytes() - Before;
     std::unordered_set<TX3DNode *> Seen;
     CountNodes(Root.get(), Seen);
     State.counters["nodes/element"] = double(Seen.size()) / Elements;

@@ -6,7 +6,8 @@
 // BM_Vrml97ReadRatio runs the two in alternating rounds and reports the minimum CPU time of
 // each (the thread's CPU clock; freeing the graphs not counted), MB/s, their ratio, and the heap
 // bytes each holds after reading divided by the nodes of the file (glibc mallinfo2, the same
-// measure for both).
+// measure for both, plus the blocks of the engine's node memory in use: nodes are carved from
+// regions of their own, which mallinfo2 does not see).
 //
 // BM_Vrml97ReadDEFRatio does the same for a file of DEF'd Group nodes, each with its own
 // name ("DEF G<n> Group { }"): the DEF name table and the per-node overhead of the reader;
@@ -24,6 +25,7 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include "engine/base/carved_memory.h"
 #include "engine/base/streams.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -92,10 +94,13 @@ double ThreadSeconds()
   return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
 }
 
+/* The heap's bytes in use, and the node memory pool's blocks in use. */
 double HeapBytes()
 {
   const struct mallinfo2 M = mallinfo2();
-  return double(M.uordblks) + double(M.hblkhd);
+  const TCarvedPoolState Pool = CarvedPoolState();
+  const double PoolBlocks = double(Pool.Regions * (CarvedRegionSize / CarvedBlockSize) - Pool.FreeBlocks);
+  return double(M.uordblks) + double(M.hblkhd) + PoolBlocks * double(CarvedBlockSize);
 }
 
 struct TRound {
