@@ -1,6 +1,7 @@
 // X3D animation and geometry: a time step of the scene with many TimeSensors routed
 // into PositionInterpolators (time per interpolator, heap allocations per step after
-// warm-up, counted by heap_counter.h), and the geometry work that
+// warm-up, counted by heap_counter.h), a step of a scene with nothing animated (its
+// allocations), and the geometry work that
 // a shape's first use does (the proxy of a Sphere and of an ElevationGrid, the box of
 // an IndexedFaceSet), each beside a plain loop doing the same arithmetic into plain
 // arrays (the ratio is what to watch).
@@ -94,6 +95,35 @@ void BM_TimeStepSensorsInterpolatorsAndTransforms(benchmark::State &State)
   TimeStep(State, true);
 }
 BENCHMARK(BM_TimeStepSensorsInterpolatorsAndTransforms)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/* A scene with nothing animated: N Transforms each holding a Box, and a TimeSensor that is
+   not enabled routed through an interpolator to one of them. A step then only moves the
+   scene's time: no heap allocation (allocs/step). */
+void BM_TimeStepNothingAnimated(benchmark::State &State)
+{
+  const int N = static_cast<int>(State.range(0));
+  std::string Text = "#X3D V3.2 utf8\nPROFILE Immersive\n"
+                     "DEF C TimeSensor { enabled FALSE loop TRUE }\n"
+                     "DEF P PositionInterpolator { key [0 1] keyValue [0 0 0, 1 2 3] }\n"
+                     "ROUTE C.fraction_changed TO P.set_fraction\n";
+  for (int I = 0; I < N; ++I)
+    Text += "DEF T" + std::to_string(I) + " Transform { translation " + std::to_string(I) +
+            " 0 0 children Shape { geometry Box { } } }\n";
+  Text += "ROUTE P.value_changed TO T0.set_translation\n";
+  TZelmarSceneCore Scene(nullptr);
+  Scene.Load(LoadX3DClassicFromString(Text, ""), true, {TSceneLoadOption::slDisableResetTime});
+  Scene.SetProcessEvents(true);
+  Scene.RestartTime(0);
+  Double Time = 0;
+  for (int Warm = 0; Warm < 10; ++Warm)
+    Scene.MoveTimeForwardTo(Time += 1.0 / 60);
+  const long Before = HeapAllocations();
+  for (auto _ : State)
+    Scene.MoveTimeForwardTo(Time += 1.0 / 60);
+  State.counters["allocs/step"] =
+      benchmark::Counter(double(HeapAllocations() - Before) / double(State.iterations()));
+}
+BENCHMARK(BM_TimeStepNothingAnimated)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Sphere proxy -------------------------------------------------------------------------------
 
