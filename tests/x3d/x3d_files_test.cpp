@@ -133,6 +133,45 @@ TEST(X3DFilesUnknownNodes, DeepCopyKeepsTheContent)
   EXPECT_EQ(FirstUnknown(*Copy)->Content(), " size 1 ");
 }
 
+/* An instance of a prototype whose body is an unknown node: written as the instance in
+   both encodings (it was written as the unknown node, losing the instance and its field
+   values, while a later USE of it named a ProtoInstance). */
+TEST(X3DFilesUnknownNodes, PrototypeInstanceOfAnUnknownBodyIsWrittenAsTheInstance)
+{
+  TLogCapture Log;
+  const std::string Xml = XmlScene(
+      "<ProtoDeclare name=\"Mover\"><ProtoInterface>"
+      "<field accessType=\"initializeOnly\" type=\"SFString\" name=\"t\" value=\"hi\"/>"
+      "</ProtoInterface><ProtoBody><OddSensor DEF=\"S\" size=\"1\"/></ProtoBody></ProtoDeclare>"
+      "<ProtoInstance name=\"Mover\" DEF=\"B0\"><fieldValue name=\"t\" value=\"there\"/></ProtoInstance>"
+      "<Transform DEF=\"T\"><ProtoInstance USE=\"B0\"/></Transform>");
+  const std::string Classic =
+      "#X3D V4.0 utf8\nPROFILE Interchange\n"
+      "PROTO Mover [ initializeOnly SFString t \"hi\" ] { DEF S OddSensor { size 1 } }\n"
+      "DEF B0 Mover { t \"there\" }\nDEF T Transform { children USE B0 }\n";
+  struct TCase {
+    const char *Name;
+    TRoot Root;
+    const char *MimeType;
+    const char *Instance;
+  };
+  TCase Cases[] = {
+      {"XML", ReadXmlText(Xml), "model/x3d+xml", "<ProtoInstance name=\"Mover\" DEF=\"B0\""},
+      {"classic", ReadClassicText(Classic), "model/x3d+vrml", "DEF B0 Mover {"},
+  };
+  for (TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Saved = SaveRoot(*C.Root, C.MimeType);
+    EXPECT_NE(Saved.find(C.Instance), std::string::npos) << Saved;
+    EXPECT_NE(Saved.find("there"), std::string::npos) << Saved;
+    EXPECT_EQ(Saved.find("OddSensor DEF=\"B0\""), std::string::npos) << Saved;
+    EXPECT_EQ(Saved.find("DEF B0 OddSensor"), std::string::npos) << Saved;
+    // Read again and written again: the same file.
+    TRoot Again = std::string(C.MimeType) == "model/x3d+xml" ? ReadXmlText(Saved) : ReadClassicText(Saved);
+    EXPECT_EQ(SaveRoot(*Again, C.MimeType), Saved);
+  }
+}
+
 // Sharing and names through saving ---------------------------------------------------------------
 
 /* Two nodes named alike, each used twice, and an unnamed node used three times. (A node

@@ -433,8 +433,11 @@ void TX3DUnknownNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &C
   TX3DNodeNames &Names = Writer.NodeNames();
   const bool Classic = Writer.Encoding() == xeClassic;
   const bool Kept = FContentKind == (Classic ? ckClassic : ckXml);
-  if (!Kept || Names.Bound(this)) {
-    if (!Kept && FContentKind != ckNone && !Names.Bound(this))
+  // The expansion of a prototype instance is written as the instance (its fields' values
+  // kept), as every node's is.
+  const bool Expansion = PrototypeInstance() && PrototypeInstanceSourceNode();
+  if (!Kept || Names.Bound(this) || Expansion) {
+    if (!Kept && FContentKind != ckNone && !Names.Bound(this) && !Expansion)
       WriteWarning("X3D", "The content of unknown node type \"" + FX3DType + "\" was read from " +
                               (FContentKind == ckClassic ? "the classic" : "the XML") +
                               " encoding and is not written in the other");
