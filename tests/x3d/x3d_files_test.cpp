@@ -289,6 +289,30 @@ TEST(X3DFilesImports, RoutesToImportedNodesSurviveSaving)
   EXPECT_EQ(Log.WarningText(), "");
 }
 
+/* IMPORT names that cannot be written as they are: an empty alias (XML AS="") is left
+   out, an IMPORT with an empty Inline or imported name is not written (with a warning),
+   and an alias that is the name encoding's prefix alone stays that name. Each saved file
+   reads back and is written again the same. */
+TEST(X3DFilesImports, NamesThatCannotBeWrittenAsTheyAre)
+{
+  TLogCapture Log;
+  TRoot Xml = ReadXmlText(XmlScene("<IMPORT inlineDEF=\"In\" importedDEF=\"Shown\" AS=\"\"/>"
+                                   "<IMPORT inlineDEF=\"\" importedDEF=\"Other\"/>"));
+  const std::string Saved = SaveRoot(*Xml, "model/x3d+vrml");
+  EXPECT_NE(Saved.find("IMPORT In.Shown\n"), std::string::npos) << Saved;
+  EXPECT_EQ(Saved.find("Other"), std::string::npos) << Saved;
+  EXPECT_EQ(Log.CountWarnings("Cannot save IMPORT statement to X3D: empty Inline or imported node name"), 1)
+      << Log.WarningText();
+  EXPECT_EQ(SaveRoot(*ReadClassicText(Saved), "model/x3d+vrml"), Saved);
+
+  TX3DNodeOwner<TTimeSensorNode> Far(TTimeSensorNode::Create("FarClock"));
+  TRoot Classic =
+      ReadWithInline("#X3D V4.0 utf8\nPROFILE Interchange\nIMPORT In.Shown AS ZelmarEncoded_\n", Far.get());
+  const std::string SavedClassic = SaveRoot(*Classic, "model/x3d+vrml");
+  EXPECT_NE(SavedClassic.find("IMPORT In.Shown AS ZelmarEncoded_\n"), std::string::npos) << SavedClassic;
+  EXPECT_EQ(SaveRoot(*ReadWithInline(SavedClassic, Far.get()), "model/x3d+vrml"), SavedClassic);
+}
+
 // Deep copies ----------------------------------------------------------------------------------------
 
 TEST(X3DFilesDeepCopy, HundredThousandDeepChainCopiesWithoutRecursion)

@@ -38,6 +38,8 @@ TEST(X3DNames, EncodeAndDecodeExamples)
 
   EXPECT_EQ(DecodeX3DName(P + "my$32$box"), "my box");
   EXPECT_EQ(DecodeX3DName("plain$32$"), "plain$32$");
+  // The prefix alone encodes nothing: it is a name of its own, never the empty one.
+  EXPECT_EQ(DecodeX3DName(P), P);
   EXPECT_EQ(W.Warnings().size(), 0u);
   EXPECT_EQ(DecodeX3DName(P + "a$46b"), "a$46b");
   EXPECT_EQ(DecodeX3DName(P + "a$x$b"), "a$x$b");

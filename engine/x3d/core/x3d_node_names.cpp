@@ -582,7 +582,14 @@ bool TX3DImport::ParseXML(const TDOMElement &Element, TX3DReaderNames &Reader)
 
 void TX3DImport::SaveToStream(TX3DWriter &Writer)
 {
-  const bool HasAlias = ImportedNodeAlias != ImportedNodeName;
+  if (InlineNodeName.empty() || ImportedNodeName.empty()) {
+    WriteWarningUncategorized(
+        FormatWithDot("Cannot save IMPORT statement to X3D: empty Inline or imported node name (\"%s.%s\")",
+                      {InlineNodeName, ImportedNodeName}));
+    return;
+  }
+  // An empty alias names nothing that a route could reach: the node keeps its own name.
+  const bool HasAlias = !ImportedNodeAlias.empty() && ImportedNodeAlias != ImportedNodeName;
   switch (Writer.Encoding()) {
   case xeClassic: {
     std::string S = "IMPORT " + EncodeX3DName(InlineNodeName) + "." + EncodeX3DName(ImportedNodeName);

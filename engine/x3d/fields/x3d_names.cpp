@@ -167,6 +167,9 @@ std::string DecodeX3DName(std::string_view S)
   if (S.substr(0, X3DNameEncodingPrefix.size()) != X3DNameEncodingPrefix)
     return std::string(S);
   const std::string_view T = S.substr(X3DNameEncodingPrefix.size());
+  // The prefix alone encodes nothing (the empty name is written as it is): a name of its own.
+  if (T.empty())
+    return std::string(S);
   std::string Result;
   Result.reserve(T.size());
   for (size_t i = 0; i < T.size();) {
