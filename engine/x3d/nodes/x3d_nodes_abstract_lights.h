@@ -14,7 +14,7 @@
 namespace zelmar {
 
 struct TBox3D;
-class TLightInstance;
+struct TLightInstance;
 class TMFNode;
 class TSFBool;
 class TSFColor;
