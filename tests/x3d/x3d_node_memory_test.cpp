@@ -134,7 +134,11 @@ std::pair<long, long> HeapAndNodeMemory()
 /* The heap and node memory bytes and allocations of creating one node of class T. */
 template <class T> std::pair<long, long> NodeHeapBytes()
 {
-  T::Create("Warm")->FreeIfUnused(); // names interned, class data made
+  // Names interned, the class data made, and from the class's first three nodes its
+  // creation plan and the image its later nodes are copied from: the node measured is
+  // made as every later one is, whichever tests ran before.
+  for (int I = 0; I < 3; ++I)
+    T::Create("Warm")->FreeIfUnused();
   const auto [Bytes, Count] = HeapAndNodeMemory();
   TX3DNode *Node = T::Create("N");
   const auto [BytesAfter, CountAfter] = HeapAndNodeMemory();
