@@ -313,6 +313,19 @@ TEST(X3DFilesImports, NamesThatCannotBeWrittenAsTheyAre)
   EXPECT_EQ(SaveRoot(*ReadWithInline(SavedClassic, Far.get()), "model/x3d+vrml"), SavedClassic);
 }
 
+/* A route inside a node whose source was not found is kept, but cannot be saved: the
+   node is written as an empty element, the same as when it is read back and written
+   again (it was written with an opening and a closing tag and nothing between them). */
+TEST(X3DFilesRoutes, RouteThatCannotBeSavedLeavesItsNodeEmpty)
+{
+  TLogCapture Log;
+  TRoot Root = ReadXmlText(XmlScene("<Transform DEF=\"T\"><ROUTE fromNode=\"Missing\" fromField=\"isActive\" "
+                                    "toNode=\"T\" toField=\"set_translation\"/></Transform>"));
+  const std::string Saved = SaveRoot(*Root, "model/x3d+xml");
+  EXPECT_NE(Saved.find("<Transform DEF=\"T\" />"), std::string::npos) << Saved;
+  EXPECT_EQ(SaveRoot(*ReadXmlText(Saved), "model/x3d+xml"), Saved);
+}
+
 // Deep copies ----------------------------------------------------------------------------------------
 
 TEST(X3DFilesDeepCopy, HundredThousandDeepChainCopiesWithoutRecursion)

@@ -268,6 +268,19 @@ std::pair<std::string, std::string> TX3DRoute::EndingNames(Integer Ending, TX3DW
   return {NodeName, E.Event->Name()};
 }
 
+bool TX3DRoute::Saved(TX3DWriter &Writer) const
+{
+  if (FInternal)
+    return false;
+  try {
+    EndingNames(0, Writer);
+    EndingNames(1, Writer);
+    return true;
+  } catch (const EX3DRouteSaveError &) {
+    return false;
+  }
+}
+
 void TX3DRoute::SaveToStream(TX3DWriter &Writer)
 {
   if (FInternal)

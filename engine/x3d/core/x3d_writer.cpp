@@ -371,7 +371,9 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
         Item->SaveToStream(Writer);
       break;
     case sxChildElement:
-      ChildElements = true;
+      // (A route that cannot be saved writes nothing: the element may still be empty.)
+      if (auto *Route = dynamic_cast<TX3DRoute *>(Item); !Route || Route->Saved(Writer))
+        ChildElements = true;
       break;
     }
   }
