@@ -127,8 +127,20 @@ private:
         throw EInvalidIfc(E.Message() + Format(" (field \"%s\")", {Path}));
       }
     }
-    if (!Target->GlobalId().empty())
-      FIds.emplace(Target->GlobalId(), Target); // the first entry wins
+    if (!Target->GlobalId().empty()) {
+      // References by an id reach the first object with it.
+      const auto [Entry, Added] = FIds.emplace(Target->GlobalId(), Target);
+      if (!Added && Entry->second != Target) {
+        // A later object with the same id gets one of its own, so that a written file
+        // keeps the two apart (it read back as one).
+        const std::string Id = NewGuid();
+        WriteWarning(Category, Format("IFC GlobalId \"%s\" is used by more than one object, "
+                                      "giving the later %s the GlobalId \"%s\"",
+                                      {Target->GlobalId(), Target->IfcTypeName(), Id}));
+        Target->SetGlobalId(Id);
+        FIds.emplace(Id, Target);
+      }
+    }
   }
 
   void ReadProperty(TIfcPersistent *Target, const TPropInfo *P, const TJson &Value, const std::string &Path)

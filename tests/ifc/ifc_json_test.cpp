@@ -106,6 +106,29 @@ TEST(IfcJson, RoundTrip)
   EXPECT_EQ(WriteIfcJsonText(*Loaded), Text);
 }
 
+/* Two objects with one GlobalId (each written in full where it is used): references by
+   the id reach the first, the later one gets an id of its own, with a warning, so that the
+   written file keeps both (it read back as one object and was written differently). */
+TEST(IfcJson, DuplicateGlobalIdGetsAnIdOfItsOwn)
+{
+  test::TLogCapture Log;
+  const auto File = ReadIfcJsonText(R"({"type": "IFC.JSON", "data": [
+    {"type": "IfcProject", "globalId": "p1", "isDecomposedBy": [{"type": "IfcRelAggregates", "globalId": "r1",
+      "relatedObjects": [
+        {"type": "IfcSite", "globalId": "s0", "containsElements": [{"type": "IfcRelContainedInSpatialStructure",
+          "globalId": "c1", "relatedElements": [{"type": "IfcWall", "globalId": "w1"}]}]},
+        {"type": "IfcSite", "globalId": "s1", "containsElements": [{"type": "IfcRelContainedInSpatialStructure",
+          "globalId": "c1", "relatedElements": [{"type": "IfcWall", "ref": "w1"}]}]}]}]}]})");
+  EXPECT_EQ(Log.CountWarnings("IFC GlobalId \"c1\" is used by more than one object, giving the later "
+                              "IfcRelContainedInSpatialStructure the GlobalId"),
+            1)
+      << Log.WarningText();
+  const std::string Text = WriteIfcJsonText(*File);
+  const auto Again = ReadIfcJsonText(Text);
+  EXPECT_EQ(WriteIfcJsonText(*Again), Text);
+  EXPECT_EQ(Log.CountWarnings("is used by more than one object"), 1) << Log.WarningText();
+}
+
 TEST(IfcJson, WritesNewModel)
 {
   TIfcFile File(nullptr);
