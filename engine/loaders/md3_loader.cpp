@@ -415,8 +415,8 @@ private:
       Texture = UriDeleteExt(ExtractUriName(FBaseUrl));
     if (const auto Found = FAppearances.find(Texture); Found != FAppearances.end())
       return Found->second;
-    TAppearanceNode *Result = TAppearanceNode::Create(Texture, FBaseUrl);
-    FAppearances[Texture] = Result;
+    // Owned here until it is shared: the texture's URL may raise.
+    TX3DNodeOwner<TAppearanceNode> Result(TAppearanceNode::Create(Texture, FBaseUrl));
     TMaterialNode *Material = TMaterialNode::Create(Texture, FBaseUrl);
     Result->SetMaterial(Material);
     if (Texture != "none") {
@@ -430,12 +430,14 @@ private:
         Material->SetDiffuseTexture(Image);
       }
     }
-    return Result;
+    FAppearances[Texture] = Result.get();
+    return Result.release();
   }
 
   TShapeNode *MakeShape(const TMd3Surface &Surface, Int64 Frame, TBox3D &Box)
   {
-    TShapeNode *Shape = TShapeNode::Create(Surface.Name, FBaseUrl);
+    // Owned here until its group takes it: a part made below may raise.
+    TX3DNodeOwner<TShapeNode> Shape(TShapeNode::Create(Surface.Name, FBaseUrl));
     TIndexedFaceSetNode *Faces = TIndexedFaceSetNode::Create("", FBaseUrl);
     Shape->SetGeometry(Faces);
     Faces->SetCreaseAngle(0.5f);
@@ -476,7 +478,7 @@ private:
       TexPoints[Int64(I)] = TVector2(Surface.TextureCoords[I][0], 1 - Surface.TextureCoords[I][1]);
     Faces->SetTexCoord(TexCoord);
     Shape->SetAppearance(Appearance(Surface.FirstShaderName));
-    return Shape;
+    return Shape.release();
   }
 
   void AddAnimation(TX3DRootNode &Root, TSwitchNode &Switch, const std::vector<TTransformNode *> &TagNodes,
@@ -545,14 +547,16 @@ TX3DRootNode *TMd3Converter::Convert()
   Root->ForceVersion = X3DVersion;
   TBox3D Box = TBox3D::Empty();
 
-  TSwitchNode *Switch = TSwitchNode::Create("", FBaseUrl);
-  Switch->SetWhichChoice(0);
+  // The frames are owned here until the root takes them: a shape may raise.
+  TX3DNodeOwner<TSwitchNode> Frames(TSwitchNode::Create("", FBaseUrl));
+  Frames->SetWhichChoice(0);
   for (Int64 F = 0; F < FFramesCount; ++F) {
-    TGroupNode *Group = TGroupNode::Create("", FBaseUrl);
+    TX3DNodeOwner<TGroupNode> Group(TGroupNode::Create("", FBaseUrl));
     for (const TMd3Surface &Surface : FSurfaces)
       Group->FdChildren->Add(MakeShape(Surface, F, Box));
-    Switch->FdChildren->Add(Group);
+    Frames->FdChildren->Add(Group.release());
   }
+  TSwitchNode *Switch = Frames.release();
   Root->FdChildren->Add(Switch);
 
   std::vector<TTransformNode *> TagNodes;

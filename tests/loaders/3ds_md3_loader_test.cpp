@@ -433,6 +433,24 @@ TEST_F(Md3Loader, BadTriangleDroppedAndHostileHeaders)
   }
 }
 
+/* A shader name that is a URL of a bad port: the texture's URL raises, ending the load
+   with that error, and the nodes made before are freed (fuzz_md3_loader's leak check
+   found them left; this build's checker at exit does not see that block). */
+TEST_F(Md3Loader, TextureNameThatIsABadUrlEndsInAnError)
+{
+  std::string Data = Md3File(2, {"tag"});
+  const std::string Shader = "http://a:99999999/x";
+  Data.replace(Data.find("hero_skin"), Shader.size(), Shader);
+  Write("url.md3", Data);
+  test::TLogCapture Log;
+  try {
+    TX3DNodeOwner<TX3DRootNode> Root(Load("url.md3"));
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception &E) {
+    EXPECT_NE(E.Message().find("99999999"), std::string::npos) << E.Message();
+  }
+}
+
 TEST(Md3Format, RegisteredWithItsFilter)
 {
   ASSERT_NE(ModelFormats(), nullptr);
