@@ -306,11 +306,17 @@ TEST(X3DFilesImports, NamesThatCannotBeWrittenAsTheyAre)
   EXPECT_EQ(SaveRoot(*ReadClassicText(Saved), "model/x3d+vrml"), Saved);
 
   TX3DNodeOwner<TTimeSensorNode> Far(TTimeSensorNode::Create("FarClock"));
-  TRoot Classic =
-      ReadWithInline("#X3D V4.0 utf8\nPROFILE Interchange\nIMPORT In.Shown AS ZelmarEncoded_\n", Far.get());
-  const std::string SavedClassic = SaveRoot(*Classic, "model/x3d+vrml");
-  EXPECT_NE(SavedClassic.find("IMPORT In.Shown AS ZelmarEncoded_\n"), std::string::npos) << SavedClassic;
-  EXPECT_EQ(SaveRoot(*ReadWithInline(SavedClassic, Far.get()), "model/x3d+vrml"), SavedClassic);
+  // An alias that reads as a keyword of the classic encoding ("AS NULL" does not read) is
+  // written encoded.
+  for (const char *Alias : {"ZelmarEncoded_", "ZelmarEncoded_NULL"}) {
+    SCOPED_TRACE(Alias);
+    TRoot Classic = ReadWithInline(
+        std::string("#X3D V4.0 utf8\nPROFILE Interchange\nIMPORT In.Shown AS ") + Alias + "\n", Far.get());
+    const std::string SavedClassic = SaveRoot(*Classic, "model/x3d+vrml");
+    EXPECT_NE(SavedClassic.find(std::string("IMPORT In.Shown AS ") + Alias + "\n"), std::string::npos)
+        << SavedClassic;
+    EXPECT_EQ(SaveRoot(*ReadWithInline(SavedClassic, Far.get()), "model/x3d+vrml"), SavedClassic);
+  }
 }
 
 /* A route inside a node whose source was not found is kept, but cannot be saved: the

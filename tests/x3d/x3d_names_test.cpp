@@ -34,6 +34,12 @@ TEST(X3DNames, EncodeAndDecodeExamples)
   EXPECT_EQ(EncodeX3DName("1st"), P + "1st");
   EXPECT_EQ(EncodeX3DName("caf\xC3\xA9 x"), P + "caf$233$$32$x");
   EXPECT_EQ(EncodeX3DName("$ a"), P + "$36$$32$a");
+  // A keyword of the classic encoding would be read back as the keyword.
+  EXPECT_EQ(EncodeX3DName("NULL"), P + "NULL");
+  EXPECT_EQ(EncodeX3DName("TO"), P + "TO");
+  EXPECT_EQ(EncodeX3DName("field"), P + "field");
+  EXPECT_EQ(EncodeX3DName("Null"), "Null");
+  EXPECT_EQ(DecodeX3DName(P + "NULL"), "NULL");
   EXPECT_EQ(W.Warnings().size(), 0u);
 
   EXPECT_EQ(DecodeX3DName(P + "my$32$box"), "my box");

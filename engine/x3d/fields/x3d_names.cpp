@@ -8,6 +8,7 @@
 #include "engine/base/string_utils.h"
 #include "engine/files/find_files.h"
 #include "engine/files/uri.h"
+#include "engine/x3d/fields/x3d_lexer.h"
 
 namespace zelmar {
 
@@ -115,6 +116,16 @@ bool DecimalCode(std::string_view S, size_t MaxDigits, Cardinal &Value)
   return true;
 }
 
+/* Whether S is a keyword of the classic encoding (in any of its versions): a name that
+   is one would be read back as the keyword. */
+bool IsClassicKeyword(std::string_view S)
+{
+  for (Integer K = 0; K < X3DKeywordCount; ++K)
+    if (S == KeywordText(TX3DKeyword(K)))
+      return true;
+  return false;
+}
+
 } // namespace
 
 bool IsValidX3DName(std::string_view S)
@@ -134,7 +145,7 @@ std::string EncodeX3DName(std::string_view S)
   if (S.substr(0, X3DNameEncodingPrefix.size()) == X3DNameEncodingPrefix)
     WriteWarningUncategorized(
         FormatWithDot("Encoding X3D name \"%s\", it seems like you encode it twice (EncodeX3DName)", {S}));
-  if (IsValidX3DName(S))
+  if (IsValidX3DName(S) && !IsClassicKeyword(S))
     return std::string(S);
   std::string Result(X3DNameEncodingPrefix);
   bool InvalidUtf8 = false;

@@ -16,7 +16,8 @@ inline constexpr std::string_view X3DNameEncodingPrefix = "ZelmarEncoded_";
 /* True when S is empty, or its first byte may start a name and no byte is invalid in
    a name (bytes 0..32, " # ' ( ) , . : [ ] \ { } |; +, - and digits only not first). */
 bool IsValidX3DName(std::string_view S);
-/* S when it is a valid name; otherwise the prefix and S with every code point above
+/* S when it is a valid name and no keyword of the classic encoding (such as "NULL" or
+   "TO"); otherwise the prefix and S with every code point above
    127, "$" and every invalid name character written as "$<decimal code point>$".
    A byte that is not part of valid UTF-8 is written as "$b<decimal byte>$" (with a
    warning), so different texts never encode alike. */
