@@ -119,9 +119,7 @@ long MinorFaults()
    regions of their own, which mallinfo2 does not see). */
 double HeldBytes()
 {
-  const TCarvedPoolState Pool = CarvedPoolState();
-  const double PoolBlocks = double(Pool.Regions * (CarvedRegionSize / CarvedBlockSize) - Pool.FreeBlocks);
-  return double(mallinfo2().uordblks) + PoolBlocks * double(CarvedBlockSize);
+  return double(mallinfo2().uordblks) + double(CarvedPoolState().BlocksInUse() * CarvedBlockSize);
 }
 
 void BM_IfcToX3D(benchmark::State &State)

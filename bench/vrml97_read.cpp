@@ -98,9 +98,7 @@ double ThreadSeconds()
 double HeapBytes()
 {
   const struct mallinfo2 M = mallinfo2();
-  const TCarvedPoolState Pool = CarvedPoolState();
-  const double PoolBlocks = double(Pool.Regions * (CarvedRegionSize / CarvedBlockSize) - Pool.FreeBlocks);
-  return double(M.uordblks) + double(M.hblkhd) + PoolBlocks * double(CarvedBlockSize);
+  return double(M.uordblks) + double(M.hblkhd) + double(CarvedPoolState().BlocksInUse() * CarvedBlockSize);
 }
 
 struct TRound {

@@ -55,6 +55,8 @@ void SetCarvedPoolOn(bool Value) noexcept;
 /* The pool's regions mapped, and its free blocks in them. */
 struct TCarvedPoolState {
   std::size_t Regions, FreeBlocks;
+  /* The blocks of the mapped regions that are in use. */
+  std::size_t BlocksInUse() const { return Regions * (CarvedRegionSize / CarvedBlockSize) - FreeBlocks; }
 };
 TCarvedPoolState CarvedPoolState();
 constexpr std::size_t CarvedBlockHeader = sizeof(TCarvedBlock);

@@ -61,9 +61,7 @@ TEST_F(CarvedPool, SlicesComeFromAlignedRegionsAndKeepTheirBytes)
   const std::vector<char *> Slices = CarveOnThread(Count, Bytes);
   // Every block holding them is the pool's.
   const TCarvedPoolState During = CarvedPoolState();
-  const std::size_t BlocksPerRegion = CarvedRegionSize / CarvedBlockSize;
-  EXPECT_GE(During.Regions * BlocksPerRegion - During.FreeBlocks,
-            Count * CarvedRoom(Bytes) / CarvedBlockSize);
+  EXPECT_GE(During.BlocksInUse(), Count * CarvedRoom(Bytes) / CarvedBlockSize);
   std::set<char *> Distinct(Slices.begin(), Slices.end());
   EXPECT_EQ(Distinct.size(), Count);
   for (std::size_t I = 0; I < Count; I += 97) {
@@ -72,7 +70,7 @@ TEST_F(CarvedPool, SlicesComeFromAlignedRegionsAndKeepTheirBytes)
   }
   ReleaseOnThread(Slices, Bytes);
   const TCarvedPoolState After = CarvedPoolState();
-  EXPECT_EQ(After.FreeBlocks, After.Regions * BlocksPerRegion);
+  EXPECT_EQ(After.BlocksInUse(), 0u);
 }
 
 TEST_F(CarvedPool, FreedRegionsAreReusedAndOnlyAFewStayMapped)

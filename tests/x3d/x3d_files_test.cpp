@@ -154,10 +154,11 @@ TEST(X3DFilesUnknownNodes, PrototypeInstanceOfAnUnknownBodyIsWrittenAsTheInstanc
     TRoot Root;
     const char *MimeType;
     const char *Instance;
+    TRoot (*Read)(const std::string &);
   };
   TCase Cases[] = {
-      {"XML", ReadXmlText(Xml), "model/x3d+xml", "<ProtoInstance name=\"Mover\" DEF=\"B0\""},
-      {"classic", ReadClassicText(Classic), "model/x3d+vrml", "DEF B0 Mover {"},
+      {"XML", ReadXmlText(Xml), "model/x3d+xml", "<ProtoInstance name=\"Mover\" DEF=\"B0\"", ReadXmlText},
+      {"classic", ReadClassicText(Classic), "model/x3d+vrml", "DEF B0 Mover {", ReadClassicText},
   };
   for (TCase &C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -167,8 +168,7 @@ TEST(X3DFilesUnknownNodes, PrototypeInstanceOfAnUnknownBodyIsWrittenAsTheInstanc
     EXPECT_EQ(Saved.find("OddSensor DEF=\"B0\""), std::string::npos) << Saved;
     EXPECT_EQ(Saved.find("DEF B0 OddSensor"), std::string::npos) << Saved;
     // Read again and written again: the same file.
-    TRoot Again = std::string(C.MimeType) == "model/x3d+xml" ? ReadXmlText(Saved) : ReadClassicText(Saved);
-    EXPECT_EQ(SaveRoot(*Again, C.MimeType), Saved);
+    EXPECT_EQ(SaveRoot(*C.Read(Saved), C.MimeType), Saved);
   }
 }
 

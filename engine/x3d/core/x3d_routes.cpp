@@ -268,7 +268,7 @@ std::pair<std::string, std::string> TX3DRoute::EndingNames(Integer Ending, TX3DW
   return {NodeName, E.Event->Name()};
 }
 
-bool TX3DRoute::Saved(TX3DWriter &Writer) const
+bool TX3DRoute::WritesWith(TX3DWriter &Writer)
 {
   if (FInternal)
     return false;

@@ -59,9 +59,9 @@ public:
   void SetDestinationFromEvent(TX3DFieldOrEvent *FieldOrEvent);
 
   void SaveToStream(TX3DWriter &Writer) override;
-  /* Whether SaveToStream writes the route with Writer (else it writes nothing: an
-     internal route, or one that warns that it cannot be saved). */
-  bool Saved(TX3DWriter &Writer) const;
+  /* False for an internal route and for one that cannot be saved (SaveToStream warns and
+     writes nothing). */
+  bool WritesWith(TX3DWriter &Writer) override;
   std::unique_ptr<TX3DRoute> DeepCopy(TX3DNodeDeepCopyState &CopyState) const;
 
 private:

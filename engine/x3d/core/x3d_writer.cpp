@@ -371,8 +371,9 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
         Item->SaveToStream(Writer);
       break;
     case sxChildElement:
-      // (A route that cannot be saved writes nothing: the element may still be empty.)
-      if (auto *Route = dynamic_cast<TX3DRoute *>(Item); !Route || Route->Saved(Writer))
+      // (An item that writes nothing, such as a route that cannot be saved, leaves the
+      // element empty.)
+      if (Item->WritesWith(Writer))
         ChildElements = true;
       break;
     }

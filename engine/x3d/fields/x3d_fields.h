@@ -249,6 +249,8 @@ public:
   virtual void SaveToStream(TX3DWriter &Writer) = 0;
   /* How the item is written in the XML encoding; sxChildElement by default. */
   virtual TSaveToXmlMethod SaveToXml() { return sxChildElement; }
+  /* Whether SaveToStream writes anything with Writer (true by default). */
+  virtual bool WritesWith(TX3DWriter &) { return true; }
 
   /* For a node: the scene it belongs to (TX3DSceneLinkedItem answers it for the node
      core's nodes); other items belong to no scene. */
