@@ -303,7 +303,8 @@ TUriParts ParseUri(std::string_view Url, bool Decode)
     p.HasAuthority = true;
   }
 
-  // Document: the last segment, unless it is "." or "..".
+  // Document: the last segment, unless it is "." or "..". A colon inside the path
+  // is an ordinary byte (file:///t/x:y.png names x:y.png).
   bool found = false;
   for (size_t i = rest.size(); i-- > 0;) {
     if (rest[i] == '/') {
@@ -312,10 +313,6 @@ TUriParts ParseUri(std::string_view Url, bool Decode)
         p.Document = std::string(doc);
         rest = rest.substr(0, i + 1);
       }
-      found = true;
-      break;
-    }
-    if (rest[i] == ':') {
       found = true;
       break;
     }
@@ -483,12 +480,27 @@ std::string CombineUri(const std::string &Base, const std::string &Relative)
   }
 }
 
-std::string AbsoluteUri(const std::string &Url)
+bool UriIsUrl(const std::string &Url)
 {
   Integer first, colon;
-  if (UriProtocolIndex(Url, first, colon))
+  if (!UriProtocolIndex(Url, first, colon))
+    return false;
+  if (static_cast<size_t>(colon) < Url.size() && Url[colon] == '/')
+    return true;
+  return IsRegisteredUrlProtocol(LowerCaseAscii(std::string_view(Url).substr(first - 1, colon - first)));
+}
+
+std::string AbsoluteUri(const std::string &Url)
+{
+  if (UriIsUrl(Url))
     return Url;
-  return FilenameToUriSafe(Url);
+  // A file name keeps its anchor as the URL's anchor (walk.starling-xml#fps:4).
+  std::string Name = Url, Anchor;
+  UriExtractAnchor(Name, Anchor);
+  std::string Result = FilenameToUriSafe(Name);
+  if (Name.size() != Url.size())
+    Result += "#" + UriEncodePath(Anchor);
+  return Result;
 }
 
 std::string FilenameToUriSafe(const std::string &FileName)
@@ -749,6 +761,28 @@ std::string UriStripUserInfo(const std::string &Url)
   if (at == std::string::npos || at < start + 2)
     return Url;
   return Url.substr(0, start + 2) + Url.substr(at + 1);
+}
+
+bool UriRemoteOriginAllows(const std::string &BaseUrl, const std::string &Url)
+{
+  const std::string BaseProtocol = UriProtocol(BaseUrl);
+  if (BaseProtocol != "http" && BaseProtocol != "https")
+    return true;
+  const std::string Protocol = UriProtocol(Url);
+  if (Protocol == "data")
+    return true;
+  if (Protocol != BaseProtocol)
+    return false;
+  try {
+    const TUriParts Base = ParseUri(BaseUrl), Target = ParseUri(Url);
+    const auto Port = [](const TUriParts &P, const std::string &Scheme) -> Word {
+      return P.Port != 0 ? P.Port : (Scheme == "https" ? 443 : 80);
+    };
+    return Target.HasAuthority && SameTexts(Base.Host, Target.Host, true) &&
+           Port(Base, BaseProtocol) == Port(Target, Protocol);
+  } catch (const EConvertError &) {
+    return false;
+  }
 }
 
 std::string UriDisplay(const std::string &Url, bool Short)

@@ -71,7 +71,11 @@ bool ResolveRelativeUri(const std::string &Base, const std::string &Relative, st
 
 /* Relative resolved against Base (loaders use it for URLs inside data files). */
 std::string CombineUri(const std::string &Base, const std::string &Relative);
-/* The URL itself when it has a protocol, else the file: URL of the file name. */
+/* Url is a URL, not a file name: it has a protocol that is registered (url_protocols.h) or that is followed
+ * by "/". A path such as box:1.gltf is a file name. */
+bool UriIsUrl(const std::string &Url);
+/* The URL itself when UriIsUrl, else the file: URL of the file name; an anchor of
+   the file name ("#" and what follows the last one) stays the URL's anchor. */
 std::string AbsoluteUri(const std::string &Url);
 /* The absolute file: URL of a (possibly relative, possibly "~") file name. */
 std::string FilenameToUriSafe(const std::string &FileName);
@@ -113,6 +117,10 @@ std::string UriDisplay(const std::string &Url, bool Short = false);
 std::string UriCaption(const std::string &Url);
 /* The URL without "user:password@" in its authority (for messages). */
 std::string UriStripUserInfo(const std::string &Url);
+/* Whether a reference to Url, found inside data read from BaseUrl, may be followed
+   when only the origin counts: always for a BaseUrl that is not http or https; from
+   http(s), only data: URIs and URLs of the same scheme, host and port. */
+bool UriRemoteOriginAllows(const std::string &BaseUrl, const std::string &Url);
 TUriExists UriExists(const std::string &Url);
 bool UriFileExists(const std::string &Url);
 

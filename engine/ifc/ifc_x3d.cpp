@@ -1218,7 +1218,14 @@ TAbstractGroupingNode *TransformAncestor(TX3DNode *Node, TAbstractGroupingNode *
                    "placementRelTo");
       return nullptr;
     }
-    auto *Parent = X3DNodeAs<TAbstractGroupingNode>(Current->ParentFieldsNode(0));
+    TX3DNode *ParentNode = Current->ParentFieldsNode(0);
+    // The root is tested first: it is no registered grouping node class.
+    if (auto *Root = dynamic_cast<TX3DRootNode *>(ParentNode)) {
+      if (!DirectParent)
+        DirectParent = Root;
+      return Root;
+    }
+    auto *Parent = X3DNodeAs<TAbstractGroupingNode>(ParentNode);
     if (!Parent) {
       WriteWarning(Category,
                    "Corresponding X3D node has parent field that is not a TAbstractGroupingNode, cannot "
@@ -1227,7 +1234,7 @@ TAbstractGroupingNode *TransformAncestor(TX3DNode *Node, TAbstractGroupingNode *
     }
     if (!DirectParent)
       DirectParent = Parent;
-    if (X3DNodeAs<TTransformNode>(Parent) || X3DNodeAs<TX3DRootNode>(Parent))
+    if (X3DNodeAs<TTransformNode>(Parent))
       return Parent;
     Current = Parent;
   }

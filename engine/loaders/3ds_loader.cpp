@@ -474,13 +474,11 @@ bool SameSingle(Single A, Single B)
   return std::abs(A - B) <= std::max(std::min(std::abs(A), std::abs(B)) * 1e-4f, 1e-4f);
 }
 
-/* A texture named in the file, when its name is relative under the model's folder. */
+/* A texture named in the file, when the model may reach it (model_references.h). */
 TImageTextureNode *MakeTexture(const std::string &FileName, const std::string &BaseUrl)
 {
-  if (ModelRelativeReference(BaseUrl, FileName).empty()) {
-    WriteWarningFormat(WarningCategory,
-                       "Texture \"%s\" is not a relative name under the model's folder, ignoring",
-                       {FileName});
+  if (const std::string Refusal = ModelReferenceRefusal(BaseUrl, FileName); !Refusal.empty()) {
+    WriteWarningFormat(WarningCategory, "Texture \"%s\" refused (%s), ignoring", {FileName, Refusal});
     return nullptr;
   }
   std::string Name = FileName;

@@ -7,8 +7,8 @@
 //
 // The whole file is read into memory. Every chunk must be at least its 6-byte header
 // long and end within its parent. A face naming a vertex that does not exist is dropped
-// with one warning per file. Texture files are followed only when their names are
-// relative and stay under the model's folder. Main thread only.
+// with one warning per file. Texture files are followed as model_references.h
+// allows. Main thread only.
 
 #include <string>
 

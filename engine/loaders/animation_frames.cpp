@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/formatted_parsing.h"
 #include "engine/base/limits.h"
 #include "engine/base/stream_utils.h"
 #include "engine/base/streams.h"
@@ -209,6 +211,35 @@ TNodeInterpolator::TAnimationList ReadAnimFramesUrl(const std::string &Url)
 TX3DRootNode *LoadAnimFrames(TStream &Stream, const std::string &BaseUrl, const TZelmarSceneLoadOptions *)
 {
   TNodeInterpolator::TAnimationList Animations = ReadAnimFramesStream(Stream, BaseUrl);
+  return TNodeInterpolator::KeyFramesToX3D(Animations);
+}
+
+TX3DRootNode *LoadNodeSequence(const std::string &Url, const TZelmarSceneLoadOptions *Options)
+{
+  const auto FrameUrl = [&](Integer Counter) { return FormatCounterPattern(Url, Counter, false); };
+  Integer First = 0;
+  if (!UriFileExists(FrameUrl(0))) {
+    if (!UriFileExists(FrameUrl(1)))
+      throw Exception(FormatWithDot("First model in a sequence (\"%s\" or \"%s\") cannot be found",
+                                    {UriDisplay(FrameUrl(0)), UriDisplay(FrameUrl(1))}));
+    First = 1;
+  }
+  TNodeInterpolator::TAnimationList Animations;
+  auto Animation = std::make_unique<TNodeInterpolator::TAnimation>();
+  TNodeInterpolator::TAnimation &A = *Animation;
+  Animations.push_back(std::move(Animation));
+  try {
+    for (Integer Counter = First;
+         Counter < std::numeric_limits<Integer>::max() && UriFileExists(FrameUrl(Counter)); ++Counter) {
+      A.KeyNodes.push_back(nullptr);
+      A.KeyNodes.back() = LoadNode(FrameUrl(Counter), Options);
+      A.KeyTimes.push_back(static_cast<Single>(Counter - First) / 30.0f);
+    }
+  } catch (...) {
+    A.KeyNodes.erase(std::remove(A.KeyNodes.begin(), A.KeyNodes.end(), nullptr), A.KeyNodes.end());
+    Animations.FreeKeyNodes();
+    throw;
+  }
   return TNodeInterpolator::KeyFramesToX3D(Animations);
 }
 

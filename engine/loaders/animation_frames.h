@@ -31,6 +31,12 @@ TNodeInterpolator::TAnimationList ReadAnimFramesUrl(const std::string &Url);
 TX3DRootNode *LoadAnimFrames(TStream &Stream, const std::string &BaseUrl,
                              const TZelmarSceneLoadOptions *Options);
 
+/* The key frames of a URL with a counter pattern ("frame@counter(1).obj"): the files
+   for counters 0, 1, 2, ... (starting at 1 when there is no file for 0), 1/30 s apart,
+   baked into one animation named "animation". Raises Exception when neither the file
+   for 0 nor the one for 1 exists. LoadNode calls it (SetLoadNodeSequenceFunction). */
+TX3DRootNode *LoadNodeSequence(const std::string &Url, const TZelmarSceneLoadOptions *Options);
+
 /* Registers the format in the model format registry (loaders' start-up). */
 void RegisterAnimFramesModelFormat();
 

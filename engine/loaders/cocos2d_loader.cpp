@@ -218,8 +218,8 @@ void TCocos2dLoader::ReadMetadata(const TDOMElement &Dict)
     Invalid("texture file name not found");
   ImageUrl = ModelRelativeReference(UriDeleteAnchor(Url), TextureName);
   if (ImageUrl.empty())
-    throw EInvalidCocos2dPlist("The texture \"" + TextureName + "\" of \"" + DisplayUrl +
-                               "\" is not under the sprite sheet's folder");
+    throw EInvalidCocos2dPlist("The texture \"" + TextureName + "\" of \"" + DisplayUrl + "\" is refused (" +
+                               ModelReferenceRefusal(UriDeleteAnchor(Url), TextureName) + ")");
   if (ImageWidth < 0 || ImageHeight < 0) {
     WriteWarning(WarningCategory, "Invalid image size " + std::to_string(ImageWidth) + " x " +
                                       std::to_string(ImageHeight) + " in \"" + DisplayUrl +

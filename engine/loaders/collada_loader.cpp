@@ -610,8 +610,8 @@ TX3DRootNode *TColladaReader::Load(TStream &Stream)
   if (Top.AttributeString("base", Base) && !Base.empty()) {
     const std::string Combined = ModelRelativeReference(FBaseUrl, Base);
     if (Combined.empty())
-      WriteWarningFormat(Category, "Base \"%s\" is not a relative name under the model's folder, ignoring",
-                         {Base});
+      WriteWarningFormat(Category, "Base \"%s\" refused (%s), ignoring",
+                         {Base, ModelReferenceRefusal(FBaseUrl, Base)});
     else
       FBaseUrl = Combined;
   }
@@ -679,9 +679,8 @@ void TColladaReader::ReadLibraryImages(const TDOMElement &Library)
     std::string Url = ReadChildText(E, "init_from");
     if (Url.empty())
       continue;
-    if (ModelRelativeReference(FBaseUrl, Url).empty()) {
-      WriteWarningFormat(Category, "Image \"%s\" is not a relative name under the model's folder, ignoring",
-                         {Url});
+    if (const std::string Refusal = ModelReferenceRefusal(FBaseUrl, Url); !Refusal.empty()) {
+      WriteWarningFormat(Category, "Image \"%s\" refused (%s), ignoring", {Url, Refusal});
       continue;
     }
     std::replace(Url.begin(), Url.end(), '\\', '/');

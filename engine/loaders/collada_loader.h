@@ -11,8 +11,8 @@
 // The XML is read without DTD or entity expansion. Array counts never allocate up
 // front; a face naming a vertex, normal or texture coordinate that does not exist is
 // dropped with one warning per file; a library node instancing itself is refused.
-// Image names and the document's "base" are followed only when relative under the
-// model's folder. Warnings use the category "Collada". Main thread only.
+// Image names and the document's "base" are followed as model_references.h allows. Warnings use the category
+// "Collada". Main thread only.
 
 #include <string>
 

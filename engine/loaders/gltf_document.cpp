@@ -53,14 +53,14 @@ bool FsReadWholeFile(std::vector<unsigned char> *Out, std::string *Err, const st
                      void *UserData)
 {
   const std::string Path = KitPathToUri(KitPath);
-  if (!ModelReferenceAllowed(Path)) {
+  const auto &Context = *static_cast<const TFsContext *>(UserData);
+  if (const std::string Refusal = ModelReferenceRefusal(Context.BaseUrl, Path); !Refusal.empty()) {
     if (Err)
-      *Err += "URI \"" + Path + "\" leaves the model's folder or is absolute, refused\n";
+      *Err += "URI \"" + Path + "\" refused (" + Refusal + ")\n";
     return false;
   }
-  const auto &Context = *static_cast<const TFsContext *>(UserData);
   try {
-    TStreamPtr Stream = Download(CombineUri(Context.BaseUrl, Path));
+    TStreamPtr Stream = Download(ModelRelativeReference(Context.BaseUrl, Path));
     std::string Data = ReadStreamToString(*Stream);
     Out->assign(Data.begin(), Data.end());
     return true;
@@ -122,6 +122,252 @@ bool LooksLikeGltf1Json(std::span<const Byte> Data, std::string &VersionText)
   return false;
 }
 
+/* The JSON type each glTF 2.0 property must have. The kit skips a property of another
+   type without a word; CheckJsonTypes names each one in a warning instead. */
+enum class TJsonKind { Any, Uint, Number, Bool, String, Object, Array, UintArray, NumberArray, StringArray };
+
+struct TJsonSchema;
+struct TJsonMember {
+  const char *Name;
+  TJsonKind Kind;
+  /* Object: its own members; Array: the members of each item (then an array of objects). */
+  const TJsonSchema *Sub = nullptr;
+  /* Object whose every value has this kind (mesh attributes). */
+  TJsonKind ValueKind = TJsonKind::Any;
+};
+/* The members of one kind of object. */
+struct TJsonSchema {
+  std::vector<TJsonMember> Members;
+};
+
+using K = TJsonKind;
+
+/* Built on first use (the members point at each other). */
+const TJsonSchema &GltfDocumentSchema()
+{
+  static const TJsonSchema TextureTransformSchema{{{"offset", K::NumberArray},
+                                                   {"rotation", K::Number},
+                                                   {"scale", K::NumberArray},
+                                                   {"texCoord", K::Uint}}};
+  static const TJsonSchema TextureExtensionsSchema{
+      {{"KHR_texture_transform", K::Object, &TextureTransformSchema}}};
+  static const TJsonSchema TextureInfoSchema{{{"index", K::Uint},
+                                              {"texCoord", K::Uint},
+                                              {"scale", K::Number},
+                                              {"strength", K::Number},
+                                              {"extensions", K::Object, &TextureExtensionsSchema}}};
+  static const TJsonSchema PbrSchema{{{"baseColorFactor", K::NumberArray},
+                                      {"baseColorTexture", K::Object, &TextureInfoSchema},
+                                      {"metallicFactor", K::Number},
+                                      {"roughnessFactor", K::Number},
+                                      {"metallicRoughnessTexture", K::Object, &TextureInfoSchema}}};
+  static const TJsonSchema MaterialSchema{{{"name", K::String},
+                                           {"pbrMetallicRoughness", K::Object, &PbrSchema},
+                                           {"normalTexture", K::Object, &TextureInfoSchema},
+                                           {"occlusionTexture", K::Object, &TextureInfoSchema},
+                                           {"emissiveTexture", K::Object, &TextureInfoSchema},
+                                           {"emissiveFactor", K::NumberArray},
+                                           {"alphaMode", K::String},
+                                           {"alphaCutoff", K::Number},
+                                           {"doubleSided", K::Bool},
+                                           {"extensions", K::Object}}};
+  static const TJsonSchema PrimitiveSchema{{{"attributes", K::Object, nullptr, K::Uint},
+                                            {"indices", K::Uint},
+                                            {"material", K::Uint},
+                                            {"mode", K::Uint},
+                                            {"targets", K::Array}}};
+  static const TJsonSchema MeshSchema{
+      {{"primitives", K::Array, &PrimitiveSchema}, {"weights", K::NumberArray}, {"name", K::String}}};
+  static const TJsonSchema NodeSchema{{{"camera", K::Uint},
+                                       {"children", K::UintArray},
+                                       {"skin", K::Uint},
+                                       {"matrix", K::NumberArray},
+                                       {"mesh", K::Uint},
+                                       {"rotation", K::NumberArray},
+                                       {"scale", K::NumberArray},
+                                       {"translation", K::NumberArray},
+                                       {"weights", K::NumberArray},
+                                       {"name", K::String},
+                                       {"extensions", K::Object}}};
+  static const TJsonSchema SparseSchema{{{"count", K::Uint}, {"indices", K::Object}, {"values", K::Object}}};
+  static const TJsonSchema AccessorSchema{{{"bufferView", K::Uint},
+                                           {"byteOffset", K::Uint},
+                                           {"componentType", K::Uint},
+                                           {"normalized", K::Bool},
+                                           {"count", K::Uint},
+                                           {"type", K::String},
+                                           {"max", K::NumberArray},
+                                           {"min", K::NumberArray},
+                                           {"sparse", K::Object, &SparseSchema},
+                                           {"name", K::String}}};
+  static const TJsonSchema ChannelTargetSchema{{{"node", K::Uint}, {"path", K::String}}};
+  static const TJsonSchema ChannelSchema{{{"sampler", K::Uint}, {"target", K::Object, &ChannelTargetSchema}}};
+  static const TJsonSchema AnimationSamplerSchema{
+      {{"input", K::Uint}, {"interpolation", K::String}, {"output", K::Uint}}};
+  static const TJsonSchema AnimationSchema{{{"channels", K::Array, &ChannelSchema},
+                                            {"samplers", K::Array, &AnimationSamplerSchema},
+                                            {"name", K::String}}};
+  static const TJsonSchema BufferSchema{{{"uri", K::String}, {"byteLength", K::Uint}, {"name", K::String}}};
+  static const TJsonSchema BufferViewSchema{{{"buffer", K::Uint},
+                                             {"byteOffset", K::Uint},
+                                             {"byteLength", K::Uint},
+                                             {"byteStride", K::Uint},
+                                             {"target", K::Uint},
+                                             {"name", K::String}}};
+  static const TJsonSchema CameraSchema{
+      {{"orthographic", K::Object}, {"perspective", K::Object}, {"type", K::String}, {"name", K::String}}};
+  static const TJsonSchema ImageSchema{
+      {{"uri", K::String}, {"mimeType", K::String}, {"bufferView", K::Uint}, {"name", K::String}}};
+  static const TJsonSchema SamplerSchema{{{"magFilter", K::Uint},
+                                          {"minFilter", K::Uint},
+                                          {"wrapS", K::Uint},
+                                          {"wrapT", K::Uint},
+                                          {"name", K::String}}};
+  static const TJsonSchema SceneSchema{{{"nodes", K::UintArray}, {"name", K::String}}};
+  static const TJsonSchema SkinSchema{{{"inverseBindMatrices", K::Uint},
+                                       {"skeleton", K::Uint},
+                                       {"joints", K::UintArray},
+                                       {"name", K::String}}};
+  static const TJsonSchema TextureSchema{{{"sampler", K::Uint}, {"source", K::Uint}, {"name", K::String}}};
+  static const TJsonSchema DocumentSchema{{{"accessors", K::Array, &AccessorSchema},
+                                           {"animations", K::Array, &AnimationSchema},
+                                           {"asset", K::Object},
+                                           {"buffers", K::Array, &BufferSchema},
+                                           {"bufferViews", K::Array, &BufferViewSchema},
+                                           {"cameras", K::Array, &CameraSchema},
+                                           {"images", K::Array, &ImageSchema},
+                                           {"materials", K::Array, &MaterialSchema},
+                                           {"meshes", K::Array, &MeshSchema},
+                                           {"nodes", K::Array, &NodeSchema},
+                                           {"samplers", K::Array, &SamplerSchema},
+                                           {"scene", K::Uint},
+                                           {"scenes", K::Array, &SceneSchema},
+                                           {"skins", K::Array, &SkinSchema},
+                                           {"textures", K::Array, &TextureSchema},
+                                           {"extensionsUsed", K::StringArray},
+                                           {"extensionsRequired", K::StringArray},
+                                           {"extensions", K::Object}}};
+  return DocumentSchema;
+}
+
+const char *JsonKindName(TJsonKind Kind)
+{
+  switch (Kind) {
+  case K::Uint:
+    return "an integer of 0 or more";
+  case K::Number:
+    return "a number";
+  case K::Bool:
+    return "a boolean";
+  case K::String:
+    return "a string";
+  case K::Object:
+    return "an object";
+  case K::Array:
+    return "an array";
+  case K::UintArray:
+    return "an array of integers of 0 or more";
+  case K::NumberArray:
+    return "an array of numbers";
+  case K::StringArray:
+    return "an array of strings";
+  default:
+    return "any value";
+  }
+}
+
+bool HasKind(const nlohmann::json &Value, TJsonKind Kind)
+{
+  const auto AllItems = [&](auto Test) {
+    if (!Value.is_array())
+      return false;
+    for (const nlohmann::json &Item : Value)
+      if (!Test(Item))
+        return false;
+    return true;
+  };
+  const auto IsUint = [](const nlohmann::json &V) {
+    return V.is_number_unsigned() || (V.is_number_integer() && V.get<std::int64_t>() >= 0);
+  };
+  switch (Kind) {
+  case K::Uint:
+    return IsUint(Value);
+  case K::Number:
+    return Value.is_number();
+  case K::Bool:
+    return Value.is_boolean();
+  case K::String:
+    return Value.is_string();
+  case K::Object:
+    return Value.is_object();
+  case K::Array:
+    return Value.is_array();
+  case K::UintArray:
+    return AllItems(IsUint);
+  case K::NumberArray:
+    return AllItems([](const nlohmann::json &V) { return V.is_number(); });
+  case K::StringArray:
+    return AllItems([](const nlohmann::json &V) { return V.is_string(); });
+  default:
+    return true;
+  }
+}
+
+void CheckJsonObject(const nlohmann::json &Object, const TJsonSchema &Schema, const std::string &Path)
+{
+  for (const TJsonMember &M : Schema.Members) {
+    const auto It = Object.find(M.Name);
+    if (It == Object.end())
+      continue;
+    const std::string MemberPath = Path.empty() ? std::string(M.Name) : Path + "." + M.Name;
+    if (!HasKind(*It, M.Kind)) {
+      WriteWarning("glTF", "Property \"" + MemberPath + "\" is " + It->dump().substr(0, 40) + ", expected " +
+                               JsonKindName(M.Kind) + "; it is ignored");
+      continue;
+    }
+    if (M.ValueKind != K::Any)
+      for (const auto &[Key, Value] : It->items())
+        if (!HasKind(Value, M.ValueKind))
+          WriteWarning("glTF", "Property \"" + MemberPath + "." + Key + "\" is " +
+                                   Value.dump().substr(0, 40) + ", expected " + JsonKindName(M.ValueKind) +
+                                   "; it is ignored");
+    if (!M.Sub)
+      continue;
+    if (M.Kind == K::Object)
+      CheckJsonObject(*It, *M.Sub, MemberPath);
+    else
+      for (size_t I = 0; I < It->size(); I++) {
+        const std::string ItemPath = MemberPath + "[" + std::to_string(I) + "]";
+        if (!(*It)[I].is_object())
+          WriteWarning("glTF", "Property \"" + ItemPath + "\" is " + (*It)[I].dump().substr(0, 40) +
+                                   ", expected an object; it is ignored");
+        else
+          CheckJsonObject((*It)[I], *M.Sub, ItemPath);
+      }
+  }
+}
+
+/* Warns (category "glTF") about every property of the document whose JSON type is not
+   the one glTF 2.0 gives it, naming it ("materials[0].pbrMetallicRoughness"). */
+void CheckJsonTypes(std::span<const Byte> Json)
+{
+  const nlohmann::json Document = nlohmann::json::parse(Json.begin(), Json.end(), nullptr, false);
+  if (!Document.is_discarded() && Document.is_object())
+    CheckJsonObject(Document, GltfDocumentSchema(), "");
+}
+
+/* The JSON chunk of a GLB file (empty when the header does not hold one). */
+std::span<const Byte> GlbJsonChunk(std::span<const Byte> Data)
+{
+  if (Data.size() < 20)
+    return {};
+  std::uint32_t Length;
+  std::memcpy(&Length, Data.data() + 12, 4);
+  if (std::memcmp(Data.data() + 16, "JSON", 4) != 0 || Length > Data.size() - 20)
+    return {};
+  return Data.subspan(20, Length);
+}
+
 } // namespace
 
 TGltfDocument::TGltfDocument(std::span<const Byte> Data, const std::string &BaseUrl)
@@ -157,6 +403,8 @@ TGltfDocument::TGltfDocument(std::span<const Byte> Data, const std::string &Base
                        "\" (convert the file to glTF 2.0)");
   if (!Warn.empty())
     WriteWarning("glTF", Warn);
+  if (Ok)
+    CheckJsonTypes(Binary ? GlbJsonChunk(Data) : Data);
   if (!Ok) {
     std::string Message = "Cannot read glTF: " + (Err.empty() ? std::string("unknown error") : Err);
     // A required extension (such as mesh compression) is the likely cause: name it.

@@ -4,8 +4,8 @@
 // decoding of accessors into plain arrays. The kit's own image decoding is off: an
 // image keeps its encoded bytes (or its URI), and the engine's image layer decodes it.
 //
-// External resources are read only when model_references.h allows their URI (data:,
-// or relative and staying under the model's folder).
+// External resources are read as model_references.h allows their URI (resolved
+// against the model's URL; a model read over http(s) stays on its host).
 // Main thread only.
 
 #include <memory>

@@ -12,6 +12,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
 #include "engine/base/text_utils.h"
@@ -130,6 +131,7 @@ public:
           "glTF does not specify a default scene to render. We will import the 1st scene, if available.");
       SceneIndex = 0;
     }
+    CheckStrictTree();
     NodeState.assign(Doc.nodes.size(), nsUnseen);
     Nodes.assign(Doc.nodes.size(), nullptr);
     if (SceneIndex >= static_cast<int>(Doc.scenes.size()))
@@ -137,7 +139,7 @@ public:
     else {
       SceneRoots = Doc.scenes[SceneIndex].nodes;
       for (int Index : SceneRoots)
-        ReadNode(Index, SceneGroup);
+        ReadNode(Index, SceneGroup, 1);
     }
 
     // Lines and points have no normals to light: they show their base colour.
@@ -150,7 +152,9 @@ public:
       ReadAnimation(A, *Root);
     InitializeSkins(*Root);
 
-    // Exported names: named nodes, in the order they were made.
+    // Exported names: named nodes, in the order they were made, under the unique names
+    // that name fixing gives them (two glTF nodes "A" are exported as "A" and "A_2").
+    FixNames(Root.get());
     for (TX3DNode *Node : ExportNodes)
       if (!Node->X3DName().empty())
         Root->ExportNodeAs(Node, Node->X3DName());
@@ -440,12 +444,33 @@ private:
     return V.size() == 3 ? TVector3(float(V[0]), float(V[1]), float(V[2])) : Default;
   }
 
-  void ReadNode(int Index, TAbstractGroupingNode *Parent)
+  /* glTF 2.0 nodes form strict trees: a node that is a child twice (of one parent or
+     of two) makes the file refused, before anything is built from it. */
+  void CheckStrictTree() const
+  {
+    std::vector<int> ParentOf(Doc.nodes.size(), -1);
+    for (size_t P = 0; P < Doc.nodes.size(); P++)
+      for (int Child : Doc.nodes[P].children) {
+        if (Child < 0 || Child >= static_cast<int>(Doc.nodes.size()))
+          continue;
+        if (ParentOf[Child] != -1)
+          throw EInvalidGltf(FormatWithDot("glTF node %d is a child of node %d and again of node %d; "
+                                           "glTF 2.0 allows one parent and one place per node",
+                                           {Child, ParentOf[Child], static_cast<int>(P)}));
+        ParentOf[Child] = static_cast<int>(P);
+      }
+  }
+
+  void ReadNode(int Index, TAbstractGroupingNode *Parent, Integer Depth)
   {
     if (Index < 0 || Index >= static_cast<int>(Doc.nodes.size())) {
       WriteWarningFormat(Category, "Node index invalid: %d", {Index});
       return;
     }
+    if (Depth > Limits().X3DMaxNestingDepth)
+      throw EInvalidGltf(
+          FormatWithDot("glTF nodes nested deeper than %d levels (Limits().X3DMaxNestingDepth)",
+                        {Limits().X3DMaxNestingDepth}));
     if (NodeState[Index] == nsInProgress) {
       WriteWarningFormat(Category, "Node %d is its own ancestor (a cycle in the node tree), refused",
                          {Index});
@@ -512,7 +537,7 @@ private:
         Visibility->second.Has("visible") && Visibility->second.Get("visible").IsBool())
       Transform->SetVisible(Visibility->second.Get("visible").Get<bool>());
     for (int Child : N.children)
-      ReadNode(Child, Transform);
+      ReadNode(Child, Transform, Depth + 1);
     NodeState[Index] = nsDone;
     ExportNodes.push_back(Transform);
   }
@@ -631,11 +656,10 @@ private:
           if (C == '\\')
             C = '/';
       }
-      if (ModelReferenceAllowed(Uri))
+      if (const std::string Refusal = ModelReferenceRefusal(BaseUrl, Uri); Refusal.empty())
         Url = Uri;
       else
-        WriteWarningFormat(Category, "Image URI \"%s\" is absolute or leaves the model's folder, refused",
-                           {Uri});
+        WriteWarningFormat(Category, "Image URI \"%s\" refused (%s)", {Uri, Refusal});
     } else if (!Image.image.empty()) {
       // Embedded bytes (data: URI or buffer view): decoded by the engine's image layer.
       const std::string Mime = Image.mimeType.empty() ? "image/png" : Image.mimeType;

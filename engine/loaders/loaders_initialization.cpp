@@ -16,31 +16,35 @@
 #include "engine/loaders/stl_loader.h"
 #include "engine/loaders/tiled_map_components.h"
 #include "engine/loaders/tiled_x3d.h"
+#include "engine/x3d/core/x3d_load.h"
 
 namespace zelmar {
 
 void InitializeZelmarLoaders()
 {
   InitializeMaterialPropertiesLoading();
-  RegisterWavefrontOBJFormat();
-  RegisterStlFormat();
-  RegisterGltfModelFormats();
+  // The registry keeps this order (file-dialog filters list the formats in it).
   RegisterAnimFramesModelFormat();
-  RegisterPlyFormat();
   RegisterGeoFormat();
   Register3dsFormat();
-  RegisterMd3Format();
+  RegisterWavefrontOBJFormat();
   RegisterColladaFormat();
-  RegisterImageAsModelFormat();
-  RegisterSpriteSheetFormats();
-  RegisterCocos2dFormat();
-  RegisterTiledMapFormat();
   RegisterSpineFormat();
+  RegisterStlFormat();
+  RegisterPlyFormat();
+  RegisterMd3Format();
+  RegisterGltfModelFormats();
+  RegisterImageAsModelFormat();
+  RegisterCocos2dFormat();
+  RegisterSpriteSheetFormats();
+  RegisterTiledMapFormat();
   RegisterTiledMapComponents();
+  SetLoadNodeSequenceFunction(&LoadNodeSequence);
 }
 
 void FinalizeZelmarLoaders()
 {
+  SetLoadNodeSequenceFunction(nullptr);
   FinalizeMaterialPropertiesLoading();
 }
 

@@ -421,9 +421,8 @@ private:
     Result->SetMaterial(Material);
     if (Texture != "none") {
       const std::string Url = SearchSkinTexture(Texture, ExtractUriPath(FBaseUrl));
-      if (ModelRelativeReference(FBaseUrl, Url).empty())
-        WriteWarningFormat(WarningCategory,
-                           "Texture \"%s\" is not a relative name under the model's folder, ignoring", {Url});
+      if (const std::string Refusal = ModelReferenceRefusal(FBaseUrl, Url); !Refusal.empty())
+        WriteWarningFormat(WarningCategory, "Texture \"%s\" refused (%s), ignoring", {Url, Refusal});
       else {
         TImageTextureNode *Image = TImageTextureNode::Create("", FBaseUrl);
         Image->SetUrl(std::span<const std::string>(&Url, 1));

@@ -488,9 +488,8 @@ void TObject3DOBJ::ReadMaterialLibrary(std::string_view Argument)
 {
   const std::string Url = ModelRelativeReference(FBaseUrl, std::string(Argument));
   if (Url.empty()) {
-    WriteWarningFormat("Wavefront OBJ Material",
-                       "Material library \"%s\" is not a relative name under the model's folder, ignoring",
-                       {std::string(Argument)});
+    WriteWarningFormat("Wavefront OBJ Material", "Material library \"%s\" refused (%s), ignoring",
+                       {std::string(Argument), ModelReferenceRefusal(FBaseUrl, std::string(Argument))});
     return;
   }
   std::string Text;
@@ -641,9 +640,8 @@ TAbstractSingleTextureNode *MakeTexture(const TTextureOptions &Map, const std::s
 {
   if (Map.Url.empty())
     return nullptr;
-  if (ModelRelativeReference(BaseUrl, Map.Url).empty()) {
-    WriteWarningFormat(WarningCategory,
-                       "Texture \"%s\" is not a relative name under the model's folder, ignoring", {Map.Url});
+  if (const std::string Refusal = ModelReferenceRefusal(BaseUrl, Map.Url); !Refusal.empty()) {
+    WriteWarningFormat(WarningCategory, "Texture \"%s\" refused (%s), ignoring", {Map.Url, Refusal});
     return nullptr;
   }
   TImageTextureNode *Texture = TImageTextureNode::Create("", BaseUrl);

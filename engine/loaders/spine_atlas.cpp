@@ -300,7 +300,8 @@ void TSpineAtlas::BuildNodes(const std::string &BaseUrl)
   for (const std::unique_ptr<TSpineAtlasPage> &Page : Pages) {
     const std::string Url = ModelRelativeReference(BaseUrl, Page->Name);
     if (Url.empty()) {
-      WriteWarning(Category, "Atlas page \"" + Page->Name + "\" is not under the model's folder; ignored");
+      WriteWarning(Category, "Atlas page \"" + Page->Name + "\" refused (" +
+                                 ModelReferenceRefusal(BaseUrl, Page->Name) + "); ignored");
       continue;
     }
     Page->Node.reset(TImageTextureNode::Create("Page_" + Page->Name, BaseUrl));
@@ -362,7 +363,8 @@ TImageTextureNode *TSpineSimpleTextureLoader::TextureNodeFor(const std::string &
     const std::string Relative = "images/" + Name + ".png";
     TX3DNodeOwner<TImageTextureNode> Node;
     if (ModelRelativeReference(BaseUrl, Relative).empty())
-      WriteWarning(Category, "Image \"" + Relative + "\" is not under the model's folder; ignored");
+      WriteWarning(Category, "Image \"" + Relative + "\" refused (" +
+                                 ModelReferenceRefusal(BaseUrl, Relative) + "); ignored");
     else {
       Node.reset(TImageTextureNode::Create("SimpleTexture_" + Name, BaseUrl));
       Node->SetUrl(std::span<const std::string>(&Relative, 1));

@@ -71,7 +71,7 @@ struct TSpineAtlasPage {
   Integer Width = 0, Height = 0;
   Single Scale = 1;
   std::vector<TSpineAtlasRegion> Regions;
-  /* Null until BuildNodes, and when the page image is not under the model's folder. */
+  /* Null until BuildNodes, and when the model may not reach the page image. */
   TX3DNodeOwner<TImageTextureNode> Node;
   /* Node was handed out: the graph frees it, the page lets go of it. */
   bool NodeUsed = false;
@@ -97,7 +97,7 @@ public:
 class TSpineSimpleTextureLoader : public TSpineTextureLoader {
 public:
   explicit TSpineSimpleTextureLoader(const std::string &ABaseUrl) : BaseUrl(ABaseUrl) {}
-  /* Null (with a warning) when the name would leave the model's folder. */
+  /* Null (with a warning) when model_references.h refuses the name. */
   TImageTextureNode *TextureNodeFor(const std::string &Name, TSpineTextureInfo &Info) override;
 
   /* Lets go of every texture it made: they were all handed out, the graph frees them. */

@@ -1920,7 +1920,8 @@ std::unique_ptr<TSpineTextureLoader> CreateTextureLoader(const std::string &Mode
   if (!AtlasName.empty()) {
     AtlasUrl = ModelRelativeReference(ModelUrl, AtlasName + ".atlas");
     if (AtlasUrl.empty())
-      WriteWarning(Category, "Atlas \"" + AtlasName + "\" is not under the model's folder; ignored");
+      WriteWarning(Category, "Atlas \"" + AtlasName + "\" refused (" +
+                                 ModelReferenceRefusal(ModelUrl, AtlasName + ".atlas") + "); ignored");
   }
   if (AtlasUrl.empty())
     AtlasUrl = UriChangeExt(ModelUrl, ".atlas");

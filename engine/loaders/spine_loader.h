@@ -14,7 +14,7 @@
 //
 // Anchor settings: "skin:<name>", "atlas:<base name>" (the atlas "<base name>.atlas" beside
 // the model). Without an atlas the textures are "images/<attachment>.png" beside the model.
-// Every file the model names must stay under the model's folder. Warnings carry the
+// Every file the model names is followed as model_references.h allows. Warnings carry the
 // category "Spine" (some none); unusable data raises ESpineReadError with " (inside
 // <model URL>)" appended. Nodes are bounded by Limits().X3DMaxNodes, JSON nesting by
 // Limits().JsonMaxNestingDepth. Main thread only.

@@ -146,7 +146,8 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
   ImageUrl = ModelRelativeReference(SheetUrlNoAnchor, RelativeImagePath);
   if (ImageUrl.empty())
     throw ESpriteSheetReadError("The atlas image \"" + RelativeImagePath + "\" of \"" + DisplayUrl +
-                                "\" is not under the sprite sheet's folder");
+                                "\" is refused (" +
+                                ModelReferenceRefusal(SheetUrlNoAnchor, RelativeImagePath) + ")");
   Integer W = 0, H = 0;
   if (RootElement.AttributeInteger("width", W) && RootElement.AttributeInteger("height", H)) {
     AtlasWidth = W;

@@ -417,8 +417,26 @@ void TZelmarSpriteSheetBasicAtlasGen::Generate()
   auto Atlas = std::make_unique<TRGBAlphaImage>();
   Atlas->SetSizeZeroed(Cardinal(MaxAtlasWidth), Cardinal(MaxAtlasHeight));
   for (const auto &A : SpriteSheet.Animations)
-    for (const auto &F : A->Frames)
-      Atlas->DrawFrom(*F->FrameImage, F->X(), F->Y(), dmOverwrite);
+    for (const auto &F : A->Frames) {
+      const TZelmarImage &Frame = *F->FrameImage;
+      if (dynamic_cast<const TRGBAlphaImage *>(&Frame)) {
+        Atlas->DrawFrom(Frame, F->X(), F->Y(), dmOverwrite);
+        continue;
+      }
+      // Another class (a 16-bit PNG loads as a float image, grayscale, RGB...): its
+      // colours, clamped to 0..1, are copied pixel by pixel.
+      const Int64 W = std::min<Int64>(Frame.Width(), Int64(MaxAtlasWidth) - F->X());
+      const Int64 H = std::min<Int64>(Frame.Height(), Int64(MaxAtlasHeight) - F->Y());
+      for (Int64 Y = 0; Y < H; ++Y)
+        for (Int64 X = 0; X < W; ++X) {
+          if (F->X() + X < 0 || F->Y() + Y < 0)
+            continue;
+          TVector4 C = Frame.GetColor(Cardinal(X), Cardinal(Y));
+          for (int I = 0; I < 4; ++I)
+            C[I] = std::isnan(C[I]) ? 0.0f : std::clamp(C[I], 0.0f, 1.0f);
+          Atlas->SetColor(Cardinal(F->X() + X), Cardinal(F->Y() + Y), C);
+        }
+    }
   SpriteSheet.AtlasImage = std::move(Atlas);
   SpriteSheet.AtlasWidth = MaxAtlasWidth;
   SpriteSheet.AtlasHeight = MaxAtlasHeight;

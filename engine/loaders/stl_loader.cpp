@@ -13,6 +13,10 @@
 #include "engine/base/typed_lists.h"
 #include "engine/math/triangles.h"
 #include "engine/math/vector_lists.h"
+#include "engine/scene/callable_delegate.h"
+#include "engine/scene/scene_core.h"
+#include "engine/scene/shape.h"
+#include "engine/scene/shape_tree.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -210,72 +214,28 @@ void SaveStlForRegistry(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneS
   SaveStl(Node, Stream, Options);
 }
 
-/* Writes the triangles of the shapes it visits. */
+/* Writes triangles as binary STL records and counts them. */
 class TStlWriter {
 public:
   explicit TStlWriter(TStream &Stream) : FStream(Stream) {}
   std::uint32_t Count = 0;
 
-  /* Writes the shapes under Node, through grouping nodes (to a bounded depth). */
-  void Walk(TX3DNode *Node, int Depth)
+  /* Every triangle of the shape in scene coordinates, whatever its geometry (the shape's
+     own triangulation: primitives, strips, fans, grids, extrusions...). */
+  void WriteShape(TShape &Shape)
   {
-    if (!Node || Depth > 256)
-      return;
-    if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
-      WriteShape(Shape, TMatrix4::Identity());
-    else if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
-      for (Integer I = 0; I < Group->FdChildren->GetCount(); ++I)
-        Walk(Group->FdChildren->Items(I), Depth + 1);
-  }
-
-  void *WriteShape(TShapeNode *Shape, const TMatrix4 &M)
-  {
-    TX3DNode *Geometry = Shape->FdGeometry->Value();
-    const auto PointsOf = [](TX3DNode *Coord) -> const TVector3List * {
-      auto *C = dynamic_cast<TCoordinateNode *>(Coord);
-      return C ? &C->FdPoint->Items() : nullptr;
-    };
-    if (auto *Faces = dynamic_cast<TIndexedFaceSetNode *>(Geometry)) {
-      const TVector3List *Points = PointsOf(Faces->FdCoord->Value());
-      if (!Points)
-        return nullptr;
-      const TInt32List &Index = Faces->FdCoordIndex->Items();
-      Int64 Start = 0;
-      for (Int64 I = 0; I <= Index.Count(); ++I)
-        if (I == Index.Count() || Index[I] < 0) {
-          for (Int64 J = Start + 1; J + 1 < I; ++J)
-            Triangle(M, *Points, Index[Start], Index[J], Index[J + 1]);
-          Start = I + 1;
-        }
-    } else if (auto *Triangles = dynamic_cast<TTriangleSetNode *>(Geometry)) {
-      const TVector3List *Points = PointsOf(Triangles->FdCoord->Value());
-      if (!Points)
-        return nullptr;
-      for (Int64 I = 0; I + 2 < Points->Count(); I += 3)
-        Triangle(M, *Points, I, I + 1, I + 2);
-    } else if (auto *Indexed = dynamic_cast<TIndexedTriangleSetNode *>(Geometry)) {
-      const TVector3List *Points = PointsOf(Indexed->FdCoord->Value());
-      if (!Points)
-        return nullptr;
-      const TInt32List &Index = Indexed->FdIndex->Items();
-      for (Int64 I = 0; I + 2 < Index.Count(); I += 3)
-        Triangle(M, *Points, Index[I], Index[I + 1], Index[I + 2]);
-    }
-    return nullptr;
+    auto Add = CallableDelegate<void(TObject *, const TTriangle3 &, const TTriangle3 &, const TTriangle4 &,
+                                     const TFaceIndex &)>([this](TObject *, const TTriangle3 &Position,
+                                                                 const TTriangle3 &, const TTriangle4 &,
+                                                                 const TFaceIndex &) { Triangle(Position); });
+    Shape.Triangulate(Add.Delegate(), false);
   }
 
 private:
   TStream &FStream;
 
-  void Triangle(const TMatrix4 &M, const TVector3List &Points, Int64 A, Int64 B, Int64 C)
+  void Triangle(const TTriangle3 &T)
   {
-    if (A < 0 || B < 0 || C < 0 || A >= Points.Count() || B >= Points.Count() || C >= Points.Count())
-      return;
-    TTriangle3 T;
-    T.Data[0] = Points[A];
-    T.Data[1] = Points[B];
-    T.Data[2] = Points[C];
-    T = T.Transform(M);
     const TVector3 Normal = T.Normal();
     float Record[12];
     for (int I = 0; I < 3; ++I) {
@@ -345,7 +305,17 @@ void SaveStl(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions 
   Stream.WriteBuffer(Header.data(), 80);
   WriteCardinal(Stream, 0);
   TStlWriter Writer(Stream);
-  Writer.Walk(&Node, 0);
+  {
+    TZelmarSceneCore Scene(nullptr);
+    // A node shown by a scene is copied, so that the shown scene is not touched.
+    if (Node.Scene())
+      Scene.Load(static_cast<TX3DRootNode *>(Node.DeepCopy()), true);
+    else
+      Scene.Load(&Node, false);
+    const TShapeList &Shapes = Scene.Shapes().TraverseList(true, false, false);
+    for (Integer I = 0; I < static_cast<Integer>(Shapes.Count()); ++I)
+      Writer.WriteShape(*Shapes[I]);
+  }
   const Int64 End = Stream.Position();
   Stream.Seek(Start + 80, TSeekOrigin::soBeginning);
   WriteCardinal(Stream, Writer.Count);

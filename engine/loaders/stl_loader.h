@@ -26,10 +26,9 @@ inline constexpr std::uint32_t StlMaxTriangles = 715827882;
    file; unexpected words in a text file are warnings that end the reading. */
 TX3DRootNode *LoadStl(TStream &Stream, const std::string &BaseUrl, const TZelmarSceneLoadOptions *Options);
 
-/* Writes the triangles of every Shape under Node, found through grouping nodes, as a
-   binary STL file to a seekable stream. Geometry written: IndexedFaceSet (faces split
-   into fans), TriangleSet and IndexedTriangleSet with a Coordinate node. Transform
-   nodes do not move what they hold yet: coordinates are written as in their nodes. */
+/* Writes the triangles of every active shape of Node in scene coordinates (Transforms
+   applied, every geometry through its triangulation: Box, Sphere, strips, grids...) as
+   a binary STL file to a seekable stream. A node that a scene shows is copied first. */
 void SaveStl(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options);
 
 /* Registers "model/stl" (with its other MIME types) with the model format registry. */

@@ -225,6 +225,51 @@ TEST(CombineUri, UnparsableRelativeUrlIsReturnedWithAWarning)
     EXPECT_EQ(line.find("pw"), std::string::npos) << line;
 }
 
+TEST(FileNames, APathIsAPathOnlyAUrlHasAScheme)
+{
+  test::TTempDir dir;
+  test::TScopedChdir cd(dir.Path());
+  const std::string cwd = std::filesystem::current_path().string();
+  // A colon in a file name, or an anchor after one, makes no scheme.
+  EXPECT_FALSE(UriIsUrl("box:1.gltf"));
+  EXPECT_EQ(AbsoluteUri("box:1.gltf"), "file://" + cwd + "/box:1.gltf");
+  EXPECT_EQ(AbsoluteUri("walk.starling-xml#fps:4"), "file://" + cwd + "/walk.starling-xml#fps:4");
+  EXPECT_EQ(UriGetAnchor(AbsoluteUri("walk.starling-xml#fps:4")), "fps:4");
+  EXPECT_EQ(AbsoluteUri("/t/a b.png#x"), "file:///t/a%20b.png#x");
+  // Registered schemes, and any scheme followed by "/", are URLs.
+  for (const char *Url : {"http://h/x", "HTTPS://h/x", "file:///x", "data:text/plain,x",
+                          "zelmar-data:/gfx/a.png", "zelmar-config:/x.conf", "other:/x"}) {
+    EXPECT_TRUE(UriIsUrl(Url)) << Url;
+    EXPECT_EQ(AbsoluteUri(Url), Url);
+  }
+  // A colon inside the path of a URL is an ordinary byte.
+  EXPECT_EQ(CombineUri("file:///t/x:y.png", "r.png"), "file:///t/r.png");
+  EXPECT_EQ(ExtractUriName("file:///t/x:y.png"), "x:y.png");
+  EXPECT_EQ(ExtractUriPath("file:///t/x:y.png"), "file:///t/");
+  const TUriParts p = ParseUri("/t/x:y.png");
+  EXPECT_EQ(p.Path, "/t/");
+  EXPECT_EQ(p.Document, "x:y.png");
+}
+
+TEST(RemoteOrigin, HttpDataReachesOnlyItsOwnHost)
+{
+  struct TCase {
+    const char *Base, *Url;
+    bool Allowed;
+  };
+  const TCase Cases[] = {
+      {"file:///m/a.gltf", "file:///etc/x", true},          {"file:///m/a.gltf", "http://h/x", true},
+      {"zelmar-data:/a.gltf", "file:///x", true},           {"http://h/a.gltf", "http://h/b.bin", true},
+      {"http://h/a.gltf", "http://H:80/b.bin", true},       {"https://h/a.gltf", "https://h:443/b.bin", true},
+      {"http://h/a.gltf", "data:text/plain,x", true},       {"http://h/a.gltf", "file:///etc/passwd", false},
+      {"http://h/a.gltf", "http://g/b.bin", false},         {"http://h/a.gltf", "http://h:81/b.bin", false},
+      {"http://h/a.gltf", "https://h/b.bin", false},        {"https://h/a.gltf", "zelmar-data:/x", false},
+      {"http://h/a.gltf", "http://h:99999999999/x", false},
+  };
+  for (const TCase &C : Cases)
+    EXPECT_EQ(UriRemoteOriginAllows(C.Base, C.Url), C.Allowed) << C.Base << " -> " << C.Url;
+}
+
 TEST(FileNames, AbsoluteUriAndBack)
 {
   test::TTempDir dir;

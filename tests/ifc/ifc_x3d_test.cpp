@@ -948,3 +948,48 @@ TEST(IfcX3D, SharedNodesSurviveWritingAndReading)
   ASSERT_NE(Wall, nullptr);
   EXPECT_EQ(Shapes(Wall).size(), 2u);
 }
+
+TEST(IfcX3D, PlacementRelativeToAnUnplacedPlacementEndsUnderTheSite)
+{
+  // The building's placement (1, 0, 0) is relative to "lx" (0, 2, 0), which no product
+  // uses and which is relative to the site's placement (10, 0, 0): the building ends at
+  // (11, 2, 0) in world space.
+  test::TLogCapture Log;
+  const auto File = ReadIfcJsonText(R"({
+  "type": "IFC.JSON", "version": "0.0.1", "schemaIdentifier": "IFC4", "timeStamp": "2024-01-01",
+  "data": [
+    {"type": "IfcProject", "globalId": "p1", "name": "P", "isDecomposedBy": [{"type": "IfcRelAggregates", "ref": "r1"}]},
+    {"type": "IfcRelAggregates", "globalId": "r1", "relatingObject": "p1", "relatedObjects": ["s1"]},
+    {"type": "IfcSite", "globalId": "s1", "objectPlacement": "ls",
+     "isDecomposedBy": [{"type": "IfcRelAggregates", "ref": "r2"}]},
+    {"type": "IfcRelAggregates", "globalId": "r2", "relatingObject": "s1", "relatedObjects": ["b1"]},
+    {"type": "IfcBuilding", "globalId": "b1", "objectPlacement": "lb"},
+    {"type": "IfcLocalPlacement", "globalId": "ls",
+     "relativePlacement": {"type": "IfcAxis2Placement3D",
+                           "location": {"type": "IfcCartesianPoint", "coordinates": [10, 0, 0]}}},
+    {"type": "IfcLocalPlacement", "globalId": "lx", "placementRelTo": "ls",
+     "relativePlacement": {"type": "IfcAxis2Placement3D",
+                           "location": {"type": "IfcCartesianPoint", "coordinates": [0, 2, 0]}}},
+    {"type": "IfcLocalPlacement", "globalId": "lb", "placementRelTo": "lx",
+     "relativePlacement": {"type": "IfcAxis2Placement3D",
+                           "location": {"type": "IfcCartesianPoint", "coordinates": [1, 0, 0]}}}
+  ]
+})");
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, "file:///site.ifcjson"));
+  TTransformNode *Site = FindTransform(Root.get(), "TIfcSite");
+  TTransformNode *Building = FindTransform(Root.get(), "TIfcBuilding");
+  ASSERT_NE(Site, nullptr);
+  ASSERT_NE(Building, nullptr);
+  TVector3 World(0, 0, 0);
+  int Levels = 0;
+  for (TX3DNode *N = Building; N && N != Root.get() && Levels < 50; ++Levels) {
+    if (auto *T = dynamic_cast<TTransformNode *>(N))
+      World = World + T->FdTranslation->Value();
+    N = N->ParentFieldsCount() == 1 ? N->ParentFieldsNode(0) : nullptr;
+  }
+  EXPECT_FLOAT_EQ(World.X, 11);
+  EXPECT_FLOAT_EQ(World.Y, 2);
+  EXPECT_FLOAT_EQ(World.Z, 0);
+  EXPECT_EQ(Log.CountWarnings("Cannot find parent"), 0);
+  EXPECT_EQ(Log.WarningText(), "");
+}

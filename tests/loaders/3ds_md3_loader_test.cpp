@@ -133,9 +133,12 @@ TEST(ThreeDsLoader, MeshWithMaterialAndBadFaces)
   auto *Material = dynamic_cast<TMaterialNode *>(Appearance->FdMaterial->Value());
   ASSERT_NE(Material, nullptr);
   EXPECT_FLOAT_EQ(Material->DiffuseColor()[1], 0.5f);
-  // "../secret.png" leaves the model's folder: no texture.
-  EXPECT_EQ(Appearance->FdTexture->Value(), nullptr);
-  EXPECT_EQ(Log.CountWarnings("not a relative name"), 1);
+  // "../secret.png" above the model's folder is resolved as written.
+  auto *Texture = dynamic_cast<TImageTextureNode *>(Appearance->FdTexture->Value());
+  ASSERT_NE(Texture, nullptr);
+  ASSERT_EQ(Texture->FdUrl->Items().Count(), 1);
+  EXPECT_EQ(Texture->FdUrl->Items()[0], "../secret.png");
+  EXPECT_EQ(Log.CountWarnings("refused"), 0);
 }
 
 TEST(ThreeDsLoader, HostileChunksEndInAnError)

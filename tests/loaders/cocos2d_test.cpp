@@ -302,9 +302,6 @@ TEST(Cocos2d, HostileFilesRefused)
       {"frame number not a number", "", Plist(Frame3("a.png", "{{0,0},{x,1}}"), Meta(3))},
       {"invalid size", "", Plist(A, Meta(3, "{128}"))},
       {"size not a number", "", Plist(A, Meta(3, "{128,y}"))},
-      {"texture above the folder", "", Plist(A, Meta(3, "{4,4}", "../sheet.png"))},
-      {"absolute texture", "", Plist(A, Meta(3, "{4,4}", "/etc/sheet.png"))},
-      {"texture with a scheme", "", Plist(A, Meta(3, "{4,4}", "http://example.com/a.png"))},
       {"no texture name", "",
        Plist(A, "<key>format</key><integer>3</integer><key>size</key><string>{4,4}</string>")},
       {"size 0 and no image file", "", Plist(A, Meta(3, "{0,0}"))},
@@ -320,6 +317,19 @@ TEST(Cocos2d, HostileFilesRefused)
     TLogCapture Log;
     EXPECT_THROW(TX3DNodeOwner<TX3DRootNode>(LoadNode(FilenameToUriSafe(Dir.File("bad.plist")) + C.Anchor)),
                  Exception);
+  }
+}
+
+TEST(Cocos2d, TextureNamesResolveAgainstTheSheetUrl)
+{
+  // Above the sheet's folder, absolute or with a scheme: the texture is named as written.
+  TTempDir Dir;
+  const std::string A = Frame3("a.png", "{{0,0},{2,2}}");
+  for (const char *Texture : {"../sheet.png", "/etc/sheet.png", "http://127.0.0.1:1/a.png"}) {
+    SCOPED_TRACE(Texture);
+    WriteFile(Dir.File("s.plist"), Plist(A, Meta(3, "{4,4}", Texture)));
+    TLogCapture Log;
+    EXPECT_NO_THROW(TX3DNodeOwner<TX3DRootNode>(LoadNode(FilenameToUriSafe(Dir.File("s.plist")))));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 namespace zelmar {
 namespace {
@@ -369,42 +371,47 @@ TEST(ColladaLoader, ConstantShadingIsUnlit)
   }
 }
 
-TEST(ColladaLoader, ExternalReferencesStayUnderTheModelFolder)
+TEST(ColladaLoader, ExternalReferencesResolveAgainstTheModelUrl)
 {
-  const std::string BaseUrl = FilenameToUriSafe(testing::TempDir() + "/model/m.dae");
   const std::string Primitive =
       R"(<triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)";
+  const std::string Local = FilenameToUriSafe(testing::TempDir() + "/model/m.dae");
+  const std::string Remote = "http://models.test/model/m.dae";
   const struct {
     const char *Name, *Url;
-    bool Kept;
+    bool KeptLocal, KeptRemote;
   } Cases[] = {
-      {"relative", "tex/duck.png", true},
-      {"parent folder", "../duck.png", false},
-      {"absolute path", "/etc/passwd", false},
-      {"other scheme", "http://example.com/duck.png", false},
+      {"relative", "tex/duck.png", true, true},
+      {"parent folder", "./../X/top.tga", true, true},
+      {"absolute path", "/etc/passwd", true, true}, // on the remote model's own host
+      {"file URL", "file:///etc/passwd", true, false},
+      {"other host", "http://example.com/duck.png", true, false},
   };
-  for (const auto &Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    // The effect's diffuse names the image directly (no sampler: one warning of its own).
-    std::string Text = Document(Primitive, "0 0 0 1 0 0 0 1 0 1 1 0", "",
-                                std::string(R"(<library_images><image id="img"><init_from>)") + Case.Url +
-                                    "</init_from></image></library_images>");
-    const std::string Diffuse = "<color>1 0 0 1</color>";
-    Text.replace(Text.find(Diffuse), Diffuse.size(), R"(<texture texture="img" texcoord="uv"/>)");
-    test::TLogCapture Log;
-    TStringStream Stream(Text);
-    TX3DNodeOwner<TX3DRootNode> Root(LoadCollada(Stream, BaseUrl, nullptr));
-    const TShapeNode *Shape = FirstShape(Root.get());
-    ASSERT_NE(Shape, nullptr);
-    auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
-    ASSERT_NE(Appearance, nullptr);
-    auto *Image = dynamic_cast<TImageTextureNode *>(Appearance->FdTexture->Value());
-    ASSERT_NE(Image, nullptr);
-    EXPECT_EQ(Image->FdUrl->Items().Count(), Case.Kept ? 1 : 0);
-    EXPECT_EQ(Log.CountLines("is not a relative name under the model's folder"), Case.Kept ? 0 : 1);
-  }
+  for (const auto &Case : Cases)
+    for (const bool IsRemote : {false, true}) {
+      SCOPED_TRACE(std::string(Case.Name) + (IsRemote ? " (remote)" : " (local)"));
+      const bool Kept = IsRemote ? Case.KeptRemote : Case.KeptLocal;
+      // The effect's diffuse names the image directly (no sampler: one warning of its own).
+      std::string Text = Document(Primitive, "0 0 0 1 0 0 0 1 0 1 1 0", "",
+                                  std::string(R"(<library_images><image id="img"><init_from>)") + Case.Url +
+                                      "</init_from></image></library_images>");
+      const std::string Diffuse = "<color>1 0 0 1</color>";
+      Text.replace(Text.find(Diffuse), Diffuse.size(), R"(<texture texture="img" texcoord="uv"/>)");
+      test::TLogCapture Log;
+      TStringStream Stream(Text);
+      TX3DNodeOwner<TX3DRootNode> Root(LoadCollada(Stream, IsRemote ? Remote : Local, nullptr));
+      const TShapeNode *Shape = FirstShape(Root.get());
+      ASSERT_NE(Shape, nullptr);
+      auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+      ASSERT_NE(Appearance, nullptr);
+      auto *Image = dynamic_cast<TImageTextureNode *>(Appearance->FdTexture->Value());
+      ASSERT_NE(Image, nullptr);
+      EXPECT_EQ(Image->FdUrl->Items().Count(), Kept ? 1 : 0);
+      EXPECT_EQ(Log.CountLines("may not reach file: URLs nor other hosts"), Kept ? 0 : 1)
+          << Log.WarningText();
+    }
   // The document's base follows the same rule.
-  for (const char *Base : {"../elsewhere/", "file:///etc/"}) {
+  for (const auto &[Base, Refused] : {std::pair{"../elsewhere/", false}, std::pair{"file:///etc/", true}}) {
     SCOPED_TRACE(Base);
     std::string Text = Document(Primitive);
     const std::string Root = "<COLLADA version=\"1.4.1\">";
@@ -412,9 +419,48 @@ TEST(ColladaLoader, ExternalReferencesStayUnderTheModelFolder)
                  "<COLLADA version=\"1.4.1\" base=\"" + std::string(Base) + "\">");
     test::TLogCapture Log;
     TStringStream Stream(Text);
-    TX3DNodeOwner<TX3DRootNode> Loaded(LoadCollada(Stream, BaseUrl, nullptr));
-    EXPECT_EQ(Log.CountLines("Base \""), 1);
+    TX3DNodeOwner<TX3DRootNode> Loaded(LoadCollada(Stream, Remote, nullptr));
+    EXPECT_EQ(Log.CountLines("Base \""), Refused ? 1 : 0);
   }
+}
+
+TEST(ColladaLoader, SampleTextureAboveTheModelFolderIsFound)
+{
+  // kwxport_test_vcolors.dae names its textures "./../X/top.tga": in a folder tree
+  // where that file exists, the texture's URL reaches it.
+  const std::string Sample = "/usr/share/assimp/models/Collada/kwxport_test_vcolors.dae";
+  if (!std::filesystem::exists(Sample))
+    GTEST_SKIP() << "assimp-testmodels not installed";
+  test::TTempDir Dir;
+  std::filesystem::create_directories(Dir.File("Collada"));
+  std::filesystem::create_directories(Dir.File("X"));
+  std::filesystem::copy_file(Sample, Dir.File("Collada/m.dae"));
+  {
+    // An 1 x 1 uncompressed true-colour TGA.
+    const unsigned char Tga[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 0, 0, 255};
+    TFileStream Out(Dir.File("X/top.tga"), fmCreate);
+    Out.WriteBuffer(Tga, sizeof(Tga));
+  }
+  test::TLogCapture Log;
+  TX3DNodeOwner<TX3DRootNode> Root(LoadNode(FilenameToUriSafe(Dir.File("Collada/m.dae"))));
+  EXPECT_EQ(Log.CountLines("refused"), 0) << Log.WarningText();
+  bool Found = false;
+  const std::string Expected = FilenameToUriSafe(Dir.File("X/top.tga"));
+  const std::function<void(TX3DNode *, int)> Walk = [&](TX3DNode *Node, int Depth) {
+    if (!Node || Depth > 64)
+      return;
+    if (auto *Shape = dynamic_cast<TShapeNode *>(Node)) {
+      auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+      auto *Image = Appearance ? dynamic_cast<TImageTextureNode *>(Appearance->FdTexture->Value()) : nullptr;
+      for (Integer I = 0; Image && I < Image->FdUrl->Items().Count(); ++I)
+        if (CombineUri(Image->BaseUrl(), Image->FdUrl->Items()[I]) == Expected)
+          Found = UriFileExists(Expected);
+    } else if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
+      for (Integer I = 0; I < Group->FdChildren->Count(); ++I)
+        Walk(Group->FdChildren->Items(I), Depth + 1);
+  };
+  Walk(Root.get(), 0);
+  EXPECT_TRUE(Found);
 }
 
 TEST(ColladaLoader, HostileDocumentsEndInWarnings)

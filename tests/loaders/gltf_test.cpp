@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/loaders/gltf_document.h"
 #include "engine/loaders/gltf_import.h"
 #include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_node_names.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -192,52 +194,152 @@ TEST(GltfInvalidSamples, EndInClearErrors)
   }
 }
 
-TEST(GltfNodes, DagSharesTheTransformAndCycleIsRefused)
+TEST(GltfNodes, NodeWithTwoParentsOrTwiceAChildIsRefused)
 {
-  // Node 0 lists node 2 twice through 1 and directly (a DAG); node 3 is its own grandchild.
-  const std::string Nodes =
-      R"([{"children":[1,2]},{"children":[2]},{"mesh":0},{"children":[4]},{"children":[3]}])";
-  TLogCapture Log;
-  TRoot Root = LoadText(TriangleDocument(Nodes, R"([{"nodes":[0,3]}])", TriangleBuffer()));
-  EXPECT_EQ(Log.CountWarnings("Node 2 read multiple times"), 1) << Log.WarningText();
-  EXPECT_EQ(Log.CountWarnings("cycle"), 1) << Log.WarningText();
-  // Node 2 is one Transform reached along two paths; node 3 and 4 are read once.
-  auto *Node2 =
-      dynamic_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "Node2", false));
-  ASSERT_NE(Node2, nullptr);
-  EXPECT_EQ(CountOf(*Root, TShapeNode::StaticClass()), 2);
-  EXPECT_EQ(CountOf(*Root, TTransformNode::StaticClass()), 6);
+  // glTF 2.0 nodes form strict trees: node 2 under 0 and 1, or listed twice under 0.
+  for (const char *Nodes :
+       {R"([{"children":[1,2]},{"children":[2]},{"mesh":0}])", R"([{"children":[1,1]},{"mesh":0}])"}) {
+    const std::string Message = MessageOf<EInvalidGltf>(
+        [&] { LoadText(TriangleDocument(Nodes, R"([{"nodes":[0]}])", TriangleBuffer())); });
+    EXPECT_NE(Message.find("is a child of node"), std::string::npos) << Nodes << ": " << Message;
+  }
 }
 
-TEST(GltfNodes, DeepDagDoesNotMultiply)
+TEST(GltfNodes, CycleIsRefusedWithAWarning)
 {
-  // 40 levels, each node listing the next one twice: 2^40 paths if expanded again.
+  // Node 1 is its own grandchild (each node still has one parent).
+  const std::string Nodes = R"([{"mesh":0},{"children":[2]},{"children":[1]}])";
+  TLogCapture Log;
+  TRoot Root = LoadText(TriangleDocument(Nodes, R"([{"nodes":[0,1]}])", TriangleBuffer()));
+  EXPECT_EQ(Log.CountWarnings("cycle"), 1) << Log.WarningText();
+  EXPECT_EQ(CountOf(*Root, TShapeNode::StaticClass()), 1);
+  EXPECT_EQ(CountOf(*Root, TTransformNode::StaticClass()), 3);
+}
+
+TEST(GltfNodes, DeepDagIsRefusedBeforeAnythingIsBuilt)
+{
+  // 40 levels, each node listing the next one twice: 2^40 paths if expanded.
   std::string Nodes = "[";
   for (int I = 0; I < 40; I++)
     Nodes += R"({"children":[)" + std::to_string(I + 1) + "," + std::to_string(I + 1) + "]},";
   Nodes += R"({"mesh":0}])";
-  TLogCapture Log;
-  TRoot Root = LoadText(TriangleDocument(Nodes, R"([{"nodes":[0]}])", TriangleBuffer()));
-  EXPECT_EQ(Log.CountWarnings("read multiple times"), 40);
+  const std::string Message = MessageOf<EInvalidGltf>(
+      [&] { LoadText(TriangleDocument(Nodes, R"([{"nodes":[0]}])", TriangleBuffer())); });
+  EXPECT_NE(Message.find("glTF node 1 is a child of node 0 and again of node 0"), std::string::npos)
+      << Message;
 }
 
-TEST(GltfUris, RefusedBufferEndsTheLoadWithoutReadingIt)
+TEST(GltfNodes, NestingDeeperThanTheX3DLimitIsAnError)
+{
+  // A chain of nodes, each the only child of the one before: 256 levels load, 17500 not.
+  const auto Chain = [](int Count) {
+    std::string Nodes = "[";
+    for (int I = 0; I + 1 < Count; I++)
+      Nodes += R"({"children":[)" + std::to_string(I + 1) + "]},";
+    return Nodes + R"({"mesh":0}])";
+  };
+  TRoot Root = LoadText(TriangleDocument(Chain(256), R"([{"nodes":[0]}])", TriangleBuffer()));
+  EXPECT_EQ(CountOf(*Root, TShapeNode::StaticClass()), 1);
+  for (int Count : {257, 17500}) {
+    const std::string Message = MessageOf<EInvalidGltf>(
+        [&] { LoadText(TriangleDocument(Chain(Count), R"([{"nodes":[0]}])", TriangleBuffer())); });
+    EXPECT_NE(Message.find("nested deeper than 256 levels"), std::string::npos) << Count << ": " << Message;
+  }
+}
+
+TEST(GltfNodes, EqualNamesAreMadeUniqueBeforeTheyAreExported)
+{
+  TRoot Root = LoadText(TriangleDocument(R"([{"name":"A","mesh":0},{"name":"A","mesh":0}])",
+                                         R"([{"nodes":[0,1]}])", TriangleBuffer()));
+  std::vector<std::string> Exported;
+  ASSERT_NE(Root->ExportedNames, nullptr);
+  for (Integer I = 0; I < Root->ExportedNames->Count(); ++I) {
+    const TX3DExport *E = Root->ExportedNames->Items(I);
+    Exported.push_back(E->ExportedAlias.empty() ? E->ExportedNode()->X3DName() : E->ExportedAlias);
+  }
+  EXPECT_NE(std::find(Exported.begin(), Exported.end(), "A"), Exported.end());
+  EXPECT_NE(std::find(Exported.begin(), Exported.end(), "A_2"), Exported.end());
+  EXPECT_EQ(std::count(Exported.begin(), Exported.end(), "A"), 1);
+}
+
+TEST(GltfJsonTypes, EachPropertyOfAWrongTypeIsAWarningNamingIt)
+{
+  struct TCase {
+    const char *Nodes;
+    const char *Extra;
+    const char *Property;
+  };
+  const TCase Cases[] = {
+      {R"([{"mesh":0,"name":42}])", "", "nodes[0].name"},
+      {R"([{"mesh":0,"translation":"far"}])", "", "nodes[0].translation"},
+      {R"([{"mesh":-1}])", "", "nodes[0].mesh"},
+      {R"([{"mesh":0}])", R"(,"materials":[{"pbrMetallicRoughness":["x"]}])",
+       "materials[0].pbrMetallicRoughness"},
+      {R"([{"mesh":0}])", R"(,"materials":[{"normalTexture":{"index":0,"scale":"big"}}])",
+       "materials[0].normalTexture.scale"},
+      {R"([{"mesh":0}])",
+       R"(,"materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0,"extensions":{"KHR_texture_transform":"no"}}}}])",
+       "materials[0].pbrMetallicRoughness.baseColorTexture.extensions.KHR_texture_transform"},
+  };
+  for (const TCase &C : Cases) {
+    TLogCapture Log;
+    TRoot Root = LoadText(TriangleDocument(C.Nodes, R"([{"nodes":[0]}])", TriangleBuffer(), C.Extra));
+    EXPECT_EQ(Log.CountWarnings(std::string("Property \"") + C.Property + "\" is "), 1)
+        << C.Property << ": " << Log.WarningText();
+  }
+}
+
+TEST(GltfJsonTypes, WrongTypesSamplesWarn)
+{
+  const std::string Dir = SamplesDir + "wrongTypes/";
+  if (!std::filesystem::exists(Dir))
+    GTEST_SKIP() << "assimp-testmodels not installed";
+  const std::pair<const char *, const char *> Cases[] = {
+      {"badArray.gltf", "meshes[0].primitives"},
+      {"badExtension.gltf", "KHR_texture_transform"},
+      {"badNumber.gltf", "materials[0].normalTexture.scale"},
+      {"badObject.gltf", "materials[0].pbrMetallicRoughness"},
+      {"badString.gltf", "scenes[0].name"},
+      {"badUint.gltf", "materials[0].pbrMetallicRoughness.baseColorTexture.index"},
+  };
+  for (const auto &[File, Property] : Cases) {
+    TLogCapture Log;
+    TRoot Root(LoadNode(FilenameToUriSafe(Dir + File)));
+    EXPECT_GE(Log.CountWarnings(Property), 1) << File << ": " << Log.WarningText();
+  }
+}
+
+TEST(GltfUris, BuffersResolveAgainstTheModelUrlEvenAboveItsFolder)
 {
   TTempDir Dir;
   std::filesystem::create_directories(Dir.File("models"));
   const TBytes Buffer = TriangleBuffer();
   {
-    TFileStream Out(Dir.File("secret.bin"), fmCreate);
+    TFileStream Out(Dir.File("BoxTextured0.bin"), fmCreate);
     Out.WriteBuffer(Buffer.Data.data(), static_cast<Int64>(Buffer.Data.size()));
   }
-  for (const std::string &Uri : {std::string("../secret.bin"), "file://" + Dir.File("secret.bin"),
-                                 std::string("http://127.0.0.1:1/secret.bin")}) {
+  const auto WithBuffer = [&](const std::string &Uri) {
     std::string Text = TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", Buffer);
     const size_t At = Text.find(Buffer.Uri());
     Text.replace(At, Buffer.Uri().size(), Uri);
+    return Text;
+  };
+  // A model on disk reaches "../" and absolute file: URLs.
+  for (const std::string &Uri :
+       {std::string("../BoxTextured0.bin"), "file://" + Dir.File("BoxTextured0.bin")}) {
+    TRoot Root = LoadText(WithBuffer(Uri), FilenameToUriSafe(Dir.File("models/m.gltf")));
+    EXPECT_EQ(CountOf(*Root, TShapeNode::StaticClass()), 1) << Uri;
+  }
+  // A model read over http stays on its host: nothing is read or fetched.
+  const struct {
+    std::string Uri;
+    const char *Part;
+  } Refused[] = {{"file://" + Dir.File("BoxTextured0.bin"), "may not reach file: URLs nor other hosts"},
+                 {"http://127.0.0.2:1/BoxTextured0.bin", "may not reach file: URLs nor other hosts"}};
+  for (const auto &C : Refused) {
     const std::string Message =
-        MessageOf<EInvalidGltf>([&] { LoadText(Text, FilenameToUriSafe(Dir.File("models/m.gltf"))); });
-    EXPECT_NE(Message.find("refused"), std::string::npos) << Uri << ": " << Message;
+        MessageOf<EInvalidGltf>([&] { LoadText(WithBuffer(C.Uri), "http://127.0.0.1:1/models/m.gltf"); });
+    EXPECT_NE(Message.find(C.Part), std::string::npos) << C.Uri << ": " << Message;
   }
 }
 

@@ -6,45 +6,42 @@
 
 using namespace zelmar;
 
-TEST(ModelReferences, OnlyDataOrRelativeUnderTheFolder)
-{
-  struct TCase {
-    const char *Uri;
-    bool Allowed;
-  };
-  const TCase Cases[] = {
-      {"x.bin", true},
-      {"sub/x.bin", true},
-      {"sub/../x.bin", true},
-      {"./x.bin", true},
-      {"sub\\x.bin", true},
-      {"data:application/octet-stream;base64,AAAA", true},
-      {"DATA:image/png;base64,AAAA", true},
-      {"../x.bin", false},
-      {"sub/../../x.bin", false},
-      {"sub\\..\\..\\x.bin", false},
-      {"%2e%2e/x.bin", false},
-      {"%2E%2e/x.bin", false},
-      {"/etc/passwd", false},
-      {"\\\\server\\share", false},
-      {"file:///etc/passwd", false},
-      {"http://127.0.0.1/x.bin", false},
-      {"https://example.org/x.bin", false},
-      {"C:/x.bin", false},
-      {"C:\\x.bin", false},
-      {"", false},
-  };
-  for (const TCase &C : Cases)
-    EXPECT_EQ(ModelReferenceAllowed(C.Uri), C.Allowed) << C.Uri;
-}
-
-TEST(ModelReferences, RelativeReferenceCombinesOrIsEmpty)
+TEST(ModelReferences, LocalModelsResolveEveryReferenceWithCombineUri)
 {
   const std::string Base = "file:///models/house.obj";
-  EXPECT_EQ(ModelRelativeReference(Base, "house.mtl"), "file:///models/house.mtl");
-  EXPECT_EQ(ModelRelativeReference(Base, "tex\\wood.png"), "file:///models/tex/wood.png");
-  EXPECT_EQ(ModelRelativeReference(Base, "data:text/plain,x"), "data:text/plain,x");
-  EXPECT_EQ(ModelRelativeReference(Base, "../secret.mtl"), "");
-  EXPECT_EQ(ModelRelativeReference(Base, "/etc/passwd"), "");
-  EXPECT_EQ(ModelRelativeReference(Base, "http://127.0.0.1/x.mtl"), "");
+  const std::pair<const char *, const char *> Cases[] = {
+      {"house.mtl", "file:///models/house.mtl"},      {"tex\\wood.png", "file:///models/tex/wood.png"},
+      {"../X/top.tga", "file:///X/top.tga"},          {"./../X/top.tga", "file:///X/top.tga"},
+      {"..\\X\\top.tga", "file:///X/top.tga"},        {"/etc/x.mtl", "file:///etc/x.mtl"},
+      {"file:///other/x.png", "file:///other/x.png"}, {"http://127.0.0.1/x.mtl", "http://127.0.0.1/x.mtl"},
+      {"data:text/plain,x", "data:text/plain,x"},
+  };
+  for (const auto &[Name, Url] : Cases) {
+    EXPECT_EQ(ModelRelativeReference(Base, Name), Url) << Name;
+    EXPECT_EQ(ModelReferenceRefusal(Base, Name), "") << Name;
+  }
+  EXPECT_EQ(ModelRelativeReference(Base, ""), "");
+}
+
+TEST(ModelReferences, RemoteModelsStayOnTheirHost)
+{
+  const std::string Base = "http://models.test:8080/a/house.gltf";
+  const std::pair<const char *, const char *> Allowed[] = {
+      {"house.bin", "http://models.test:8080/a/house.bin"},
+      {"../b/house.bin", "http://models.test:8080/b/house.bin"},
+      {"/x.bin", "http://models.test:8080/x.bin"},
+      {"http://MODELS.test:8080/y.bin", "http://MODELS.test:8080/y.bin"},
+      {"data:application/octet-stream;base64,AAAA", "data:application/octet-stream;base64,AAAA"},
+  };
+  for (const auto &[Name, Url] : Allowed)
+    EXPECT_EQ(ModelRelativeReference(Base, Name), Url) << Name;
+  for (const char *Name : {"file:///etc/passwd", "http://other.test:8080/x.bin", "http://models.test/x.bin",
+                           "https://models.test:8080/x.bin", "zelmar-data:/x.png", "ftp://models.test/x"}) {
+    EXPECT_EQ(ModelRelativeReference(Base, Name), "") << Name;
+    const std::string Refusal = ModelReferenceRefusal(Base, Name);
+    EXPECT_NE(
+        Refusal.find("a model read from http://models.test:8080/a/ may not reach file: URLs nor other hosts"),
+        std::string::npos)
+        << Name << ": " << Refusal;
+  }
 }

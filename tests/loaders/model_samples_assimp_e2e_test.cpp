@@ -140,3 +140,42 @@ TEST(ModelSamplesBesideAssimp, FaceCountsAgree)
 
 } // namespace
 } // namespace zelmar
+
+namespace zelmar {
+namespace {
+
+/* The text after Key on the first line of Lines that begins with it. */
+std::string AfterKey(const std::vector<std::string> &Lines, const std::string &Key)
+{
+  for (const std::string &Line : Lines)
+    if (Line.rfind(Key, 0) == 0)
+      return Line.substr(Key.size());
+  return "";
+}
+
+} // namespace
+
+TEST(StlWrittenBesideAssimp, TransformedSceneReadsBackWithItsBox)
+{
+  if (!std::filesystem::exists(Assimp))
+    GTEST_SKIP() << "assimp-utils is not installed (scripts/install-deps.sh installs it)";
+  test::TTempDir Dir;
+  const std::string Scene =
+      "#X3D V3.2 utf8\nPROFILE Interchange\n"
+      "Transform { translation 5 0 0 scale 2 2 2 children Shape { geometry TriangleSet {"
+      " coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } } } }\n"
+      "Transform { translation 0 0 -3 children Shape { geometry Box { size 2 2 2 } } }\n";
+  test::WriteFile(Dir.File("scene.x3dv"), Scene);
+  TX3DNodeOwner<TX3DRootNode> Root(LoadNode(FilenameToUriSafe(Dir.File("scene.x3dv"))));
+  SaveNode(*Root, FilenameToUriSafe(Dir.File("scene.stl")));
+  const test::TProcessResult R = test::RunProcess(Assimp, {"info", Dir.File("scene.stl"), "-r"});
+  const std::vector<std::string> Lines = test::SplitLines(R.Output);
+  // One triangle and the box's twelve; the box spans x -1..7, y -1..2, z -4..0.
+  EXPECT_EQ(std::atoll(AfterKey(Lines, "Faces:").c_str()), 13) << R.Output;
+  EXPECT_NE(AfterKey(Lines, "Minimum point").find("(-1.000000 -1.000000 -4.000000)"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(AfterKey(Lines, "Maximum point").find("(7.000000 2.000000 0.000000)"), std::string::npos)
+      << R.Output;
+}
+
+} // namespace zelmar

@@ -179,8 +179,6 @@ TEST(SpriteSheet, NamingAnchorAndRefusals)
   };
   const TCase Bad[] = {
       {"wrong root", "<Atlas imagePath=\"a.png\"/>"},
-      {"atlas above the folder", "<TextureAtlas imagePath=\"../a.png\" width=\"4\" height=\"4\"/>"},
-      {"absolute atlas", "<TextureAtlas imagePath=\"/etc/a.png\" width=\"4\" height=\"4\"/>"},
       {"zero atlas size", "<TextureAtlas imagePath=\"a.png\" width=\"0\" height=\"4\"/>"},
       {"missing name", "<TextureAtlas imagePath=\"a.png\" width=\"4\" height=\"4\"><SubTexture x=\"0\" "
                        "y=\"0\" width=\"1\" height=\"1\"/></TextureAtlas>"},
@@ -191,6 +189,24 @@ TEST(SpriteSheet, NamingAnchorAndRefusals)
     EXPECT_THROW(
         TX3DNodeOwner<TX3DRootNode>(LoadNode(FilenameToUriSafe(Dir.File("bad.zelmar-sprite-sheet")))),
         Exception);
+  }
+  // An atlas above the sheet's folder or absolute is named as written; a sheet read over
+  // http may not name a local file.
+  for (const char *Atlas : {"../a.png", "/etc/a.png"}) {
+    SCOPED_TRACE(Atlas);
+    WriteFile(Dir.File("up.zelmar-sprite-sheet"),
+              std::string("<TextureAtlas imagePath=\"") + Atlas + "\" width=\"4\" height=\"4\"/>");
+    EXPECT_NO_THROW(
+        TX3DNodeOwner<TX3DRootNode>(LoadNode(FilenameToUriSafe(Dir.File("up.zelmar-sprite-sheet")))));
+  }
+  const std::string Remote = "<TextureAtlas imagePath=\"file:///etc/a.png\" width=\"4\" height=\"4\"/>";
+  TReadOnlyMemoryStream Stream(Remote.data(), Int64(Remote.size()));
+  try {
+    TX3DNodeOwner<TX3DRootNode> Root(LoadNodeFromStream(Stream, "http://127.0.0.1:1/s.zelmar-sprite-sheet",
+                                                        "application/x-zelmar-sprite-sheet"));
+    ADD_FAILURE() << "a local atlas was accepted from a remote sheet";
+  } catch (const Exception &E) {
+    EXPECT_NE(E.Message().find("may not reach file: URLs nor other hosts"), std::string::npos) << E.Message();
   }
 }
 

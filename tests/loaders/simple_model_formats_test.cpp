@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <vector>
@@ -18,9 +19,12 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 namespace zelmar {
 namespace {
@@ -147,7 +151,7 @@ TEST(ObjLoader, InvalidFilesGiveClearErrors)
   }
 }
 
-TEST(ObjLoader, MaterialLibraryOnlyUnderTheModelFolder)
+TEST(ObjLoader, MaterialLibraryResolvesAgainstTheModelUrl)
 {
   const std::filesystem::path Dir = std::filesystem::path(testing::TempDir()) / "obj_mtl";
   std::filesystem::create_directories(Dir / "sub");
@@ -156,15 +160,33 @@ TEST(ObjLoader, MaterialLibraryOnlyUnderTheModelFolder)
     const std::string Text = "newmtl red\nKd 1 0 0\nKs 0.5\nNs 0\nmap_Kd -s 2 2 -clamp on tex.png\n";
     Mtl.WriteBuffer(Text.data(), static_cast<Int64>(Text.size()));
   }
+  {
+    TFileStream Mtl((Dir.parent_path() / "obj_mtl_up.mtl").string(), fmCreate);
+    const std::string Text = "newmtl blue\nKd 0 0 1\n";
+    Mtl.WriteBuffer(Text.data(), static_cast<Int64>(Text.size()));
+  }
+  {
+    // A model read over http may not name a local file or another host.
+    test::TLogCapture Log;
+    TX3DNodeOwner<TX3DRootNode> Remote(LoadObjText(
+        "mtllib file:///etc/passwd\nmtllib http://other.test/a.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n",
+        "http://127.0.0.1:1/model.obj"));
+    EXPECT_EQ(Log.CountLines("may not reach file: URLs nor other hosts"), 2) << Log.WarningText();
+  }
   const std::string Base = FilenameToUriSafe((Dir / "model.obj").string());
   test::TLogCapture Log;
-  TX3DNodeOwner<TX3DRootNode> Root(LoadObjText(
-      "mtllib sub/m.mtl\nmtllib ../outside.mtl\nmtllib /etc/passwd\nmtllib http://example.com/a.mtl\n"
-      "v 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl red\nf 1 2 3\n",
-      Base));
-  EXPECT_EQ(Log.CountLines("not a relative name"), 3);
+  TX3DNodeOwner<TX3DRootNode> Root(
+      LoadObjText("mtllib sub/m.mtl\nmtllib ../obj_mtl_up.mtl\n"
+                  "v 0 0 0\nv 1 0 0\nv 1 1 0\nusemtl blue\nf 1 2 3\nusemtl red\nf 1 2 3\n",
+                  Base));
+  EXPECT_EQ(Log.CountLines("refused"), 0);
+  ASSERT_EQ(Root->FdChildren->Count(), 2);
+  auto *Blue = static_cast<TShapeNode *>(Root->FdChildren->Items(0));
+  auto *BlueAppearance = dynamic_cast<TAppearanceNode *>(Blue->FdAppearance->Value());
+  ASSERT_NE(BlueAppearance, nullptr);
+  EXPECT_EQ(BlueAppearance->X3DName(), "Material_blue");
   EXPECT_EQ(Log.CountLines("specular exponent (Ns) as zero"), 1);
-  auto *Shape = static_cast<TShapeNode *>(Root->FdChildren->Items(0));
+  auto *Shape = static_cast<TShapeNode *>(Root->FdChildren->Items(1));
   auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
   ASSERT_NE(Appearance, nullptr);
   EXPECT_EQ(Appearance->X3DName(), "Material_red");
@@ -364,6 +386,122 @@ TEST(StlWriter, WriteThenReadBackEqual)
   TStringStream Again(Data);
   TX3DNodeOwner<TX3DRootNode> Back(LoadStl(Again, "", nullptr));
   EXPECT_EQ(CountModel(*Back).Faces, 2);
+}
+
+TX3DRootNode *LoadX3DClassicText(const std::string &Body)
+{
+  const std::string Text = "#X3D V3.2 utf8\nPROFILE Interchange\n" + Body;
+  TReadOnlyMemoryStream Stream(Text.data(), Int64(Text.size()));
+  return LoadNodeFromStream(Stream, "file:///nowhere/scene.x3dv", "model/x3d+vrml");
+}
+
+/* The triangles of a binary STL: their count and the box of their vertices. */
+struct TStlSummary {
+  Int64 Triangles = 0;
+  TVector3 Min{1e30f, 1e30f, 1e30f}, Max{-1e30f, -1e30f, -1e30f};
+};
+
+TStlSummary SummarizeStl(const std::string &Data)
+{
+  TStlSummary Result;
+  TStringStream Stream(Data);
+  TX3DNodeOwner<TX3DRootNode> Root(LoadStl(Stream, "", nullptr));
+  auto *Shape = static_cast<TShapeNode *>(Root->FdChildren->Items(0));
+  auto *Triangles = static_cast<TTriangleSetNode *>(Shape->FdGeometry->Value());
+  const TVector3List &Points = static_cast<TCoordinateNode *>(Triangles->FdCoord->Value())->FdPoint->Items();
+  Result.Triangles = Points.Count() / 3;
+  for (Int64 I = 0; I < Points.Count(); ++I)
+    for (int C = 0; C < 3; ++C) {
+      Result.Min[C] = std::min(Result.Min[C], Points[I][C]);
+      Result.Max[C] = std::max(Result.Max[C], Points[I][C]);
+    }
+  return Result;
+}
+
+TEST(StlWriter, EveryActiveShapeInSceneCoordinatesThroughItsTriangles)
+{
+  {
+    TX3DNodeOwner<TX3DRootNode> Root(
+        LoadX3DClassicText("Transform { translation 5 0 0 scale 2 2 2 children Shape { geometry TriangleSet {"
+                           " coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } } } }"));
+    TStringStream Written;
+    SaveStl(*Root, Written, nullptr);
+    const TStlSummary S = SummarizeStl(Written.DataString());
+    EXPECT_EQ(S.Triangles, 1);
+    for (int C = 0; C < 3; ++C) {
+      EXPECT_FLOAT_EQ(S.Min[C], TVector3(5, 0, 0)[C]) << C;
+      EXPECT_FLOAT_EQ(S.Max[C], TVector3(7, 2, 0)[C]) << C;
+    }
+  }
+  {
+    // Primitives go through their triangulation; the inactive child of a Switch is left out.
+    TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicText(
+        "Shape { geometry Box { size 2 2 2 } }\nTransform { translation 10 0 0 children Shape { geometry "
+        "Sphere { } } }\nSwitch { whichChoice -1 children Shape { geometry Box { size 100 100 100 } } }"));
+    TStringStream Written;
+    SaveStl(*Root, Written, nullptr);
+    const TStlSummary S = SummarizeStl(Written.DataString());
+    EXPECT_GT(S.Triangles, 12);
+    EXPECT_EQ(Int64(Written.DataString().size()), 84 + 50 * S.Triangles);
+    EXPECT_FLOAT_EQ(S.Min[0], -1);
+    EXPECT_NEAR(S.Max[0], 11, 0.01); // the sphere's slices
+    EXPECT_NEAR(S.Max[1], 1, 0.01);
+  }
+}
+
+TEST(ModelFormats, CounterPatternLoadsANumberedSequence)
+{
+  test::TTempDir Dir;
+  for (int I = 1; I <= 3; ++I)
+    test::WriteFile(Dir.File("frame" + std::to_string(I) + ".obj"),
+                    "v 0 0 0\nv " + std::to_string(I) + " 0 0\nv 0 1 0\nf 1 2 3\n");
+  TX3DNodeOwner<TX3DRootNode> Root(LoadNode(FilenameToUriSafe(Dir.File("frame@counter(1).obj"))));
+  auto *Frames = dynamic_cast<TSwitchNode *>(
+      Root->FindNodeByName(TSwitchNode::StaticClass(), "animation_Switch_ChooseAnimationFrame", false));
+  ASSERT_NE(Frames, nullptr);
+  EXPECT_EQ(Frames->FdChildren->Count(), 3);
+  auto *Sensor = dynamic_cast<TTimeSensorNode *>(
+      Root->FindNodeByName(TTimeSensorNode::StaticClass(), "animation", false));
+  ASSERT_NE(Sensor, nullptr);
+  EXPECT_NEAR(Sensor->FdCycleInterval->Value(), 2.0 / 30, 1e-6);
+  // Neither the file for 0 nor the one for 1: both are named.
+  try {
+    TX3DNodeOwner<TX3DRootNode> None(LoadNode(FilenameToUriSafe(Dir.File("none@counter(2).obj"))));
+    ADD_FAILURE() << "a missing sequence loaded";
+  } catch (const Exception &E) {
+    EXPECT_NE(E.Message().find("none00.obj"), std::string::npos) << E.Message();
+    EXPECT_NE(E.Message().find("none01.obj"), std::string::npos) << E.Message();
+  }
+}
+
+TEST(ModelFormats, FileNamesWithAColonOrAnAnchorAreFileNames)
+{
+  test::TTempDir Dir;
+  test::TScopedChdir Cd(Dir.Path());
+  test::WriteFile("box:1.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  TX3DNodeOwner<TX3DRootNode> Colon(LoadNode("box:1.obj"));
+  EXPECT_EQ(CountModel(*Colon).Faces, 1);
+  // The anchor is the URL's anchor, and names inside resolve beside the file.
+  std::filesystem::create_directories("sub");
+  test::WriteFile("sub/m.mtl", "newmtl red\nKd 1 0 0\n");
+  test::WriteFile("sub/x:y.obj", "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
+  test::TLogCapture Log;
+  TX3DNodeOwner<TX3DRootNode> Anchored(LoadNode("sub/x:y.obj#some:anchor"));
+  EXPECT_EQ(CountModel(*Anchored).Faces, 1);
+  EXPECT_EQ(Log.WarningText(), "");
+}
+
+TEST(ModelFormats, RegistrationOrderOfTheLoaders)
+{
+  // The loaders register in this order, after the formats of the X3D library (which
+  // starts before them).
+  EXPECT_NE(
+      LoadNodeFileFilters().find("*.x3d.gz;*.zelmar-anim-frames;*.banim;*.geo;*.3ds;*.obj;*.dae;*.json;*.stl;"
+                                 "*.ply;*.md3;*.glb;*.gltf;*.png;"),
+      std::string::npos)
+      << LoadNodeFileFilters();
+  EXPECT_NE(LoadNodeFileFilters().find(";*.cocos2d-plist;*.plist;*.zelmar-sprite-sheet;*.starling-xml;*.tmx"),
+            std::string::npos);
 }
 
 const char *const SampleDir = "/usr/share/assimp/models";

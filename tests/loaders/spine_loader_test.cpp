@@ -535,9 +535,11 @@ TEST_F(SpineTest, WithoutAtlasImagesBesideTheModel)
   auto *Texture = Named<TImageTextureNode>(*Root, "SimpleTexture_head");
   ASSERT_NE(Texture, nullptr);
   EXPECT_EQ(Texture->FdUrl->Items()[0], "images/head.png");
-  // A name that would climb out of the model's folder gets no texture.
-  EXPECT_EQ(Root->TryFindNodeByName(TX3DNode::StaticClass(), "SimpleTexture_../../up", false), nullptr);
-  EXPECT_EQ(Log.CountWarnings("is not under the model's folder"), 1);
+  // A name that climbs out of the model's folder is resolved as written.
+  auto *Up = Named<TImageTextureNode>(*Root, "SimpleTexture_../../up");
+  ASSERT_NE(Up, nullptr);
+  EXPECT_EQ(Up->FdUrl->Items()[0], "images/../../up.png");
+  EXPECT_EQ(Log.CountWarnings("refused"), 0);
 }
 
 // Atlas -----------------------------------------------------------------------------

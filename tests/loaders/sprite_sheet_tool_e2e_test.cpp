@@ -52,6 +52,38 @@ TEST(SpriteSheetTool, PacksImagesIntoAnAtlasAndASheet)
   EXPECT_EQ(Int64(Atlas->Height()), 40);
 }
 
+TEST(SpriteSheetTool, PacksFramesOfAnyImageClass)
+{
+  // A 16-bit RGB PNG (read as a float image) and an 8-bit grayscale one, made by ImageMagick.
+  TTempDir Dir;
+  const TProcessResult Deep = RunProcess(
+      "/usr/bin/convert", {"-size", "4x2", "xc:#ff8000", "-depth", "16", "PNG48:" + Dir.File("deep_1.png")});
+  const TProcessResult Gray = RunProcess(
+      "/usr/bin/convert", {"-size", "3x3", "xc:#808080", "-colorspace", "Gray", Dir.File("deep_2.png")});
+  if (Deep.ExitStatus != 0 || Gray.ExitStatus != 0)
+    GTEST_SKIP() << "ImageMagick is not installed";
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"sprite-sheet", "pack", Dir.File("deep_1.png"),
+                                                         Dir.File("deep_2.png"), Dir.File("d.starling-xml")});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  TZelmarSpriteSheet Sheet;
+  TFileStream Stream(Dir.File("d.starling-xml"), fmOpenRead);
+  Sheet.Load(Stream, FilenameToUriSafe(Dir.File("d.starling-xml")));
+  ASSERT_EQ(Sheet.Animations.size(), 1u);
+  ASSERT_EQ(Sheet.Animations[0]->Frames.size(), 2u);
+  const auto Atlas = LoadImage(Sheet.ImageUrl);
+  const auto &First = *Sheet.Animations[0]->Frames[0];
+  const auto &Second = *Sheet.Animations[0]->Frames[1];
+  // The sheet's frame Y counts from the atlas bottom; the image's rows do too.
+  const TVector4 Orange = Atlas->GetColor(Cardinal(First.X()), Cardinal(First.Y()));
+  EXPECT_NEAR(Orange[0], 1, 0.01);
+  EXPECT_NEAR(Orange[1], 0.5, 0.01);
+  EXPECT_NEAR(Orange[2], 0, 0.01);
+  EXPECT_NEAR(Orange[3], 1, 0.01);
+  const TVector4 Grey = Atlas->GetColor(Cardinal(Second.X()), Cardinal(Second.Y()));
+  EXPECT_NEAR(Grey[0], 0.5, 0.02);
+  EXPECT_NEAR(Grey[3], 1, 0.01);
+}
+
 TEST(SpriteSheetTool, RefusesBadArguments)
 {
   TTempDir Dir;

@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_load.h"
 
 #include "engine/base/format.h"
+#include "engine/base/formatted_parsing.h"
 #include "engine/base/global_owner.h"
 #include "engine/files/download.h"
 #include "engine/files/mime_types.h"
@@ -14,6 +15,7 @@ namespace zelmar {
 namespace {
 
 TGlobalOwner<TRegistry<TModelFormat>> GModelFormats;
+TLoadNodeSequenceFunction GLoadNodeSequence = nullptr;
 
 [[noreturn]] void RaiseDuplicateMimeType(TRegistryKey, const std::string &Value)
 {
@@ -108,8 +110,16 @@ TX3DRootNode *LoadNodeFromStream(TStream &Stream, const std::string &BaseUrl, co
   return Format.OnLoad(Stream, Absolute, Options);
 }
 
-TX3DRootNode *LoadNode(const std::string &Url, const TZelmarSceneLoadOptions *Options)
+void SetLoadNodeSequenceFunction(TLoadNodeSequenceFunction Function)
 {
+  GLoadNodeSequence = Function;
+}
+
+TX3DRootNode *LoadNode(const std::string &GivenUrl, const TZelmarSceneLoadOptions *Options)
+{
+  const std::string Url = AbsoluteUri(GivenUrl);
+  if (GLoadNodeSequence && Url.find("@counter") != std::string::npos && HasCounterPattern(Url, false))
+    return GLoadNodeSequence(Url, Options);
   const std::string DownloadUrl = UriDeleteAnchor(Url);
   bool Gzipped = false;
   const std::string MimeType = UriMimeTypeWithGzip(Url, Gzipped);

@@ -69,9 +69,16 @@ const TRegistry<TModelFormat> *ModelFormats();
 /* Frees the registry with every format (the shutdown of the X3D library). */
 void FinalizeModelFormats();
 
-/* Loads the model at Url (anchor ignored for the download, kept as base URL); gzip
-   data is decompressed within the gzip budget. The caller owns the result. */
+/* Loads the model at Url (a file name is made a file: URL first; the anchor is
+   ignored for the download, kept as base URL); gzip data is decompressed within the
+   gzip budget. The caller owns the result. */
 TX3DRootNode *LoadNode(const std::string &Url, const TZelmarSceneLoadOptions *Options = nullptr);
+/* Loads the numbered key frames of a URL with a counter pattern ("frame@counter(1).obj")
+   as one animation. The loaders fill it at start-up (the key-frame baking lives there);
+   until then such a URL is loaded as a plain one. */
+using TLoadNodeSequenceFunction = TX3DRootNode *(*)(const std::string &Url,
+                                                    const TZelmarSceneLoadOptions *Options);
+void SetLoadNodeSequenceFunction(TLoadNodeSequenceFunction Function);
 /* Loads from an open stream (not owned) by MIME type. */
 TX3DRootNode *LoadNodeFromStream(TStream &Stream, const std::string &BaseUrl, const std::string &MimeType,
                                  const TZelmarSceneLoadOptions *Options = nullptr);
