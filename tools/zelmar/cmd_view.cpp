@@ -156,7 +156,7 @@ int RunView(const TArgs &Args)
   try {
     Scene->LoadUrl(FileName);
   } catch (const std::exception &E) {
-    return Fail("view: cannot load \"" + FileName + "\": " + E.what());
+    return FailLoading(FileName, E);
   }
   Viewport.Items()->Add(Scene);
   Viewport.SetScene(Scene);

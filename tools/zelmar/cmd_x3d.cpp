@@ -355,7 +355,7 @@ int RunX3D(const TArgs &Args)
     if (Data && Data->Position().Line >= 0 && !dynamic_cast<const EX3DClassicReadError *>(&E) &&
         !dynamic_cast<const EXMLReadError *>(&E))
       return Fail(PlacePrefix(Data->Url(), Data->Position().Line, Data->Position().Column) + E.Message());
-    return Fail(E.Message());
+    return FailLoading(Args[1], E);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "tools/zelmar/commands.h"
 
 #include <cstddef>
+#include <cctype>
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 #include "engine/base/application_properties.h"
@@ -371,15 +373,234 @@ TArgs NormalizeOptionForms(const TCommand &Command, const TArgs &Args)
   return Result;
 }
 
+namespace {
+
+std::string GCommandName;
+
+/* What the first bytes of a file say it is ("a PNG image"), or "" when they do not tell. */
+std::string ContentKind(const std::string &Head)
+{
+  const auto Starts = [&](std::string_view Magic) { return std::string_view(Head).starts_with(Magic); };
+  if (Starts("\x89PNG"))
+    return "a PNG image";
+  if (Starts("\xFF\xD8\xFF"))
+    return "a JPEG image";
+  if (Starts("GIF8"))
+    return "a GIF image";
+  if (Starts("BM"))
+    return "a BMP image";
+  if (Starts("PK\x03\x04"))
+    return "a ZIP archive";
+  if (Starts("\x1F\x8B"))
+    return "gzip data";
+  if (Starts("%PDF"))
+    return "a PDF document";
+  if (Starts("glTF"))
+    return "a binary glTF file";
+  if (Starts("#VRML"))
+    return "a VRML file";
+  if (Starts("#X3D"))
+    return "an X3D classic file";
+  if (Starts("OggS"))
+    return "an Ogg file";
+  if (Starts("RIFF"))
+    return "a RIFF file (WAV, AVI, WebP)";
+  if (Starts("<?xml") || Starts("<"))
+    return "an XML document";
+  if (Starts("{"))
+    return "a JSON document";
+  return "";
+}
+
+/* The kind of file the name's extension promises, as ContentKind says it, and its name
+   for a message ("glTF"); Expected is empty for extensions not known here. */
+void ExpectedKind(const std::string &Url, std::string &Expected, std::string &Name)
+{
+  std::string Lower = Url;
+  for (char &C : Lower)
+    C = char(std::tolower(static_cast<unsigned char>(C)));
+  struct TExtension {
+    const char *Extension, *Kind, *Name;
+  };
+  static const TExtension Extensions[] = {
+      {".gltf", "a JSON document", "glTF"},
+      {".glb", "a binary glTF file", "binary glTF"},
+      {".wrl", "a VRML file", "VRML"},
+      {".x3dv", "an X3D classic file", "X3D classic"},
+      {".x3d", "an XML document", "X3D"},
+      {".dae", "an XML document", "Collada"},
+      {".png", "a PNG image", "PNG"},
+      {".jpg", "a JPEG image", "JPEG"},
+      {".jpeg", "a JPEG image", "JPEG"},
+      {".gif", "a GIF image", "GIF"},
+      {".zip", "a ZIP archive", "ZIP"},
+      {".gz", "gzip data", "gzip"},
+      {".x3dz", "gzip data", "gzipped X3D"},
+      {".x3dvz", "gzip data", "gzipped X3D classic"},
+      {".json", "a JSON document", "JSON"},
+      {".ogg", "an Ogg file", "Ogg"},
+      {".wav", "a RIFF file (WAV, AVI, WebP)", "WAV"},
+  };
+  Expected.clear();
+  for (const TExtension &E : Extensions)
+    if (Lower.ends_with(E.Extension)) {
+      Expected = E.Kind;
+      Name = E.Name;
+    }
+  // Gzipped files keep the extension of what they hold before ".gz".
+  if (Lower.ends_with(".wrl.gz") || Lower.ends_with(".x3dv.gz") || Lower.ends_with(".x3d.gz")) {
+    Expected = "gzip data";
+    Name = "gzipped VRML or X3D";
+  }
+}
+
+/* The first bytes of a local file, or "" (not a local file, or unreadable). */
+std::string FileHead(const std::string &Url)
+{
+  const std::string FileName = UriToFilenameSafe(AbsoluteUri(Url));
+  if (FileName.empty())
+    return "";
+  std::FILE *F = std::fopen(FileName.c_str(), "rb");
+  if (!F)
+    return "";
+  char Buffer[16];
+  const std::size_t N = std::fread(Buffer, 1, sizeof(Buffer), F);
+  std::fclose(F);
+  return std::string(Buffer, N);
+}
+
+/* Text with each piece that starts with Start and goes to the first End after it (End
+   included; to the end of the line when End is empty) replaced by what Format makes of
+   the text between them; Format answers false to keep a piece as it is. */
+std::string ReplacePieces(const std::string &Text, const std::string &Start, const std::string &End,
+                          const std::function<bool(const std::string &Inner, std::string &Result)> &Format)
+{
+  std::string Result;
+  std::size_t From = 0;
+  for (;;) {
+    const std::size_t P = Text.find(Start, From);
+    if (P == std::string::npos)
+      break;
+    const std::size_t InnerStart = P + Start.size();
+    std::size_t Q = End.empty() ? Text.find('\n', InnerStart) : Text.find(End, InnerStart);
+    if (Q == std::string::npos && !End.empty())
+      break;
+    if (Q == std::string::npos)
+      Q = Text.size();
+    const std::string Inner = Text.substr(InnerStart, Q - InnerStart);
+    std::string Replacement;
+    const std::size_t PieceEnd = Q + End.size();
+    Result.append(Text, From, P - From);
+    if (Format(Inner, Replacement))
+      Result += Replacement;
+    else
+      Result.append(Text, P, PieceEnd - P);
+    From = PieceEnd;
+  }
+  Result.append(Text, From, std::string::npos);
+  return Result;
+}
+
+/* Whether S is a class name of the engine's exceptions (EFOpenError). */
+bool IsClassName(const std::string &S)
+{
+  if (S.size() < 2 ||
+      S.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+          std::string::npos)
+    return false;
+  return std::isupper(static_cast<unsigned char>(S[0])) != 0;
+}
+
+std::string LowerFirst(std::string S)
+{
+  if (!S.empty())
+    S[0] = char(std::tolower(static_cast<unsigned char>(S[0])));
+  return S;
+}
+
+} // namespace
+
+void SetCommandName(const std::string &Name)
+{
+  GCommandName = Name;
+}
+
+std::string UserMessage(const std::string &Message)
+{
+  // The engine's descriptions name the exception classes: Exception "EFOpenError":
+  std::string M = ReplacePieces(Message, "Exception \"", "\":", [](const std::string &Name, std::string &R) {
+    R.clear();
+    return IsClassName(Name);
+  });
+  // ... and "Error EDownloadError when loading ...".
+  M = ReplacePieces(M, "Error E", " when", [](const std::string &Name, std::string &R) {
+    R = "Error when";
+    return IsClassName("E" + Name);
+  });
+  // The line break after a class name is gone with it.
+  M = ReplacePieces(M, ": \n", "", [](const std::string &Rest, std::string &R) {
+    R = ": " + Rest;
+    return true;
+  });
+  M = ReplacePieces(M, "Error when downloading \"", "\": ", [](const std::string &Url, std::string &R) {
+    R = "cannot download \"" + Url + "\": ";
+    return true;
+  });
+  // cannot download "x": Unable to open file "x": No such file or directory
+  M = ReplacePieces(M, "Unable to open file \"", "", [](const std::string &Rest, std::string &R) {
+    const std::size_t Quote = Rest.find("\": ");
+    if (Quote == std::string::npos)
+      return false;
+    R = "cannot open \"" + Rest.substr(0, Quote) + "\": " + LowerFirst(Rest.substr(Quote + 3));
+    return true;
+  });
+  M = ReplacePieces(M, "cannot download \"", "cannot open \"", [](const std::string &Url, std::string &R) {
+    R = "cannot open \"";
+    return Url.ends_with("\": ");
+  });
+  M = ReplacePieces(M, "Unexpected response status code: ", "", [](const std::string &Code, std::string &R) {
+    R = "the server answered with status " + Code;
+    return true;
+  });
+  M = ReplacePieces(M, "Cannot read glTF: [json.exception.", "", [](const std::string &, std::string &R) {
+    R = "not a glTF file: it is not valid JSON";
+    return true;
+  });
+  // A description that started with a class name.
+  const std::size_t First = M.find_first_not_of(" \n");
+  return First == std::string::npos ? std::string() : M.substr(First);
+}
+
 int Fail(const std::string &Message)
 {
-  std::fprintf(stderr, "zelmar: %s\n", Message.c_str());
+  std::string M = UserMessage(Message);
+  if (M.starts_with("zelmar "))
+    M.erase(0, 7);
+  // "render: ..." and "scene play: ..." already say the command.
+  if (!GCommandName.empty()) {
+    const std::size_t Colon = M.find(':');
+    const std::string Head = Colon == std::string::npos ? std::string() : M.substr(0, Colon);
+    if (Head != GCommandName && !Head.starts_with(GCommandName + " "))
+      M = GCommandName + ": " + M;
+  }
+  std::fprintf(stderr, "zelmar: %s\n", M.c_str());
   return 1;
 }
 
 int FailLoading(const std::string &Url, const std::exception &E)
 {
-  return Fail("Cannot load \"" + Url + "\": " + ExceptionDescription(E));
+  std::string Why = UserMessage(ExceptionDescription(E));
+  // Named by the prefix already.
+  for (const std::string &Named : {"cannot open \"" + Url + "\": ", "cannot download \"" + Url + "\": "})
+    if (Why.starts_with(Named))
+      Why.erase(0, Named.size());
+  // A file whose content is not what its name says: say what it looks like.
+  std::string Expected, Name;
+  ExpectedKind(Url, Expected, Name);
+  const std::string Kind = ContentKind(FileHead(Url));
+  if (!Expected.empty() && !Kind.empty() && Kind != Expected)
+    Why = "not a " + Name + " file: it starts like " + Kind;
+  return Fail("cannot load \"" + Url + "\": " + Why);
 }
 
 namespace {
@@ -418,7 +639,8 @@ void PlacedWarning(const std::string &Category, const std::string &Message)
     return;
   const TWarningPlace Place = ThreadWarningPlace();
   TZelmarApplicationProperties::WarningToErrorOutputAt(
-      Place.Known() ? PlacePrefix(Place.Url, Place.Line, Place.Column) : std::string(), Category, Message);
+      Place.Known() ? PlacePrefix(Place.Url, Place.Line, Place.Column) : std::string(), Category,
+      UserMessage(Message));
 }
 
 } // namespace

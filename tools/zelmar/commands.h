@@ -39,11 +39,21 @@ bool AsksForHelp(const TArgs &Args);
    Command.ValueOptions. Nothing after a "--" is changed. */
 TArgs NormalizeOptionForms(const TCommand &Command, const TArgs &Args);
 
-/* Prints "zelmar: " + Message to standard error and returns 1. */
+/* The command running, for the messages of Fail. */
+void SetCommandName(const std::string &Name);
+
+/* Message in words for the user: the engine's exception class names taken out, "Unable to
+   open file" and HTTP status errors said plainly. */
+std::string UserMessage(const std::string &Message);
+
+/* Prints "zelmar: COMMAND: " + UserMessage(Message) to standard error and returns 1
+   (COMMAND is not repeated when Message starts with it). */
 int Fail(const std::string &Message);
 
-/* Fails with "Cannot load "Url": " and the exception's class and message: readers' messages
-   ("is an invalid float") do not all say which file they were reading. */
+/* Fails with "cannot load "Url": " and what went wrong: readers' messages ("is an invalid
+   float") do not all say which file they were reading. A local file whose first bytes are
+   not what its extension promises is named for what it looks like ("not a glTF file: it
+   starts like a PNG image"). */
 int FailLoading(const std::string &Url, const std::exception &E);
 
 /* Whether Arg is "Name=..."; then Value is what follows the "=". */

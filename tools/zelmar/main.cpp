@@ -73,6 +73,7 @@ int RunCommand(const std::string &Command, const tool::TArgs &Args)
 {
   for (const auto &c : tool::Commands())
     if (Command == c.Name) {
+      tool::SetCommandName(c.Name);
       // "zelmar COMMAND [VERB] --help": the command's usage, whatever else is given.
       if (c.Usage && tool::AsksForHelp(Args)) {
         std::fputs(c.Usage, stdout);
@@ -148,7 +149,7 @@ int main(int argc, char **argv)
     ApplicationProperties().SetVersion(ZelmarEngineVersion);
     Result = Run();
   } catch (const std::exception &e) {
-    Result = tool::Fail(ExceptionDescription(e));
+    Result = tool::Fail(e.what());
   }
   // Also after a failed command: nothing the engine holds is left to static destruction.
   try {
