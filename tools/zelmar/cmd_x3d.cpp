@@ -195,7 +195,11 @@ int Convert(const std::string &InputUrl, const std::string &OutputUrl)
   TZelmarSceneSaveOptions Options;
   Options.Generator = "zelmar x3d convert";
   Options.Source = ExtractUriName(InputUrl);
-  SaveNode(*Root, OutputUrl, &Options);
+  try {
+    SaveNode(*Root, OutputUrl, &Options);
+  } catch (const Exception &E) {
+    return Fail("cannot write \"" + OutputUrl + "\": " + ExceptionDescription(E));
+  }
   return 0;
 }
 
@@ -355,6 +359,9 @@ int RunX3D(const TArgs &Args)
     if (Data && Data->Position().Line >= 0 && !dynamic_cast<const EX3DClassicReadError *>(&E) &&
         !dynamic_cast<const EXMLReadError *>(&E))
       return Fail(PlacePrefix(Data->Url(), Data->Position().Line, Data->Position().Column) + E.Message());
+    // The classic reader's and the XML parser's messages tell the place already.
+    if (Data && Data->Position().Line >= 0)
+      return Fail("cannot load \"" + Args[1] + "\": " + E.Message());
     return FailLoading(Args[1], E);
   }
 }

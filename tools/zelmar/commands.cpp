@@ -225,14 +225,6 @@ const char *const RenderUsage =
     "  --no-shadow-maps        draw no shadow maps\n"
     "  --quiet                 no warnings\n";
 
-const char *const WindowUsage =
-    "Usage: zelmar window [OPTIONS]\n"
-    "\n"
-    "Opens a window that shows the keys and mouse buttons pressed in it; Escape quits.\n"
-    "Options: the window options (--fullscreen, --window, --geometry WxH+X+Y, ...), --display\n"
-    "NAME, --log-file FILE, --no-limit-fps, --capabilities NAME, --pretend-touch-device and\n"
-    "the sound options; \"zelmar window --help\" lists them all.\n";
-
 } // namespace
 
 const std::vector<TCommand> &Commands()
@@ -314,7 +306,7 @@ const std::vector<TCommand> &Commands()
        "[--inspector])",
        &RunView, nullptr, "--screenshot"},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow,
-       WindowUsage},
+       nullptr},
   };
   return commands;
 }

@@ -149,7 +149,7 @@ int main(int argc, char **argv)
     ApplicationProperties().SetVersion(ZelmarEngineVersion);
     Result = Run();
   } catch (const std::exception &e) {
-    Result = tool::Fail(e.what());
+    Result = tool::Fail(ExceptionDescription(e));
   }
   // Also after a failed command: nothing the engine holds is left to static destruction.
   try {
