@@ -3,9 +3,11 @@
 // and http URLs wherever the tool takes a URL.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/http_test_server.h"
@@ -215,6 +217,8 @@ TEST(ToolHttp, ModelsAreReadFromHttpUrls)
     const TProcessResult R = RunProcess(ZelmarToolPath(), Args);
     EXPECT_EQ(R.ExitStatus, 0) << Args[0] << ": " << R.Error;
     EXPECT_EQ(R.Error.find("EnableBlockingDownloads"), std::string::npos) << R.Error;
+    // A quick download shows no progress.
+    EXPECT_EQ(R.Error.find("downloading"), std::string::npos) << R.Error;
     if (Args[0] != "url") {
       EXPECT_NE(R.Error.find("Unknown node of type \"Boxx\""), std::string::npos)
           << Args[0] << ": " << R.Error;
@@ -227,4 +231,28 @@ TEST(ToolHttp, ModelsAreReadFromHttpUrls)
   EXPECT_EQ(Missing.ExitStatus, 1);
   EXPECT_EQ(Missing.Error, "zelmar: scene: cannot load \"" + Server.Url("/none.wrl") +
                                "\": the server answered with status 404\n");
+}
+
+TEST(ToolHttp, ADownloadOfMoreThanASecondShowsItsProgress)
+{
+  NoProxies();
+  THttpTestServer Server;
+  const std::string Body = std::string(FaultyModel) + std::string(3000, '\n');
+  Server.Handle("/slow.wrl", [&Body](const THttpRequest &, THttpTestServer::TConnection &C) {
+    if (!C.Send("HTTP/1.1 200 OK\r\nContent-Type: model/vrml\r\nContent-Length: " +
+                std::to_string(Body.size()) + "\r\nConnection: close\r\n\r\n"))
+      return;
+    // About 1.6 seconds in all.
+    for (std::size_t I = 0; I < Body.size(); I += 300) {
+      if (!C.Send(Body.substr(I, 300)))
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+  });
+  const std::string Url = Server.Url("/slow.wrl");
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", Url});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_NE(R.Error.find("zelmar: downloading " + Url + ": "), std::string::npos) << R.Error;
+  EXPECT_NE(R.Error.find("of " + std::to_string(Body.size()) + " B, done\n"), std::string::npos) << R.Error;
+  EXPECT_EQ(R.Output.find("downloading"), std::string::npos);
 }

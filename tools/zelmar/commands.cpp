@@ -2,14 +2,18 @@
 
 #include <cstddef>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string_view>
+
+#include <unistd.h>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
+#include "engine/files/http_reader.h"
 #include "engine/files/uri.h"
 #include "engine/x3d/core/x3d_xml_reader.h"
 
@@ -635,7 +639,72 @@ void PlacedWarning(const std::string &Category, const std::string &Message)
       UserMessage(Message));
 }
 
+/* The download the progress line is about. */
+struct TDownloadLine {
+  bool Active = false, Shown = false;
+  std::chrono::steady_clock::time_point Start, LastShown;
+};
+
+std::string Bytes(Int64 N)
+{
+  char Text[32];
+  if (N < 10 * 1024)
+    std::snprintf(Text, sizeof(Text), "%lld B", static_cast<long long>(N));
+  else if (N < 10 * 1024 * 1024)
+    std::snprintf(Text, sizeof(Text), "%.0f KB", double(N) / 1024);
+  else
+    std::snprintf(Text, sizeof(Text), "%.1f MB", double(N) / (1024 * 1024));
+  return Text;
+}
+
+/* A line on standard error for a download that takes more than a second, renewed a few
+   times a second (in place on a terminal). */
+void ShowProgressLine(const std::string &Url, Int64 Received, Int64 Total, bool Done)
+{
+  static TDownloadLine Line;
+  using namespace std::chrono;
+  const steady_clock::time_point Now = steady_clock::now();
+  if (!Line.Active) {
+    Line = TDownloadLine();
+    Line.Active = true;
+    Line.Start = Now;
+  }
+  const bool Terminal = isatty(2) != 0;
+  if (GQuiet || (!Done && (Now - Line.Start < seconds(1) ||
+                           (Line.Shown && Now - Line.LastShown < milliseconds(Terminal ? 200 : 1000))))) {
+    if (Done)
+      Line.Active = false;
+    return;
+  }
+  if (Done && !Line.Shown) {
+    Line.Active = false;
+    return;
+  }
+  const std::string Text = "zelmar: downloading " + Url + ": " + Bytes(Received) +
+                           (Total >= 0 ? " of " + Bytes(Total) : std::string()) + (Done ? ", done" : "");
+  std::fprintf(stderr, Terminal ? "\r%s\033[K%s" : "%s%s\n", Text.c_str(), Terminal && Done ? "\n" : "");
+  std::fflush(stderr);
+  Line.Shown = true;
+  Line.LastShown = Now;
+  if (Done)
+    Line.Active = false;
+}
+
+/* Runs inside libcurl's callbacks: nothing may leave it. */
+void DownloadProgress(const std::string &Url, Int64 Received, Int64 Total, bool Done)
+{
+  try {
+    ShowProgressLine(Url, Received, Total, Done);
+  } catch (...) {
+  }
+}
+
 } // namespace
+
+void ShowDownloadProgress()
+{
+  BlockingDownloadProgress = &DownloadProgress;
+}
 
 bool Quiet()
 {

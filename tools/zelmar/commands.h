@@ -59,6 +59,10 @@ int FailLoading(const std::string &Url, const std::exception &E);
 /* Whether Arg is "Name=..."; then Value is what follows the "=". */
 bool OptionValue(const std::string &Arg, const char *Name, std::string &Value);
 
+/* From now on a synchronous http(s) download that takes more than a second shows a
+   progress line on standard error (not with --quiet). */
+void ShowDownloadProgress();
+
 /* Whether "--quiet" was given: the model warnings are not shown. */
 bool Quiet();
 void SetQuiet(bool Value);

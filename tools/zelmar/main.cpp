@@ -145,6 +145,7 @@ int main(int argc, char **argv)
     InitializeZelmarEngine(argc, argv);
     // Every command reads http and https URLs, waiting for them.
     EnableBlockingDownloads = true;
+    tool::ShowDownloadProgress();
     // The version the engine's own options (window --version) print.
     ApplicationProperties().SetVersion(ZelmarEngineVersion);
     Result = Run();
