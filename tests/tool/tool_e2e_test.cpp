@@ -10,8 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include "files/http_test_server.h"
 #include "support/test_env.h"
+
+extern char **environ;
 
 using namespace zelmar::test;
 
@@ -56,6 +62,45 @@ void NoProxies()
   for (const char *V : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
     unsetenv(V);
 }
+
+/* A program started in the background (no shell), killed when the object dies. */
+class TBackground {
+public:
+  explicit TBackground(const std::vector<std::string> &Args)
+  {
+    std::vector<char *> Argv;
+    for (const std::string &A : Args)
+      Argv.push_back(const_cast<char *>(A.c_str()));
+    Argv.push_back(nullptr);
+    if (posix_spawnp(&FPid, Argv[0], nullptr, nullptr, Argv.data(), environ) != 0)
+      FPid = -1;
+  }
+  ~TBackground()
+  {
+    if (FPid > 0) {
+      kill(FPid, SIGKILL);
+      waitpid(FPid, nullptr, 0);
+    }
+  }
+  TBackground(const TBackground &) = delete;
+  TBackground &operator=(const TBackground &) = delete;
+  /* Waits at most Seconds for the program to end; its exit code, or -1. */
+  int Wait(int Seconds)
+  {
+    for (int I = 0; I < Seconds * 20 && FPid > 0; ++I) {
+      int Status = 0;
+      if (waitpid(FPid, &Status, WNOHANG) == FPid) {
+        FPid = -1;
+        return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+private:
+  pid_t FPid = -1;
+};
 
 } // namespace
 
@@ -255,4 +300,47 @@ TEST(ToolHttp, ADownloadOfMoreThanASecondShowsItsProgress)
   EXPECT_NE(R.Error.find("zelmar: downloading " + Url + ": "), std::string::npos) << R.Error;
   EXPECT_NE(R.Error.find("of " + std::to_string(Body.size()) + " B, done\n"), std::string::npos) << R.Error;
   EXPECT_EQ(R.Output.find("downloading"), std::string::npos);
+}
+
+// zelmar view: Page Down / Page Up bind the next / previous viewpoint (round the list),
+// pressed in a real window through xdotool and seen in the middle of the window.
+TEST(ToolView, PageKeysStepThroughTheViewpoints)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  if (RunProcess("sh", {"-c", "command -v xdotool && command -v import"}).ExitStatus != 0)
+    GTEST_SKIP() << "xdotool or ImageMagick is not installed";
+  TTempDir Dir;
+  // Viewpoint 0 sees a red box, viewpoint 1 a green one, 100 units aside.
+  WriteFile(
+      Dir.File("two.x3dv"),
+      "#X3D V3.2 utf8\nPROFILE Interchange\n"
+      "NavigationInfo { type \"EXAMINE\" transitionType \"TELEPORT\" }\n"
+      "Viewpoint { position 0 0 10 }\nViewpoint { position 100 0 10 }\n"
+      "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } }\n"
+      "  geometry Box { size 6 6 6 } }\n"
+      "Transform { translation 100 0 0 children Shape { appearance Appearance {\n"
+      "  material Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } } geometry Box { size 6 6 6 } } }\n");
+  TBackground View({ZelmarToolPath(), "view", Dir.File("two.x3dv"), "--quiet"});
+  const TProcessResult Search =
+      RunProcess("timeout", {"30", "xdotool", "search", "--sync", "--name", "Zelmar view"});
+  ASSERT_EQ(Search.ExitStatus, 0) << Search.Error;
+  const std::string Window = SplitLines(Search.Output).at(0);
+  const auto Middle = [&] {
+    // A few frames after the key: the viewpoint binds at once (TELEPORT).
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const TProcessResult P =
+        RunProcess("import", {"-window", Window, "-crop", "1x1+400+300", "-depth", "8", "txt:-"});
+    return P.Output;
+  };
+  const auto Key = [&](const char *Name) { RunProcess("xdotool", {"key", "--window", Window, Name}); };
+  EXPECT_NE(Middle().find("#FF0000"), std::string::npos) << "viewpoint 0";
+  Key("Next");
+  EXPECT_NE(Middle().find("#00FF00"), std::string::npos) << "Page Down: viewpoint 1";
+  Key("Next");
+  EXPECT_NE(Middle().find("#FF0000"), std::string::npos) << "Page Down again: round to viewpoint 0";
+  Key("Prior");
+  EXPECT_NE(Middle().find("#00FF00"), std::string::npos) << "Page Up: round back to viewpoint 1";
+  Key("Escape");
+  EXPECT_EQ(View.Wait(20), 0);
 }
