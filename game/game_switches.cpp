@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -101,6 +102,84 @@ Single SwitchReal(TGameSwitch Switch)
     Value = Info.Max;
   const double Largest = std::numeric_limits<Single>::max();
   return static_cast<Single>(std::clamp(Value, -Largest, Largest));
+}
+
+std::string GameSwitchesHelp()
+{
+  // In the order of GameSwitches.
+  static const char *const Effects[GameSwitchCount] = {
+      "seed of the random numbers (unset: from the clock)",
+      "the game plays itself at this speed; the title menu is skipped",
+      "lets an autoplay run write to the save store",
+      "the program ends after this many seconds (0: never)",
+      "the level",
+      "the difficulty: 0 easy, 1 normal, 2 hard",
+      "with ADML_AUTOPLAY: opens the pause menu",
+      "four digits 0-3: the perks",
+      "the hero cat",
+      "owns every weapon",
+      "opens the shop: first character the tab, characters 3-4 an item to buy",
+      "one digit 0-3 per level (every other character): the stars",
+      "save-slot actions separated by \",\": main:N chooses slot N, erase:N erases it",
+      "under autoplay: stores the run and ends during this wave",
+      "resumes the stored run",
+      "menu, quit or restart: that menu action",
+      "opens the save slots",
+      "opens the level choice",
+      "opens the guide: first character the tab, characters 3-4 the page",
+      "every wave's theme",
+      "the game's twist",
+      "under autoplay: a won game goes on in endless mode",
+      "the bot never upgrades",
+      "targeting mode of every weapon",
+      "the selected weapon's kind, at level 3",
+      "cat trees the bot builds on levels 0 and 1",
+      "mouse traps the bot builds on levels 0 and 1",
+      "plan steps the bot builds at most",
+      "every planned yarn launcher becomes this kind",
+      "shows the shop hover in the playfield",
+      "shows the HUD bar hover"};
+  std::string Text;
+  const auto Line = [&Text](const std::string &Name, const std::string &Value, const std::string &Effect) {
+    std::string Head = "  " + Name + " " + Value;
+    Head.resize(std::max<std::size_t>(Head.size() + 1, 44), ' ');
+    Text += Head + Effect + "\n";
+  };
+  const auto Number = [](double V) {
+    char Buffer[32];
+    std::snprintf(Buffer, sizeof(Buffer), "%g", V);
+    return std::string(Buffer);
+  };
+  for (Integer I = 0; I < GameSwitchCount; ++I) {
+    const TGameSwitchInfo &S = GameSwitches[std::size_t(I)];
+    std::string Value;
+    switch (S.Kind) {
+    case TSwitchKind::Flag:
+      Value = "(any)";
+      break;
+    case TSwitchKind::Text:
+      Value = "TEXT";
+      break;
+    case TSwitchKind::Integer:
+    case TSwitchKind::Real:
+      Value = S.Kind == TSwitchKind::Integer ? "N" : "X";
+      if (S.HasMin && S.HasMax)
+        Value += " (" + Number(S.Min) + "-" + Number(S.Max);
+      else if (S.HasMax)
+        Value += " (at most " + Number(S.Max);
+      else if (S.HasMin)
+        Value += " (at least " + Number(S.Min);
+      else
+        Value += " (";
+      Value += std::string(S.HasMin || S.HasMax ? ", " : "") + "default " + Number(S.Default) + ")";
+      break;
+    }
+    Line(S.Name, Value, Effects[I]);
+  }
+  Line("ADML_FRAMETIME", "X (at most 1)", "every frame counts as X seconds");
+  Line("ADML_HOLDWAVE", "N", "under autoplay: holds wave N once four of its mice are out");
+  Line("ADML_FIRSTFRAME", "(any)", "logs the start-up time once the first frame is drawn, and ends");
+  return Text;
 }
 
 bool FirstFrameSwitch()

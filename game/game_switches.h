@@ -91,6 +91,11 @@ bool FirstFrameSwitch();
 /* Seconds since this process started (from /proc/self/stat); negative when unknown. */
 double SecondsSinceProcessStart();
 
+/* The switches for "admiral_fudge --help": one line each with the kind of value, the
+   default and the range, then what it does; the test switches ADML_FRAMETIME,
+   ADML_HOLDWAVE and ADML_FIRSTFRAME after them. */
+std::string GameSwitchesHelp();
+
 /* Decimal integer text with an optional sign, nothing else; empty when it is not one. */
 std::optional<Integer> ParseDecimalInteger(const std::string &Text);
 /* The digit at the 1-based Position of Text as a number, Default when there is

@@ -354,7 +354,8 @@ void TViewPlay::RenderGuide()
     Section("Good answers", E.Strong);
     Footnote = E.Note;
   }
-  DrawText(Footnote, 400, 118, 17, TVector4(0.7f, 0.85f, 0.7f, 1));
+  // Kept 20 pixels inside the panel's right border (at 1240): a long note gets smaller.
+  DrawTextFitted(Footnote, 400, 118, 820, 17, TVector4(0.7f, 0.85f, 0.7f, 1));
 
   DrawButton(false, GuideBackButtonRect, TVector4(0.18f, 0.18f, 0.24f, 1));
   DrawTextCentered("Back  [Esc]", 160, 43, 19, ColorText);

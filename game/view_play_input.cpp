@@ -24,8 +24,12 @@ TFloatRectangle TViewPlay::EndlessButtonRect()
 TFloatRectangle TViewPlay::MenuItemRect(Integer I) const
 {
   auto &S = Screens();
-  if (S.Menu == mmTitle)
-    return FloatRectangle(450, 360 - 40.0f * I, 380, 34);
+  if (S.Menu == mmTitle) {
+    // With a ninth entry (Resume) the list moves up by 10, so that the last button
+    // stays clear of the hint below it (at 24).
+    const Single Raise = S.MenuItems.size() > 8 ? 10.0f : 0.0f;
+    return FloatRectangle(450, 360 + Raise - 40.0f * I, 380, 34);
+  }
   return FloatRectangle(450, 500 - 58.0f * I, 380, 50);
 }
 

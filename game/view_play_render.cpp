@@ -643,8 +643,9 @@ void TViewPlay::RenderPlayfield()
     DrawTextCentered("Open the Shop  [S]", 1173, 212, 16, ColorText);
   }
 
+  // Only on the field itself: the menus over it (Options, Paused) would show it through.
   Integer Column, Row;
-  if (GameToCell(Pointer, Column, Row)) {
+  if (S.Menu == mmNone && GameToCell(Pointer, Column, Row)) {
     if (Game.SelectedWeapon >= 0 && Game.SelectedWeapon < WeaponKindCount &&
         (Game.State == gsBuild || Game.State == gsWave)) {
       const TWeaponInfo &I = WeaponInfos[Game.SelectedWeapon];

@@ -4,14 +4,25 @@
 #                                      without a display, an autoplay run under Xvfb
 #                                      that saves a screenshot and the log
 #   scripts/run.sh <subcommand> ...    the engine tool (scripts/run.sh --help lists them)
+# JOBS=N limits the build to N parallel jobs (default: every core).
+# The set-up and the build write to standard error only, so that standard output
+# carries what the game or the tool prints (printf hello | gzip | scripts/run.sh gzip -d).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target admiral_fudge zelmar
+JOBS="${JOBS:-$(nproc)}"
+case "$JOBS" in
+  '' | *[!0-9]* | 0) echo "run.sh: JOBS must be a positive number, not \"$JOBS\"" >&2; exit 2 ;;
+esac
+{
+  bash scripts/install-deps.sh
+  export CCACHE_BASEDIR="$PWD"
+  export CCACHE_NOHASHDIR=1
+  cmake --preset release >/dev/null
+  # ninja's progress is shown only when something is rebuilt.
+  cmake --build --preset release -j "$JOBS" --target admiral_fudge zelmar 2>&1 |
+    { grep -v '^ninja: no work to do' || true; }
+} >&2
 
 case "${1:-}" in
   "" | -*) ;;

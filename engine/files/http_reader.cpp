@@ -22,6 +22,7 @@
 namespace zelmar {
 
 bool EnableBlockingDownloads = false;
+TBlockingDownloadProgress BlockingDownloadProgress = nullptr;
 
 /* One request with its inputs (copied on the main thread), its progress
    (guarded by Lock while it runs) and its results (read by the main thread
@@ -47,6 +48,7 @@ public:
   std::atomic<bool> Terminated{false};
   std::atomic<bool> Finished{false};
   bool Orphaned = false; // main thread only: the reader is gone
+  bool Blocking = false; // runs on the calling thread (BlockingDownloadProgress is told)
 
   bool Success = false;
   std::unique_ptr<TMemoryStream> Contents = std::make_unique<TMemoryStream>();
@@ -467,9 +469,13 @@ size_t TFpHttpClientJob::HeaderCallback(char *Data, size_t Size, size_t Count, v
   return 0;
 }
 
-int TFpHttpClientJob::ProgressCallback(void *Job, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int TFpHttpClientJob::ProgressCallback(void *Job, curl_off_t Total, curl_off_t Received, curl_off_t,
+                                       curl_off_t)
 {
-  return static_cast<TFpHttpClientJob *>(Job)->Terminated ? 1 : 0;
+  auto *job = static_cast<TFpHttpClientJob *>(Job);
+  if (job->Blocking && BlockingDownloadProgress)
+    BlockingDownloadProgress(job->DisplayUrl, Int64(Received), Total > 0 ? Int64(Total) : -1, false);
+  return job->Terminated ? 1 : 0;
 }
 
 size_t TFpHttpClientJob::ReadCallback(char *Buffer, size_t Size, size_t Count, void *Job)
@@ -558,7 +564,10 @@ void TFpHttpClientReader::Start()
   job->Timeout = std::max(limits.HttpTimeout, 0);
 
   if (ForceSynchronous) {
+    job->Blocking = true;
     job->Execute();
+    if (BlockingDownloadProgress)
+      BlockingDownloadProgress(job->DisplayUrl, job->Contents->Size(), job->TotalBytes, true);
     TakeResults(*job);
     return;
   }

@@ -23,6 +23,13 @@ ZELMAR_DECLARE_DATA_ERROR(EHttpClient, EDataError, TDataFailure::dfNotFound)
    refused unless this is true. */
 extern bool EnableBlockingDownloads;
 
+/* Told, on the calling thread, how a synchronous http or https download goes: the URL
+   (as shown to the user), the bytes received so far and the total (-1 when unknown),
+   as libcurl reports progress, and once more with Done at its end (failed or not).
+   Must not raise (it runs inside libcurl's callbacks). Null: nothing is told. */
+using TBlockingDownloadProgress = void (*)(const std::string &Url, Int64 Received, Int64 Total, bool Done);
+extern TBlockingDownloadProgress BlockingDownloadProgress;
+
 class TFpHttpClientJob;
 
 class TFpHttpClientReader : public TUrlAsynchronousReader {

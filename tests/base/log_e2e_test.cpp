@@ -41,7 +41,7 @@ void ExpectLog(const std::vector<std::string> &L, int First)
 
 } // namespace
 
-TEST(LogProcess, PropertiesAndLogOnStandardOutputByDefault)
+TEST(LogProcess, PropertiesOnStandardOutputAndTheLogOnStandardErrorByDefault)
 {
   const auto r = RunProcess(ZelmarToolPath(), {"info"}, "", {"ZELMAR_LOG="});
   ASSERT_EQ(r.ExitStatus, 0) << r.Error;
@@ -50,8 +50,11 @@ TEST(LogProcess, PropertiesAndLogOnStandardOutputByDefault)
   EXPECT_EQ(lines.at(1), "Caption: Zelmar engine tool");
   EXPECT_EQ(lines.at(2), "Version: 7.0-alpha.3.snapshot");
   EXPECT_EQ(lines.at(3), "Frame-rate limit: 120.00");
-  ExpectLog(lines, Find(lines, "Log for \"zelmar\"."));
-  EXPECT_NE(Find(lines, "Log: <stdout>"), -1) << r.Output;
+  EXPECT_NE(Find(lines, "Log: <stderr>"), -1) << r.Output;
+  // Standard output carries only what the command prints.
+  EXPECT_EQ(Find(lines, "Log for \"zelmar\"."), -1) << r.Output;
+  const auto log = SplitLines(r.Error);
+  ExpectLog(log, Find(log, "Log for \"zelmar\"."));
 }
 
 TEST(LogProcess, LogFileOptionSendsTheLogToTheFile)

@@ -107,7 +107,7 @@ TEST(UiRenderTool, ReportsBadArgumentsAndDesigns)
   const TProcessResult Bad =
       RunProcess(ZelmarToolPath(), {"ui", "render", Dir.File("bad.json"), Dir.File("out.png")});
   EXPECT_EQ(Bad.ExitStatus, 1);
-  EXPECT_NE(Bad.Error.find("zelmar ui: "), std::string::npos) << Bad.Error;
+  EXPECT_NE(Bad.Error.find("zelmar: ui: "), std::string::npos) << Bad.Error;
   const TProcessResult Usage =
       RunProcess(ZelmarToolPath(), {"ui", "render", Dir.File("bad.json"), Dir.File("out.png"), "0x10"});
   EXPECT_EQ(Usage.ExitStatus, 2);

@@ -73,7 +73,7 @@ TEST(HttpTool, UrlGetPrintsFinalUrlMimeTypeAndSize)
 
   const auto missing = test::RunProcess(test::ZelmarToolPath(), {"url", "get", s.Url("/nothing")});
   EXPECT_EQ(missing.ExitStatus, 1);
-  EXPECT_NE(missing.Error.find("Unexpected response status code: 404"), std::string::npos) << missing.Error;
+  EXPECT_NE(missing.Error.find("the server answered with status 404"), std::string::npos) << missing.Error;
 
   test::TTempDir dir;
   test::WriteFile(dir.File("local.json"), "[]");

@@ -29,5 +29,6 @@ TEST(ZipTool, ListsMemberFiles)
   EXPECT_EQ(empty.ExitStatus, 1);
   EXPECT_EQ(empty.Output, "");
   EXPECT_NE(empty.Error.find("the data is empty, not a ZIP archive"), std::string::npos) << empty.Error;
-  EXPECT_EQ(test::RunProcess(test::ZelmarToolPath(), {"zip"}).Error, "zelmar: usage: zelmar zip ls FILE\n");
+  EXPECT_EQ(test::RunProcess(test::ZelmarToolPath(), {"zip"}).Error,
+            "zelmar: zip: usage: zelmar zip ls FILE\n");
 }

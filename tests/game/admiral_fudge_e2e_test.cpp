@@ -451,3 +451,47 @@ TEST_F(TGameRun, MissingPicturesLeaveBoxesAndTheGameGoesOn)
 }
 
 } // namespace zelmar::test
+
+namespace zelmar::test {
+
+// The program's command line: --help lists the options and every switch with its
+// range; an unknown option is an error with the usage (no window opens); without
+// --log-file the log goes to the configuration folder, and standard output stays empty.
+TEST_F(TGameRun, CommandLineHelpUnknownOptionsAndTheDefaultLog)
+{
+  const TProcessResult Help = RunProcess(ADMIRAL_FUDGE_PATH, {"--help"}, "", Env({}), Temp.Path());
+  EXPECT_EQ(Help.ExitStatus, 0) << Help.Error;
+  for (const char *Piece :
+       {"--log-file FILE-NAME", "--geometry", "ADML_DIFF N (0-2, default 1)", "ADML_MAP N (0-7, default 0)",
+        "ADML_QUITAFTER X", "ADML_TWIST N (0-4, default 0)", "ADML_FRAMETIME", "admiral_fudge.conf"})
+    EXPECT_NE(Help.Output.find(Piece), std::string::npos) << Piece;
+  EXPECT_EQ(Help.Error, "");
+
+  for (const std::vector<std::string> &Args :
+       {std::vector<std::string>{"--bogus"}, {"--log-file", Temp.File("x.log"), "stray"}}) {
+    const TProcessResult Bad =
+        RunProcess(ADMIRAL_FUDGE_PATH, Args, "", Env({"ADML_QUITAFTER=5"}), Temp.Path());
+    EXPECT_EQ(Bad.ExitStatus, 2) << Args.back();
+    EXPECT_EQ(Bad.Output, "");
+    EXPECT_NE(
+        Bad.Error.find("admiral_fudge: " + std::string(Args.size() == 1 ? "unknown option \"--bogus\""
+                                                                        : "unexpected argument \"stray\"")),
+        std::string::npos)
+        << Bad.Error;
+    EXPECT_NE(Bad.Error.find("Usage: admiral_fudge [OPTIONS]"), std::string::npos) << Bad.Error;
+  }
+
+  const TProcessResult R = RunProcess(ADMIRAL_FUDGE_PATH, {}, "", Env({"ADML_QUITAFTER=1"}), Temp.Path());
+  EXPECT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_EQ(R.Output, "") << "the log went to standard output";
+  const std::string Log = Home() + "/.config/admiral_fudge/admiral_fudge.log";
+  ASSERT_TRUE(std::filesystem::exists(Log));
+  const std::string Text = ReadFile(Log);
+  EXPECT_EQ(Text.rfind("Log for \"admiral_fudge\".", 0), 0u);
+  // The data folder that is used, the source tree's here.
+  EXPECT_NE(Text.find("Path: Program data path is \"" + FilenameToUriSafe(ADML_SOURCE_DATA) + "\""),
+            std::string::npos)
+      << Text;
+}
+
+} // namespace zelmar::test

@@ -1118,4 +1118,87 @@ TEST_F(ScreensGL, TextStaysInItsBox)
   FinalizeGameSound();
 }
 
+// Faults seen on screenshots: the Waves page's footnote ran into its panel's border,
+// with "Resume" in the title menu the last button sat on the footer hint, and the
+// weapon placement circle showed through the Options screen.
+TEST_F(ScreensGL, LayoutKeepsClearOfBordersAndOfOtherScreens)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  std::filesystem::create_directories("artifacts");
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->Start();
+  V->SetContainerSize(W, H);
+  TGameModel &M = V->Model();
+  TGameScreens &S = V->Screens();
+  const auto Draw = [&](const std::string &Name) {
+    std::unique_ptr<TRGBImage> Shot = DrawnScreens(R, *V);
+    SaveImage(*Shot,
+              FilenameToUriSafe(std::filesystem::absolute("artifacts/layout_" + Name + ".png").string()));
+    return Shot;
+  };
+  {
+    SCOPED_TRACE("guide footnotes");
+    S.Menu = mmGuide;
+    for (Integer Tab = 0; Tab < GuideTabCount; ++Tab)
+      for (Integer Page = 0; Page < GuideRowCount[Tab]; ++Page) {
+        S.GuideTab = Tab;
+        S.GuidePage = Page;
+        const auto Shot = Draw("guide_" + std::to_string(Tab) + "_" + std::to_string(Page));
+        // The panel is (380, 100, 860, 480): 14 pixels inside its right border stay free
+        // along the footnote's line.
+        EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(1224, 104, 14, 40), 0x90)) << Tab << " " << Page;
+        EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(400, 112, 200, 30), 0x90)) << "the footnote";
+      }
+  }
+  {
+    SCOPED_TRACE("title menu with Resume");
+    UserConfig().SetValue("run/map", "0");
+    UserConfig().SetValue("run/wave", "3");
+    S.SetMenu(mmTitle);
+    ASSERT_EQ(S.MenuItems.front(), maContinue);
+    const auto Shot = Draw("title_resume");
+    const TFloatRectangle Last = V->MenuItemRect(Integer(S.MenuItems.size()) - 1);
+    // The highest row of the hint below the buttons (it is centred at 640, 24).
+    Integer HintTop = -1;
+    for (Integer Y = 10; Y < Integer(Last.Bottom); ++Y)
+      if (AnyLight(*Shot, FloatRectangle(380, Single(Y), 520, 1), 0x90))
+        HintTop = Y;
+    ASSERT_GE(HintTop, 0);
+    EXPECT_GE(Last.Bottom - Single(HintTop + 1), 8) << "the last button sits on the hint";
+    // The first button stays below the best-wave line above the menu.
+    EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(450, V->MenuItemRect(0).Top() + 1, 380, 4), 0x90));
+    UserConfig().DeletePath("run");
+  }
+  {
+    SCOPED_TRACE("options over a chosen weapon");
+    M.ResetGame();
+    M.Coins = 1000;
+    S.SetMenu(mmOptions);
+    V->SetPointerPosition(Vector2(640, 360));
+    M.SelectedWeapon = -1;
+    const auto Without = Draw("options");
+    M.SelectedWeapon = 0;
+    const auto With = Draw("options_weapon");
+    Integer Differ = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X)
+        Differ += CanvasPixel(*With, X, Y) != CanvasPixel(*Without, X, Y);
+    EXPECT_EQ(Differ, 0) << "the placement circle shows through the Options screen";
+    // On the field itself it shows.
+    S.Menu = mmNone;
+    const auto Field = Draw("field_weapon");
+    M.SelectedWeapon = -1;
+    const auto FieldWithout = Draw("field");
+    Differ = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X)
+        Differ += CanvasPixel(*Field, X, Y) != CanvasPixel(*FieldWithout, X, Y);
+    EXPECT_GT(Differ, 1000);
+  }
+  V->Stop();
+  FinalizeGameSound();
+}
+
 } // namespace zelmar::game::test

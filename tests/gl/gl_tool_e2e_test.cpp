@@ -87,7 +87,7 @@ TEST(GlInfoTool, CapabilitiesRequest)
   // A 1.4 driver cannot give a core context: the X error reaches the caller.
   const TProcessResult Old = GlInfo({"--capabilities=force-modern"}, {"MESA_GL_VERSION_OVERRIDE=1.4"});
   EXPECT_EQ(Old.ExitStatus, 1);
-  EXPECT_NE(Old.Error.find("EXlibError"), std::string::npos) << Old.Error;
+  EXPECT_NE(Old.Error.find("zelmar: gl: Xlib error"), std::string::npos) << Old.Error;
 }
 
 TEST(GlInfoTool, MultiSampling)

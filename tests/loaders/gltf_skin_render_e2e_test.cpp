@@ -53,7 +53,12 @@ TEST(GltfSkinRender, PicturesAtTwoTimesShowTheBentJoint)
         RunProcess(ZelmarToolPath(), {"render", File, Out, "100x100", "--time", std::to_string(T)}, "",
                    {"ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(R.ExitStatus, 0) << R.Error;
-    EXPECT_EQ(R.Error.find("arning"), std::string::npos) << R.Error;
+    // render shows the model's warnings: the file names no default scene, nothing else.
+    std::string OtherWarnings;
+    for (const std::string &Line : SplitLines(R.Error))
+      if (Line.find("does not specify a default scene") == std::string::npos)
+        OtherWarnings += Line + "\n";
+    EXPECT_EQ(OtherWarnings.find("arning"), std::string::npos) << R.Error;
     const auto Image = LoadImage(Out);
     const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
     ASSERT_NE(Rgb, nullptr);

@@ -115,7 +115,7 @@ TEST_F(ScenePlay, HelpAndInfoListTheAnimations)
 {
   TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "play", "--help"});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
-  EXPECT_NE(R.Output.find("usage: zelmar scene play FILE --animation NAME"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("zelmar scene play FILE --animation NAME"), std::string::npos) << R.Output;
   R = RunProcess(ZelmarToolPath(), {"scene", "--help"});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_NE(R.Output.find("zelmar scene play FILE"), std::string::npos) << R.Output;

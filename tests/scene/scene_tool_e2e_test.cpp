@@ -114,8 +114,7 @@ TEST(SceneTool, BadInput)
       // The reader's message does not name the file: the tool does.
       {"bad number",
        {"scene", "info", Dir.File("bad.obj")},
-       "zelmar: Cannot load \"" + Dir.File("bad.obj") +
-           "\": Exception \"EConvertError\":\n\"3.1+e2\" is an invalid float"},
+       "zelmar: scene: cannot load \"" + Dir.File("bad.obj") + "\": \"3.1+e2\" is an invalid float"},
       {"no file", {"scene", "info"}, "usage: zelmar scene info FILE"},
       {"unknown action", {"scene", "show", "x"}, "usage: zelmar scene info FILE"},
   };

@@ -23,8 +23,8 @@ TEST(ScriptTool, Eval)
       {"vector(1, 2, 3) + vector(1, 1, 1)", 0, "vector(2 3 4)\n", ""},
       {"array(1, 2) + array(3)", 0, "array(1 2 3)\n", ""},
       {"image(3, 2, 4)", 0, "image(3 2 4)\n", ""},
-      {"1 div 0", 1, "", "zelmar: Integer error EDivByZero: Division by zero\n"},
-      {"1 +", 1, "", "zelmar: Incorrect expression factor: \"end of stream\"\n"},
+      {"1 div 0", 1, "", "zelmar: script: Integer error EDivByZero: Division by zero\n"},
+      {"1 +", 1, "", "zelmar: script: Incorrect expression factor: \"end of stream\"\n"},
   };
   for (const TCase &C : Cases) {
     TProcessResult R = RunProcess(ZelmarToolPath(), {"script", "eval", C.Text});
@@ -49,7 +49,7 @@ TEST(ScriptTool, Run)
   // The for loop needs a variable: without one the program does not parse.
   TProcessResult R = RunProcess(ZelmarToolPath(), {"script", "run", Dir.File("count.zs"), "count", "3", "0"});
   EXPECT_EQ(R.ExitStatus, 1);
-  EXPECT_EQ(R.Error, "zelmar: Undefined identifier \"i\"\n");
+  EXPECT_EQ(R.Error, "zelmar: script: Undefined identifier \"i\"\n");
 
   WriteFile(Dir.File("count.zs"),
             "function main() writeln('none')\n"
@@ -65,6 +65,6 @@ TEST(ScriptTool, Run)
   EXPECT_EQ(R.Output, "hello world 3\nworld\n2\n");
   R = RunProcess(ZelmarToolPath(), {"script", "run", Dir.File("count.zs"), "GREET", "x"});
   EXPECT_EQ(R.ExitStatus, 1);
-  EXPECT_EQ(R.Error, "zelmar: ZelmarScript function \"GREET\" requires 2 parameters, but "
+  EXPECT_EQ(R.Error, "zelmar: script: ZelmarScript function \"GREET\" requires 2 parameters, but "
                      "passed 1 parameters\n");
 }

@@ -43,7 +43,8 @@ TEST(X3DTool, ReadsGzipAndReportsErrors)
   EXPECT_EQ(E.ExitStatus, 1);
   EXPECT_EQ(E.Output, "version 2.0\n2:6 identifier (unquoted in X3D file) \"Shape\"\n2:8 \"{\"\n");
   EXPECT_EQ(E.Error,
-            "zelmar: Error at line 3 column 1: Unexpected end of file in the middle of string token\n");
+            "zelmar: x3d: cannot load \"" + Dir.File("c.wrl") +
+                "\": Error at line 3 column 1: Unexpected end of file in the middle of string token\n");
 
   const TProcessResult U = RunProcess(ZelmarToolPath(), {"x3d", "tokens"});
   EXPECT_EQ(U.ExitStatus, 1);
@@ -73,7 +74,7 @@ TEST(X3DTool, ReadsSummary)
           ":8:16: Warning: VRML/X3D: Error when reading, skipping the statement: Error at line 8 "
           "column 16: Invalid X3D node content (probably unknown or not allowed field, prototype or VRML "
           "1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) \"bad\"\n"
-          "zelmar: \"" +
+          "zelmar: x3d: \"" +
           Dir.File("s.x3dv") + "\" was not read whole: 1 statements skipped\n");
 
   // The XML encoding too: a warning at its element, an error that ends the reading at its.
@@ -85,7 +86,7 @@ TEST(X3DTool, ReadsSummary)
   EXPECT_EQ(X.Error,
             "zelmar: " + Dir.File("w.x3d") +
                 ":3:3: Warning: X3D: Unknown X3D field name (unhandled X3D XML attribute) \"bad\" in "
-                "node \"WorldInfo\"\nzelmar: " +
+                "node \"WorldInfo\"\nzelmar: x3d: " +
                 Dir.File("w.x3d") +
                 ":4:3: Incorrect USE clause: node name \"Nothing\" undefined (possibly the USE clause "
                 "appears before the DEF for this node name)\n");
@@ -216,7 +217,8 @@ TEST(X3DTool, ConvertsByExtension)
   const TProcessResult Bad =
       RunProcess(ZelmarToolPath(), {"x3d", "convert", Dir.File("in.wrl"), Dir.File("o.txt")});
   EXPECT_EQ(Bad.ExitStatus, 1);
-  EXPECT_EQ(Bad.Error, "zelmar: Unrecognized file type \"text/plain\" for saving scene\n");
+  EXPECT_EQ(Bad.Error, "zelmar: x3d: cannot write \"" + Dir.File("o.txt") +
+                           "\": Unrecognized file type \"text/plain\" for saving scene\n");
 }
 
 TEST(X3DTool, ConvertRefusesVrml1ToX3D)
@@ -291,12 +293,12 @@ TEST(X3DTool, ListsNodeClassesWithFields)
   EXPECT_TRUE(Counts.Output.ends_with("\nclasses " + std::to_string(Classes) + "\n"));
   const TProcessResult BadOption = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "--every"});
   EXPECT_EQ(BadOption.ExitStatus, 1);
-  EXPECT_EQ(BadOption.Error, "zelmar: usage: zelmar x3d nodes [TYPE...] | --all\n");
+  EXPECT_EQ(BadOption.Error, "zelmar: x3d: usage: zelmar x3d nodes [TYPE...] | --all\n");
 
   const TProcessResult U = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "Cube", "transform"});
   EXPECT_EQ(U.ExitStatus, 1);
   EXPECT_EQ(U.Output, "");
-  EXPECT_EQ(U.Error, "zelmar: no node class is registered under the type name \"transform\"\n");
+  EXPECT_EQ(U.Error, "zelmar: x3d: no node class is registered under the type name \"transform\"\n");
 }
 
 /* A sphere moved by a transform beside a quad, and a TimeSensor that moves the

@@ -4,6 +4,7 @@
 // steps, and the process-wide registries with their entries, as the running
 // engine has them (docs/ARCHITECTURE.md lists the same; a test compares them).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/stream_utils.h"
 #include "engine/engine_initialization.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/serializable_components.h"
@@ -126,9 +128,17 @@ int RunInfo(const TArgs &Args)
   std::fflush(stdout);
 
   WriteLog("Info", "Application properties printed");
-  StartLog();
+  // Standard output carries only what the command prints: without a log file (or
+  // ZELMAR_LOG=stdout) the log goes to standard error.
+  const char *LogVariable = std::getenv("ZELMAR_LOG");
+  const bool ToErrorOutput = LogFileName().empty() && !(LogVariable && std::string(LogVariable) == "stdout");
+  if (ToErrorOutput)
+    StartLog(&StdErrStream());
+  else
+    StartLog();
   WriteLog("Info", "Log started");
-  std::printf("Log: %s\n\n%s\n", LogOutput().c_str(), app.VersionInformation().c_str());
+  std::printf("Log: %s\n\n%s\n", ToErrorOutput ? "<stderr>" : LogOutput().c_str(),
+              app.VersionInformation().c_str());
   std::fflush(stdout);
   const bool started = LogStarted();
   FinalizeLog();

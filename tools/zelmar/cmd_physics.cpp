@@ -67,26 +67,25 @@ int RunPhysics(const TArgs &Args)
       char *End = nullptr;
       Seconds = std::strtod(Value.c_str(), &End);
       if (Value.empty() || *End != '\0' || !(Seconds >= 0 && Seconds <= MaxSeconds)) {
-        std::fprintf(stderr, "zelmar physics: invalid --seconds \"%s\" (0 to 3600)\n", Value.c_str());
+        Fail("invalid --seconds \"" + Value + "\" (0 to 3600)");
         return 2;
       }
     } else if (FileName.empty() && !A.empty() && A[0] != '-')
       FileName = A;
     else {
-      std::fprintf(stderr, "%s\n", Usage);
+      Fail(Usage);
       return 2;
     }
   }
   if (FileName.empty()) {
-    std::fprintf(stderr, "%s\n", Usage);
+    Fail(Usage);
     return 2;
   }
   TComponent Owner(nullptr);
   TComponent *Loaded = ComponentLoad(FileName, &Owner);
   auto *Design = dynamic_cast<TZelmarTransform *>(Loaded);
   if (!Design || dynamic_cast<TZelmarAbstractRootTransform *>(Design)) {
-    std::fprintf(stderr, "zelmar physics: %s is no transform design\n", FileName.c_str());
-    return 1;
+    return Fail(FileName + " is no transform design");
   }
   auto *World = new TPhysicsToolRoot(&Owner);
   World->Add(Design);

@@ -136,6 +136,7 @@ int RunRender(const TArgs &Args)
     return Fail(Usage);
   if (Positional.size() == 3 && !ParseSize(Positional[2], Width, Height))
     return Fail("render: size must be WIDTHxHEIGHT, each 1 to 8192, not \"" + Positional[2] + "\"");
+  ShowModelWarnings();
   const char *Display = std::getenv("DISPLAY");
   if (Display == nullptr || *Display == '\0')
     return Fail("render: no display (DISPLAY is not set); run under X or Xvfb");

@@ -326,6 +326,7 @@ int ScenePlay(const TArgs &Args)
 
 int RunScene(const TArgs &Args)
 {
+  ShowModelWarnings();
   if (Args.size() == 2 && Args[0] == "info")
     return SceneInfo(Args[1]);
   if (Args.size() == 9 && Args[0] == "collide" && Args[2] == "--ray")

@@ -108,6 +108,7 @@ int RunShader(const TArgs &Args)
   }
   if (Url.empty())
     return Fail(Usage);
+  ShowModelWarnings();
   if (Check && !ShaderValidatorAvailable())
     return Fail("glslangValidator is not installed (Debian package glslang-tools)");
   ShowLogOnErrorOutput();

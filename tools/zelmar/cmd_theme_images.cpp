@@ -394,7 +394,7 @@ std::vector<Byte> Plane(const TPicture &P, Integer C)
 int RunThemeImages(const TArgs &Args)
 {
   if (Args.size() != 1) {
-    std::fprintf(stderr, "usage: zelmar theme-images OUT.cpp\n");
+    Fail("usage: zelmar theme-images OUT.cpp");
     return 2;
   }
   std::string Source = "// The default theme's images, written by \"zelmar theme-images\"\n"
@@ -426,8 +426,7 @@ int RunThemeImages(const TArgs &Args)
   std::ofstream Out(Args[0], std::ios::binary);
   Out << Source;
   if (!Out) {
-    std::fprintf(stderr, "zelmar theme-images: cannot write %s\n", Args[0].c_str());
-    return 1;
+    return Fail("cannot write " + Args[0]);
   }
   return 0;
 }

@@ -54,7 +54,7 @@ int RunUi(const TArgs &Args)
   Integer W = 400, H = 300;
   if (Args.size() < 3 || Args.size() > 4 || Args[0] != "render" ||
       (Args.size() == 4 && !ParseSize(Args[3], W, H))) {
-    std::fprintf(stderr, "usage: zelmar ui render DESIGN.json OUT.png [WxH]\n");
+    Fail("usage: zelmar ui render DESIGN.json OUT.png [WxH]");
     return 2;
   }
   try {
@@ -74,8 +74,7 @@ int RunUi(const TArgs &Args)
     }
     SaveImage(*Image, Args[2]);
   } catch (const std::exception &E) {
-    std::fprintf(stderr, "zelmar ui: %s\n", E.what());
-    return 1;
+    return Fail(E.what());
   }
   return 0;
 }

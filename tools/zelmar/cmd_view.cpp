@@ -5,6 +5,7 @@
 // inspector (--inspector: from the start), --touch adds the on-screen joysticks.
 // Escape quits. With --screenshot one frame is drawn, written to OUT.png, and the
 // program exits. --help lists keys and mouse.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/scene/bindable_stack.h"
 #include "engine/ui/keys_mouse.h"
 #include "engine/ui/pointer_lock.h"
 #include "engine/ui/user_interface.h"
@@ -31,7 +33,9 @@ namespace zelmar::tool {
 
 namespace {
 
-/* Escape closes the window; other input goes on to the viewport. */
+/* Escape closes the window; Page Down / Page Up bind the next / previous viewpoint of the
+   model, Home goes back to the bound one (without viewpoints, to the examine
+   navigation's home view); other input goes on to the viewport. */
 class TViewViewport : public TZelmarAutoNavigationViewport {
 public:
   TViewViewport(TZelmarWindow &AWindow) : TZelmarAutoNavigationViewport(nullptr), FWindow(AWindow)
@@ -45,16 +49,54 @@ public:
       FWindow.Close();
       return true;
     }
+    if (FScene && (Event.IsKey(keyPageDown) || Event.IsKey(keyNumpadPageDown)))
+      return StepViewpoint(1);
+    if (FScene && (Event.IsKey(keyPageUp) || Event.IsKey(keyNumpadPageUp)))
+      return StepViewpoint(-1);
+    if (FScene && (Event.IsKey(keyHome) || Event.IsKey(keyNumpadHome))) {
+      if (FScene->ViewpointsCount() > 0)
+        FScene->MoveToViewpoint(std::max(BoundViewpointIndex(), 0));
+      else if (auto *Examine = dynamic_cast<TZelmarExamineNavigation *>(Navigation()))
+        Examine->GoToHome();
+      return true;
+    }
     return TZelmarAutoNavigationViewport::Press(Event);
   }
+  void SetScene(TZelmarScene *Value) { FScene = Value; }
 
 private:
+  /* The index of the bound viewpoint in the scene's list, or -1. */
+  Integer BoundViewpointIndex() const
+  {
+    const TAbstractViewpointNode *Bound = FScene->Viewpoints().Top();
+    for (Integer I = 0; I < FScene->ViewpointsCount(); ++I)
+      if (FScene->ViewpointNode(I) == Bound)
+        return I;
+    return -1;
+  }
+  bool StepViewpoint(Integer Step)
+  {
+    const Integer Count = FScene->ViewpointsCount();
+    if (Count == 0)
+      return true;
+    const Integer Bound = BoundViewpointIndex();
+    const Integer Next = Bound < 0 ? (Step > 0 ? 0 : Count - 1) : ((Bound + Step) % Count + Count) % Count;
+    FScene->MoveToViewpoint(Next);
+    return true;
+  }
+
   TZelmarWindow &FWindow;
+  TZelmarScene *FScene = nullptr;
 };
 
 const char *const ViewHelp =
-    "usage: zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector]\n"
-    "Shows a model in a window. The navigation follows the model's NavigationInfo type.\n"
+    "Usage: zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector] [--quiet]\n"
+    "Shows a model in a window (needs a display). Warnings about the model go to standard\n"
+    "error (--quiet: none). The navigation follows the model's NavigationInfo type.\n"
+    "Viewpoints:\n"
+    "  Page Down / Page Up  the next / previous viewpoint of the model\n"
+    "  Home                 back to the current viewpoint (without viewpoints, examine: the\n"
+    "                       view along -Z at the whole model)\n"
     "Examine (the default):\n"
     "  left drag            rotate (Shift+left or middle drag: move, Ctrl+left or right drag: zoom)\n"
     "  wheel, + / -         zoom\n"
@@ -109,13 +151,15 @@ int RunView(const TArgs &Args)
   // The camera starts at the model's viewpoint (or a view of the whole model) and
   // follows the viewpoints it binds.
   Viewport.SetAutoCamera(true);
+  ShowModelWarnings();
   auto *Scene = new TZelmarScene(&Viewport);
   try {
     Scene->LoadUrl(FileName);
   } catch (const std::exception &E) {
-    return Fail("view: cannot load \"" + FileName + "\": " + E.what());
+    return FailLoading(FileName, E);
   }
   Viewport.Items()->Add(Scene);
+  Viewport.SetScene(Scene);
   Viewport.AssignDefaultNavigation();
   TZelmarConfig &Config = UserConfig();
   Config.Load();

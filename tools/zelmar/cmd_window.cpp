@@ -54,6 +54,11 @@ private:
 
 int RunWindow(const TArgs &Args)
 {
+  // The standard option parser prints the options and ends the program.
+  if (AsksForHelp(Args))
+    std::fputs("Usage: zelmar window [OPTIONS]\n\n"
+               "Opens a window that shows the keys and mouse buttons pressed in it; Escape quits.\n\n",
+               stdout);
   // The window and application options come from the subcommand's arguments.
   std::vector<std::string> Items{Parameters()[0]};
   Items.insert(Items.end(), Args.begin(), Args.end());

@@ -115,26 +115,6 @@ TGraphCounts CountGraph(TX3DNode *Root)
   return Result;
 }
 
-/* "FILE:LINE:COLUMN: " as compilers write a place (a local file by its name). */
-std::string PlacePrefix(const std::string &Url, Int64 Line, Int64 Column)
-{
-  const std::string File = UriToFilenameSafe(Url);
-  const std::string Text = File.empty() ? UriDisplay(Url) : File;
-  return (Text.empty() ? std::string() : Text + ":") + std::to_string(Line) + ":" + std::to_string(Column) +
-         ": ";
-}
-
-/* Writes each warning to standard error as the application does, after the place in the
-   file read that the reader tells. */
-struct TPlacedWarnings {
-  void Warning(const std::string &Category, const std::string &Message)
-  {
-    const TWarningPlace Place = ThreadWarningPlace();
-    TZelmarApplicationProperties::WarningToErrorOutputAt(
-        Place.Known() ? PlacePrefix(Place.Url, Place.Line, Place.Column) : std::string(), Category, Message);
-  }
-};
-
 /* Counts the warnings written while it lives. */
 struct TWarningCounter {
   int Count = 0;
@@ -215,7 +195,11 @@ int Convert(const std::string &InputUrl, const std::string &OutputUrl)
   TZelmarSceneSaveOptions Options;
   Options.Generator = "zelmar x3d convert";
   Options.Source = ExtractUriName(InputUrl);
-  SaveNode(*Root, OutputUrl, &Options);
+  try {
+    SaveNode(*Root, OutputUrl, &Options);
+  } catch (const Exception &E) {
+    return Fail("cannot write \"" + OutputUrl + "\": " + ExceptionDescription(E));
+  }
   return 0;
 }
 
@@ -356,11 +340,7 @@ int RunX3D(const TArgs &Args)
         "usage: zelmar x3d tokens FILE | read FILE | convert FILE OUTPUT | info FILE [--proxy OUTPUT] | "
         "animate FILE --times T0,T1,... [--trace]   (FILE an X3D, VRML or Inventor file or URL; "
         "OUTPUT .x3d, .x3dz, .x3dv, .x3dvz, .wrl or .wrl.gz; times in seconds from load)");
-  TZelmarApplicationProperties &App = ApplicationProperties();
-  static TPlacedWarnings Placed;
-  App.OnWarning().Add(TWarningEvent::Method<&TPlacedWarnings::Warning>(&Placed));
-  // The XML reader then tells the place of its warnings too (the classic one always does).
-  SetX3DXmlWarningPlaces(true);
+  ShowModelWarnings();
   try {
     if (Tokens)
       return PrintTokens(Args[1]);
@@ -379,7 +359,10 @@ int RunX3D(const TArgs &Args)
     if (Data && Data->Position().Line >= 0 && !dynamic_cast<const EX3DClassicReadError *>(&E) &&
         !dynamic_cast<const EXMLReadError *>(&E))
       return Fail(PlacePrefix(Data->Url(), Data->Position().Line, Data->Position().Column) + E.Message());
-    return Fail(E.Message());
+    // The classic reader's and the XML parser's messages tell the place already.
+    if (Data && Data->Position().Line >= 0)
+      return Fail("cannot load \"" + Args[1] + "\": " + E.Message());
+    return FailLoading(Args[1], E);
   }
 }
 

@@ -10,24 +10,70 @@ namespace zelmar::tool {
 
 using TArgs = std::vector<std::string>;
 
+/* How a subcommand's parser takes an option's value: "--size 320x240" (separate) or
+   "--max-width=N" (joined). The tool accepts both forms for every command and hands
+   the command the one it parses (NormalizeOptionForms). */
+enum class TOptionForm { Separate, Joined };
+
 struct TCommand {
   const char *Name;
   const char *Summary; // one line for "zelmar --help"
   int (*Run)(const TArgs &Args);
+  /* The text "zelmar NAME --help" prints: the forms of the command, what each takes and
+     its options; nullptr when the command answers --help itself. */
+  const char *Usage;
+  /* The options that take a value, separated by spaces ("--size --time"), in the form
+     Form; empty when the command has none. */
+  const char *ValueOptions = "";
+  TOptionForm Form = TOptionForm::Separate;
 };
 
 /* Every subcommand, in the order "zelmar --help" lists them. */
 const std::vector<TCommand> &Commands();
 
-/* Prints "zelmar: " + Message to standard error and returns 1. */
+/* Whether the arguments ask for help: "--help" or "-h" anywhere before a "--". */
+bool AsksForHelp(const TArgs &Args);
+
+/* Args with the value options of Command in the form its parser reads: "--name=value"
+   split into "--name" "value", or "--name" "value" joined, for the names in
+   Command.ValueOptions. Nothing after a "--" is changed. */
+TArgs NormalizeOptionForms(const TCommand &Command, const TArgs &Args);
+
+/* The command running, for the messages of Fail. */
+void SetCommandName(const std::string &Name);
+
+/* Message in words for the user: the engine's exception class names taken out, "Unable to
+   open file" and HTTP status errors said plainly. */
+std::string UserMessage(const std::string &Message);
+
+/* Prints "zelmar: COMMAND: " + UserMessage(Message) to standard error and returns 1
+   (COMMAND is not repeated when Message starts with it). */
 int Fail(const std::string &Message);
 
-/* Fails with "Cannot load "Url": " and the exception's class and message: readers' messages
-   ("is an invalid float") do not all say which file they were reading. */
+/* Fails with "cannot load "Url": " and what went wrong: readers' messages ("is an invalid
+   float") do not all say which file they were reading. A local file whose first bytes are
+   not what its extension promises is named for what it looks like ("not a glTF file: it
+   starts like a PNG image"). */
 int FailLoading(const std::string &Url, const std::exception &E);
 
 /* Whether Arg is "Name=..."; then Value is what follows the "=". */
 bool OptionValue(const std::string &Arg, const char *Name, std::string &Value);
+
+/* From now on a synchronous http(s) download that takes more than a second shows a
+   progress line on standard error (not with --quiet). */
+void ShowDownloadProgress();
+
+/* Whether "--quiet" was given: the model warnings are not shown. */
+bool Quiet();
+void SetQuiet(bool Value);
+
+/* From now on every warning (of a model being read, its textures, ...) is written to
+   standard error as "zelmar: Warning: ...", after its place "FILE:LINE:COLUMN: " when the
+   reader tells it; nothing with --quiet. For the commands that load models. */
+void ShowModelWarnings();
+
+/* "FILE:LINE:COLUMN: " as compilers write a place (a local file by its name). */
+std::string PlacePrefix(const std::string &Url, long long Line, long long Column);
 
 /* From now on every text of the engine's log (lines and warnings) is shown on
    standard error; the log is started when it was not (without a file). */

@@ -2,12 +2,15 @@
 //   zelmar [OPTIONS] COMMAND [ARGUMENTS...]
 // The options before COMMAND are the tool's own (parsed with the engine's option
 // parser); everything after COMMAND belongs to the subcommand.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/parameters.h"
 #include "engine/engine_initialization.h"
+#include "engine/files/http_reader.h"
 #include "tools/zelmar/commands.h"
 
 using namespace zelmar;
@@ -48,11 +51,36 @@ void ToolOptionProc(Integer OptionNum, bool, const std::string &, const TSeparat
   }
 }
 
+/* A command's arguments as it reads them: "--quiet" taken out (it turns the model
+   warnings off), the value options in the form its parser reads. */
+tool::TArgs CommandArguments(const tool::TCommand &Command, const tool::TArgs &Args)
+{
+  tool::TArgs Rest;
+  for (std::size_t I = 0; I < Args.size(); ++I) {
+    if (Args[I] == "--") {
+      Rest.insert(Rest.end(), Args.begin() + std::ptrdiff_t(I), Args.end());
+      break;
+    }
+    if (Args[I] == "--quiet")
+      tool::SetQuiet(true);
+    else
+      Rest.push_back(Args[I]);
+  }
+  return tool::NormalizeOptionForms(Command, Rest);
+}
+
 int RunCommand(const std::string &Command, const tool::TArgs &Args)
 {
   for (const auto &c : tool::Commands())
-    if (Command == c.Name)
-      return c.Run(Args);
+    if (Command == c.Name) {
+      tool::SetCommandName(c.Name);
+      // "zelmar COMMAND [VERB] --help": the command's usage, whatever else is given.
+      if (c.Usage && tool::AsksForHelp(Args)) {
+        std::fputs(c.Usage, stdout);
+        return 0;
+      }
+      return c.Run(CommandArguments(c, Args));
+    }
   return tool::Fail("unknown command \"" + Command + "\" (see zelmar --help)");
 }
 
@@ -115,6 +143,11 @@ int main(int argc, char **argv)
   int Result;
   try {
     InitializeZelmarEngine(argc, argv);
+    // Every command reads http and https URLs, waiting for them.
+    EnableBlockingDownloads = true;
+    tool::ShowDownloadProgress();
+    // The version the engine's own options (window --version) print.
+    ApplicationProperties().SetVersion(ZelmarEngineVersion);
     Result = Run();
   } catch (const std::exception &e) {
     Result = tool::Fail(ExceptionDescription(e));

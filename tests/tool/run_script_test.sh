@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# scripts/run.sh as the README uses it: a JOBS that is not a number is refused before
+# anything is built; with the release build up to date, the README's pipe example
+# prints exactly "hello" (the set-up and the build say nothing on standard output).
+# Exit 77 (skipped) when the release build is missing or would rebuild something: the
+# example would then build the whole release preset inside the test.
+set -u
+ROOT="$1"
+cd "$ROOT" || exit 1
+
+out="$(JOBS=many bash scripts/run.sh info 2>/tmp/run_sh_err.$$)"
+status=$?
+err="$(cat /tmp/run_sh_err.$$)"
+rm -f /tmp/run_sh_err.$$
+if [ "$status" != 2 ] || [ -n "$out" ] || [[ "$err" != *'JOBS must be a positive number'* ]]; then
+  echo "JOBS=many: exit $status, stdout \"$out\", stderr \"$err\""
+  exit 1
+fi
+
+if [ ! -f build/release/build.ninja ] ||
+  ! ninja -C build/release -n admiral_fudge zelmar 2>/dev/null | grep -q '^ninja: no work to do'; then
+  echo "the release build is missing or not up to date: the pipe example is not run"
+  exit 77
+fi
+# The README's example, as written.
+got="$(printf hello | gzip | JOBS=2 scripts/run.sh gzip -d)"
+if [ "$got" != hello ]; then
+  echo "printf hello | gzip | scripts/run.sh gzip -d printed \"$got\""
+  exit 1
+fi
+echo "1 passed, 0 failed"
