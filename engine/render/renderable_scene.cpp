@@ -391,6 +391,10 @@ void TZelmarScene::CollectShapes(TShapesCollector &Collector, const TRenderCamer
     Options = EffectiveRenderOptions();
   TFrustum Frustum;
   Frustum.Init(Camera.ProjectionMatrix, Camera.Matrix * SceneTransform);
+  // The view that is counted (not a light's, nor a generated texture's) drives the
+  // visibility sensors; before the scene's own culling, which knows no sensor boxes.
+  if (Statistics != nullptr)
+    UpdateVisibilitySensors(Frustum);
   // The camera in the scene's own coordinates, for the distance tests.
   TMatrix4 InverseSceneTransform;
   const bool InverseKnown = TryMatrixInverse(SceneTransform, InverseSceneTransform);

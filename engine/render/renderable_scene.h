@@ -133,7 +133,8 @@ public:
      Counted in Statistics (null: not counted): the scene in ScenesVisible; when it passes
      the culling of the whole scene (box and distance), in ScenesRendered, and its active,
      visible shapes in ShapesVisible (Render counts likewise in the renderer's Statistics,
-     unless the renderer is InShadow). */
+     unless the renderer is InShadow). A counted collection also updates the scene's
+     visibility sensors for Camera (UpdateVisibilitySensors). */
   void CollectShapes(TShapesCollector &Collector, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
                      const TZelmarRenderOptions *Options = nullptr, TRenderStatistics *Statistics = nullptr);
   /* In a walk with TShapesCollectParams (a viewport's): prepares the scene's GL resources

@@ -8,6 +8,7 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
+#include "engine/gl/gl_images.h"
 #include "engine/gl/videos.h"
 #include "engine/images/images.h"
 #include "engine/render/render_caches.h"
@@ -70,17 +71,33 @@ Cardinal BoundaryWrap(TBoundaryMode Mode)
   }
 }
 
-/* The texture of one node: released through the cache that made it. */
+/* The texture of one node: an image's, released through the cache that made it, or a
+   movie's frames (one texture each, owned here). */
 class TTexture2DResource : public TInternalRendererResource {
   ZELMAR_CLASS_NAME(TTexture2DResource)
 public:
   TRendererCache *Cache = nullptr;
   Cardinal GLName = 0;
   TAlphaChannel Alpha = acNone;
+  TMovieTextureNode *Movie = nullptr;
+  std::unique_ptr<TGLVideo3D> Frames;
   ~TTexture2DResource() override
   {
     if (Cache != nullptr && GLName != 0)
       Cache->TextureImage_DecReference(GLName);
+  }
+  /* The texture to show now: a movie's frame at speed x elapsed time (from the end when
+     speed is negative), looping when the node loops; else GLName. */
+  Cardinal Current() const
+  {
+    if (Frames == nullptr || Frames->Items.empty())
+      return GLName;
+    double Time = double(Movie->Speed()) * Movie->TimeFunctionality()->ElapsedTime();
+    if (Movie->Speed() < 0)
+      Time += Frames->TimeDuration();
+    const Integer Index =
+        TVideo::IndexFromTime(Time, Frames->Count, Frames->FramesPerSecond, Movie->Loop(), false);
+    return Frames->Items[std::size_t(Index)];
   }
 };
 
@@ -120,16 +137,19 @@ Cardinal PrepareTexture2D(TRendererCache &Cache, TAbstractTextureNode &Node, TAl
   if (Texture == nullptr)
     return 0;
   if (auto *Existing = dynamic_cast<TTexture2DResource *>(Node.InternalRendererResource()))
-    if (Existing->Cache == &Cache || Existing->GLName == 0) {
+    if (Existing->Cache == &Cache || Existing->Frames != nullptr || Existing->GLName == 0) {
       Alpha = Existing->Alpha;
-      return Existing->GLName;
+      return Existing->Current();
     }
   auto Resource = std::make_unique<TTexture2DResource>();
   const TEncodedImage *Image = nullptr;
+  TVideo *Video = nullptr;
   if (Texture->IsTextureImage())
     Image = Texture->TextureImage();
-  else if (Texture->IsTextureVideo())
-    Image = &Texture->TextureVideo()->Items(0);
+  else if (Texture->IsTextureVideo() && Texture->TextureVideo()->Count() != 0) {
+    Video = Texture->TextureVideo();
+    Image = &Video->Items(0);
+  }
   if (Image != nullptr) {
     bool RepeatS = Texture->RepeatS(), RepeatT = Texture->RepeatT();
     if (auto *Texture2 = dynamic_cast<TTexture2Node_1 *>(Texture)) {
@@ -140,16 +160,23 @@ Cardinal PrepareTexture2D(TRendererCache &Cache, TAbstractTextureNode &Node, TAl
     const TTextureParameters P = DecideTextureParameters2D(Texture->TextureProperties(), RepeatS, RepeatT,
                                                            OptionsMinification, OptionsMagnification);
     try {
-      Resource->GLName = Cache.TextureImage_IncReference(*Image, Texture->TextureUsedFullUrl(), P.Filter,
-                                                         P.Anisotropy, P.Wrap, P.GUITexture, false);
-      Resource->Cache = &Cache;
+      auto *Movie = dynamic_cast<TMovieTextureNode *>(Texture);
+      if (Video != nullptr && Movie != nullptr && Movie->TimeFunctionality() != nullptr) {
+        // Every frame on the GPU: the one shown follows the node's time at each draw.
+        Resource->Frames = std::make_unique<TGLVideo3D>(*Video, P.Filter, P.Wrap, P.GUITexture, P.Anisotropy);
+        Resource->Movie = Movie;
+      } else {
+        Resource->GLName = Cache.TextureImage_IncReference(*Image, Texture->TextureUsedFullUrl(), P.Filter,
+                                                           P.Anisotropy, P.Wrap, P.GUITexture, false);
+        Resource->Cache = &Cache;
+      }
       Resource->Alpha = Texture->AlphaChannelFinal();
     } catch (const ETextureLoadError &E) {
       WriteWarning("VRML/X3D", "Cannot load texture to OpenGL: " + std::string(E.what()));
     }
   }
   Alpha = Resource->Alpha;
-  const Cardinal GLName = Resource->GLName;
+  const Cardinal GLName = Resource->Current();
   Node.SetInternalRendererResource(Resource.release());
   return GLName;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The renderer's resources of 2D texture nodes (ImageTexture, PixelTexture, the first
-// frame of MovieTexture): each node gets a GL texture through the renderer cache, kept
-// as the node's internal renderer resource, with sampling parameters decided from the
-// node's repeat fields and its TextureProperties.
+// The renderer's resources of 2D texture nodes (ImageTexture, PixelTexture, MovieTexture):
+// each node gets a GL texture through the renderer cache (a movie one texture per frame),
+// kept as the node's internal renderer resource, with sampling parameters decided from
+// the node's repeat fields and its TextureProperties.
 //
 // Main thread only; the GL context must be current.
 
@@ -49,7 +49,9 @@ TTextureParameters DecideTextureParameters2D(const TTexturePropertiesNode *Prope
 
 /* The GL texture of Node (kept as the node's renderer resource), made on the first call (0 when the node has
    no image or the image cannot become a texture; the failure is warned about once and not retried); Alpha
-   gets the alpha channel to treat it with. Textures of other kinds give 0. A movie shows its first frame.
+   gets the alpha channel to treat it with. Textures of other kinds give 0. A movie gives the texture of
+   the frame at the node's speed x elapsed time (counted from the video's end when speed is negative),
+   looping when the node's loop is TRUE, else holding the last (or first) frame; call again per draw.
    Cache must outlive the node or its renderer resource. The options' filters apply where the
    node's TextureProperties (or their absence) leave the default; a VRML 1.0 Texture2 wraps
    by its wrapS and wrapT. */

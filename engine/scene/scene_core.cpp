@@ -106,6 +106,10 @@ public:
       auto *Item = new TProximitySensorInstance(FScene, Proximity, StateStack.Top().Transformation);
       FGroup->AddChild(Item);
       FScene->FProximitySensors.push_back(Item);
+    } else if (auto *Visibility = dynamic_cast<TVisibilitySensorNode *>(Node)) {
+      auto *Item = new TVisibilitySensorInstance(FScene, Visibility, StateStack.Top().Transformation);
+      FGroup->AddChild(Item);
+      FScene->AddVisibilitySensorInstance(Item);
     } else if (Node->TransformFunctionality() != nullptr) {
       if (auto *Billboard = dynamic_cast<TBillboardNode *>(Node))
         if (std::find(FScene->FBillboardNodes.begin(), FScene->FBillboardNodes.end(), Billboard) ==
@@ -349,6 +353,7 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
     FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
     FProximitySensors.clear();
+    FVisibilitySensors.clear();
     FBillboardNodes.clear();
     FShapeLODs.clear();
     FAnimations.clear();
@@ -372,6 +377,7 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
       Stack->CheckForDeletedNodes(FRootNode, true);
     FValidities = {};
     FProximitySensors.clear();
+    FVisibilitySensors.clear();
     FBillboardNodes.clear();
     FShapeLODs.clear();
     FShapes = std::make_unique<TShapeTreeGroup>(this);
@@ -488,6 +494,13 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
       Node->TimeFunctionality()->SetTime(false, FTime.Seconds, 0);
     return;
   case chViewpointProjection:
+    return;
+  case chEnvironmentalSensorBounds:
+    // A VisibilitySensor watches a new box; a ProximitySensor is tested at the next camera change.
+    for (TVisibilitySensorEntry &Entry : FVisibilitySensors)
+      if (Entry.Node == Node)
+        for (TVisibilitySensorInstance *Instance : Entry.Instances)
+          Instance->UpdateBox();
     return;
   case chGeneratedTextureUpdateNeeded:
     // What the generated texture shows changed: an ALWAYS texture renders again.

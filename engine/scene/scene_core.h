@@ -43,6 +43,8 @@ class TSkinNode;
 class TShapeOctree;
 class TAbstractTextureNode;
 class TGeneratedTextureUpdate;
+class TFrustum;
+class TVisibilitySensorNode;
 
 enum class TSceneSpatialStructure { ssRendering, ssDynamicCollisions };
 using TSceneSpatialStructures = TEnumSet<TSceneSpatialStructure>;
@@ -321,6 +323,16 @@ public:
   /* The LOD levels for a viewer at CameraPosition (scene coordinates); true when one changed. */
   bool UpdateLODLevels(const TVector3 &CameraPosition);
   const std::vector<TProximitySensorInstance *> &ProximitySensors() const { return FProximitySensors; }
+  /* Each VisibilitySensor node of the graph with its instances, in graph order. */
+  struct TVisibilitySensorEntry {
+    TVisibilitySensorNode *Node = nullptr;
+    std::vector<TVisibilitySensorInstance *> Instances;
+  };
+  const std::vector<TVisibilitySensorEntry> &VisibilitySensors() const { return FVisibilitySensors; }
+  /* Called by the rendering of a view with its frustum (scene coordinates): while
+     ProcessEvents is on, every enabled VisibilitySensor is visible when a box of one of
+     its instances may collide with Frustum, and gets that state at NextEventTime. */
+  void UpdateVisibilitySensors(const TFrustum &Frustum);
   const std::vector<TBillboardNode *> &BillboardNodes() const { return FBillboardNodes; }
   const std::vector<TShapeTreeLOD *> &ShapeLODs() const { return FShapeLODs; }
   void ChangedTransform() override;
@@ -565,6 +577,8 @@ private:
   QWord FStateHash = 1;
   std::vector<TAbstractViewpointNode *> FViewpointsArray;
   std::vector<TProximitySensorInstance *> FProximitySensors;
+  std::vector<TVisibilitySensorEntry> FVisibilitySensors;
+  void AddVisibilitySensorInstance(TVisibilitySensorInstance *Instance);
   std::vector<TAbstractKeyDeviceSensorNode *> FKeyDeviceSensorNodes;
   std::vector<TScriptNode *> FScriptNodes;
   std::vector<TSkinNode *> FSkinNodes; // updated after each time step while events are on

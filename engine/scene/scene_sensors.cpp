@@ -1,8 +1,10 @@
-// TZelmarSceneCore: input to the sensor nodes of the graph: key sensors, and the
-// pointing-device sensors and Anchors over the geometry the world picked.
+// TZelmarSceneCore: input to the sensor nodes of the graph: key sensors, the
+// pointing-device sensors and Anchors over the geometry the world picked, and the
+// visibility sensors seen by a rendered view.
 
 #include <algorithm>
 
+#include "engine/math/frustum.h"
 #include "engine/scene/scene_core.h"
 #include "engine/scene/shape.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -236,6 +238,37 @@ void TZelmarSceneCore::ClearPointerState()
   FPointingDeviceActiveSensors.clear();
   if (Changed)
     DoPointingDeviceSensorsChange();
+}
+
+// Visibility sensors ----------------------------------------------------------------------
+
+void TZelmarSceneCore::AddVisibilitySensorInstance(TVisibilitySensorInstance *Instance)
+{
+  for (TVisibilitySensorEntry &Entry : FVisibilitySensors)
+    if (Entry.Node == Instance->Node()) {
+      Entry.Instances.push_back(Instance);
+      return;
+    }
+  FVisibilitySensors.push_back({Instance->Node(), {Instance}});
+}
+
+void TZelmarSceneCore::UpdateVisibilitySensors(const TFrustum &Frustum)
+{
+  if (FVisibilitySensors.empty() || !FProcessEvents)
+    return;
+  // The receivers may change the graph: its rebuild waits for the end of the batch.
+  TChangesBatch Batch(*this);
+  for (const TVisibilitySensorEntry &Entry : FVisibilitySensors) {
+    if (!Entry.Node->Enabled())
+      continue;
+    bool Visible = false;
+    for (const TVisibilitySensorInstance *Instance : Entry.Instances)
+      if (!Instance->Box().IsEmpty() && Frustum.Box3DCollisionPossibleSimple(Instance->Box())) {
+        Visible = true;
+        break;
+      }
+    Entry.Node->SetVisible(Visible, NextEventTime());
+  }
 }
 
 } // namespace zelmar

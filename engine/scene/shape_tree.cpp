@@ -393,6 +393,40 @@ std::string TProximitySensorInstance::DebugInfoWithoutChildren()
   return "ProximitySensor (" + FNode->DescriptiveName() + ")";
 }
 
+// TVisibilitySensorInstance ----------------------------------------------------------------
+
+TVisibilitySensorInstance::TVisibilitySensorInstance(TZelmarSceneCore *ParentScene,
+                                                     TVisibilitySensorNode *Node,
+                                                     const TTransformation &Transformation)
+    : TShapeTree(ParentScene), FNode(Node), FTransform(Transformation.Transform)
+{
+  AssociateNode(FNode);
+  UpdateBox();
+}
+
+// The base ends the association (the node may already be destroyed).
+TVisibilitySensorInstance::~TVisibilitySensorInstance() = default;
+
+void TVisibilitySensorInstance::UpdateBox()
+{
+  TBox3D Local;
+  FNode->Box(Local);
+  FBox = Local.Transform(FTransform);
+}
+
+void TVisibilitySensorInstance::FastTransformUpdateCore(bool &AnythingChanged,
+                                                        const TTransformation &ParentTransformation)
+{
+  FTransform = ParentTransformation.Transform;
+  UpdateBox();
+  AnythingChanged = true;
+}
+
+std::string TVisibilitySensorInstance::DebugInfoWithoutChildren()
+{
+  return "VisibilitySensor (" + FNode->X3DName() + ")";
+}
+
 // TShapeTreeTransform ----------------------------------------------------------------------
 
 TShapeTreeTransform::TShapeTreeTransform(TZelmarSceneCore *ParentScene, TX3DNode *TransformNode,

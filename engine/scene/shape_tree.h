@@ -16,6 +16,7 @@
 
 #include "engine/base/object.h"
 #include "engine/base/base_types.h"
+#include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
 
 namespace zelmar {
@@ -27,6 +28,7 @@ class TX3DGraphTraverseState;
 class TSwitchNode;
 class TLODNode;
 class TProximitySensorNode;
+class TVisibilitySensorNode;
 class TAbstractBindableNode;
 class TAbstractLightNode;
 class TZelmarSceneCore;
@@ -257,6 +259,29 @@ public:
 private:
   TProximitySensorNode *FNode;
   TMatrix4 FInverseTransform;
+};
+
+/* One occurrence of a VisibilitySensor in the graph: the transformation in force at it
+   and the sensor's box transformed by it (scene coordinates). */
+class TVisibilitySensorInstance : public TShapeTree {
+  ZELMAR_CLASS_NAME(TVisibilitySensorInstance)
+public:
+  TVisibilitySensorInstance(TZelmarSceneCore *ParentScene, TVisibilitySensorNode *Node,
+                            const TTransformation &Transformation);
+  ~TVisibilitySensorInstance() override;
+  TVisibilitySensorNode *Node() const { return FNode; }
+  const TMatrix4 &Transform() const { return FTransform; }
+  const TBox3D &Box() const { return FBox; }
+  /* Box := the node's box transformed by Transform (after the node's center or size changed). */
+  void UpdateBox();
+  void Traverse(TShapeList &, bool, bool, bool) override {}
+  void FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation) override;
+  std::string DebugInfoWithoutChildren() override;
+
+private:
+  TVisibilitySensorNode *FNode;
+  TMatrix4 FTransform;
+  TBox3D FBox = TBox3D::Empty();
 };
 
 /* A node with a transform functionality; TransformState holds the transformation in

@@ -1,5 +1,5 @@
 // zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]
-//   [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps]:
+//   [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--sensor-events]:
 // loads a model of any registered format into a scene, draws it offscreen under the
 // current display (camera at its first viewpoint, or viewpoint N counted from 0, or
 // showing the whole model; its lights, background and fog) and writes the picture.
@@ -11,7 +11,9 @@
 // minification also nearest-mipmap-nearest, nearest-mipmap-linear, linear-mipmap-nearest,
 // linear-mipmap-linear. --shadow-sampling picks the shadow-map lookup: simple, pcf4,
 // pcf4-bilinear, pcf16 (the default, soft edges) or variance; --no-shadow-maps turns the
-// scene's shadow maps off.
+// scene's shadow maps off. --sensor-events runs the scene's events (from time 0 when --time
+// is not given) and prints what the drawing sends to the VisibilitySensors that see, or
+// no longer see, the camera's view: "TIME NODE.EVENT VALUE" (isActive, enterTime, exitTime).
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -26,6 +28,8 @@
 #include "engine/gl/render_options.h"
 #include "engine/images/image_formats.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "tools/zelmar/commands.h"
 
 namespace zelmar::tool {
@@ -67,17 +71,62 @@ const char *const MinificationNames[] = {"nearest",
                                          "nicest"};
 const char *const MagnificationNames[] = {"nearest", "linear", "default", "fastest", "nicest"};
 
+/* Collects the events sent to the scene's VisibilitySensors as "TIME NODE.EVENT VALUE" lines. */
+class TSensorEvents {
+public:
+  std::vector<std::string> Lines;
+  void Watch(const TZelmarSceneCore &Scene)
+  {
+    for (const TZelmarSceneCore::TVisibilitySensorEntry &Entry : Scene.VisibilitySensors())
+      for (TX3DEvent *Event : {static_cast<TX3DEvent *>(Entry.Node->EventIsActive),
+                               static_cast<TX3DEvent *>(Entry.Node->EventEnterTime),
+                               static_cast<TX3DEvent *>(Entry.Node->EventExitTime)}) {
+        Event->AddNotification(TX3DEventReceive::Method<&TSensorEvents::Receive>(this));
+        FWatched.push_back(Event);
+      }
+  }
+  void Unwatch()
+  {
+    for (TX3DEvent *Event : FWatched)
+      Event->RemoveNotification(TX3DEventReceive::Method<&TSensorEvents::Receive>(this));
+    FWatched.clear();
+  }
+
+private:
+  std::vector<TX3DEvent *> FWatched;
+  static std::string Number(double Value)
+  {
+    char Text[32];
+    std::snprintf(Text, sizeof(Text), "%g", Value);
+    return Text;
+  }
+  void Receive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+  {
+    const auto *Node = dynamic_cast<const TX3DNode *>(Event.ParentNode());
+    std::string Text;
+    if (const auto *B = dynamic_cast<const TSFBool *>(&Value))
+      Text = B->Value() ? "TRUE" : "FALSE";
+    else if (const auto *T = dynamic_cast<const TSFTime *>(&Value))
+      Text = Number(T->Value());
+    Lines.push_back(Number(Time.Seconds) + " " +
+                    (Node == nullptr           ? std::string("?")
+                     : Node->X3DName().empty() ? Node->X3DType()
+                                               : Node->X3DName()) +
+                    "." + Event.Name() + " " + Text);
+  }
+};
+
 } // namespace
 
 int RunRender(const TArgs &Args)
 {
   const char *Usage =
       "usage: zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats] "
-      "[--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps]";
+      "[--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--sensor-events]";
   std::vector<std::string> Positional;
   Integer Width = 800, Height = 600, Viewpoint = -1;
   double Time = -1;
-  bool Stats = false, ShadowMaps = true;
+  bool Stats = false, ShadowMaps = true, SensorEvents = false;
   TZelmarRenderOptions Options(nullptr);
   for (std::size_t i = 0; i < Args.size(); ++i) {
     const std::string &A = Args[i];
@@ -127,6 +176,8 @@ int RunRender(const TArgs &Args)
       Options.SetShadowSampling(TShadowSampling(Sampling));
     } else if (A == "--no-shadow-maps")
       ShadowMaps = false;
+    else if (A == "--sensor-events")
+      SensorEvents = true;
     else if (A.size() > 1 && A[0] == '-' && A[1] == '-')
       return Fail("render: unknown option \"" + A + "\"; " + Usage);
     else
@@ -151,6 +202,8 @@ int RunRender(const TArgs &Args)
   {
     TZelmarScene Scene(nullptr);
     const auto LoadStart = Now();
+    if (SensorEvents && Time < 0)
+      Time = 0;
     if (Time >= 0)
       Scene.SetProcessEvents(true);
     Scene.SetShadowMaps(ShadowMaps);
@@ -165,10 +218,16 @@ int RunRender(const TArgs &Args)
       Scene.AdvanceTime(Time);
     }
     LoadMs = Ms(Now() - LoadStart);
+    TSensorEvents Events;
+    if (SensorEvents)
+      Events.Watch(Scene);
     const auto RenderStart = Now();
     Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f), Viewpoint,
                                &Statistics, &Options);
     RenderMs = Ms(Now() - RenderStart);
+    Events.Unwatch();
+    for (const std::string &Line : Events.Lines)
+      std::printf("%s\n", Line.c_str());
   }
   SaveImage(*Image, Positional[1]);
   std::printf("%s: %dx%d written\n", Positional[1].c_str(), Width, Height);

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/base/exceptions.h"
@@ -324,7 +326,7 @@ void TMovieTextureNode::AfterCreate()
   FDuration = -1;
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
   auto F = NewTimeDependentFunctionality(this);
-  F->CycleIntervalProvider = TDelegate<Double()>::Method<&TMovieTextureNode::CycleInterval>(this);
+  F->CycleIntervalProvider = TDelegate<Double()>::Method<&TMovieTextureNode::PlayingCycleInterval>(this);
   AddFunctionality(std::move(F));
 }
 
@@ -346,6 +348,15 @@ Double TMovieTextureNode::CycleInterval() const
   if (S == 0)
     return 0;
   return FDuration / S;
+}
+
+Double TMovieTextureNode::PlayingCycleInterval() const
+{
+  // The video loads when first drawn, usually after the first time step: until then its
+  // end is not known, and the clock must neither refuse to start the movie nor end it.
+  if (FDuration < 0 && Speed() != 0)
+    return std::numeric_limits<Double>::infinity();
+  return CycleInterval();
 }
 
 std::string TMovieTextureNode::TextureDescription() const
