@@ -3,6 +3,7 @@
 // panels); a missing file and a missing display end in a clear error.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -110,4 +111,53 @@ TEST(ViewTool, ModelOfNonFiniteSizeGivesAScreenshot)
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", Model, "--screenshot", Out});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_TRUE(std::filesystem::exists(Out));
+}
+
+// The view runs the scene's time: a box that a looping TimeSensor moves stands elsewhere
+// 1.3 s later (in one run of the window; the time starts at 0 on load).
+TEST(ViewTool, AnimationsPlay)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("moving.x3dv"), R"(#X3D V3.2 utf8
+PROFILE Interchange
+NavigationInfo { timeOriginAtLoad TRUE }
+Viewpoint { position 0 0 10 }
+DEF T Transform { children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } }
+  geometry Box { size 2 2 2 } } }
+DEF TS TimeSensor { cycleInterval 4 loop TRUE }
+DEF PI PositionInterpolator { key [0 1] keyValue [-4 0 0, 4 0 0] }
+ROUTE TS.fraction_changed TO PI.set_fraction
+ROUTE PI.value_changed TO T.set_translation
+)");
+  const std::string A = Dir.File("a.png"), B = Dir.File("b.png");
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"view", Dir.File("moving.x3dv"), "--wait", "0.2", "--screenshot", A,
+                                    "--wait", "1.3", "--screenshot", B});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  // The red box's middle column, on each picture.
+  const auto RedMiddle = [](const std::string &File) {
+    const auto Image = LoadImage(File);
+    const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+    if (Rgb == nullptr)
+      return -1.0;
+    const Integer W = Integer(Rgb->Width()), Y = Integer(Rgb->Height()) / 2;
+    double Sum = 0, Count = 0;
+    for (Integer X = 0; X < W; ++X) {
+      const TVector3Byte P = Rgb->Pixels()[std::size_t(Y * W + X)];
+      if (P.X > 200 && P.Y < 60 && P.Z < 60) {
+        Sum += X;
+        ++Count;
+      }
+    }
+    return Count > 0 ? Sum / Count : -1.0;
+  };
+  const double First = RedMiddle(A), Second = RedMiddle(B);
+  ASSERT_GE(First, 0) << "the box is on the first picture";
+  ASSERT_GE(Second, 0) << "the box is on the second picture";
+  // 1.3 s of a 4 s cycle over 8 m: 2.6 m to the right, some 170 pixels (or more, as the
+  // first frames may take longer).
+  EXPECT_GT(Second - First, 100) << First << " " << Second;
 }

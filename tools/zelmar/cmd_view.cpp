@@ -1,14 +1,21 @@
-// zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector]: opens a window
-// with a viewport that shows the model (the camera at its viewpoint or showing the
-// whole model) and the navigation its NavigationInfo asks for (examine, walk, fly,
-// 2D or none); the walk keys come from the user configuration. F8 shows the
-// inspector (--inspector: from the start), --touch adds the on-screen joysticks.
-// Escape quits. With --screenshot one frame is drawn, written to OUT.png, and the
-// program exits. --help lists keys and mouse.
+// zelmar view FILE [--wait SECONDS] [--screenshot OUT.png] [--print-camera] [--touch]
+//   [--inspector]: opens a window with a viewport that shows the model (the camera at
+// its viewpoint or showing the whole model) and the navigation its NavigationInfo asks
+// for (examine, walk, fly, 2D or none); the walk keys come from the user configuration.
+// The scene runs its events and animations, and collides with its triangles. F8 shows
+// the inspector (--inspector: from the start), --touch adds the on-screen joysticks.
+// Escape closes the inspector, or quits. --wait, --screenshot and --print-camera are
+// steps run in their order once the window is open (--wait keeps the window running
+// for that many seconds, --screenshot writes the current frame, --print-camera prints
+// the camera's world position and direction); after the last step the program exits.
+// --help lists keys and mouse.
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/files/user_config.h"
@@ -52,8 +59,13 @@ private:
   TZelmarWindow &FWindow;
 };
 
+const char *const ViewUsage =
+    "usage: zelmar view FILE [--wait SECONDS] [--screenshot OUT.png] [--print-camera] "
+    "[--touch] [--inspector]";
+
 const char *const ViewHelp =
-    "usage: zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector]\n"
+    "usage: zelmar view FILE [--wait SECONDS] [--screenshot OUT.png] [--print-camera] [--touch] "
+    "[--inspector]\n"
     "Shows a model in a window. The navigation follows the model's NavigationInfo type.\n"
     "Examine (the default):\n"
     "  left drag            rotate (Shift+left or middle drag: move, Ctrl+left or right drag: zoom)\n"
@@ -70,13 +82,26 @@ const char *const ViewHelp =
     "--touch: on-screen joysticks (drag a lever) drive the navigation.\n"
     "F8 (or --inspector): the inspector (hierarchy, properties, log, profiler); F9 in it picks what is\n"
     "  selected under the mouse (nothing, a UI control, a 3D object).\n"
-    "Escape quits. Walk keys are read from and saved to the user configuration (view/inputs/...).\n";
+    "Escape closes the inspector, or quits. Walk keys are read from and saved to the user configuration "
+    "(view/inputs/...).\n"
+    "Steps, run in their order once the window is open (the program exits after the last):\n"
+    "  --wait SECONDS       keep the window running (animations, navigation) for SECONDS\n"
+    "  --screenshot OUT.png write the current frame\n"
+    "  --print-camera       print the camera's world position and direction\n";
+
+/* One step of the command line, run once the window is open. */
+struct TViewStep {
+  enum TKind { skWait, skScreenshot, skPrintCamera } Kind;
+  double Seconds = 0;
+  std::string FileName;
+};
 
 } // namespace
 
 int RunView(const TArgs &Args)
 {
-  std::string FileName, Screenshot;
+  std::string FileName;
+  std::vector<TViewStep> Steps;
   bool Touch = false, ShowInspector = false;
   for (std::size_t I = 0; I < Args.size(); ++I) {
     if (Args[I] == "--help" || Args[I] == "-h") {
@@ -84,7 +109,17 @@ int RunView(const TArgs &Args)
       return 0;
     }
     if (Args[I] == "--screenshot" && I + 1 < Args.size())
-      Screenshot = Args[++I];
+      Steps.push_back({TViewStep::skScreenshot, 0, Args[++I]});
+    else if (Args[I] == "--wait") {
+      const std::string V = I + 1 < Args.size() ? Args[++I] : std::string();
+      char *End = nullptr;
+      const double Seconds = V.empty() ? -1 : std::strtod(V.c_str(), &End);
+      if (V.empty() || End != V.c_str() + V.size() || !std::isfinite(Seconds) || Seconds < 0 ||
+          Seconds > 3600)
+        return Fail("view: --wait needs seconds (0 to 3600), not \"" + V + "\"");
+      Steps.push_back({TViewStep::skWait, Seconds, ""});
+    } else if (Args[I] == "--print-camera")
+      Steps.push_back({TViewStep::skPrintCamera, 0, ""});
     else if (Args[I] == "--touch")
       Touch = true;
     else if (Args[I] == "--inspector")
@@ -92,10 +127,10 @@ int RunView(const TArgs &Args)
     else if (FileName.empty() && !Args[I].empty() && Args[I][0] != '-')
       FileName = Args[I];
     else
-      return Fail("usage: zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector]");
+      return Fail(ViewUsage);
   }
   if (FileName.empty())
-    return Fail("usage: zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector]");
+    return Fail(ViewUsage);
   const char *Display = std::getenv("DISPLAY");
   if (Display == nullptr || *Display == '\0')
     return Fail("view: no display (DISPLAY is not set); run under X or Xvfb, or use zelmar render");
@@ -110,6 +145,10 @@ int RunView(const TArgs &Args)
   // follows the viewpoints it binds.
   Viewport.SetAutoCamera(true);
   auto *Scene = new TZelmarScene(&Viewport);
+  // What runs in time (interpolators, sensors, scripts, movies, skinning) runs here as in
+  // "zelmar render --time"; walking and flying meet the triangles, not the scene's box.
+  Scene->SetProcessEvents(true);
+  Scene->SetPreciseCollisions(true);
   try {
     Scene->LoadUrl(FileName);
   } catch (const std::exception &E) {
@@ -139,15 +178,38 @@ int RunView(const TArgs &Args)
       for (int Frame = 0; Frame < 5; ++Frame)
         App.ProcessEvents(false, false);
     }
-    if (!Screenshot.empty()) {
-      std::unique_ptr<TRGBImage> Image =
-          Window.Container().SaveScreenRect(Rectangle(0, 0, Window.Width(), Window.Height()));
-      SaveImage(*Image, Screenshot);
-      std::printf("%s: %dx%d written\n", Screenshot.c_str(), Window.Width(), Window.Height());
-      Window.Close();
-    } else {
-      App.Run();
+    for (const TViewStep &Step : Steps) {
+      if (Window.Closed())
+        break;
+      switch (Step.Kind) {
+      case TViewStep::skWait: {
+        const auto End = std::chrono::steady_clock::now() + std::chrono::duration<double>(Step.Seconds);
+        while (!Window.Closed() && std::chrono::steady_clock::now() < End)
+          App.ProcessEvents(false, true);
+        break;
+      }
+      case TViewStep::skScreenshot: {
+        std::unique_ptr<TRGBImage> Image =
+            Window.Container().SaveScreenRect(Rectangle(0, 0, Window.Width(), Window.Height()));
+        SaveImage(*Image, Step.FileName);
+        std::printf("%s: %dx%d written\n", Step.FileName.c_str(), Window.Width(), Window.Height());
+        break;
+      }
+      case TViewStep::skPrintCamera: {
+        TVector3 Position, Direction, Up;
+        if (Viewport.Camera() != nullptr)
+          Viewport.Camera()->GetWorldView(Position, Direction, Up);
+        std::printf("camera: position %g %g %g direction %g %g %g\n", Position.X, Position.Y, Position.Z,
+                    Direction.X, Direction.Y, Direction.Z);
+        break;
+      }
+      }
+      std::fflush(stdout);
     }
+    if (Steps.empty())
+      App.Run();
+    else if (!Window.Closed())
+      Window.Close();
   } catch (const std::exception &E) {
     Result = Fail(std::string("view: ") + E.what());
   }
