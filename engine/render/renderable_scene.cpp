@@ -742,6 +742,7 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
                                               const TZelmarRenderOptions *Options)
 {
   const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
+  Scene.CameraChangedFromView(TViewVectors{Camera.Position, Camera.Direction, Camera.Up});
   TRenderer Renderer(Cache);
   Renderer.SetRenderOptions(Options);
   // Textures rendered from the scene (generated cube maps, rendered textures), first.

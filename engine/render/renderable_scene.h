@@ -271,10 +271,10 @@ struct TRenderImageStatistics {
   TRenderStatistics Render{};
 };
 
-/* Draws Scene (with SceneCamera of ViewpointIndex) into a new Width x Height image in the
-   current GL context, over the bound background node, else over the colour Background.
-   The image's row 0 is the bottom row. Options (null: the defaults) are given to the
-   renderer (texture filters, blending factors). */
+/* Draws Scene (with SceneCamera of ViewpointIndex) into a new Width x Height image in the current GL context,
+   over the bound background node, else over the colour Background. The scene first learns the camera (LOD
+   levels, billboards, proximity sensors), as a viewport's scene does on its update. The image's row 0 is the
+   bottom row. Options (null: the defaults) are given to the renderer (texture filters, blending factors). */
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
                                               Integer ViewpointIndex = -1,

@@ -161,3 +161,92 @@ ROUTE PI.value_changed TO T.set_translation
   // first frames may take longer).
   EXPECT_GT(Second - First, 100) << First << " " << Second;
 }
+
+namespace {
+
+/* The pixel at X, Y (row 0 at the bottom) of the RGB picture File; (0, 0, 0) when unreadable. */
+TVector3Byte PixelOf(const std::string &File, Integer X, Integer Y)
+{
+  const auto Image = LoadImage(File);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  if (Rgb == nullptr || X >= Integer(Rgb->Width()) || Y >= Integer(Rgb->Height()))
+    return TVector3Byte(0, 0, 0);
+  return Rgb->Pixels()[std::size_t(Y * Integer(Rgb->Width()) + X)];
+}
+
+/* The share of pixels that differ by more than 8 in a channel between two pictures of one size. */
+double DifferentShare(const std::string &FileA, const std::string &FileB)
+{
+  const auto A = LoadImage(FileA), B = LoadImage(FileB);
+  const auto *RgbA = dynamic_cast<const TRGBImage *>(A.get());
+  const auto *RgbB = dynamic_cast<const TRGBImage *>(B.get());
+  if (RgbA == nullptr || RgbB == nullptr || RgbA->Width() != RgbB->Width() ||
+      RgbA->Height() != RgbB->Height())
+    return 1;
+  const std::size_t N = std::size_t(RgbA->Width()) * RgbA->Height();
+  std::size_t Different = 0;
+  for (std::size_t I = 0; I < N; ++I) {
+    const TVector3Byte P = RgbA->Pixels()[I], Q = RgbB->Pixels()[I];
+    if (std::abs(P.X - Q.X) > 8 || std::abs(P.Y - Q.Y) > 8 || std::abs(P.Z - Q.Z) > 8)
+      ++Different;
+  }
+  return double(Different) / double(N);
+}
+
+} // namespace
+
+// What "zelmar render" writes is what the view shows: an LOD 12.6 units away with range 5
+// shows its second level in both, and a model without a viewpoint is framed alike.
+TEST(ViewTool, RenderAndViewShowTheSame)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("lod.x3dv"), R"(#X3D V3.2 utf8
+PROFILE Interchange
+Viewpoint { position 0 0 12.6 }
+LOD { range [5] level [
+  Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { size 3 3 3 } }
+  Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0 0 1 } } geometry Box { size 3 3 3 } }
+] }
+)");
+  const std::string Rendered = Dir.File("render.png"), Viewed = Dir.File("view.png");
+  TProcessResult R = RunProcess(ZelmarToolPath(), {"render", Dir.File("lod.x3dv"), Rendered});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  R = RunProcess(ZelmarToolPath(), {"view", Dir.File("lod.x3dv"), "--screenshot", Viewed});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  for (const std::string &File : {Rendered, Viewed}) {
+    const TVector3Byte Middle = PixelOf(File, 400, 300);
+    EXPECT_GT(Middle.Z, 200) << File << ": the far level (blue)";
+    EXPECT_LT(Middle.X, 50) << File << ": not the near level (red)";
+  }
+  EXPECT_LT(DifferentShare(Rendered, Viewed), 0.01);
+
+  const std::string Model = "/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf";
+  if (!std::filesystem::exists(Model))
+    GTEST_SKIP() << "package assimp-testmodels is not installed";
+  R = RunProcess(ZelmarToolPath(), {"render", Model, Rendered});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  R = RunProcess(ZelmarToolPath(), {"view", Model, "--screenshot", Viewed});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_LT(DifferentShare(Rendered, Viewed), 0.01) << "the same size and place";
+}
+
+TEST(RenderTool, ViewpointPastTheListIsAnError)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("two.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\nViewpoint { position 0 0 10 }\n"
+                                  "Viewpoint { position 0 0 20 }\nShape { geometry Box { } }\n");
+  const TProcessResult Past =
+      RunProcess(ZelmarToolPath(), {"render", Dir.File("two.x3dv"), Dir.File("out.png"), "--viewpoint", "5"});
+  EXPECT_EQ(Past.ExitStatus, 2);
+  EXPECT_NE(Past.Error.find("has 2 viewpoints"), std::string::npos) << Past.Error;
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("out.png")));
+  const TProcessResult Last =
+      RunProcess(ZelmarToolPath(), {"render", Dir.File("two.x3dv"), Dir.File("out.png"), "--viewpoint", "1"});
+  EXPECT_EQ(Last.ExitStatus, 0) << Last.Error;
+}

@@ -159,6 +159,12 @@ int RunRender(const TArgs &Args)
     } catch (const std::exception &E) {
       return FailLoading(Positional[0], E);
     }
+    const Integer ViewpointCount = Integer(Scene.ViewpointsArray().size());
+    if (Viewpoint >= ViewpointCount) {
+      std::fprintf(stderr, "zelmar: render: --viewpoint %d: \"%s\" has %d viewpoint%s (numbered from 0)\n",
+                   Viewpoint, Positional[0].c_str(), ViewpointCount, ViewpointCount == 1 ? "" : "s");
+      return 2;
+    }
     if (Time >= 0) {
       Scene.RestartTime(0);
       Scene.AdvanceTime(Time);

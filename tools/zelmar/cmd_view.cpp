@@ -22,6 +22,7 @@
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/transform/camera.h"
 #include "engine/ui/keys_mouse.h"
 #include "engine/ui/pointer_lock.h"
 #include "engine/ui/user_interface.h"
@@ -172,6 +173,31 @@ int RunView(const TArgs &Args)
   int Result = 0;
   try {
     Window.Open();
+    // A first frame and an update: the camera is placed when the first frame is drawn,
+    // and the world learns it on the next update (LOD levels, billboards, sensors), so
+    // that the first screenshot is what "zelmar render" draws.
+    Window.Container().EventUpdate();
+    Window.Container().EventBeforeRender();
+    Window.Container().EventRender();
+    {
+      // Without a viewpoint, the whole model as "zelmar render" frames it (its bounding
+      // sphere filling the smaller side of the window).
+      TProjectionType ProjectionType;
+      TVector3 Position, Direction, Up, GravityUp;
+      if (Scene->GetViewpoint(ProjectionType, Position, Direction, Up, GravityUp) == nullptr &&
+          !Scene->LocalBoundingBox().IsEmpty() && Viewport.Camera() != nullptr) {
+        const TRenderCamera C = SceneCamera(*Scene, Single(Window.Width()) / Single(Window.Height()));
+        const TMatrix4 &M = Scene->WorldTransform();
+        // A box reaching infinity gives no camera: the viewport's stays.
+        const auto Finite = [](const TVector3 &V) {
+          return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
+        };
+        if (Finite(C.Position) && Finite(C.Direction) && Finite(C.Up))
+          Viewport.Camera()->SetWorldView(M.MultPoint(C.Position), M.MultDirection(C.Direction),
+                                          M.MultDirection(C.Up), M.MultDirection(C.Up));
+      }
+    }
+    Window.Container().EventUpdate();
     if (ShowInspector) {
       Window.Container().ToggleInspector();
       // A few frames, so that its panels are filled.
