@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
@@ -196,7 +198,8 @@ double DifferentShare(const std::string &FileA, const std::string &FileB)
 } // namespace
 
 // What "zelmar render" writes is what the view shows: an LOD 12.6 units away with range 5
-// shows its second level in both, and a model without a viewpoint is framed alike.
+// shows its second level in both, a ScreenEffect applies in both, and a model without a
+// viewpoint is framed alike.
 TEST(ViewTool, RenderAndViewShowTheSame)
 {
   const char *D = std::getenv("DISPLAY");
@@ -220,6 +223,25 @@ LOD { range [5] level [
     const TVector3Byte Middle = PixelOf(File, 400, 300);
     EXPECT_GT(Middle.Z, 200) << File << ": the far level (blue)";
     EXPECT_LT(Middle.X, 50) << File << ": not the near level (red)";
+  }
+  EXPECT_LT(DifferentShare(Rendered, Viewed), 0.01);
+
+  // A ScreenEffect that greys the picture greys both.
+  WriteFile(Dir.File("grey.x3dv"), R"(#X3D V3.2 utf8
+PROFILE Interchange
+Viewpoint { position 0 0 8 }
+Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { size 3 3 3 } }
+ScreenEffect { shaders ComposedShader { language "GLSL" parts ShaderPart { type "FRAGMENT" url "data:text/plain,
+void main(void) { vec4 c = screenf_get_original_color(); float g = (c.r + c.g + c.b) / 3.0; gl_FragColor = vec4(g, g, g, c.a); }" } } }
+)");
+  R = RunProcess(ZelmarToolPath(), {"render", Dir.File("grey.x3dv"), Rendered});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  R = RunProcess(ZelmarToolPath(), {"view", Dir.File("grey.x3dv"), "--screenshot", Viewed});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  for (const std::string &File : {Rendered, Viewed}) {
+    const TVector3Byte Middle = PixelOf(File, 400, 300);
+    EXPECT_NEAR(Middle.X, 85, 3) << File << ": red greyed";
+    EXPECT_EQ(Middle.X, Middle.Z) << File;
   }
   EXPECT_LT(DifferentShare(Rendered, Viewed), 0.01);
 
@@ -249,4 +271,113 @@ TEST(RenderTool, ViewpointPastTheListIsAnError)
   const TProcessResult Last =
       RunProcess(ZelmarToolPath(), {"render", Dir.File("two.x3dv"), Dir.File("out.png"), "--viewpoint", "1"});
   EXPECT_EQ(Last.ExitStatus, 0) << Last.Error;
+}
+
+namespace {
+
+// A floor with a red box standing on it and a blue one behind, seen from above the front.
+const char *const ScreenSpaceModel = R"(#X3D V3.2 utf8
+PROFILE Interchange
+Viewpoint { position 0 3 8 orientation 1 0 0 -0.35 }
+DirectionalLight { direction -0.3 -1 -0.5 }
+Transform { translation 0 -0.5 0 children Shape { appearance Appearance { material Material { diffuseColor 0.8 0.8 0.8 } } geometry Box { size 20 1 20 } } }
+Transform { translation 0 1 0 children Shape { appearance Appearance { material Material { diffuseColor 0.9 0.2 0.2 } } geometry Box { size 2 2 2 } } }
+Transform { translation 2 1 -3 children Shape { appearance Appearance { material Material { diffuseColor 0.2 0.3 0.9 } } geometry Box { size 1 2 1 } } }
+)";
+
+/* The mean of R + G + B over the rectangle [X0, X1) x [Y0, Y1) (row 0 at the bottom), and
+   the mean of R - G there. */
+void MeanOf(const std::string &File, Integer X0, Integer Y0, Integer X1, Integer Y1, double &Brightness,
+            double &Redness)
+{
+  Brightness = Redness = -1000;
+  const auto Image = LoadImage(File);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  if (Rgb == nullptr)
+    return;
+  double B = 0, R = 0, N = 0;
+  for (Integer Y = Y0; Y < Y1; ++Y)
+    for (Integer X = X0; X < X1; ++X) {
+      const TVector3Byte P = Rgb->Pixels()[std::size_t(Y * Integer(Rgb->Width()) + X)];
+      B += P.X + P.Y + P.Z;
+      R += P.X - P.Y;
+      ++N;
+    }
+  Brightness = B / N;
+  Redness = R / N;
+}
+
+} // namespace
+
+// Ambient occlusion darkens the floor around the boxes, in the view and in render; the rest
+// of the picture keeps its colours (the boxes' fronts).
+TEST(ScreenSpaceEffects, AmbientOcclusionDarkensTheFloorNearTheBoxes)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("boxes.x3dv"), ScreenSpaceModel);
+  const std::string Model = Dir.File("boxes.x3dv");
+  for (const bool View : {true, false}) {
+    SCOPED_TRACE(View ? "view" : "render");
+    const std::string Plain = Dir.File("plain.png"), Occluded = Dir.File("ssao.png");
+    const auto Run = [&](const std::string &Out, bool Ssao) {
+      std::vector<std::string> Args = View ? std::vector<std::string>{"view", Model, "--screenshot", Out}
+                                           : std::vector<std::string>{"render", Model, Out};
+      if (Ssao)
+        Args.push_back("--ssao");
+      return RunProcess(ZelmarToolPath(), Args);
+    };
+    TProcessResult R = Run(Plain, false);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    R = Run(Occluded, true);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    // The floor just left of the red box (x 270..295, rows 300..400 from the bottom).
+    double PlainFloor, OccludedFloor, PlainFront, OccludedFront, Redness;
+    MeanOf(Plain, 270, 300, 295, 400, PlainFloor, Redness);
+    MeanOf(Occluded, 270, 300, 295, 400, OccludedFloor, Redness);
+    MeanOf(Plain, 350, 300, 450, 400, PlainFront, Redness);
+    MeanOf(Occluded, 350, 300, 450, 400, OccludedFront, Redness);
+    std::printf("%s: floor by the box %.1f, with occlusion %.1f; box front %.1f, %.1f\n",
+                View ? "view" : "render", PlainFloor, OccludedFloor, PlainFront, OccludedFront);
+    // Less so in render, whose depth planes lie closer around the model than the view's
+    // (the effect's depth planes are fixed, 1 and 1000).
+    EXPECT_LT(OccludedFloor, PlainFloor * (View ? 0.95 : 0.99)) << "darker by the box";
+    EXPECT_NEAR(OccludedFront, PlainFront, PlainFront * 0.05) << "the flat front of the box keeps its colour";
+  }
+}
+
+// Reflections put the red box's colour into the floor in front of it, in the view and in render.
+TEST(ScreenSpaceEffects, ReflectionsShowTheBoxOnTheFloor)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("boxes.x3dv"), ScreenSpaceModel);
+  const std::string Model = Dir.File("boxes.x3dv");
+  for (const bool View : {true, false}) {
+    SCOPED_TRACE(View ? "view" : "render");
+    const std::string Plain = Dir.File("plain.png"), Reflecting = Dir.File("ssr.png");
+    const auto Run = [&](const std::string &Out, bool Ssr) {
+      std::vector<std::string> Args = View ? std::vector<std::string>{"view", Model, "--screenshot", Out}
+                                           : std::vector<std::string>{"render", Model, Out};
+      if (Ssr)
+        Args.push_back("--ssr");
+      return RunProcess(ZelmarToolPath(), Args);
+    };
+    TProcessResult R = Run(Plain, false);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    R = Run(Reflecting, true);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    // The floor below the red box's front (x 340..460, rows 160..220 from the bottom).
+    double Brightness, PlainRed, ReflectedRed;
+    MeanOf(Plain, 340, 160, 460, 220, Brightness, PlainRed);
+    MeanOf(Reflecting, 340, 160, 460, 220, Brightness, ReflectedRed);
+    std::printf("%s: red - green on the floor in front %.1f, with reflections %.1f\n",
+                View ? "view" : "render", PlainRed, ReflectedRed);
+    EXPECT_LT(PlainRed, 10) << "a grey floor";
+    EXPECT_GT(ReflectedRed, PlainRed + 30) << "the red box seen in it";
+  }
 }

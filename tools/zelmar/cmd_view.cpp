@@ -8,7 +8,8 @@
 // steps run in their order once the window is open (--wait keeps the window running
 // for that many seconds, --screenshot writes the current frame, --print-camera prints
 // the camera's world position and direction); after the last step the program exits.
-// --help lists keys and mouse.
+// --ssao and --ssr turn on screen-space ambient occlusion and reflections. --help lists
+// keys and mouse.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -81,6 +82,7 @@ const char *const ViewHelp =
     "  left drag            walk and turn; right drag: step sideways, up and down\n"
     "2D: left drag moves, the wheel zooms.\n"
     "--touch: on-screen joysticks (drag a lever) drive the navigation.\n"
+    "--ssao, --ssr: screen-space ambient occlusion, screen-space reflections.\n"
     "F8 (or --inspector): the inspector (hierarchy, properties, log, profiler); F9 in it picks what is\n"
     "  selected under the mouse (nothing, a UI control, a 3D object).\n"
     "Escape closes the inspector, or quits. Walk keys are read from and saved to the user configuration "
@@ -103,7 +105,7 @@ int RunView(const TArgs &Args)
 {
   std::string FileName;
   std::vector<TViewStep> Steps;
-  bool Touch = false, ShowInspector = false;
+  bool Touch = false, ShowInspector = false, Ssao = false, Ssr = false;
   for (std::size_t I = 0; I < Args.size(); ++I) {
     if (Args[I] == "--help" || Args[I] == "-h") {
       std::fputs(ViewHelp, stdout);
@@ -125,6 +127,10 @@ int RunView(const TArgs &Args)
       Touch = true;
     else if (Args[I] == "--inspector")
       ShowInspector = true;
+    else if (Args[I] == "--ssao")
+      Ssao = true;
+    else if (Args[I] == "--ssr")
+      Ssr = true;
     else if (FileName.empty() && !Args[I].empty() && Args[I][0] != '-')
       FileName = Args[I];
     else
@@ -145,6 +151,8 @@ int RunView(const TArgs &Args)
   // The camera starts at the model's viewpoint (or a view of the whole model) and
   // follows the viewpoints it binds.
   Viewport.SetAutoCamera(true);
+  Viewport.SetScreenSpaceAmbientOcclusion(Ssao);
+  Viewport.SetScreenSpaceReflections(Ssr);
   auto *Scene = new TZelmarScene(&Viewport);
   // What runs in time (interpolators, sensors, scripts, movies, skinning) runs here as in
   // "zelmar render --time"; walking and flying meet the triangles, not the scene's box.
