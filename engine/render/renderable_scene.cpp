@@ -740,12 +740,12 @@ void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TSha
   Renderer.SetShadowMaps(Previous);
 }
 
-std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
-                                              Integer Height, const TVector3 &Background,
-                                              Integer ViewpointIndex, TRenderImageStatistics *Statistics,
-                                              const TZelmarRenderOptions *Options)
+TRenderCamera RenderSceneFrame(TZelmarScene &Scene, TRendererCache &Cache, Integer Width, Integer Height,
+                               const TVector3 &Background, Integer ViewpointIndex,
+                               TRenderImageStatistics *Statistics, const TZelmarRenderOptions *Options)
 {
   const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
+  Scene.CameraChangedFromView(TViewVectors{Camera.Position, Camera.Direction, Camera.Up});
   TRenderer Renderer(Cache);
   Renderer.SetRenderOptions(Options);
   // Textures rendered from the scene (generated cube maps, rendered textures), first.
@@ -772,8 +772,8 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
   // the scene with planes around its box, for depth steps as fine as the box allows.
   TRenderStatistics Counts{};
   Renderer.SetStatistics(&Counts);
-  RenderSceneWithShadows(Scene, Renderer, ShadowMaps, WithDepthRangeAround(Camera, Scene.LocalBoundingBox()),
-                         TMatrix4::Identity());
+  const TRenderCamera SceneView = WithDepthRangeAround(Camera, Scene.LocalBoundingBox());
+  RenderSceneWithShadows(Scene, Renderer, ShadowMaps, SceneView, TMatrix4::Identity());
   Renderer.SetStatistics(nullptr);
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
@@ -781,6 +781,15 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     Statistics->ShapesCulled = Scene.ShapesCulled();
     Statistics->Render = Counts;
   }
+  return SceneView;
+}
+
+std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
+                                              Integer Height, const TVector3 &Background,
+                                              Integer ViewpointIndex, TRenderImageStatistics *Statistics,
+                                              const TZelmarRenderOptions *Options)
+{
+  RenderSceneFrame(Scene, Cache, Width, Height, Background, ViewpointIndex, Statistics, Options);
   auto Image = std::make_unique<TRGBImage>(Cardinal(Width), Cardinal(Height));
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -460,6 +460,17 @@ void TZelmarInspector::SetContainer(TZelmarContainer *Value)
     FCheckboxUiBatching->SetChecked(Value->UserInterfaceBatching());
 }
 
+bool TZelmarInspector::PreviewPress(const TInputPressRelease &Event)
+{
+  if (Event.IsKey(keyEscape) && Container() != nullptr) {
+    // Freed after this event; hidden at once, so that the next key goes past it.
+    SetExists(false);
+    ApplicationProperties().FreeDelayed(this);
+    return true;
+  }
+  return TZelmarUserInterface::PreviewPress(Event);
+}
+
 bool TZelmarInspector::Press(const TInputPressRelease &Event)
 {
   if (TZelmarUserInterface::Press(Event))

@@ -102,6 +102,8 @@ public:
   /* Rebuilds the hierarchy panel's rows now. */
   void Refresh();
   void SetContainer(TZelmarContainer *Value) override;
+  /* Escape closes the inspector (before any of its panels sees the key). */
+  bool PreviewPress(const TInputPressRelease &Event) override;
   bool Press(const TInputPressRelease &Event) override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
   void Resize() override;

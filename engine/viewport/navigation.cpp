@@ -22,14 +22,22 @@ TQuaternion Q(const TVector3 &Axis, Single Angle)
   return QuatFromAxisAngle(Axis, Angle, false);
 }
 
+/* Equal, or both not a number: a camera whose view is not finite (a world box reaching
+   infinity) is not changed by an update without input. */
+bool SameSingle(Single A, Single B)
+{
+  return A == B || (std::isnan(A) && std::isnan(B));
+}
+
 bool SameQuaternion(const TQuaternion &A, const TQuaternion &B)
 {
-  return A.Vector.X == B.Vector.X && A.Vector.Y == B.Vector.Y && A.Vector.Z == B.Vector.Z && A.Real == B.Real;
+  return SameSingle(A.Vector.X, B.Vector.X) && SameSingle(A.Vector.Y, B.Vector.Y) &&
+         SameSingle(A.Vector.Z, B.Vector.Z) && SameSingle(A.Real, B.Real);
 }
 
 bool SameVector(const TVector3 &A, const TVector3 &B)
 {
-  return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
+  return SameSingle(A.X, B.X) && SameSingle(A.Y, B.Y) && SameSingle(A.Z, B.Z);
 }
 
 /* Each component equal within max(min(|a|, |b|) x 1e-4, 1e-4). */
@@ -392,7 +400,12 @@ TVector3 TZelmarExamineNavigation::CenterOfRotation()
   if (!FAutoCenterOfRotation)
     return FCenterOfRotation;
   const TBox3D Box = EffectiveNavigationBox();
-  return Box.IsEmpty() ? TVector3(0, 0, 0) : Box.Center();
+  if (Box.IsEmpty())
+    return TVector3(0, 0, 0);
+  // A box reaching infinity has no centre (inf - inf): the origin then.
+  const TVector3 Center = Box.Center();
+  return std::isfinite(Center.X) && std::isfinite(Center.Y) && std::isfinite(Center.Z) ? Center
+                                                                                       : TVector3(0, 0, 0);
 }
 
 TExamineVectors TZelmarExamineNavigation::ExamineVectors()

@@ -41,6 +41,7 @@
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/walk_navigation.h"
 #include "engine/viewport/screen_effects.h"
+#include "engine/viewport/screen_space_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
@@ -1725,6 +1726,10 @@ void TZelmarViewport::GLContextClose()
     Scene->GLContextClose();
   FSceneShadowMaps.clear();
   FShadowVolumeRenderer.reset();
+  FSSAOEffect.reset();
+  FSSREffect.reset();
+  FSSAOTried = false;
+  FSSRTried = false;
   if (FBackgroundRenderer != nullptr) {
     for (TZelmarScene *Scene : Scenes)
       if (Scene->RootNode() != nullptr)
@@ -1774,12 +1779,97 @@ TShadowMapRenderer &TZelmarViewport::SceneShadowMaps(TZelmarScene &Scene)
   return *Cache.Renderer;
 }
 
+void TZelmarViewport::SetScreenSpaceAmbientOcclusion(bool Value)
+{
+  if (FScreenSpaceAmbientOcclusion == Value)
+    return;
+  FScreenSpaceAmbientOcclusion = Value;
+  VisibleChange({chRender});
+}
+
+void TZelmarViewport::SetScreenSpaceReflections(bool Value)
+{
+  if (FScreenSpaceReflections == Value)
+    return;
+  FScreenSpaceReflections = Value;
+  VisibleChange({chRender});
+}
+
+void TZelmarViewport::SetScreenSpaceReflectionsSurfaceGlossiness(Single Value)
+{
+  if (FScreenSpaceReflectionsSurfaceGlossiness == Value)
+    return;
+  FScreenSpaceReflectionsSurfaceGlossiness = Value;
+  VisibleChange({chRender});
+}
+
+namespace {
+
+/* Effect linked, or nullptr (logged) when its shader does not link. */
+template <class TEffect> std::unique_ptr<TEffect> LinkedScreenSpaceEffect()
+{
+  auto Effect = std::make_unique<TEffect>();
+  try {
+    Effect->Link();
+  } catch (const EGLSLError &E) {
+    WriteLog("GLSL", "Error when initializing GLSL shader for " + Effect->Name + ": " + E.Message());
+    return nullptr;
+  }
+  return Effect;
+}
+
+} // namespace
+
+void TZelmarViewport::CreateScreenSpaceEffects()
+{
+  // Programs are linked only with a GL context that has shaders; without them the
+  // features stay on but nothing is made (nor tried).
+  const TGLFeatures *F = GLFeatures();
+  if (F == nullptr || !F->Shaders)
+    return;
+  if (FScreenSpaceAmbientOcclusion && !FSSAOTried) {
+    FSSAOTried = true;
+    FSSAOEffect = LinkedScreenSpaceEffect<TSSAOScreenEffect>();
+    if (FSSAOEffect == nullptr)
+      FScreenSpaceAmbientOcclusion = false;
+  }
+  if (FScreenSpaceReflections && !FSSRTried) {
+    FSSRTried = true;
+    FSSREffect = LinkedScreenSpaceEffect<TSSRScreenEffect>();
+    if (FSSREffect == nullptr)
+      FScreenSpaceReflections = false;
+  }
+}
+
+bool TZelmarViewport::ScreenSpaceAmbientOcclusionAvailable()
+{
+  CreateScreenSpaceEffects();
+  return FSSAOEffect != nullptr;
+}
+
+bool TZelmarViewport::ScreenSpaceReflectionsAvailable()
+{
+  CreateScreenSpaceEffects();
+  return FSSREffect != nullptr;
+}
+
 void TZelmarViewport::WorldEffectPasses(std::vector<TScreenEffectPass> &Passes)
 {
   // Programs are linked only with a GL context; without one no effect is ready.
   const TGLFeatures *F = GLFeatures();
   if (F == nullptr || !F->Shaders)
     return;
+  CreateScreenSpaceEffects();
+  if (FSSAOEffect != nullptr && FScreenSpaceAmbientOcclusion)
+    Passes.push_back({FSSAOEffect.get(), nullptr});
+  if (FSSREffect != nullptr && FScreenSpaceReflections) {
+    if (TZelmarCamera *Cam = EffectiveCamera()) {
+      FSSREffect->ViewProjectionMatrix = Cam->ProjectionMatrix() * Cam->ViewMatrix();
+      FSSREffect->CameraPosition = Cam->WorldTranslation();
+    }
+    FSSREffect->SurfaceGlossiness = FScreenSpaceReflectionsSurfaceGlossiness;
+    Passes.push_back({FSSREffect.get(), nullptr});
+  }
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes)
@@ -1807,6 +1897,10 @@ TScreenEffectPass TZelmarViewport::InternalExtraGetScreenEffects(Integer Index)
 
 bool TZelmarViewport::InternalExtraScreenEffectsNeedDepth()
 {
+  CreateScreenSpaceEffects();
+  if ((FSSAOEffect != nullptr && FScreenSpaceAmbientOcclusion) ||
+      (FSSREffect != nullptr && FScreenSpaceReflections))
+    return true;
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes)

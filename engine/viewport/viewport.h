@@ -58,6 +58,8 @@ class TAbstractPunctualLightNode;
 class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
+class TSSAOScreenEffect;
+class TSSRScreenEffect;
 class TShapesCollector;
 class TShapesRenderer;
 class TInternalZelmarEditorGizmo;
@@ -361,6 +363,21 @@ public:
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
+  /* Screen-space ambient occlusion and reflections (off by default): screen effects
+     before the world's ScreenEffect nodes, occlusion first. Each is made on first use
+     with a GL context that has shaders; one whose shader does not link is logged
+     (category "GLSL") and switched off. */
+  bool ScreenSpaceAmbientOcclusion() const { return FScreenSpaceAmbientOcclusion; }
+  void SetScreenSpaceAmbientOcclusion(bool Value);
+  bool ScreenSpaceReflections() const { return FScreenSpaceReflections; }
+  void SetScreenSpaceReflections(bool Value);
+  /* How much a reflection shows on the surfaces (0.5 by default). */
+  Single ScreenSpaceReflectionsSurfaceGlossiness() const { return FScreenSpaceReflectionsSurfaceGlossiness; }
+  void SetScreenSpaceReflectionsSurfaceGlossiness(Single Value);
+  /* Whether the effect exists (made now when enabled and not tried yet). */
+  bool ScreenSpaceAmbientOcclusionAvailable();
+  bool ScreenSpaceReflectionsAvailable();
+
 protected:
   /* The frame prepared by Render: clear, background and world, in the rectangle
      (scissored unless it covers the container or the effects capture it). */
@@ -505,8 +522,16 @@ private:
      on first use when none is being drawn. */
   void RenderGeneratedView(const TRenderCamera &Camera, TRenderTarget Target,
                            const TGeneratedViewSettings &Settings);
-  /* The ready effects of the world's scenes. */
+  /* The viewport's screen-space effects that exist, then the ready effects of the
+     world's scenes. */
   void WorldEffectPasses(std::vector<TScreenEffectPass> &Passes);
+  /* Makes each enabled screen-space effect not tried yet. */
+  void CreateScreenSpaceEffects();
+  bool FScreenSpaceAmbientOcclusion = false, FScreenSpaceReflections = false;
+  Single FScreenSpaceReflectionsSurfaceGlossiness = 0.5f;
+  std::unique_ptr<TSSAOScreenEffect> FSSAOEffect;
+  std::unique_ptr<TSSRScreenEffect> FSSREffect;
+  bool FSSAOTried = false, FSSRTried = false;
   TRenderStatistics FStatistics{};
   /* The ScreenEffect nodes of each scene drawn, kept while its graph is the same. */
   struct TSceneScreenEffects {

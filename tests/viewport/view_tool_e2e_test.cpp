@@ -3,9 +3,12 @@
 // panels); a missing file and a missing display end in a clear error.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
@@ -110,4 +113,271 @@ TEST(ViewTool, ModelOfNonFiniteSizeGivesAScreenshot)
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", Model, "--screenshot", Out});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_TRUE(std::filesystem::exists(Out));
+}
+
+// The view runs the scene's time: a box that a looping TimeSensor moves stands elsewhere
+// 1.3 s later (in one run of the window; the time starts at 0 on load).
+TEST(ViewTool, AnimationsPlay)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("moving.x3dv"), R"(#X3D V3.2 utf8
+PROFILE Interchange
+NavigationInfo { timeOriginAtLoad TRUE }
+Viewpoint { position 0 0 10 }
+DEF T Transform { children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } }
+  geometry Box { size 2 2 2 } } }
+DEF TS TimeSensor { cycleInterval 4 loop TRUE }
+DEF PI PositionInterpolator { key [0 1] keyValue [-4 0 0, 4 0 0] }
+ROUTE TS.fraction_changed TO PI.set_fraction
+ROUTE PI.value_changed TO T.set_translation
+)");
+  const std::string A = Dir.File("a.png"), B = Dir.File("b.png");
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"view", Dir.File("moving.x3dv"), "--wait", "0.2", "--screenshot", A,
+                                    "--wait", "1.3", "--screenshot", B});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  // The red box's middle column, on each picture.
+  const auto RedMiddle = [](const std::string &File) {
+    const auto Image = LoadImage(File);
+    const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+    if (Rgb == nullptr)
+      return -1.0;
+    const Integer W = Integer(Rgb->Width()), Y = Integer(Rgb->Height()) / 2;
+    double Sum = 0, Count = 0;
+    for (Integer X = 0; X < W; ++X) {
+      const TVector3Byte P = Rgb->Pixels()[std::size_t(Y * W + X)];
+      if (P.X > 200 && P.Y < 60 && P.Z < 60) {
+        Sum += X;
+        ++Count;
+      }
+    }
+    return Count > 0 ? Sum / Count : -1.0;
+  };
+  const double First = RedMiddle(A), Second = RedMiddle(B);
+  ASSERT_GE(First, 0) << "the box is on the first picture";
+  ASSERT_GE(Second, 0) << "the box is on the second picture";
+  // 1.3 s of a 4 s cycle over 8 m: 2.6 m to the right, some 170 pixels (or more, as the
+  // first frames may take longer).
+  EXPECT_GT(Second - First, 100) << First << " " << Second;
+}
+
+namespace {
+
+/* The pixel at X, Y (row 0 at the bottom) of the RGB picture File; (0, 0, 0) when unreadable. */
+TVector3Byte PixelOf(const std::string &File, Integer X, Integer Y)
+{
+  const auto Image = LoadImage(File);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  if (Rgb == nullptr || X >= Integer(Rgb->Width()) || Y >= Integer(Rgb->Height()))
+    return TVector3Byte(0, 0, 0);
+  return Rgb->Pixels()[std::size_t(Y * Integer(Rgb->Width()) + X)];
+}
+
+/* The share of pixels that differ by more than 8 in a channel between two pictures of one size. */
+double DifferentShare(const std::string &FileA, const std::string &FileB)
+{
+  const auto A = LoadImage(FileA), B = LoadImage(FileB);
+  const auto *RgbA = dynamic_cast<const TRGBImage *>(A.get());
+  const auto *RgbB = dynamic_cast<const TRGBImage *>(B.get());
+  if (RgbA == nullptr || RgbB == nullptr || RgbA->Width() != RgbB->Width() ||
+      RgbA->Height() != RgbB->Height())
+    return 1;
+  const std::size_t N = std::size_t(RgbA->Width()) * RgbA->Height();
+  std::size_t Different = 0;
+  for (std::size_t I = 0; I < N; ++I) {
+    const TVector3Byte P = RgbA->Pixels()[I], Q = RgbB->Pixels()[I];
+    if (std::abs(P.X - Q.X) > 8 || std::abs(P.Y - Q.Y) > 8 || std::abs(P.Z - Q.Z) > 8)
+      ++Different;
+  }
+  return double(Different) / double(N);
+}
+
+} // namespace
+
+// What "zelmar render" writes is what the view shows: an LOD 12.6 units away with range 5
+// shows its second level in both, a ScreenEffect applies in both, and a model without a
+// viewpoint is framed alike.
+TEST(ViewTool, RenderAndViewShowTheSame)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("lod.x3dv"), R"(#X3D V3.2 utf8
+PROFILE Interchange
+Viewpoint { position 0 0 12.6 }
+LOD { range [5] level [
+  Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { size 3 3 3 } }
+  Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0 0 1 } } geometry Box { size 3 3 3 } }
+] }
+)");
+  const std::string Rendered = Dir.File("render.png"), Viewed = Dir.File("view.png");
+  TProcessResult R = RunProcess(ZelmarToolPath(), {"render", Dir.File("lod.x3dv"), Rendered});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  R = RunProcess(ZelmarToolPath(), {"view", Dir.File("lod.x3dv"), "--screenshot", Viewed});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  for (const std::string &File : {Rendered, Viewed}) {
+    const TVector3Byte Middle = PixelOf(File, 400, 300);
+    EXPECT_GT(Middle.Z, 200) << File << ": the far level (blue)";
+    EXPECT_LT(Middle.X, 50) << File << ": not the near level (red)";
+  }
+  EXPECT_LT(DifferentShare(Rendered, Viewed), 0.01);
+
+  // A ScreenEffect that greys the picture greys both.
+  WriteFile(Dir.File("grey.x3dv"), R"(#X3D V3.2 utf8
+PROFILE Interchange
+Viewpoint { position 0 0 8 }
+Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { size 3 3 3 } }
+ScreenEffect { shaders ComposedShader { language "GLSL" parts ShaderPart { type "FRAGMENT" url "data:text/plain,
+void main(void) { vec4 c = screenf_get_original_color(); float g = (c.r + c.g + c.b) / 3.0; gl_FragColor = vec4(g, g, g, c.a); }" } } }
+)");
+  R = RunProcess(ZelmarToolPath(), {"render", Dir.File("grey.x3dv"), Rendered});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  R = RunProcess(ZelmarToolPath(), {"view", Dir.File("grey.x3dv"), "--screenshot", Viewed});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  for (const std::string &File : {Rendered, Viewed}) {
+    const TVector3Byte Middle = PixelOf(File, 400, 300);
+    EXPECT_NEAR(Middle.X, 85, 3) << File << ": red greyed";
+    EXPECT_EQ(Middle.X, Middle.Z) << File;
+  }
+  EXPECT_LT(DifferentShare(Rendered, Viewed), 0.01);
+
+  const std::string Model = "/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf";
+  if (!std::filesystem::exists(Model))
+    GTEST_SKIP() << "package assimp-testmodels is not installed";
+  R = RunProcess(ZelmarToolPath(), {"render", Model, Rendered});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  R = RunProcess(ZelmarToolPath(), {"view", Model, "--screenshot", Viewed});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_LT(DifferentShare(Rendered, Viewed), 0.01) << "the same size and place";
+}
+
+TEST(RenderTool, ViewpointPastTheListIsAnError)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("two.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\nViewpoint { position 0 0 10 }\n"
+                                  "Viewpoint { position 0 0 20 }\nShape { geometry Box { } }\n");
+  const TProcessResult Past =
+      RunProcess(ZelmarToolPath(), {"render", Dir.File("two.x3dv"), Dir.File("out.png"), "--viewpoint", "5"});
+  EXPECT_EQ(Past.ExitStatus, 2);
+  EXPECT_NE(Past.Error.find("has 2 viewpoints"), std::string::npos) << Past.Error;
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("out.png")));
+  const TProcessResult Last =
+      RunProcess(ZelmarToolPath(), {"render", Dir.File("two.x3dv"), Dir.File("out.png"), "--viewpoint", "1"});
+  EXPECT_EQ(Last.ExitStatus, 0) << Last.Error;
+}
+
+namespace {
+
+// A floor with a red box standing on it and a blue one behind, seen from above the front.
+const char *const ScreenSpaceModel = R"(#X3D V3.2 utf8
+PROFILE Interchange
+Viewpoint { position 0 3 8 orientation 1 0 0 -0.35 }
+DirectionalLight { direction -0.3 -1 -0.5 }
+Transform { translation 0 -0.5 0 children Shape { appearance Appearance { material Material { diffuseColor 0.8 0.8 0.8 } } geometry Box { size 20 1 20 } } }
+Transform { translation 0 1 0 children Shape { appearance Appearance { material Material { diffuseColor 0.9 0.2 0.2 } } geometry Box { size 2 2 2 } } }
+Transform { translation 2 1 -3 children Shape { appearance Appearance { material Material { diffuseColor 0.2 0.3 0.9 } } geometry Box { size 1 2 1 } } }
+)";
+
+/* The mean of R + G + B over the rectangle [X0, X1) x [Y0, Y1) (row 0 at the bottom), and
+   the mean of R - G there. */
+void MeanOf(const std::string &File, Integer X0, Integer Y0, Integer X1, Integer Y1, double &Brightness,
+            double &Redness)
+{
+  Brightness = Redness = -1000;
+  const auto Image = LoadImage(File);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  if (Rgb == nullptr)
+    return;
+  double B = 0, R = 0, N = 0;
+  for (Integer Y = Y0; Y < Y1; ++Y)
+    for (Integer X = X0; X < X1; ++X) {
+      const TVector3Byte P = Rgb->Pixels()[std::size_t(Y * Integer(Rgb->Width()) + X)];
+      B += P.X + P.Y + P.Z;
+      R += P.X - P.Y;
+      ++N;
+    }
+  Brightness = B / N;
+  Redness = R / N;
+}
+
+} // namespace
+
+// Ambient occlusion darkens the floor around the boxes, in the view and in render; the rest
+// of the picture keeps its colours (the boxes' fronts).
+TEST(ScreenSpaceEffects, AmbientOcclusionDarkensTheFloorNearTheBoxes)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("boxes.x3dv"), ScreenSpaceModel);
+  const std::string Model = Dir.File("boxes.x3dv");
+  for (const bool View : {true, false}) {
+    SCOPED_TRACE(View ? "view" : "render");
+    const std::string Plain = Dir.File("plain.png"), Occluded = Dir.File("ssao.png");
+    const auto Run = [&](const std::string &Out, bool Ssao) {
+      std::vector<std::string> Args = View ? std::vector<std::string>{"view", Model, "--screenshot", Out}
+                                           : std::vector<std::string>{"render", Model, Out};
+      if (Ssao)
+        Args.push_back("--ssao");
+      return RunProcess(ZelmarToolPath(), Args);
+    };
+    TProcessResult R = Run(Plain, false);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    R = Run(Occluded, true);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    // The floor just left of the red box (x 270..295, rows 300..400 from the bottom).
+    double PlainFloor, OccludedFloor, PlainFront, OccludedFront, Redness;
+    MeanOf(Plain, 270, 300, 295, 400, PlainFloor, Redness);
+    MeanOf(Occluded, 270, 300, 295, 400, OccludedFloor, Redness);
+    MeanOf(Plain, 350, 300, 450, 400, PlainFront, Redness);
+    MeanOf(Occluded, 350, 300, 450, 400, OccludedFront, Redness);
+    std::printf("%s: floor by the box %.1f, with occlusion %.1f; box front %.1f, %.1f\n",
+                View ? "view" : "render", PlainFloor, OccludedFloor, PlainFront, OccludedFront);
+    // Less so in render, whose depth planes lie closer around the model than the view's
+    // (the effect's depth planes are fixed, 1 and 1000).
+    EXPECT_LT(OccludedFloor, PlainFloor * (View ? 0.95 : 0.99)) << "darker by the box";
+    EXPECT_NEAR(OccludedFront, PlainFront, PlainFront * 0.05) << "the flat front of the box keeps its colour";
+  }
+}
+
+// Reflections put the red box's colour into the floor in front of it, in the view and in render.
+TEST(ScreenSpaceEffects, ReflectionsShowTheBoxOnTheFloor)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("boxes.x3dv"), ScreenSpaceModel);
+  const std::string Model = Dir.File("boxes.x3dv");
+  for (const bool View : {true, false}) {
+    SCOPED_TRACE(View ? "view" : "render");
+    const std::string Plain = Dir.File("plain.png"), Reflecting = Dir.File("ssr.png");
+    const auto Run = [&](const std::string &Out, bool Ssr) {
+      std::vector<std::string> Args = View ? std::vector<std::string>{"view", Model, "--screenshot", Out}
+                                           : std::vector<std::string>{"render", Model, Out};
+      if (Ssr)
+        Args.push_back("--ssr");
+      return RunProcess(ZelmarToolPath(), Args);
+    };
+    TProcessResult R = Run(Plain, false);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    R = Run(Reflecting, true);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    // The floor below the red box's front (x 340..460, rows 160..220 from the bottom).
+    double Brightness, PlainRed, ReflectedRed;
+    MeanOf(Plain, 340, 160, 460, 220, Brightness, PlainRed);
+    MeanOf(Reflecting, 340, 160, 460, 220, Brightness, ReflectedRed);
+    std::printf("%s: red - green on the floor in front %.1f, with reflections %.1f\n",
+                View ? "view" : "render", PlainRed, ReflectedRed);
+    EXPECT_LT(PlainRed, 10) << "a grey floor";
+    EXPECT_GT(ReflectedRed, PlainRed + 30) << "the red box seen in it";
+  }
 }

@@ -1,5 +1,6 @@
 // zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]
-//   [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--sensor-events]:
+//   [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--ssao] [--ssr]
+//   [--ssr-glossiness G] [--sensor-events]:
 // loads a model of any registered format into a scene, draws it offscreen under the
 // current display (camera at its first viewpoint, or viewpoint N counted from 0, or
 // showing the whole model; its lights, background and fog) and writes the picture.
@@ -11,23 +12,34 @@
 // minification also nearest-mipmap-nearest, nearest-mipmap-linear, linear-mipmap-nearest,
 // linear-mipmap-linear. --shadow-sampling picks the shadow-map lookup: simple, pcf4,
 // pcf4-bilinear, pcf16 (the default, soft edges) or variance; --no-shadow-maps turns the
-// scene's shadow maps off. --sensor-events runs the scene's events (from time 0 when --time
-// is not given) and prints what the drawing sends to the VisibilitySensors that see, or
-// no longer see, the camera's view: "TIME NODE.EVENT VALUE" (isActive, enterTime, exitTime).
+// scene's shadow maps off. The scene's ScreenEffect nodes post-process the picture, as in
+// "zelmar view"; --ssao and --ssr add screen-space ambient occlusion and reflections
+// before them (--ssr-glossiness G, 0 to 1, how much the reflections show; 0.5).
+// --sensor-events runs the scene's events (from time 0 when --time is not given) and
+// prints what the drawing sends to the VisibilitySensors that see, or no longer see, the
+// camera's view: "TIME NODE.EVENT VALUE" (isActive, enterTime, exitTime).
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
+#include "engine/gl/glsl_program.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/render_options.h"
 #include "engine/images/image_formats.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/viewport/screen_effects.h"
+#include "engine/viewport/screen_space_effects.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "tools/zelmar/commands.h"
@@ -122,11 +134,13 @@ int RunRender(const TArgs &Args)
 {
   const char *Usage =
       "usage: zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats] "
-      "[--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--sensor-events]";
+      "[--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--ssao] [--ssr] "
+      "[--ssr-glossiness G] [--sensor-events]";
   std::vector<std::string> Positional;
   Integer Width = 800, Height = 600, Viewpoint = -1;
   double Time = -1;
-  bool Stats = false, ShadowMaps = true, SensorEvents = false;
+  bool Stats = false, ShadowMaps = true, Ssao = false, Ssr = false, SensorEvents = false;
+  Single SsrGlossiness = 0.5f;
   TZelmarRenderOptions Options(nullptr);
   for (std::size_t i = 0; i < Args.size(); ++i) {
     const std::string &A = Args[i];
@@ -176,7 +190,19 @@ int RunRender(const TArgs &Args)
       Options.SetShadowSampling(TShadowSampling(Sampling));
     } else if (A == "--no-shadow-maps")
       ShadowMaps = false;
-    else if (A == "--sensor-events")
+    else if (A == "--ssao")
+      Ssao = true;
+    else if (A == "--ssr")
+      Ssr = true;
+    else if (A == "--ssr-glossiness") {
+      const std::string V = HasValue ? Args[++i] : std::string();
+      char *End = nullptr;
+      const double G = V.empty() ? -1 : std::strtod(V.c_str(), &End);
+      if (V.empty() || End != V.c_str() + V.size() || !(G >= 0 && G <= 1))
+        return Fail("render: --ssr-glossiness needs a number from 0 to 1, not \"" + V + "\"");
+      SsrGlossiness = Single(G);
+      Ssr = true;
+    } else if (A == "--sensor-events")
       SensorEvents = true;
     else if (A.size() > 1 && A[0] == '-' && A[1] == '-')
       return Fail("render: unknown option \"" + A + "\"; " + Usage);
@@ -213,6 +239,12 @@ int RunRender(const TArgs &Args)
     } catch (const std::exception &E) {
       return FailLoading(Positional[0], E);
     }
+    const Integer ViewpointCount = Integer(Scene.ViewpointsArray().size());
+    if (Viewpoint >= ViewpointCount) {
+      std::fprintf(stderr, "zelmar: render: --viewpoint %d: \"%s\" has %d viewpoint%s (numbered from 0)\n",
+                   Viewpoint, Positional[0].c_str(), ViewpointCount, ViewpointCount == 1 ? "" : "s");
+      return 2;
+    }
     if (Time >= 0) {
       Scene.RestartTime(0);
       Scene.AdvanceTime(Time);
@@ -222,8 +254,57 @@ int RunRender(const TArgs &Args)
     if (SensorEvents)
       Events.Watch(Scene);
     const auto RenderStart = Now();
-    Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f), Viewpoint,
-                               &Statistics, &Options);
+    // Screen effects as a viewport applies them: its screen-space effects, then the
+    // scene's ScreenEffect nodes, on the frame captured into a texture.
+    TScreenEffectsRenderer Effects;
+    Effects.SetCache(&Cache);
+    std::vector<TScreenEffectPass> Passes;
+    bool NeedDepth = false;
+    std::unique_ptr<TSSAOScreenEffect> SsaoEffect;
+    std::unique_ptr<TSSRScreenEffect> SsrEffect;
+    const auto Linked = [&NeedDepth, &Passes](auto Effect) {
+      try {
+        Effect->Link();
+      } catch (const EGLSLError &E) {
+        std::fprintf(stderr, "zelmar: render: warning: %s does not link: %s\n", Effect->Name.c_str(),
+                     E.what());
+        return decltype(Effect)();
+      }
+      NeedDepth = true;
+      Passes.push_back({Effect.get(), nullptr});
+      return Effect;
+    };
+    const TGLFeatures *Features = GLFeatures();
+    const bool Shaders = Features != nullptr && Features->Shaders;
+    if (Shaders && Ssao)
+      SsaoEffect = Linked(std::make_unique<TSSAOScreenEffect>());
+    if (Shaders && Ssr)
+      SsrEffect = Linked(std::make_unique<TSSRScreenEffect>());
+    if (Shaders) {
+      std::vector<TScreenEffectNode *> Nodes;
+      CollectScreenEffectNodes(Scene.RootNode(), Nodes);
+      for (TScreenEffectNode *Node : Nodes)
+        if (TGLSLScreenEffect *Program = Effects.NodeProgram(*Node)) {
+          Passes.push_back({Program, Node});
+          NeedDepth = NeedDepth || Node->NeedsDepth();
+        }
+    }
+    const TRectangle Rect = Rectangle(0, 0, Width, Height);
+    const bool Capturing = !Passes.empty() && Effects.BeginCapture(Rect, NeedDepth);
+    const TRenderCamera Drawn = RenderSceneFrame(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f),
+                                                 Viewpoint, &Statistics, &Options);
+    if (SsrEffect != nullptr) {
+      SsrEffect->ViewProjectionMatrix = Drawn.ProjectionMatrix * Drawn.Matrix;
+      SsrEffect->CameraPosition = Drawn.Position;
+      SsrEffect->SurfaceGlossiness = SsrGlossiness;
+    }
+    if (Capturing)
+      Effects.EndCapture(Rect, Passes);
+    Image = std::make_unique<TRGBImage>(Cardinal(Width), Cardinal(Height));
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image->RawPixels());
+    Effects.GLContextClose();
     RenderMs = Ms(Now() - RenderStart);
     Events.Unwatch();
     for (const std::string &Line : Events.Lines)

@@ -1,15 +1,23 @@
-// zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector]: opens a window
-// with a viewport that shows the model (the camera at its viewpoint or showing the
-// whole model) and the navigation its NavigationInfo asks for (examine, walk, fly,
-// 2D or none); the walk keys come from the user configuration. F8 shows the
-// inspector (--inspector: from the start), --touch adds the on-screen joysticks.
-// Escape quits. With --screenshot one frame is drawn, written to OUT.png, and the
-// program exits. --help lists keys and mouse.
+// zelmar view FILE [--wait SECONDS] [--screenshot OUT.png] [--print-camera] [--touch]
+//   [--inspector]: opens a window with a viewport that shows the model (the camera at
+// its viewpoint or showing the whole model) and the navigation its NavigationInfo asks
+// for (examine, walk, fly, 2D or none); the walk keys come from the user configuration.
+// The scene runs its events and animations, and collides with its triangles. F8 shows
+// the inspector (--inspector: from the start), --touch adds the on-screen joysticks.
+// Escape closes the inspector, or quits. --wait, --screenshot and --print-camera are
+// steps run in their order once the window is open (--wait keeps the window running
+// for that many seconds, --screenshot writes the current frame, --print-camera prints
+// the camera's world position and direction); after the last step the program exits.
+// --ssao and --ssr turn on screen-space ambient occlusion and reflections; --quiet keeps
+// the model's warnings off standard error. --help lists keys and mouse.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/files/user_config.h"
@@ -17,6 +25,7 @@
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/scene/bindable_stack.h"
+#include "engine/transform/camera.h"
 #include "engine/ui/keys_mouse.h"
 #include "engine/ui/pointer_lock.h"
 #include "engine/ui/user_interface.h"
@@ -89,8 +98,13 @@ private:
   TZelmarScene *FScene = nullptr;
 };
 
+const char *const ViewUsage =
+    "usage: zelmar view FILE [--wait SECONDS] [--screenshot OUT.png] [--print-camera] "
+    "[--touch] [--inspector] [--ssao] [--ssr] [--quiet]";
+
 const char *const ViewHelp =
-    "Usage: zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector] [--quiet]\n"
+    "Usage: zelmar view FILE [--wait SECONDS] [--screenshot OUT.png] [--print-camera] [--touch]\n"
+    "       [--inspector] [--ssao] [--ssr] [--quiet]\n"
     "Shows a model in a window (needs a display). Warnings about the model go to standard\n"
     "error (--quiet: none). The navigation follows the model's NavigationInfo type.\n"
     "Viewpoints:\n"
@@ -110,34 +124,62 @@ const char *const ViewHelp =
     "  left drag            walk and turn; right drag: step sideways, up and down\n"
     "2D: left drag moves, the wheel zooms.\n"
     "--touch: on-screen joysticks (drag a lever) drive the navigation.\n"
+    "--ssao, --ssr: screen-space ambient occlusion, screen-space reflections.\n"
     "F8 (or --inspector): the inspector (hierarchy, properties, log, profiler); F9 in it picks what is\n"
     "  selected under the mouse (nothing, a UI control, a 3D object).\n"
-    "Escape quits. Walk keys are read from and saved to the user configuration (view/inputs/...).\n";
+    "Escape closes the inspector, or quits. Walk keys are read from and saved to the user configuration "
+    "(view/inputs/...).\n"
+    "Steps, run in their order once the window is open (the program exits after the last):\n"
+    "  --wait SECONDS       keep the window running (animations, navigation) for SECONDS\n"
+    "  --screenshot OUT.png write the current frame\n"
+    "  --print-camera       print the camera's world position and direction\n";
+
+/* One step of the command line, run once the window is open. */
+struct TViewStep {
+  enum TKind { skWait, skScreenshot, skPrintCamera } Kind;
+  double Seconds = 0;
+  std::string FileName;
+};
 
 } // namespace
 
 int RunView(const TArgs &Args)
 {
-  std::string FileName, Screenshot;
-  bool Touch = false, ShowInspector = false;
+  std::string FileName;
+  std::vector<TViewStep> Steps;
+  bool Touch = false, ShowInspector = false, Ssao = false, Ssr = false;
   for (std::size_t I = 0; I < Args.size(); ++I) {
     if (Args[I] == "--help" || Args[I] == "-h") {
       std::fputs(ViewHelp, stdout);
       return 0;
     }
     if (Args[I] == "--screenshot" && I + 1 < Args.size())
-      Screenshot = Args[++I];
+      Steps.push_back({TViewStep::skScreenshot, 0, Args[++I]});
+    else if (Args[I] == "--wait") {
+      const std::string V = I + 1 < Args.size() ? Args[++I] : std::string();
+      char *End = nullptr;
+      const double Seconds = V.empty() ? -1 : std::strtod(V.c_str(), &End);
+      if (V.empty() || End != V.c_str() + V.size() || !std::isfinite(Seconds) || Seconds < 0 ||
+          Seconds > 3600)
+        return Fail("view: --wait needs seconds (0 to 3600), not \"" + V + "\"");
+      Steps.push_back({TViewStep::skWait, Seconds, ""});
+    } else if (Args[I] == "--print-camera")
+      Steps.push_back({TViewStep::skPrintCamera, 0, ""});
     else if (Args[I] == "--touch")
       Touch = true;
     else if (Args[I] == "--inspector")
       ShowInspector = true;
+    else if (Args[I] == "--ssao")
+      Ssao = true;
+    else if (Args[I] == "--ssr")
+      Ssr = true;
     else if (FileName.empty() && !Args[I].empty() && Args[I][0] != '-')
       FileName = Args[I];
     else
-      return Fail("usage: zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector]");
+      return Fail(ViewUsage);
   }
   if (FileName.empty())
-    return Fail("usage: zelmar view FILE [--screenshot OUT.png] [--touch] [--inspector]");
+    return Fail(ViewUsage);
   const char *Display = std::getenv("DISPLAY");
   if (Display == nullptr || *Display == '\0')
     return Fail("view: no display (DISPLAY is not set); run under X or Xvfb, or use zelmar render");
@@ -152,7 +194,13 @@ int RunView(const TArgs &Args)
   // follows the viewpoints it binds.
   Viewport.SetAutoCamera(true);
   ShowModelWarnings();
+  Viewport.SetScreenSpaceAmbientOcclusion(Ssao);
+  Viewport.SetScreenSpaceReflections(Ssr);
   auto *Scene = new TZelmarScene(&Viewport);
+  // What runs in time (interpolators, sensors, scripts, movies, skinning) runs here as in
+  // "zelmar render --time"; walking and flying meet the triangles, not the scene's box.
+  Scene->SetProcessEvents(true);
+  Scene->SetPreciseCollisions(true);
   try {
     Scene->LoadUrl(FileName);
   } catch (const std::exception &E) {
@@ -177,21 +225,69 @@ int RunView(const TArgs &Args)
   int Result = 0;
   try {
     Window.Open();
+    // A first frame and an update: the camera is placed when the first frame is drawn,
+    // and the world learns it on the next update (LOD levels, billboards, sensors), so
+    // that the first screenshot is what "zelmar render" draws.
+    Window.Container().EventUpdate();
+    Window.Container().EventBeforeRender();
+    Window.Container().EventRender();
+    {
+      // Without a viewpoint, the whole model as "zelmar render" frames it (its bounding
+      // sphere filling the smaller side of the window).
+      TProjectionType ProjectionType;
+      TVector3 Position, Direction, Up, GravityUp;
+      if (Scene->GetViewpoint(ProjectionType, Position, Direction, Up, GravityUp) == nullptr &&
+          !Scene->LocalBoundingBox().IsEmpty() && Viewport.Camera() != nullptr) {
+        const TRenderCamera C = SceneCamera(*Scene, Single(Window.Width()) / Single(Window.Height()));
+        const TMatrix4 &M = Scene->WorldTransform();
+        // A box reaching infinity gives no camera: the viewport's stays.
+        const auto Finite = [](const TVector3 &V) {
+          return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
+        };
+        if (Finite(C.Position) && Finite(C.Direction) && Finite(C.Up))
+          Viewport.Camera()->SetWorldView(M.MultPoint(C.Position), M.MultDirection(C.Direction),
+                                          M.MultDirection(C.Up), M.MultDirection(C.Up));
+      }
+    }
+    Window.Container().EventUpdate();
     if (ShowInspector) {
       Window.Container().ToggleInspector();
       // A few frames, so that its panels are filled.
       for (int Frame = 0; Frame < 5; ++Frame)
         App.ProcessEvents(false, false);
     }
-    if (!Screenshot.empty()) {
-      std::unique_ptr<TRGBImage> Image =
-          Window.Container().SaveScreenRect(Rectangle(0, 0, Window.Width(), Window.Height()));
-      SaveImage(*Image, Screenshot);
-      std::printf("%s: %dx%d written\n", Screenshot.c_str(), Window.Width(), Window.Height());
-      Window.Close();
-    } else {
-      App.Run();
+    for (const TViewStep &Step : Steps) {
+      if (Window.Closed())
+        break;
+      switch (Step.Kind) {
+      case TViewStep::skWait: {
+        const auto End = std::chrono::steady_clock::now() + std::chrono::duration<double>(Step.Seconds);
+        while (!Window.Closed() && std::chrono::steady_clock::now() < End)
+          App.ProcessEvents(false, true);
+        break;
+      }
+      case TViewStep::skScreenshot: {
+        std::unique_ptr<TRGBImage> Image =
+            Window.Container().SaveScreenRect(Rectangle(0, 0, Window.Width(), Window.Height()));
+        SaveImage(*Image, Step.FileName);
+        std::printf("%s: %dx%d written\n", Step.FileName.c_str(), Window.Width(), Window.Height());
+        break;
+      }
+      case TViewStep::skPrintCamera: {
+        TVector3 Position, Direction, Up;
+        if (Viewport.Camera() != nullptr)
+          Viewport.Camera()->GetWorldView(Position, Direction, Up);
+        std::printf("camera: position %g %g %g direction %g %g %g\n", Position.X, Position.Y, Position.Z,
+                    Direction.X, Direction.Y, Direction.Z);
+        break;
+      }
+      }
+      std::fflush(stdout);
     }
+    if (Steps.empty())
+      App.Run();
+    else if (!Window.Closed())
+      Window.Close();
   } catch (const std::exception &E) {
     Result = Fail(std::string("view: ") + E.what());
   }
