@@ -23,7 +23,7 @@
 
 using namespace zelmar;
 
-namespace {
+namespace geometry_proxy_shapes_test {
 
 using TRoot = TX3DNodeOwner<TX3DRootNode>;
 using TPolygons = std::vector<std::vector<Cardinal>>;
@@ -266,4 +266,4 @@ TEST(GeometryProxyShapes, Vrml1FaceSetAndTriangleMeshPolygons)
   EXPECT_EQ(PolygonsOf(Named(Root, "M"), State), (TPolygons{{0, 1, 2}, {2, 1, 3}, {5, 6, 7}}));
 }
 
-} // namespace
+} // namespace geometry_proxy_shapes_test
