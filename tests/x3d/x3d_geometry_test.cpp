@@ -451,7 +451,8 @@ TEST(GeometryProxies, ExtrusionStraightSpine)
       {"", TVector3(1, 0, 2), TVector3(1, 1, 2)},
       {"spine [0 0 0, 0 0.98 0]", TVector3(1, 0, 2), TVector3(1, 0.98f, 2)},
       {"spine [0 0 0, 0 3 0, 0 5 0]", TVector3(1, 0, 2), TVector3(1, 3, 2)},
-      {"spine [0 0 0, 0 -1 0]", TVector3(1, 0, -2), TVector3(1, -1, -2)},
+      // Turned over: Y = (0, -1, 0) with Z kept, so X = Y x Z = (-1, 0, 0) mirrors x.
+      {"spine [0 0 0, 0 -1 0]", TVector3(-1, 0, 2), TVector3(-1, -1, 2)},
       {"spine [5 0 0, 7 0 0]", TVector3(5, -1, 2), TVector3(7, -1, 2)},
   };
   for (const TCase &Case : Cases) {

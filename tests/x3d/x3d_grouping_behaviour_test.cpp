@@ -275,7 +275,7 @@ TEST(X3DRootNode, FixNamesKeepsUseAndNamesRouteEndings)
 
 TEST(X3DGrouping, VrmlFileReadAndTraversed)
 {
-  TTempDir Dir;
+  test::TTempDir Dir;
   {
     std::ofstream F(Dir.File("scene.wrl"));
     F << "#VRML V2.0 utf8\n"

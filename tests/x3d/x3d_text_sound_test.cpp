@@ -195,15 +195,51 @@ TEST(X3DText, OneLineWithoutFontStyle)
   EXPECT_NEAR(TextBounds.Received[0][0], M.Width("Ab") * Scale, 1e-5);
   EXPECT_NEAR(TextBounds.Received[0][1], 1, 1e-6);
 
-  // The Text's box is the box of its quads.
+  // The Text's box comes from the font's metrics (not from the glyph quads): the line's
+  // width, and one line height above the baseline, lowered by the descender.
   TX3DGraphTraverseState State;
   const TBox3D Box = Text->LocalBoundingBox(State, nullptr, nullptr);
-  TBox3D Expected = TBox3D::Empty();
-  for (Integer I = 0; I < P.Coords->Count(); ++I)
-    Expected.Include((*P.Coords)[I]);
-  EXPECT_TRUE(TVector3::PerfectlyEquals(Box.Data[0], Expected.Data[0]));
-  EXPECT_TRUE(TVector3::PerfectlyEquals(Box.Data[1], Expected.Data[1]));
+  const Single D = M.Descender * Scale;
+  EXPECT_NEAR(Box.Data[0].X, 0, 1e-6);
+  EXPECT_NEAR(Box.Data[1].X, M.Width("Ab") * Scale, 1e-5);
+  EXPECT_NEAR(Box.Data[0].Y, -D, 1e-5);
+  EXPECT_NEAR(Box.Data[1].Y, 1 - D, 1e-5);
+  EXPECT_EQ(Box.Data[0].Z, 0);
+  EXPECT_EQ(Box.Data[1].Z, 0);
   EXPECT_EQ(Text->TrianglesCount(State, nullptr, nullptr), Cardinal(2 * P.QuadCount()));
+}
+
+TEST(X3DText, BoxFollowsJustificationInLines)
+{
+  TFontMetrics M;
+  struct TCase {
+    const char *Justify;
+    Single XMin, XMax; // in units of the widest line's width
+    Single YMin, YMax; // in lines
+  };
+  const TCase Cases[] = {
+      {"[\"MIDDLE\" \"MIDDLE\"]", -0.5f, 0.5f, -1.5f, 1.5f},
+      {"[\"BEGIN\" \"BEGIN\"]", 0, 1, -3, 0},
+      {"[\"END\" \"END\"]", -1, 0, 0, 3},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Justify);
+    TRoot Root =
+        Read(std::string("Shape { geometry DEF T Text { string [\"a\" \"bcd\" \"c\"] fontStyle FontStyle { "
+                         "justify ") +
+             Case.Justify + " } } }");
+    auto *Text = Named<TTextNode>(Root, "T");
+    ASSERT_NE(Text, nullptr);
+    TX3DGraphTraverseState State;
+    const TBox3D Box = Text->LocalBoundingBox(State, nullptr, nullptr);
+    const Single Width = M.Width("bcd") / M.Height;
+    EXPECT_NEAR(Box.Data[0].X, Case.XMin * Width, 1e-5);
+    EXPECT_NEAR(Box.Data[1].X, Case.XMax * Width, 1e-5);
+    EXPECT_NEAR(Box.Data[0].Y, Case.YMin, 1e-5);
+    EXPECT_NEAR(Box.Data[1].Y, Case.YMax, 1e-5);
+    // The world box is the local one transformed.
+    EXPECT_NEAR(Text->BoundingBox(State, nullptr, nullptr).Data[1].Y, Case.YMax, 1e-5);
+  }
 }
 
 TEST(X3DText, MiddleMiddleCentresEveryLine)

@@ -146,6 +146,9 @@ TX3DNode *CreateX3DNode(TX3DNodeClass Class, const std::string &X3DName = "",
 
 /* Called for a child node of Node during an enumeration; a non-null result ends it. */
 using TEnumerateChildrenFunction = TDelegate<void *(TX3DNode *Node, TX3DNode *Child)>;
+/* Offered a child Node of ParentNode during EnumerateReplaceChildren: may change Node to
+   another node (a substitute) or to null (remove it). */
+using TEnumerateReplaceNodesFunction = TDelegate<void(TX3DNode *ParentNode, TX3DNode *&Node)>;
 
 class TX3DGraphTraverseStateStack;
 class TX3DGraphTraverseState;
@@ -994,6 +997,14 @@ public:
   void SetEnumeratingHelpers(bool Value) { FEnumeratingHelpers = Value; }
   /* EnumerateActiveChildren when OnlyActive, else EnumerateDirectChildren. */
   void *EnumerateChildren(const TEnumerateChildrenFunction &Func, bool OnlyActive);
+  /* Offers every child of every node below (VRML 1.0 children, SFNode values without
+     weak links, MFNode items; prototype-instance parts are not offered) to Func, which
+     may substitute or remove it; a substitute is not descended into, an unchanged child
+     is. Answers the number of changes. */
+  Integer EnumerateReplaceChildren(const TEnumerateReplaceNodesFunction &Func);
+  /* Removes every child below whose X3DName matches Wildcard (* any sequence, ? one
+     character; case-insensitive when IgnoreCase); answers the number removed. */
+  Integer RemoveChildrenWithMatchingName(const std::string &Wildcard, bool IgnoreCase);
 
   /* Visits this node and the traversed nodes below with GlobalTraverseStateStack (a
      cleared state pushed for the run), calling Func for nodes of NodeClass. */

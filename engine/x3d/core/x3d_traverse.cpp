@@ -461,4 +461,125 @@ bool TX3DNode::HasParent(const TX3DNode *Node)
   return SearchUpward(this, [&](TX3DNode *N) { return N == Node; }) != nullptr;
 }
 
+// Replacing children ----------------------------------------------------------------------
+
+namespace {
+
+void ReplaceChildren(TX3DNode *Node, const TEnumerateReplaceNodesFunction &Func, Integer &Changes)
+{
+  // VRML 1.0 children.
+  for (Integer I = 0; I < Node->VRML1ChildrenCount();) {
+    TX3DNode *Child = Node->VRML1Children(I);
+    TX3DNode *NewChild = Child;
+    Func(Node, NewChild);
+    if (NewChild == Child) {
+      ReplaceChildren(Child, Func, Changes);
+      ++I;
+      continue;
+    }
+    // The substitute may live only below the child being released.
+    TX3DNodeKeepAlive Keep(NewChild);
+    Node->VRML1ChildRemove(I);
+    ++Changes;
+    if (NewChild != nullptr) {
+      Node->VRML1ChildInsert(I, NewChild);
+      ++I;
+    }
+  }
+  // SFNode fields, then MFNode fields, in field order.
+  for (Integer F = 0; F < Node->FieldsCount(); ++F) {
+    auto *SF = dynamic_cast<TSFNode *>(Node->FieldIfMade(F));
+    if (SF == nullptr || SF->Value() == nullptr || SF->WeakLink())
+      continue;
+    TX3DNode *Child = SF->Value();
+    TX3DNode *NewChild = Child;
+    Func(Node, NewChild);
+    if (NewChild == Child)
+      ReplaceChildren(Child, Func, Changes);
+    else {
+      TX3DNodeKeepAlive Keep(NewChild);
+      SF->SetValue(NewChild);
+      ++Changes;
+    }
+  }
+  for (Integer F = 0; F < Node->FieldsCount(); ++F) {
+    auto *MF = dynamic_cast<TMFNode *>(Node->FieldIfMade(F));
+    if (MF == nullptr)
+      continue;
+    for (Integer I = 0; I < MF->Count();) {
+      TX3DNode *Child = MF->Items(I);
+      TX3DNode *NewChild = Child;
+      if (Child != nullptr)
+        Func(Node, NewChild);
+      if (NewChild == Child) {
+        if (Child != nullptr)
+          ReplaceChildren(Child, Func, Changes);
+        ++I;
+        continue;
+      }
+      TX3DNodeKeepAlive Keep(NewChild);
+      MF->Delete(I);
+      ++Changes;
+      if (NewChild != nullptr) {
+        MF->Insert(I, NewChild);
+        ++I;
+      }
+    }
+  }
+}
+
+char FoldedCase(char C, bool IgnoreCase)
+{
+  return IgnoreCase && C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+/* Text matches Wildcard (* any sequence, ? one character). */
+bool WildcardMatches(const std::string &Wildcard, const std::string &Text, bool IgnoreCase)
+{
+  std::size_t W = 0, T = 0, StarW = std::string::npos, StarT = 0;
+  while (T < Text.size()) {
+    if (W < Wildcard.size() && Wildcard[W] == '*') {
+      StarW = W++;
+      StarT = T;
+    } else if (W < Wildcard.size() && (Wildcard[W] == '?' || FoldedCase(Wildcard[W], IgnoreCase) ==
+                                                                 FoldedCase(Text[T], IgnoreCase))) {
+      ++W;
+      ++T;
+    } else if (StarW != std::string::npos) {
+      W = StarW + 1;
+      T = ++StarT;
+    } else
+      return false;
+  }
+  while (W < Wildcard.size() && Wildcard[W] == '*')
+    ++W;
+  return W == Wildcard.size();
+}
+
+struct TRemoveMatchingName {
+  const std::string *Wildcard;
+  bool IgnoreCase;
+  void Offer(TX3DNode *, TX3DNode *&Node)
+  {
+    if (WildcardMatches(*Wildcard, Node->X3DName(), IgnoreCase))
+      Node = nullptr;
+  }
+};
+
+} // namespace
+
+Integer TX3DNode::EnumerateReplaceChildren(const TEnumerateReplaceNodesFunction &Func)
+{
+  Integer Changes = 0;
+  ReplaceChildren(this, Func, Changes);
+  return Changes;
+}
+
+Integer TX3DNode::RemoveChildrenWithMatchingName(const std::string &Wildcard, bool IgnoreCase)
+{
+  TRemoveMatchingName Remover{&Wildcard, IgnoreCase};
+  return EnumerateReplaceChildren(
+      TEnumerateReplaceNodesFunction::Method<&TRemoveMatchingName::Offer>(&Remover));
+}
+
 } // namespace zelmar

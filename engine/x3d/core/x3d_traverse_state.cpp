@@ -1,5 +1,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -7,9 +9,11 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/global_owner.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
@@ -133,6 +137,70 @@ TVector4 TLightInstance::Position() const
   if (dynamic_cast<const TAbstractPositionalLightNode *>(Node))
     return TVector4(Location.X, Location.Y, Location.Z, 1);
   return TVector4(-Direction.X, -Direction.Y, -Direction.Z, 0);
+}
+
+TVector3 TLightInstance::Contribution(const TVector3 &Point, const TVector3 &Normal,
+                                      const TX3DGraphTraverseState &State, const TVector3 &CamPosition) const
+{
+  TMaterialInfo *Material = State.MaterialInfo();
+  if (Material == nullptr || Node == nullptr || !Node->FdOn->Value())
+    return TVector3(0, 0, 0);
+  const auto *Positional = dynamic_cast<const TAbstractPositionalLightNode *>(Node);
+
+  Single Attenuation = 1;
+  TVector3 L = -Direction;
+  if (Positional != nullptr) {
+    const TVector3 A = Positional->FdAttenuation->Value();
+    if (A.Y != 0 || A.Z != 0) {
+      const Single D = (Point - Location).Length();
+      Attenuation = 1 / std::max(A.X + A.Y * D + A.Z * D * D, 1.0f);
+    } else
+      Attenuation = 1 / std::max(A.X, 1.0f);
+    L = Location - Point;
+    if (L.Length() != 0)
+      L = L.Normalize();
+  }
+  // Lit from both sides.
+  TVector3 N = Normal;
+  if (TVector3::DotProduct(N, L) < 0)
+    N = -N;
+
+  Single Spot = 1;
+  if (const auto *X3DSpot = dynamic_cast<const TSpotLightNode *>(Node)) {
+    const Single Alpha = std::acos(std::clamp(-TVector3::DotProduct(L, Direction), -1.0f, 1.0f));
+    const Single CutOff = X3DSpot->FdCutOffAngle->Value(), Beam = X3DSpot->FdBeamWidth->Value();
+    if (CutOff <= Alpha)
+      Spot = 0;
+    else if (Beam >= Alpha)
+      Spot = 1;
+    else
+      Spot = (Alpha - CutOff) / (Beam - CutOff);
+  } else if (const auto *Spot1 = dynamic_cast<const TSpotLightNode_1 *>(Node)) {
+    const Single K = -TVector3::DotProduct(L, Direction);
+    Spot = std::acos(std::clamp(K, -1.0f, 1.0f)) > Spot1->FdCutOffAngle->Value()
+               ? 0
+               : std::pow(std::max(K, 0.0f), Spot1->SpotExponent());
+  }
+
+  const Single Intensity = Node->FdIntensity->Value();
+  TVector3 Sum(0, 0, 0);
+  if (auto *Phong = dynamic_cast<TPhongMaterialInfo *>(Material)) {
+    Sum += Phong->AmbientColor() * Node->FdAmbientIntensity->Value();
+    Sum += Phong->DiffuseColor() * (TVector3::DotProduct(N, L) * Intensity);
+    TVector3 V = CamPosition - Point;
+    if (V.Length() != 0)
+      V = V.Normalize();
+    TVector3 H = V + L;
+    if (H.Length() != 0)
+      H = H.Normalize();
+    Sum += Phong->SpecularColor() *
+           (std::pow(std::max(TVector3::DotProduct(N, H), 0.0f), Phong->ShininessExp()) * Intensity);
+  } else if (auto *Physical = dynamic_cast<TPhysicalMaterialInfo *>(Material))
+    Sum += Physical->BaseColor() * (TVector3::DotProduct(N, L) * Intensity);
+
+  const TVector3 Color = Node->FdColor->Value();
+  const Single Factor = Attenuation * Spot;
+  return TVector3(Color.X * Factor * Sum.X, Color.Y * Factor * Sum.Y, Color.Z * Factor * Sum.Z);
 }
 
 Integer TLightInstancesList::IndexOfNode(const TAbstractLightNode *Node) const

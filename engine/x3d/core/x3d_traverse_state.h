@@ -20,6 +20,8 @@ class TClipPlaneNode;
 class TAbstractShapeNode;
 class TAppearanceNode;
 class TMaterialInfo;
+class TAbstractTextureNode;
+class TBlendModeNode;
 class THAnimHumanoidNode;
 class TSkinNode;
 class TLocalFogNode;
@@ -90,6 +92,12 @@ struct TLightInstance {
 
   /* (Location, 1) for a positional light, (-Direction, 0) otherwise. */
   TVector4 Position() const;
+  /* The colour this light adds at Point (world space, Normal of unit length) to a surface
+     of State's material seen from CamPosition: attenuation, spot factor, and the ambient,
+     diffuse and specular terms of the X3D lighting model, lit from both sides. Black for
+     a light that is off or a state without material information. */
+  TVector3 Contribution(const TVector3 &Point, const TVector3 &Normal, const TX3DGraphTraverseState &State,
+                        const TVector3 &CamPosition) const;
 };
 
 class TLightInstancesList : public TObject {
@@ -159,6 +167,13 @@ public:
      that of the appearance's material node, else the appearance's fallback (defined
      with the Shape nodes). */
   TMaterialInfo *MaterialInfo() const;
+  /* The texture that modulates the main colour (MaterialInfo's MainTexture), or null
+     without material information; the second form also gives the index of the texture
+     coordinates it uses in the shape's geometry (-1: the default ones, or no material). */
+  TAbstractTextureNode *MainTexture() const;
+  TAbstractTextureNode *MainTextureWithCoordIndex(Integer &CoordIndex) const;
+  /* The appearance's blendMode when it is a BlendMode node, else null. */
+  TBlendModeNode *BlendMode() const;
 
   TVRML1State &VRML1State() { return *FVRML1State; }
   const TVRML1State &VRML1State() const { return *FVRML1State; }

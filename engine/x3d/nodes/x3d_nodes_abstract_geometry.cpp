@@ -360,6 +360,61 @@ TMFInt32 *TAbstractGeometryNode::CoordIndexField() const
 
 void TAbstractGeometryNode::CoordPolygons(TX3DGraphTraverseState &, const TPolygonHandler &) {}
 
+void TCoordRangePolygonizer::Triangle(Cardinal A, Cardinal B, Cardinal C) const
+{
+  const Cardinal Polygon[3] = {A, B, C};
+  (*FHandler)(std::span<const Cardinal>(Polygon, 3));
+}
+
+void TCoordRangePolygonizer::Fan(Integer, Cardinal Begin, Cardinal End)
+{
+  for (Cardinal I = Begin; I + 2 < End; ++I)
+    Triangle(Begin, I + 1, I + 2);
+}
+
+void TCoordRangePolygonizer::Strip(Integer, Cardinal Begin, Cardinal End)
+{
+  bool Swap = false;
+  for (Cardinal I = Begin; I + 2 < End; ++I) {
+    if (Swap)
+      Triangle(I + 1, I, I + 2);
+    else
+      Triangle(I, I + 1, I + 2);
+    Swap = !Swap;
+  }
+}
+
+void TCoordRangePolygonizer::Polygon(Integer, Cardinal Begin, Cardinal End)
+{
+  FFace.clear();
+  for (Cardinal I = Begin; I < End; ++I)
+    FFace.push_back(I);
+  (*FHandler)(std::span<const Cardinal>(FFace.data(), FFace.size()));
+}
+
+void FanRangesPolygons(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State,
+                       const TPolygonHandler &Handler)
+{
+  TCoordRangePolygonizer Polygonizer(Handler);
+  Node.InternalMakeCoordRanges(State, TCoordRangeHandler::Method<&TCoordRangePolygonizer::Fan>(&Polygonizer));
+}
+
+void StripRangesPolygons(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State,
+                         const TPolygonHandler &Handler)
+{
+  TCoordRangePolygonizer Polygonizer(Handler);
+  Node.InternalMakeCoordRanges(State,
+                               TCoordRangeHandler::Method<&TCoordRangePolygonizer::Strip>(&Polygonizer));
+}
+
+void FaceRangesPolygons(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State,
+                        const TPolygonHandler &Handler)
+{
+  TCoordRangePolygonizer Polygonizer(Handler);
+  Node.InternalMakeCoordRanges(State,
+                               TCoordRangeHandler::Method<&TCoordRangePolygonizer::Polygon>(&Polygonizer));
+}
+
 bool TAbstractGeometryNode::InternalTexCoord(TX3DGraphTraverseState &, TX3DNode *&TexCoord)
 {
   TexCoord = nullptr;

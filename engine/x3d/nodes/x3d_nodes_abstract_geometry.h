@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/gl/render_options.h" // TColorMode: the mode field of colour nodes
@@ -300,6 +301,33 @@ private:
   /* Set while LocalBoundingBox asks BoundingBox (the guard against endless hand-over). */
   bool FLocalBoxFromWorldBox = false;
 };
+
+/* Hands the polygons of coordinate ranges to a polygon handler: as a range callback, each
+   range is a triangle fan (around its first position), a triangle strip (every second
+   triangle's first two vertices swapped, so that all keep one winding) or one polygon of
+   all its positions. */
+class TCoordRangePolygonizer {
+public:
+  explicit TCoordRangePolygonizer(const TPolygonHandler &Handler) : FHandler(&Handler) {}
+  void Fan(Integer RangeNumber, Cardinal Begin, Cardinal End);
+  void Strip(Integer RangeNumber, Cardinal Begin, Cardinal End);
+  void Polygon(Integer RangeNumber, Cardinal Begin, Cardinal End);
+
+private:
+  void Triangle(Cardinal A, Cardinal B, Cardinal C) const;
+  const TPolygonHandler *FHandler;
+  std::vector<Cardinal> FFace;
+};
+
+/* CoordPolygons through Node's coordinate ranges (InternalMakeCoordRanges): each range is a
+   triangle fan, a triangle strip (every second triangle's first two vertices swapped, so
+   that all keep one winding) or one polygon of all its positions. */
+void FanRangesPolygons(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State,
+                       const TPolygonHandler &Handler);
+void StripRangesPolygons(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State,
+                         const TPolygonHandler &Handler);
+void FaceRangesPolygons(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State,
+                        const TPolygonHandler &Handler);
 
 /* "X3DComposedGeometryNode". */
 class TAbstractComposedGeometryNode : public TAbstractGeometryNode {

@@ -207,8 +207,14 @@ TAbstractGeometryNode *TBoxNode::Proxy(TX3DGraphTraverseState *&)
       }
       B.Face({V[0], V[1], V[2], V[3]});
     }
+    // A box drawn inside out: the faces run clockwise (the mesh says so) and the normals
+    // point inward.
+    if (!FdCcw->Value())
+      for (Integer I = 0; I < B.Normals.Count(); ++I)
+        B.Normals[I] = -B.Normals[I];
     B.Finish(Result, FdTexCoord, BaseUrl());
     Result->FdSolid->SetValue(FdSolid->Value());
+    Result->FdCcw->SetValue(FdCcw->Value());
   });
 }
 
@@ -368,10 +374,14 @@ TAbstractGeometryNode *TCylinderNode::Proxy(TX3DGraphTraverseState *&)
                    TVector2(static_cast<Single>(U), I == 0 ? 1.0f : 0.0f));
         }
       const auto At = [N](Integer I, Integer J) { return static_cast<std::int32_t>(I * (N + 1) + J); };
+      // Radius 0: the top ring is one point, so the side is made of apex triangles.
       for (Integer J = 0; J < N; ++J)
-        B.Face({At(0, J), At(1, J), At(1, J + 1), At(0, J + 1)});
+        if (R == 0)
+          B.Face({At(1, J), At(1, J + 1), At(0, J + 1)});
+        else
+          B.Face({At(0, J), At(1, J), At(1, J + 1), At(0, J + 1)});
     }
-    if (Top())
+    if (Top() && R != 0)
       DiskCap(B, N, R, H / 2, 1);
     if (Bottom())
       DiskCap(B, N, R, -H / 2, -1);
@@ -459,6 +469,25 @@ TAbstractGeometryNode *TSphereNode::Proxy(TX3DGraphTraverseState *&)
       }
     }
     const auto At = [N](Integer I, Integer J) { return static_cast<std::int32_t>(I * (N + 1) + J); };
+    if (M == 1) {
+      // One stack: a ring on the south pole, a ring at the angle pi (on the north pole)
+      // and a ring on the north pole, joined by degenerate triangles.
+      B = TPrimitiveBuilder();
+      for (Integer J = 0; J <= N; ++J)
+        B.Vertex(TVector3(0, -R, 0), TVector3(0, -1, 0), TVector2(static_cast<Single>(J) / N, 0));
+      const Single Theta = std::numbers::pi_v<Single>;
+      for (Integer J = 0; J <= N; ++J) {
+        const TVector3 D = AroundY(static_cast<Double>(J % N) / N);
+        const TVector3 P(D.X * std::sin(Theta) * R, -std::cos(Theta) * R, D.Z * std::sin(Theta) * R);
+        B.Vertex(P, P.IsZero() ? TVector3(0, 1, 0) : P.Normalize(), TVector2(static_cast<Single>(J) / N, 1));
+      }
+      for (Integer J = 0; J <= N; ++J)
+        B.Vertex(TVector3(0, R, 0), TVector3(0, 1, 0), TVector2(static_cast<Single>(J) / N, 1));
+      for (Integer J = 0; J < N; ++J)
+        B.Face({At(1, J + 1), At(1, J), At(0, J)});
+      for (Integer J = 0; J < N; ++J)
+        B.Face({At(1, J), At(1, J + 1), At(2, J)});
+    }
     if (M >= 2)
       for (Integer J = 0; J < N; ++J) {
         B.Face({At(0, J), At(1, J), At(1, J + 1)});
@@ -592,15 +621,29 @@ TAbstractGeometryNode *TElevationGridNode::Proxy(TX3DGraphTraverseState *&)
         for (Integer X = 0; X < XDim; ++X)
           Points.Add(TVector3(static_cast<Single>(X) * XSpacing(), Heights[X + Z * XDim],
                               static_cast<Single>(Z) * ZSpacing()));
-      // Quads counter-clockwise seen from +Y (the grid's upper side).
+      // Two triangles per cell, counter-clockwise seen from +Y (the grid's upper side), the
+      // cell cut along its shorter diagonal in 3D (q-s when shorter, else p-r), so that
+      // rendering and collisions follow the same surface.
       TInt32List &Index = Result->FdCoordIndex->Items();
+      const auto Triangle = [&Index](std::int32_t A, std::int32_t B, std::int32_t C) {
+        Index.Add(A);
+        Index.Add(B);
+        Index.Add(C);
+        Index.Add(-1);
+      };
       for (Integer Z = 1; Z < ZDim; ++Z)
         for (Integer X = 1; X < XDim; ++X) {
-          Index.Add((X - 1) + (Z - 1) * XDim);
-          Index.Add((X - 1) + Z * XDim);
-          Index.Add(X + Z * XDim);
-          Index.Add(X + (Z - 1) * XDim);
-          Index.Add(-1);
+          const auto P = static_cast<std::int32_t>(X + (Z - 1) * XDim);
+          const auto Q = static_cast<std::int32_t>((X - 1) + (Z - 1) * XDim);
+          const auto R = static_cast<std::int32_t>((X - 1) + Z * XDim);
+          const auto S = static_cast<std::int32_t>(X + Z * XDim);
+          if (PointsDistanceSqr(Points[Q], Points[S]) < PointsDistanceSqr(Points[P], Points[R])) {
+            Triangle(P, Q, S);
+            Triangle(Q, R, S);
+          } else {
+            Triangle(P, Q, R);
+            Triangle(R, S, P);
+          }
         }
       Result->FdColor->SetValue(FdColor->Value());
       Result->FdNormal->SetValue(FdNormal->Value());
@@ -630,6 +673,11 @@ TSFBool *TIndexedFaceSetNode::ConvexField() const
 TMFInt32 *TIndexedFaceSetNode::CoordIndexField() const
 {
   return FdCoordIndex;
+}
+
+void TIndexedFaceSetNode::CoordPolygons(TX3DGraphTraverseState &State, const TPolygonHandler &PolygonHandler)
+{
+  FaceRangesPolygons(*this, State, PolygonHandler);
 }
 
 Cardinal TIndexedFaceSetNode::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
@@ -755,7 +803,7 @@ void TExtrusionUtility::Initialize(TExtrusionNode *Node)
           StraightX = RotatePointAroundAxisRad(Angle, StraightX, Axis);
           StraightZ = RotatePointAroundAxisRad(Angle, StraightZ, Axis);
         } else if (Cos < 0)
-          StraightZ = -StraightZ; // half a turn around X
+          StraightX = -StraightX; // Y turned over, Z kept: X = Y x Z mirrors the cross-section
 
         StraightY = Dir;
         break;

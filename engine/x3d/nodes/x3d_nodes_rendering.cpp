@@ -63,41 +63,6 @@ void TriangleSetPolygons(Cardinal Count, const TPolygonHandler &Handler)
     EmitTriangle(Handler, I, I + 1, I + 2);
 }
 
-/* Hands out the triangles of fan or strip ranges. */
-struct TRangeTriangles {
-  const TPolygonHandler *Handler = nullptr;
-
-  void Fan(Integer, Cardinal Begin, Cardinal End)
-  {
-    for (Cardinal I = Begin; I + 2 < End; ++I)
-      EmitTriangle(*Handler, Begin, I + 1, I + 2);
-  }
-
-  void Strip(Integer, Cardinal Begin, Cardinal End)
-  {
-    bool Swap = false;
-    for (Cardinal I = Begin; I + 2 < End; ++I) {
-      if (Swap)
-        EmitTriangle(*Handler, I + 1, I, I + 2);
-      else
-        EmitTriangle(*Handler, I, I + 1, I + 2);
-      Swap = !Swap;
-    }
-  }
-};
-
-void FanPolygons(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State, const TPolygonHandler &Handler)
-{
-  TRangeTriangles Emitter{&Handler};
-  Node.InternalMakeCoordRanges(State, TCoordRangeHandler::Method<&TRangeTriangles::Fan>(&Emitter));
-}
-
-void StripPolygons(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State, const TPolygonHandler &Handler)
-{
-  TRangeTriangles Emitter{&Handler};
-  Node.InternalMakeCoordRanges(State, TCoordRangeHandler::Method<&TRangeTriangles::Strip>(&Emitter));
-}
-
 } // namespace
 
 // IndexedLineSet ------------------------------------------------------------------------------
@@ -340,7 +305,7 @@ Cardinal TTriangleFanSetNode::TrianglesCount(TX3DGraphTraverseState &, TAbstract
 
 void TTriangleFanSetNode::CoordPolygons(TX3DGraphTraverseState &State, const TPolygonHandler &PolygonHandler)
 {
-  FanPolygons(*this, State, PolygonHandler);
+  FanRangesPolygons(*this, State, PolygonHandler);
 }
 
 bool TTriangleStripSetNode::InternalCoordRangesCounts(const TInt32List *&RangeCount, std::string &RangesName,
@@ -362,7 +327,7 @@ Cardinal TTriangleStripSetNode::TrianglesCount(TX3DGraphTraverseState &, TAbstra
 void TTriangleStripSetNode::CoordPolygons(TX3DGraphTraverseState &State,
                                           const TPolygonHandler &PolygonHandler)
 {
-  StripPolygons(*this, State, PolygonHandler);
+  StripRangesPolygons(*this, State, PolygonHandler);
 }
 
 TMFInt32 *TIndexedTriangleFanSetNode::CoordIndexField() const
@@ -379,7 +344,7 @@ Cardinal TIndexedTriangleFanSetNode::TrianglesCount(TX3DGraphTraverseState &, TA
 void TIndexedTriangleFanSetNode::CoordPolygons(TX3DGraphTraverseState &State,
                                                const TPolygonHandler &PolygonHandler)
 {
-  FanPolygons(*this, State, PolygonHandler);
+  FanRangesPolygons(*this, State, PolygonHandler);
 }
 
 TMFInt32 *TIndexedTriangleStripSetNode::CoordIndexField() const
@@ -396,7 +361,7 @@ Cardinal TIndexedTriangleStripSetNode::TrianglesCount(TX3DGraphTraverseState &, 
 void TIndexedTriangleStripSetNode::CoordPolygons(TX3DGraphTraverseState &State,
                                                  const TPolygonHandler &PolygonHandler)
 {
-  StripPolygons(*this, State, PolygonHandler);
+  StripRangesPolygons(*this, State, PolygonHandler);
 }
 
 // Index input events ---------------------------------------------------------------------------

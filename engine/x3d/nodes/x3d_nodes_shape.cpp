@@ -355,4 +355,25 @@ TMaterialInfo *TX3DGraphTraverseState::MaterialInfo() const
   return Appearance->FallbackMaterialInfo();
 }
 
+TAbstractTextureNode *TX3DGraphTraverseState::MainTexture() const
+{
+  TMaterialInfo *Info = MaterialInfo();
+  return Info != nullptr ? Info->MainTexture(Appearance, FVRML1State.get()) : nullptr;
+}
+
+TAbstractTextureNode *TX3DGraphTraverseState::MainTextureWithCoordIndex(Integer &CoordIndex) const
+{
+  CoordIndex = -1;
+  TMaterialInfo *Info = MaterialInfo();
+  if (Info == nullptr)
+    return nullptr;
+  TAbstractGeometryNode *Geometry = ShapeNode != nullptr ? ShapeNode->Geometry() : nullptr;
+  return Info->MainTexture(Appearance, FVRML1State.get(), Geometry, CoordIndex);
+}
+
+TBlendModeNode *TX3DGraphTraverseState::BlendMode() const
+{
+  return Appearance != nullptr ? dynamic_cast<TBlendModeNode *>(Appearance->FdBlendMode->Value()) : nullptr;
+}
+
 } // namespace zelmar

@@ -21,6 +21,7 @@
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_cadgeometry_generated.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
 namespace zelmar {
@@ -374,6 +375,75 @@ void BuildTextGeometry(TX3DNode *Node, TX3DFontJustify Justify, TX3DFontJustify 
                           Scene->NextEventTime());
 }
 
+TBox3D TextLocalBoundingBox(TZelmarFont *Font, const TZelmarStringList &Lines, Single Size, Single Spacing,
+                            TX3DFontJustify Justify, TX3DFontJustify JustifyMinor)
+{
+  TTextureFontData *Data = Font ? Font->FontData() : nullptr;
+  if (!Data)
+    return TBox3D::Empty();
+  // Measured at the size of the font's data, as the glyph quads are.
+  const Single OldSize = Font->Size();
+  struct TRestoreSize {
+    TZelmarFont *Font;
+    Single Size;
+    ~TRestoreSize() { Font->SetSize(Size); }
+  } Restore{Font, OldSize};
+  Font->SetSize(static_cast<Single>(Data->Size()));
+  const Single FontHeight = Font->Height();
+  const Single Scale = FontHeight != 0 ? Size / FontHeight : 0;
+  Single Width = 0;
+  for (Integer I = 0; I < Lines.Count(); ++I)
+    Width = std::max(Width, Font->TextWidth(Lines[I]) * Scale);
+  Single XMin, XMax;
+  switch (Justify) {
+  case fjFirst:
+  case fjBegin:
+    XMin = 0;
+    XMax = Width;
+    break;
+  case fjMiddle:
+    XMin = -Width / 2;
+    XMax = Width / 2;
+    break;
+  case fjEnd:
+    XMin = -Width;
+    XMax = 0;
+    break;
+  default:
+    throw EInternalError("Text_LocalBoundingBox: Invalid FontStyle Justify value");
+  }
+  const Single N = static_cast<Single>(Lines.Count());
+  Single YMin, YMax;
+  switch (JustifyMinor) {
+  case fjFirst:
+    YMin = -(N - 1);
+    YMax = 1;
+    break;
+  case fjBegin:
+    YMin = -N;
+    YMax = 0;
+    break;
+  case fjMiddle:
+    YMin = -N / 2;
+    YMax = N / 2;
+    break;
+  case fjEnd:
+    YMin = 0;
+    YMax = N;
+    break;
+  default:
+    throw EInternalError("Text_LocalBoundingBox: Invalid FontStyle JustifyMinor value");
+  }
+  YMin *= Size * Spacing;
+  YMax *= Size * Spacing;
+  if (JustifyMinor == fjFirst) {
+    const Single Descender = FontHeight != 0 ? Font->DescenderHeight() * Size / FontHeight : 0;
+    YMin -= Descender * Spacing;
+    YMax -= Descender * Spacing;
+  }
+  return TBox3D{{TVector3(XMin, YMin, 0), TVector3(XMax, YMax, 0)}};
+}
+
 // Text -----------------------------------------------------------------------------------
 
 void TX3DFontTextureReference::Release()
@@ -476,16 +546,29 @@ TAbstractGeometryNode *TTextNode::Proxy(TX3DGraphTraverseState *&)
   return Result;
 }
 
-TBox3D TTextNode::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
-                                   TX3DGraphTraverseState *ProxyState)
+TBox3D TTextNode::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
+                                   TX3DGraphTraverseState *)
 {
-  return LocalBoundingBoxOfProxy(State, ProxyGeometry, ProxyState);
+  if (State.ShapeNode != nullptr) {
+    const TBox3D Explicit = State.ShapeNode->BBox();
+    if (!Explicit.IsEmpty())
+      return Explicit;
+  }
+  Single Size = 1, Spacing = 1;
+  TX3DFontJustify Justify = fjBegin, JustifyMinor = fjFirst;
+  if (auto *Style = dynamic_cast<TFontStyleNode *>(FdFontStyle->Value())) {
+    Size = Style->Size();
+    Spacing = Style->Spacing();
+    Justify = Style->GetJustify();
+    JustifyMinor = Style->GetJustifyMinor();
+  }
+  return TextLocalBoundingBox(Font(), FdString->Items(), Size, Spacing, Justify, JustifyMinor);
 }
 
-TBox3D TTextNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
-                              TX3DGraphTraverseState *ProxyState)
+TBox3D TTextNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
+                              TX3DGraphTraverseState *)
 {
-  return BoundingBoxOfProxy(State, ProxyGeometry, ProxyState);
+  return LocalBoundingBox(State, nullptr, nullptr).Transform(State.Transform());
 }
 
 Cardinal TTextNode::VerticesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,

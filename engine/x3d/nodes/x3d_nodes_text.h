@@ -13,6 +13,8 @@
 namespace zelmar {
 
 class TZelmarFont;
+class TZelmarStringList;
+struct TBox3D;
 class TX3DNode;
 class TMFVec2fEvent;
 class TSFVec2fEvent;
@@ -30,6 +32,13 @@ void BuildTextGeometry(TX3DNode *Node, TX3DFontJustify Justify, TX3DFontJustify 
                        Single Size, Single Spacing, bool Solid, TMFVec2fEvent *LineBoundsEvent,
                        TSFVec3fEvent *OriginEvent, TSFVec2fEvent *TextBoundsEvent, TVector3List &Coordinates,
                        TVector2List &FontTexCoords, TVector2List *BoundsTexCoords);
+
+/* The box of Lines printed as BuildTextGeometry prints them, from the font's metrics alone:
+   x over the widest line placed by Justify, y over the lines placed by JustifyMinor (in
+   lines of Size x Spacing; FIRST puts the first baseline at 0), flat at z = 0. The empty
+   box for a font without data. */
+TBox3D TextLocalBoundingBox(TZelmarFont *Font, const TZelmarStringList &Lines, Single Size, Single Spacing,
+                            TX3DFontJustify Justify, TX3DFontJustify JustifyMinor);
 
 /* Frees the twelve default fonts of FontStyle (the X3D library's shutdown). */
 void FreeDefaultFonts();

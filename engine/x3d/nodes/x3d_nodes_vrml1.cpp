@@ -442,6 +442,44 @@ Cardinal TIndexedTriangleMeshNode_1::TrianglesCount(TX3DGraphTraverseState &Stat
   return IndexedFacesTrianglesCount(*this, State);
 }
 
+namespace {
+
+/* The runs of a VRML 1.0 indexed node's coordIndex (split at negative indexes, empty runs
+   skipped), told to Range; nothing without the state's coordinates. */
+void IndexedRanges1(TAbstractIndexedNode_1 &Node, TX3DGraphTraverseState &State,
+                    const TCoordRangeHandler &Range)
+{
+  TMFVec3f *Coord = nullptr;
+  if (!Node.InternalCoord(State, Coord) || Coord == nullptr)
+    return;
+  const auto &Index = Node.FdCoordIndex->Items();
+  const Cardinal Count = static_cast<Cardinal>(Index.Count());
+  Integer RangeNumber = 0;
+  Cardinal Begin = 0;
+  for (Cardinal I = 0; I <= Count; ++I)
+    if (I == Count || Index[static_cast<Integer>(I)] < 0) {
+      if (I > Begin)
+        Range(RangeNumber++, Begin, I);
+      Begin = I + 1;
+    }
+}
+
+} // namespace
+
+void TIndexedFaceSetNode_1::CoordPolygons(TX3DGraphTraverseState &State,
+                                          const TPolygonHandler &PolygonHandler)
+{
+  TCoordRangePolygonizer Polygonizer(PolygonHandler);
+  IndexedRanges1(*this, State, TCoordRangeHandler::Method<&TCoordRangePolygonizer::Polygon>(&Polygonizer));
+}
+
+void TIndexedTriangleMeshNode_1::CoordPolygons(TX3DGraphTraverseState &State,
+                                               const TPolygonHandler &PolygonHandler)
+{
+  TCoordRangePolygonizer Polygonizer(PolygonHandler);
+  IndexedRanges1(*this, State, TCoordRangeHandler::Method<&TCoordRangePolygonizer::Strip>(&Polygonizer));
+}
+
 bool TIndexedFaceSetNode_1::InternalTexCoord(TX3DGraphTraverseState &State, TX3DNode *&TexCoord)
 {
   return CurrentTextureCoordinate2(State, TexCoord);
