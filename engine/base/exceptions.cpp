@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,9 @@ void OSCheck(bool Value, const std::string &Additional)
 
 std::string ExceptionDescription(const std::exception &E)
 {
+  // Out of memory: said plainly (the library's what() is "std::bad_alloc").
+  if (dynamic_cast<const std::bad_alloc *>(&E))
+    return "Out of memory: the data needs more memory than the program can get";
   const auto *engineException = dynamic_cast<const Exception *>(&E);
   std::string message = E.what();
   std::string className = engineException ? engineException->ClassName() : "std::exception";

@@ -202,9 +202,20 @@ TZelmarSceneCore::~TZelmarSceneCore()
 {
   // Before the owned children go: their free notifications would reach the entries.
   FExposedTransforms.Clear();
-  ReleaseRootNode();
+  // Nothing here may throw: a destructor that runs while a load that ran out of memory
+  // unwinds would end the process. The shapes and octrees go first (they hold most of
+  // the memory a scene made) and nothing is made anew.
   FreeShapeOctrees();
   FShapes.reset();
+  try {
+    ReleaseRootNode(true);
+  } catch (...) {
+    // Only the walk that unlinks the nodes allocates (a small stack): without it the
+    // graph is still freed; a node another graph holds keeps the link to this scene.
+    if (FRootNode != nullptr && FOwnsRootNode)
+      FRootNode->FreeIfUnused();
+    FRootNode = nullptr;
+  }
 }
 
 void TZelmarSceneCore::PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P)
@@ -276,7 +287,15 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
     SetScriptsInitialized(false);
   const bool OldProcessEvents = FProcessEvents;
   FProcessEvents = false;
-  ReleaseRootNode();
+  try {
+    ReleaseRootNode();
+  } catch (...) {
+    // Out of memory: the new graph given to own is freed, not lost.
+    if (NewOwnsRootNode && NewRoot != nullptr)
+      NewRoot->FreeIfUnused();
+    FProcessEvents = OldProcessEvents;
+    throw;
+  }
   FRootNode = NewRoot;
   FOwnsRootNode = NewOwnsRootNode;
   FShadowMapsProcessingPending = true;
@@ -290,9 +309,9 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
   UpdateAutoAnimation(false);
 }
 
-void TZelmarSceneCore::ReleaseRootNode()
+void TZelmarSceneCore::ReleaseRootNode(bool Destroying)
 {
-  BeforeNodesFree(false);
+  BeforeNodesFree(false, Destroying);
   if (FRootNode != nullptr) {
     // Also before freeing: nodes that another graph still holds must not keep a link to
     // this scene. Nodes that belong to another scene keep their link.
@@ -335,7 +354,7 @@ void TZelmarSceneCore::ForgetAnimations()
   FAnimationRequestPending = false;
 }
 
-void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
+void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll, bool Destroying)
 {
   FTimeDependentList.clear();
   FTransformationDirty.clear();
@@ -350,7 +369,10 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
   FGeneratedTextures.clear(); // the nodes may go
   FGeneratedTexturesHash = 0;
   if (!InternalChangedAll) {
-    FShapes = std::make_unique<TShapeTreeGroup>(this);
+    if (Destroying)
+      FShapes.reset(); // allocates nothing
+    else
+      FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
     FProximitySensors.clear();
     FVisibilitySensors.clear();

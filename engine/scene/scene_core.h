@@ -145,7 +145,9 @@ public:
   void ChangedAll() override { ChangedAll(false); }
   void ChangedAll(bool OnlyAdditions);
   void BeforeNodesFree() override { BeforeNodesFree(false); }
-  void BeforeNodesFree(bool InternalChangedAll);
+  /* Destroying: from the destructor, which must not throw; the shape tree is freed, not
+     made anew, so that nothing is allocated. */
+  void BeforeNodesFree(bool InternalChangedAll, bool Destroying = false);
   void InternalChangedField(TX3DField &Field, TX3DChange Change) override;
   void MoveShapeAssociations(TX3DNode *OldNode, TX3DNode *NewNode, TObject *ShapeAssociations) override;
   /* Releases memory-heavy data that is loaded again when needed: here the texture data
@@ -540,7 +542,7 @@ private:
                       const TBox3D &OldBox, const TBox3D &NewBox) const;
 
   void LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options);
-  void ReleaseRootNode();
+  void ReleaseRootNode(bool Destroying = false);
   void BuildAnimationsList();
   bool ApplyPendingAnimation();
   void ApplyPendingAnimationNow();

@@ -110,20 +110,29 @@ TShape *TShapeTree::FindGeometryNodeName(const std::string &Name, bool OnlyActiv
 
 void TShapeTree::AssociateNode(TX3DNode *Node)
 {
-  TObject *Link = Node->InternalSceneShape();
-  if (Link == nullptr) {
-    Node->SetInternalSceneShape(this);
-    // One notification per node, whatever the number of items linked to it.
-    Node->AddDestructionNotification(TNodeDestructionNotification::Function(&NodeWithAssociationsDestroyed));
-  } else if (auto *List = dynamic_cast<TShapeTreeList *>(Link)) {
-    List->Add(this);
-  } else {
-    auto *NewList = new TShapeTreeList(false);
-    NewList->Add(static_cast<TShapeTree *>(Link));
-    NewList->Add(this);
-    Node->SetInternalSceneShape(NewList);
-  }
+  // Listed first and linked after, each step undone when a later one runs out of
+  // memory: a node must never link to an item that does not list it (the item's
+  // destructor unlinks only the nodes it lists; the constructors call this).
   FAssociatedNodes.push_back(Node);
+  try {
+    TObject *Link = Node->InternalSceneShape();
+    if (Link == nullptr) {
+      // One notification per node, whatever the number of items linked to it.
+      Node->AddDestructionNotification(
+          TNodeDestructionNotification::Function(&NodeWithAssociationsDestroyed));
+      Node->SetInternalSceneShape(this);
+    } else if (auto *List = dynamic_cast<TShapeTreeList *>(Link)) {
+      List->Add(this);
+    } else {
+      auto NewList = std::make_unique<TShapeTreeList>(false);
+      NewList->Add(static_cast<TShapeTree *>(Link));
+      NewList->Add(this);
+      Node->SetInternalSceneShape(NewList.release());
+    }
+  } catch (...) {
+    FAssociatedNodes.pop_back();
+    throw;
+  }
 }
 
 void TShapeTree::UnAssociateNode(TX3DNode *Node)
@@ -219,7 +228,14 @@ TShapeTree *AssociatedTree(const TX3DNode *Node, Integer Index)
 
 void TShapeTreeGroup::AddChild(TShapeTree *Child)
 {
-  FChildren.Add(Child);
+  // The group owns Child from the call on: when there is no room for it (out of
+  // memory), it is freed, not lost (callers pass `new` items).
+  try {
+    FChildren.Add(Child);
+  } catch (...) {
+    delete Child;
+    throw;
+  }
   Child->FParentTree = this;
   Child->FDepth = Depth() + 1;
   ChildrenChanged();

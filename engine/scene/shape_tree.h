@@ -177,6 +177,7 @@ public:
   Integer ChildrenCount() const { return FChildren.Count(); }
   TShapeTree *Child(Integer I) const { return FChildren[I]; }
   /* Takes ownership of Child. */
+  /* Takes Child; frees it when adding fails (out of memory). */
   void AddChild(TShapeTree *Child);
   /* Removes and frees Child. */
   void RemoveChild(TShapeTree *Child);

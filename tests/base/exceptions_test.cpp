@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <functional>
 #include <string>
 
@@ -32,6 +34,8 @@ TEST(Exceptions, DescriptionForms)
   EXPECT_EQ(ExceptionDescription(EInOutError("M", 200)), "Exception \"EInOutError\":\nM");
   EXPECT_EQ(ExceptionDescription(EShortErrorMessage("")), "Exception \"EShortErrorMessage\"");
   EXPECT_EQ(ExceptionDescription(EShortErrorMessage("short")), "short");
+  EXPECT_EQ(ExceptionDescription(std::bad_alloc()),
+            "Out of memory: the data needs more memory than the program can get");
   EXPECT_EQ(ExceptionDescription(ECheckFailed("")), "Exception \"ECheckFailed\"");
 }
 

@@ -531,7 +531,19 @@ void TMFNode::Clear()
   if (FItems.Count() == 0)
     return;
   const TX3DNodeKeepAlive KeepParent(FParentNode);
-  const std::vector<TX3DNode *> Old(FItems.begin(), FItems.end());
+  std::vector<TX3DNode *> Old;
+  try {
+    Old.assign(FItems.begin(), FItems.end());
+  } catch (const std::bad_alloc &) {
+    // Out of memory (also while the field is freed, which must not throw): the items
+    // go from the last, each taken off the list before it is released.
+    while (const Integer Count = FItems.Count()) {
+      TX3DNode *Last = FItems.Items(Count - 1);
+      FItems.Delete(Count - 1);
+      ReleaseItem(Last);
+    }
+    return;
+  }
   FItems.Clear();
   for (TX3DNode *N : Old)
     ReleaseItem(N);

@@ -1,5 +1,6 @@
 #include "engine/x3d/core/x3d_node.h"
 
+#include <new>
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -1375,6 +1376,18 @@ TX3DNode *TX3DNode::CreateFromImage(const TX3DNodeImage &Image, const std::strin
   return Node;
 }
 
+namespace {
+/* Never throws: it runs while a node is freed (out of memory, the warning is lost). */
+void WarnDestructionNotificationFailed(TX3DNode &Node, const std::exception &E) noexcept
+{
+  try {
+    WriteWarning("X3D", "Exception in a node destruction notification of " + Node.DescriptiveName() + ": " +
+                            E.what());
+  } catch (...) {
+  }
+}
+} // namespace
+
 void TX3DNode::DestroyNow()
 {
   FDestroying = true;
@@ -1384,24 +1397,31 @@ void TX3DNode::DestroyNow()
     if (TNodeDestructionNotificationList *Any = AnyNodeDestructionNotifications())
       Any->ExecuteAll(*this);
   } catch (const std::exception &E) {
-    WriteWarning("X3D",
-                 "Exception in a node destruction notification of " + DescriptiveName() + ": " + E.what());
+    WarnDestructionNotificationFailed(*this, E);
   }
   if (FExtras && FExtras->DestructionNotifications) {
     FDestructionNotificationsRunning = true;
     try {
       FExtras->DestructionNotifications->ExecuteAll(*this);
     } catch (const std::exception &E) {
-      WriteWarning("X3D",
-                   "Exception in a node destruction notification of " + DescriptiveName() + ": " + E.what());
+      WarnDestructionNotificationFailed(*this, E);
     }
     FDestructionNotificationsRunning = false;
     FExtras->DestructionNotifications.reset();
   }
-  GPendingDeletes.push_back(this);
-  if (GDeleting)
+  if (GDeleting) {
+    // Inside another node's destruction: queued, so that long chains do not nest. Out
+    // of memory for the queue, freed at once (nesting deeper) rather than throwing out
+    // of a destructor.
+    try {
+      GPendingDeletes.push_back(this);
+    } catch (const std::bad_alloc &) {
+      delete this;
+    }
     return;
+  }
   GDeleting = true;
+  delete this;
   while (!GPendingDeletes.empty()) {
     TX3DNode *Node = GPendingDeletes.back();
     GPendingDeletes.pop_back();
@@ -1412,21 +1432,38 @@ void TX3DNode::DestroyNow()
 
 namespace {
 /* Room for Count pointers of a list being freed: most nodes have few, so their
-   pointers stay on the stack. */
+   pointers stay on the stack. The room never throws (a node is freed in a destructor):
+   out of memory, a spare block is used (node destructions do not nest: the nodes they
+   free are queued), and with none Items stays null. */
+constexpr size_t SpareCount = 1024;
+void *GSparePointers[SpareCount];
+bool GSparePointersUsed = false;
+
 template <class T> struct TPointersCopy {
   static constexpr size_t SmallCount = 32;
   explicit TPointersCopy(size_t ACount) : Count(ACount)
   {
     if (Count > SmallCount) {
-      Large.resize(Count);
-      Items = Large.data();
+      Large = new (std::nothrow) T *[Count];
+      Items = Large;
+      if (!Items && Count <= SpareCount && !GSparePointersUsed) {
+        GSparePointersUsed = UsesSpare = true;
+        Items = reinterpret_cast<T **>(GSparePointers);
+      }
     }
+  }
+  ~TPointersCopy()
+  {
+    delete[] Large;
+    if (UsesSpare)
+      GSparePointersUsed = false;
   }
   TPointersCopy(const TPointersCopy &) = delete;
   TPointersCopy &operator=(const TPointersCopy &) = delete;
   size_t Count;
   T *Small[SmallCount];
-  std::vector<T *> Large;
+  T **Large = nullptr;
+  bool UsesSpare = false;
   T **Items = Small;
 };
 
@@ -1436,6 +1473,22 @@ template <class TItem, class TGet>
 void DeleteOwnedItems(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind, TGet Item)
 {
   TPointersCopy<TItem> Copy(Lists.Size(Kind));
+  if (!Copy.Items) {
+    // No room for a copy (out of memory): the items go from the last, each taken off
+    // the list before it is freed.
+    while (const size_t Count = Lists.Size(Kind)) {
+      TItem *Last = static_cast<TItem *>(Item(Count - 1));
+      Lists.PopBack(Kind);
+      if constexpr (std::is_same_v<TItem, TX3DEvent>) {
+        if (IsEventOnRequest(Last))
+          continue;
+      } else if (IsFieldOnRequest(Last))
+        continue;
+      if (!Last->InterfaceDeclaration())
+        delete Last;
+    }
+    return;
+  }
   for (size_t I = 0; I < Copy.Count; ++I)
     Copy.Items[I] = static_cast<TItem *>(Item(I));
   Lists.Clear(Kind);
