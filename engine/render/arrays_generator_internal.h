@@ -180,12 +180,17 @@ protected:
   // Fog.
   const TSingleList *FogCoordValues = nullptr;
 
-  // Shader attributes.
+  // Shader attributes: one per item of the geometry's "attrib" field (Node null when the
+  // item is no vertex-attribute node, Attrib null when it got no array).
   struct TAttribInfo {
     TX3DNode *Node = nullptr;
     TGeometryAttrib *Attrib = nullptr;
   };
   std::vector<TAttribInfo> AttribInfos;
+  /* An array per vertex-attribute node (warning about the others), and their values copied
+     along the coordinates. */
+  void PrepareShaderAttributes();
+  void ShaderAttributesBegin();
 
   // Tangents.
   TVector4 FaceTangent{1, 0, 0, 1};

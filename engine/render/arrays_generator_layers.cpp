@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/math/boxes.h"
 #include "engine/math/triangles.h"
@@ -18,6 +19,7 @@
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_shaders.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing3d.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
@@ -285,6 +287,7 @@ void TCoordinateArraysGenerator::PrepareLaterLayers(bool &)
     Arrays->AddFogCoord();
     Arrays->SetFogDirectValues(true);
   }
+  PrepareShaderAttributes();
   // Skinning in the vertex shader reads one weight and four joint indexes per vertex.
   SkinWeights = nullptr;
   SkinJoints = nullptr;
@@ -305,6 +308,7 @@ void TCoordinateArraysGenerator::LaterLayersBegin()
   if (Arrays->HasFogCoord())
     AssignAttribute("fogCoord", Arrays->FogCoord(0), FogCoordValues->L(), sizeof(Single),
                     Integer(FogCoordValues->Count()), false);
+  ShaderAttributesBegin();
   if (SkinWeights != nullptr) {
     AssignAttribute("skinWeights0", Arrays->SkinWeights(0), SkinWeights->Items().L(), sizeof(TVector4),
                     SkinWeights->Count(), false);
@@ -357,6 +361,66 @@ void TCoordinateArraysGenerator::CalculateFaceTangent(Integer I0, Integer I1, In
   TVector4 Tangent;
   if (CalculateTangent(true, Tangent, Triangle, TexCoords))
     FaceTangent = Tangent;
+}
+
+// --- Custom shader attributes (the geometry's "attrib" field) ----------------------------
+
+void TCoordinateArraysGenerator::PrepareShaderAttributes()
+{
+  AttribInfos.clear();
+  TMFNode *Field = Geometry->AttribField();
+  if (Coord == nullptr || Field == nullptr)
+    return;
+  for (Integer I = 0; I < Field->Count(); ++I) {
+    TAttribInfo Info;
+    Info.Node = dynamic_cast<TAbstractVertexAttributeNode *>(Field->Items(I));
+    if (auto *Floats = dynamic_cast<TFloatVertexAttributeNode *>(Info.Node)) {
+      const std::string &Name = Floats->FdName->Value();
+      switch (Floats->FdNumComponents->Value()) {
+      case 1:
+        Info.Attrib = Arrays->AddGLSLAttributeFloat(Name, false);
+        break;
+      case 2:
+        Info.Attrib = Arrays->AddGLSLAttributeVector2(Name, false);
+        break;
+      case 3:
+        Info.Attrib = Arrays->AddGLSLAttributeVector3(Name, false);
+        break;
+      case 4:
+        Info.Attrib = Arrays->AddGLSLAttributeVector4(Name, false);
+        break;
+      default:
+        WriteWarning("X3D", Format("Invalid FloatVertexAttribute.numComponents: %d (should be between 1..4)",
+                                   {Floats->FdNumComponents->Value()}));
+      }
+    } else if (auto *M3 = dynamic_cast<TMatrix3VertexAttributeNode *>(Info.Node))
+      Info.Attrib = Arrays->AddGLSLAttributeMatrix3(M3->FdName->Value(), false);
+    else if (auto *M4 = dynamic_cast<TMatrix4VertexAttributeNode *>(Info.Node))
+      Info.Attrib = Arrays->AddGLSLAttributeMatrix4(M4->FdName->Value(), false);
+    else
+      WriteWarning("X3D", "Not handled vertex attribute class " +
+                              (Field->Items(I) != nullptr ? Field->Items(I)->X3DType() : std::string()));
+    AttribInfos.push_back(Info);
+  }
+}
+
+void TCoordinateArraysGenerator::ShaderAttributesBegin()
+{
+  for (const TAttribInfo &Info : AttribInfos) {
+    if (Info.Attrib == nullptr)
+      continue;
+    void *Dest = Arrays->GLSLAttribute(*Info.Attrib, 0);
+    const char *Name = Info.Attrib->Name.c_str();
+    if (auto *Floats = dynamic_cast<TFloatVertexAttributeNode *>(Info.Node)) {
+      const Integer Components = Floats->FdNumComponents->Value();
+      const TSingleList &Values = Floats->FdValue->Items();
+      AssignAttribute(Name, Dest, Values.L(), Cardinal(sizeof(Single) * std::size_t(Components)),
+                      Values.Count() / Components, false);
+    } else if (auto *M3 = dynamic_cast<TMatrix3VertexAttributeNode *>(Info.Node))
+      AssignAttribute(Name, Dest, M3->FdValue->Items().L(), sizeof(TMatrix3), M3->FdValue->Count(), false);
+    else if (auto *M4 = dynamic_cast<TMatrix4VertexAttributeNode *>(Info.Node))
+      AssignAttribute(Name, Dest, M4->FdValue->Items().L(), sizeof(TMatrix4), M4->FdValue->Count(), false);
+  }
 }
 
 } // namespace zelmar

@@ -88,7 +88,9 @@ public:
   Cardinal Offset = 0;
 };
 
-/* One custom shader attribute. */
+/* One custom shader attribute (the arrays generator makes one per vertex-attribute node
+   of the geometry's "attrib" field); the renderer binds it to the program's attribute of
+   the same name, a matrix over one location per column. */
 class TGeometryAttrib {
 public:
   /* The GLSL attribute name. */

@@ -813,6 +813,27 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     Add(Program.TexCoordAttributeLocation(Unit), Size, vtAttribute, AttributeStride,
         std::size_t(Arrays.TexCoord(Unit, 0)));
   }
+  // The geometry's own attributes (FloatVertexAttribute and the matrix ones), by name; a
+  // matrix takes one location per column.
+  for (Integer I = 0; I < Arrays.Attribs().Count(); ++I) {
+    const TGeometryAttrib &A = Arrays.Attribs()[I];
+    const Integer Location = Program.AttributeOptional(A.Name).Location;
+    if (Location < 0)
+      continue;
+    const std::size_t Offset = std::size_t(Arrays.GLSLAttribute(A, 0));
+    if (A.AType == atMatrix3 || A.AType == atMatrix4) {
+      const Integer Columns = A.AType == atMatrix3 ? 3 : 4;
+      for (Integer Column = 0; Column < Columns; ++Column)
+        Add(Location + Column, Columns, vtAttribute, AttributeStride,
+            Offset + std::size_t(Column * Columns) * sizeof(Single));
+    } else
+      Add(Location,
+          A.AType == atFloat     ? 1
+          : A.AType == atVector2 ? 2
+          : A.AType == atVector3 ? 3
+                                 : 4,
+          vtAttribute, AttributeStride, Offset);
+  }
   const auto Specify = [](const TVertexAttributeBinding &A) {
     glBindBuffer(GL_ARRAY_BUFFER, A.Buffer);
     glEnableVertexAttribArray(GLuint(A.Location));

@@ -1,7 +1,8 @@
 // A MovieTexture drawn by the renderer on Mesa shows the frame at speed x elapsed time:
 // a clip made by ffmpeg (its testsrc pattern, 25 frames a second, 2 s) gives different
 // pictures at 0.2 s and 1.3 s, the same one again a loop later when the node loops, its
-// last frame held when it does not, and speed 2 reaches the 0.2 s frame at 0.1 s.
+// last frame held when it does not, speed 2 reaches the 0.2 s frame at 0.1 s and speed -1
+// plays from the end.
 // With ZELMAR_TEST_SCREENSHOT_DIR set, the pictures are saved there.
 
 #include <gtest/gtest.h>
@@ -123,6 +124,12 @@ TEST_F(MovieTexture, ShowsTheFrameOfTheElapsedTime)
   // Twice as fast: at 0.1 s the frame of 0.2 s.
   const auto Fast = Pictures("fast", "speed 2", {0.1});
   EXPECT_LE(DifferentPixels(*Fast[0], *Once[0]), 2);
+
+  // Backwards from the end: 0.5 s after the start, the frame of 1.5 s.
+  const auto Back = Pictures("back", "speed -1", {0.5});
+  const auto Forward = Pictures("forward", "", {1.5});
+  EXPECT_LE(DifferentPixels(*Back[0], *Forward[0]), 2);
+  EXPECT_GT(DifferentPixels(*Back[0], *Once[0]), 20);
 }
 
 } // namespace movie_texture_gl_test
