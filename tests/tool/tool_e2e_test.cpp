@@ -33,7 +33,9 @@ std::vector<std::string> ListedCommands(const std::string &Help)
       InCommands = true;
       continue;
     }
-    if (!InCommands || Line.rfind("  ", 0) != 0) {
+    // A command's line starts with two spaces and its name; its summary goes on after
+    // more spaces.
+    if (!InCommands || Line.rfind("  ", 0) != 0 || Line.size() < 3 || Line[2] == ' ') {
       if (InCommands && Line.empty())
         break;
       continue;
