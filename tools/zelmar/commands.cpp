@@ -120,7 +120,7 @@ const char *const GlUsage = "Usage: zelmar gl info [OPTIONS]\n"
                             "  --multi-sampling N      samples per pixel, 0 to 64\n"
                             "  --display NAME          the X display\n"
                             "  --debug                 a debug context\n"
-                            "  --verbose               also the extensions and limits\n";
+                            "  --verbose               the long report\n";
 
 const char *const X3DUsage =
     "Usage: zelmar x3d tokens FILE                  the tokens of a classic-encoding file\n"
@@ -181,11 +181,12 @@ const char *const TiledUsage = "Usage: zelmar tiled info MAP.tmx\n"
 const char *const SpriteSheetUsage =
     "Usage: zelmar sprite-sheet pack IMAGES... OUT [OPTIONS]\n"
     "\n"
-    "Packs the images into one atlas (OUT's name with .png) and writes a sprite sheet in the\n"
-    "format of OUT's extension: .zelmar-sprite-sheet, .starling-xml, .xml or .plist.\n"
+    "Packs the images into one atlas, each an animation named after its file, and writes a\n"
+    "sprite sheet in the format of OUT's extension: .zelmar-sprite-sheet, .starling-xml, .xml\n"
+    "or .plist (the atlas beside it).\n"
     "  --max-width N           widest atlas allowed\n"
     "  --max-height N          tallest atlas allowed\n"
-    "  --fps N                 frames per second of the animation\n";
+    "  --fps N                 frames per second of the animations (default 8)\n";
 
 const char *const MaterialPropertiesUsage =
     "Usage: zelmar material-properties show material_properties.xml\n"
