@@ -147,6 +147,19 @@ TEST(ToolHelp, EveryCommandAndVerbAnswersHelpOnStandardOutput)
     EXPECT_TRUE(std::filesystem::is_empty(Cwd.Path())) << What << " wrote a file";
   }
 
+  // An option a command does not know is refused, not taken for a file name.
+  for (const std::vector<std::string> &Args : {std::vector<std::string>{"theme-images", "--out"},
+                                               {"design", "--bogus"},
+                                               {"zip", "ls", "--all"},
+                                               {"image", "draw", "a.png", "b.png", "--smooth", "--sharp"}}) {
+    TTempDir Cwd;
+    const TProcessResult R = RunProcess(ZelmarToolPath(), Args, "", {}, Cwd.Path());
+    EXPECT_EQ(R.ExitStatus, 1) << Args[0];
+    EXPECT_EQ(R.Error.rfind("zelmar: " + Args[0] + ": unknown option \"" + Args.back() + "\"", 0), 0u)
+        << R.Error;
+    EXPECT_TRUE(std::filesystem::is_empty(Cwd.Path())) << Args[0] << " wrote a file";
+  }
+
   // The view help names the viewpoint keys.
   const TProcessResult View = RunProcess(ZelmarToolPath(), {"view", "--help"});
   EXPECT_NE(View.Output.find("Page Down / Page Up"), std::string::npos) << View.Output;

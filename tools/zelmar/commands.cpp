@@ -240,17 +240,18 @@ const std::vector<TCommand> &Commands()
        "start-up order and the registries)",
        &RunInfo, InfoUsage, "--log-file"},
       {"run", "run a program (-- PROGRAM ARGS...) and show its captured output and exit status", &RunRun,
-       RunUsage},
+       RunUsage, "", TOptionForm::Separate, ""},
       {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat, get; http(s) too)",
-       &RunUrl, UrlUsage},
-      {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip, GzipUsage},
-      {"zip", "list the files of a ZIP archive (ls FILE)", &RunZip, ZipUsage},
+       &RunUrl, UrlUsage, "", TOptionForm::Separate, ""},
+      {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip, GzipUsage, "",
+       TOptionForm::Separate, ""},
+      {"zip", "list the files of a ZIP archive (ls FILE)", &RunZip, ZipUsage, "", TOptionForm::Separate, ""},
       {"config", "read (get FILE PATH) and write (set FILE PATH VALUE) XML configuration values", &RunConfig,
-       ConfigUsage},
+       ConfigUsage, "", TOptionForm::Separate, ""},
       {"design",
        "show a design's tree, for transforms with world matrices and boxes ([show] FILE), write it back "
        "(roundtrip FILE) or its PO entries (po FILE|MASK)",
-       &RunDesign, DesignUsage},
+       &RunDesign, DesignUsage, "", TOptionForm::Separate, ""},
       {"physics",
        "step the rigid bodies of a transform design headless and print where they end (FILE [--seconds N])",
        &RunPhysics, PhysicsUsage, "--seconds"},
@@ -259,14 +260,14 @@ const std::vector<TCommand> &Commands()
        "OUT [--size=WxH] ...) images",
        &RunImage, ImageUsage,
        "--size --color --background --rotation --flip --nine-slice --region --capabilities --display",
-       TOptionForm::Joined},
+       TOptionForm::Joined, "--smooth"},
       {"script",
        "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
        "(run FILE [FUNCTION ARGS...])",
-       &RunScript, ScriptUsage},
+       &RunScript, ScriptUsage, "", TOptionForm::Separate, ""},
       {"font",
        "print text with a font into an image (render FONT SIZE TEXT OUT) and make embedded fonts (embed)",
-       &RunFont, FontUsage},
+       &RunFont, FontUsage, "", TOptionForm::Separate, ""},
       {"gl", "open a rendering context on the display and print its capability report (info [--verbose] ...)",
        &RunGl, GlUsage, "--capabilities --multi-sampling --display", TOptionForm::Joined},
       {"x3d",
@@ -277,22 +278,22 @@ const std::vector<TCommand> &Commands()
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound, SoundUsage, "--seconds --audio-device"},
       {"theme-images", "draw the default theme's images and write them as C++ source (OUT.cpp)",
-       &RunThemeImages, ThemeImagesUsage},
-      {"ui", "render a JSON design of controls offscreen (render DESIGN.json OUT.png [WxH])", &RunUi,
-       UiUsage},
+       &RunThemeImages, ThemeImagesUsage, "", TOptionForm::Separate, ""},
+      {"ui", "render a JSON design of controls offscreen (render DESIGN.json OUT.png [WxH])", &RunUi, UiUsage,
+       "", TOptionForm::Separate, ""},
       {"video", "show a video (info URL) or write its frames as PNG files (frames URL OUTDIR)", &RunVideo,
-       VideoUsage},
+       VideoUsage, "", TOptionForm::Separate, ""},
       {"ifc", "show an IFC JSON model (info FILE) or read and write it again (roundtrip IN OUT)", &RunIfc,
-       IfcUsage},
+       IfcUsage, "", TOptionForm::Separate, ""},
       {"tiled", "show a Tiled map: orientation, sizes, tilesets and layers (info MAP.tmx)", &RunTiled,
-       TiledUsage},
+       TiledUsage, "", TOptionForm::Separate, ""},
       {"sprite-sheet",
        "pack images into one atlas and write a sprite sheet (pack IMAGES... OUT.zelmar-sprite-sheet|"
        ".starling-xml|.xml|.plist [--max-width N] [--max-height N] [--fps N])",
        &RunSpriteSheet, SpriteSheetUsage, "--max-width --max-height --fps", TOptionForm::Joined},
       {"material-properties",
        "show texture rules and what they cover (show FILE) or the generated textures record (record FILE)",
-       &RunMaterialProperties, MaterialPropertiesUsage},
+       &RunMaterialProperties, MaterialPropertiesUsage, "", TOptionForm::Separate, ""},
       {"scene",
        "load a model into a scene: shapes, counts, box, viewpoints, animations (info FILE); the first hit "
        "of a ray (collide FILE --ray ...); play an animation (play FILE --animation NAME); vertex arrays "
@@ -346,6 +347,22 @@ bool InList(const char *List, const std::string &Name)
 }
 
 } // namespace
+
+std::string UnknownOption(const TCommand &Command, const TArgs &Args)
+{
+  if (!Command.Flags)
+    return "";
+  for (const std::string &A : Args) {
+    if (A == "--")
+      break;
+    if (A.size() < 3 || !A.starts_with("--") || !std::isalpha(static_cast<unsigned char>(A[2])))
+      continue;
+    const std::string Name = A.substr(0, A.find('='));
+    if (!InList(Command.ValueOptions, Name) && !InList(Command.Flags, Name))
+      return Name;
+  }
+  return "";
+}
 
 TArgs NormalizeOptionForms(const TCommand &Command, const TArgs &Args)
 {

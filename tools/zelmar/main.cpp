@@ -114,7 +114,11 @@ int RunCommand(const std::string &Command, const tool::TArgs &Args)
         std::fputs(c.Usage, stdout);
         return 0;
       }
-      return c.Run(CommandArguments(c, Args));
+      const tool::TArgs Arguments = CommandArguments(c, Args);
+      if (const std::string Unknown = tool::UnknownOption(c, Arguments); !Unknown.empty())
+        return tool::Fail("unknown option \"" + Unknown + "\" (zelmar " + c.Name +
+                          " --help lists the options)");
+      return c.Run(Arguments);
     }
   return tool::Fail("unknown command \"" + Command + "\" (see zelmar --help)");
 }
