@@ -717,7 +717,46 @@ void DownloadProgress(const std::string &Url, Int64 Received, Int64 Total, bool 
   }
 }
 
+std::vector<std::string> GAllowedOrigins;
+
+/* "http://host:80" of an http or https URL (scheme and host in lower case, the port
+   said), or "" for any other URL. */
+std::string Origin(const std::string &Url)
+{
+  std::string Protocol = UriProtocol(Url);
+  for (char &C : Protocol)
+    C = char(std::tolower(static_cast<unsigned char>(C)));
+  if (Protocol != "http" && Protocol != "https")
+    return "";
+  const TUriParts Parts = ParseUri(Url, true);
+  std::string Host = Parts.Host;
+  for (char &C : Host)
+    C = char(std::tolower(static_cast<unsigned char>(C)));
+  const unsigned Port = Parts.Port != 0 ? Parts.Port : (Protocol == "https" ? 443 : 80);
+  return Protocol + "://" + Host + ":" + std::to_string(Port);
+}
+
+/* Downloads go only to the hosts of the URLs the user gave: a local model that names
+   a texture or a prototype on some server does not make the tool reach out. */
+std::string RefuseOtherHosts(const std::string &Url)
+{
+  const std::string O = Origin(Url);
+  for (const std::string &Allowed : GAllowedOrigins)
+    if (O == Allowed)
+      return "";
+  return "not downloaded \"" + UriDisplay(Url) +
+         "\": zelmar reads http and https only from the hosts of the URLs given on its command line";
+}
+
 } // namespace
+
+void AllowDownloadsFrom(const TArgs &Args)
+{
+  for (const std::string &A : Args)
+    if (const std::string O = Origin(A); !O.empty())
+      GAllowedOrigins.push_back(O);
+  HttpRequestFilter = &RefuseOtherHosts;
+}
 
 void ShowDownloadProgress()
 {

@@ -67,6 +67,10 @@ int FailLoading(const std::string &Url, const std::exception &E);
 /* Whether Arg is "Name=..."; then Value is what follows the "=". */
 bool OptionValue(const std::string &Arg, const char *Name, std::string &Value);
 
+/* http and https requests may go only to the hosts (scheme, host and port) of the
+   http(s) URLs among Args; any other is refused before it connects, with a message. */
+void AllowDownloadsFrom(const TArgs &Args);
+
 /* From now on a synchronous http(s) download that takes more than a second shows a
    progress line on standard error (not with --quiet). */
 void ShowDownloadProgress();

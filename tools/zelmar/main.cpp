@@ -118,6 +118,7 @@ int RunCommand(const std::string &Command, const tool::TArgs &Args)
       if (const std::string Unknown = tool::UnknownOption(c, Arguments); !Unknown.empty())
         return tool::Fail("unknown option \"" + Unknown + "\" (zelmar " + c.Name +
                           " --help lists the options)");
+      tool::AllowDownloadsFrom(Arguments);
       return c.Run(Arguments);
     }
   return tool::Fail("unknown command \"" + Command + "\" (see zelmar --help)");
