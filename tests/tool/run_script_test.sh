@@ -17,13 +17,15 @@ if [ "$status" != 2 ] || [ -n "$out" ] || [[ "$err" != *'JOBS must be a positive
   exit 1
 fi
 
-# Up to date: both programs are newer than every source file.
+# Up to date: each program is newer than every source file it is built from.
 newer() {
-  find app game engine tools CMakeLists.txt -newer "$1" \( -name '*.cpp' -o -name '*.h' -o -name '*.txt' \) \
-    -print -quit 2>/dev/null
+  local program="$1"
+  shift
+  find "$@" -newer "$program" \( -name '*.cpp' -o -name '*.h' -o -name '*.txt' \) -print -quit 2>/dev/null
 }
 if [ ! -x build/release/tools/zelmar/zelmar ] || [ ! -x build/release/app/admiral_fudge ] ||
-  [ -n "$(newer build/release/tools/zelmar/zelmar)" ] || [ -n "$(newer build/release/app/admiral_fudge)" ]; then
+  [ -n "$(newer build/release/tools/zelmar/zelmar engine tools CMakeLists.txt)" ] ||
+  [ -n "$(newer build/release/app/admiral_fudge engine app game CMakeLists.txt)" ]; then
   echo "the release build is missing or not up to date: the pipe example is not run"
   exit 77
 fi
