@@ -21,7 +21,7 @@ esac
   cmake --preset release >/dev/null
   # ninja's progress is shown only when something is rebuilt.
   cmake --build --preset release -j "$JOBS" --target admiral_fudge zelmar 2>&1 |
-    { grep -v '^ninja: no work to do' || true; }
+    { grep -v -e '^ninja: no work to do' -e '^\[0/[0-9]*\] Re-checking globbed directories' || true; }
 } >&2
 
 case "${1:-}" in

@@ -23,6 +23,7 @@ namespace zelmar {
 
 bool EnableBlockingDownloads = false;
 TBlockingDownloadProgress BlockingDownloadProgress = nullptr;
+THttpRequestFilter HttpRequestFilter = nullptr;
 
 /* One request with its inputs (copied on the main thread), its progress
    (guarded by Lock while it runs) and its results (read by the main thread
@@ -524,6 +525,12 @@ void TFpHttpClientReader::Start()
     return;
   }
   CheckFileAccessSafe(Url);
+  if (HttpRequestFilter)
+    if (std::string Refused = HttpRequestFilter(Url); !Refused.empty()) {
+      Status = TDownloadStatus::dsError;
+      ErrorMessage = std::move(Refused);
+      return;
+    }
   WriteLog("Network", FormatWithDot("Downloading \"%s\"", {UriDisplay(Url)}));
   EnsureCurlInitialized();
 

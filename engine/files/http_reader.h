@@ -30,6 +30,12 @@ extern bool EnableBlockingDownloads;
 using TBlockingDownloadProgress = void (*)(const std::string &Url, Int64 Received, Int64 Total, bool Done);
 extern TBlockingDownloadProgress BlockingDownloadProgress;
 
+/* Asked before any http or https request starts (on the main thread): an empty answer
+   lets it go, any other text refuses it with that text as the error message, before a
+   connection is made. Null: every request goes. */
+using THttpRequestFilter = std::string (*)(const std::string &Url);
+extern THttpRequestFilter HttpRequestFilter;
+
 class TFpHttpClientJob;
 
 class TFpHttpClientReader : public TUrlAsynchronousReader {

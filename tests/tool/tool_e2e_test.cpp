@@ -3,6 +3,7 @@
 // and http URLs wherever the tool takes a URL.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,9 @@ std::vector<std::string> ListedCommands(const std::string &Help)
       InCommands = true;
       continue;
     }
-    if (!InCommands || Line.rfind("  ", 0) != 0) {
+    // A command's line starts with two spaces and its name; its summary goes on after
+    // more spaces.
+    if (!InCommands || Line.rfind("  ", 0) != 0 || Line.size() < 3 || Line[2] == ' ') {
       if (InCommands && Line.empty())
         break;
       continue;
@@ -143,6 +146,19 @@ TEST(ToolHelp, EveryCommandAndVerbAnswersHelpOnStandardOutput)
     EXPECT_EQ(R.Output.rfind("Usage: zelmar " + Args[0], 0), 0u) << What << "\n" << R.Output;
     EXPECT_EQ(R.Error, "") << What;
     EXPECT_TRUE(std::filesystem::is_empty(Cwd.Path())) << What << " wrote a file";
+  }
+
+  // An option a command does not know is refused, not taken for a file name.
+  for (const std::vector<std::string> &Args : {std::vector<std::string>{"theme-images", "--out"},
+                                               {"design", "--bogus"},
+                                               {"zip", "ls", "--all"},
+                                               {"image", "draw", "a.png", "b.png", "--smooth", "--sharp"}}) {
+    TTempDir Cwd;
+    const TProcessResult R = RunProcess(ZelmarToolPath(), Args, "", {}, Cwd.Path());
+    EXPECT_EQ(R.ExitStatus, 1) << Args[0];
+    EXPECT_EQ(R.Error.rfind("zelmar: " + Args[0] + ": unknown option \"" + Args.back() + "\"", 0), 0u)
+        << R.Error;
+    EXPECT_TRUE(std::filesystem::is_empty(Cwd.Path())) << Args[0] << " wrote a file";
   }
 
   // The view help names the viewpoint keys.
@@ -343,4 +359,32 @@ TEST(ToolView, PageKeysStepThroughTheViewpoints)
   EXPECT_NE(Middle().find("#00FF00"), std::string::npos) << "Page Up: round back to viewpoint 1";
   Key("Escape");
   EXPECT_EQ(View.Wait(20), 0);
+}
+
+// Downloads go only to the hosts of the URLs on the command line: a local model whose
+// Inline names a server is read without it, a served model's own Inline is read.
+TEST(ToolHttp, OnlyTheHostsOfTheCommandLineAreAsked)
+{
+  NoProxies();
+  THttpTestServer Server;
+  std::atomic<int> InnerRequests{0};
+  Server.Handle("/inner.wrl", [&](const THttpRequest &, THttpTestServer::TConnection &C) {
+    ++InnerRequests;
+    C.Respond(200, "OK", {"Content-Type: model/vrml"}, "#VRML V2.0 utf8\nShape { geometry Box { } }\n");
+  });
+  Server.Handle("/outer.wrl", [](const THttpRequest &, THttpTestServer::TConnection &C) {
+    C.Respond(200, "OK", {"Content-Type: model/vrml"}, "#VRML V2.0 utf8\nInline { url \"inner.wrl\" }\n");
+  });
+  TTempDir Dir;
+  WriteFile(Dir.File("local.wrl"), "#VRML V2.0 utf8\nInline { url \"" + Server.Url("/inner.wrl") + "\" }\n");
+  const TProcessResult Local = RunProcess(ZelmarToolPath(), {"scene", "info", Dir.File("local.wrl")});
+  EXPECT_EQ(Local.ExitStatus, 0) << Local.Error;
+  EXPECT_EQ(InnerRequests.load(), 0) << "a local model made the tool reach a server";
+  EXPECT_NE(Local.Error.find("not downloaded \"" + Server.Url("/inner.wrl") + "\""), std::string::npos)
+      << Local.Error;
+
+  const TProcessResult Served = RunProcess(ZelmarToolPath(), {"scene", "info", Server.Url("/outer.wrl")});
+  EXPECT_EQ(Served.ExitStatus, 0) << Served.Error;
+  EXPECT_EQ(InnerRequests.load(), 1) << Served.Error;
+  EXPECT_NE(Served.Output.find("shapes: 1 active"), std::string::npos) << Served.Output;
 }

@@ -120,7 +120,7 @@ const char *const GlUsage = "Usage: zelmar gl info [OPTIONS]\n"
                             "  --multi-sampling N      samples per pixel, 0 to 64\n"
                             "  --display NAME          the X display\n"
                             "  --debug                 a debug context\n"
-                            "  --verbose               also the extensions and limits\n";
+                            "  --verbose               the long report\n";
 
 const char *const X3DUsage =
     "Usage: zelmar x3d tokens FILE                  the tokens of a classic-encoding file\n"
@@ -181,11 +181,12 @@ const char *const TiledUsage = "Usage: zelmar tiled info MAP.tmx\n"
 const char *const SpriteSheetUsage =
     "Usage: zelmar sprite-sheet pack IMAGES... OUT [OPTIONS]\n"
     "\n"
-    "Packs the images into one atlas (OUT's name with .png) and writes a sprite sheet in the\n"
-    "format of OUT's extension: .zelmar-sprite-sheet, .starling-xml, .xml or .plist.\n"
+    "Packs the images into one atlas, each an animation named after its file, and writes a\n"
+    "sprite sheet in the format of OUT's extension: .zelmar-sprite-sheet, .starling-xml, .xml\n"
+    "or .plist (the atlas beside it).\n"
     "  --max-width N           widest atlas allowed\n"
     "  --max-height N          tallest atlas allowed\n"
-    "  --fps N                 frames per second of the animation\n";
+    "  --fps N                 frames per second of the animations (default 8)\n";
 
 const char *const MaterialPropertiesUsage =
     "Usage: zelmar material-properties show material_properties.xml\n"
@@ -239,17 +240,18 @@ const std::vector<TCommand> &Commands()
        "start-up order and the registries)",
        &RunInfo, InfoUsage, "--log-file"},
       {"run", "run a program (-- PROGRAM ARGS...) and show its captured output and exit status", &RunRun,
-       RunUsage},
+       RunUsage, "", TOptionForm::Separate, ""},
       {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat, get; http(s) too)",
-       &RunUrl, UrlUsage},
-      {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip, GzipUsage},
-      {"zip", "list the files of a ZIP archive (ls FILE)", &RunZip, ZipUsage},
+       &RunUrl, UrlUsage, "", TOptionForm::Separate, ""},
+      {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip, GzipUsage, "",
+       TOptionForm::Separate, ""},
+      {"zip", "list the files of a ZIP archive (ls FILE)", &RunZip, ZipUsage, "", TOptionForm::Separate, ""},
       {"config", "read (get FILE PATH) and write (set FILE PATH VALUE) XML configuration values", &RunConfig,
-       ConfigUsage},
+       ConfigUsage, "", TOptionForm::Separate, ""},
       {"design",
        "show a design's tree, for transforms with world matrices and boxes ([show] FILE), write it back "
        "(roundtrip FILE) or its PO entries (po FILE|MASK)",
-       &RunDesign, DesignUsage},
+       &RunDesign, DesignUsage, "", TOptionForm::Separate, ""},
       {"physics",
        "step the rigid bodies of a transform design headless and print where they end (FILE [--seconds N])",
        &RunPhysics, PhysicsUsage, "--seconds"},
@@ -258,14 +260,14 @@ const std::vector<TCommand> &Commands()
        "OUT [--size=WxH] ...) images",
        &RunImage, ImageUsage,
        "--size --color --background --rotation --flip --nine-slice --region --capabilities --display",
-       TOptionForm::Joined},
+       TOptionForm::Joined, "--smooth"},
       {"script",
        "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
        "(run FILE [FUNCTION ARGS...])",
-       &RunScript, ScriptUsage},
+       &RunScript, ScriptUsage, "", TOptionForm::Separate, ""},
       {"font",
        "print text with a font into an image (render FONT SIZE TEXT OUT) and make embedded fonts (embed)",
-       &RunFont, FontUsage},
+       &RunFont, FontUsage, "", TOptionForm::Separate, ""},
       {"gl", "open a rendering context on the display and print its capability report (info [--verbose] ...)",
        &RunGl, GlUsage, "--capabilities --multi-sampling --display", TOptionForm::Joined},
       {"x3d",
@@ -276,22 +278,22 @@ const std::vector<TCommand> &Commands()
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound, SoundUsage, "--seconds --audio-device"},
       {"theme-images", "draw the default theme's images and write them as C++ source (OUT.cpp)",
-       &RunThemeImages, ThemeImagesUsage},
-      {"ui", "render a JSON design of controls offscreen (render DESIGN.json OUT.png [WxH])", &RunUi,
-       UiUsage},
+       &RunThemeImages, ThemeImagesUsage, "", TOptionForm::Separate, ""},
+      {"ui", "render a JSON design of controls offscreen (render DESIGN.json OUT.png [WxH])", &RunUi, UiUsage,
+       "", TOptionForm::Separate, ""},
       {"video", "show a video (info URL) or write its frames as PNG files (frames URL OUTDIR)", &RunVideo,
-       VideoUsage},
+       VideoUsage, "", TOptionForm::Separate, ""},
       {"ifc", "show an IFC JSON model (info FILE) or read and write it again (roundtrip IN OUT)", &RunIfc,
-       IfcUsage},
+       IfcUsage, "", TOptionForm::Separate, ""},
       {"tiled", "show a Tiled map: orientation, sizes, tilesets and layers (info MAP.tmx)", &RunTiled,
-       TiledUsage},
+       TiledUsage, "", TOptionForm::Separate, ""},
       {"sprite-sheet",
        "pack images into one atlas and write a sprite sheet (pack IMAGES... OUT.zelmar-sprite-sheet|"
        ".starling-xml|.xml|.plist [--max-width N] [--max-height N] [--fps N])",
        &RunSpriteSheet, SpriteSheetUsage, "--max-width --max-height --fps", TOptionForm::Joined},
       {"material-properties",
        "show texture rules and what they cover (show FILE) or the generated textures record (record FILE)",
-       &RunMaterialProperties, MaterialPropertiesUsage},
+       &RunMaterialProperties, MaterialPropertiesUsage, "", TOptionForm::Separate, ""},
       {"scene",
        "load a model into a scene: shapes, counts, box, viewpoints, animations (info FILE); the first hit "
        "of a ray (collide FILE --ray ...); play an animation (play FILE --animation NAME); vertex arrays "
@@ -345,6 +347,22 @@ bool InList(const char *List, const std::string &Name)
 }
 
 } // namespace
+
+std::string UnknownOption(const TCommand &Command, const TArgs &Args)
+{
+  if (!Command.Flags)
+    return "";
+  for (const std::string &A : Args) {
+    if (A == "--")
+      break;
+    if (A.size() < 3 || !A.starts_with("--") || !std::isalpha(static_cast<unsigned char>(A[2])))
+      continue;
+    const std::string Name = A.substr(0, A.find('='));
+    if (!InList(Command.ValueOptions, Name) && !InList(Command.Flags, Name))
+      return Name;
+  }
+  return "";
+}
 
 TArgs NormalizeOptionForms(const TCommand &Command, const TArgs &Args)
 {
@@ -699,7 +717,46 @@ void DownloadProgress(const std::string &Url, Int64 Received, Int64 Total, bool 
   }
 }
 
+std::vector<std::string> GAllowedOrigins;
+
+/* "http://host:80" of an http or https URL (scheme and host in lower case, the port
+   said), or "" for any other URL. */
+std::string Origin(const std::string &Url)
+{
+  std::string Protocol = UriProtocol(Url);
+  for (char &C : Protocol)
+    C = char(std::tolower(static_cast<unsigned char>(C)));
+  if (Protocol != "http" && Protocol != "https")
+    return "";
+  const TUriParts Parts = ParseUri(Url, true);
+  std::string Host = Parts.Host;
+  for (char &C : Host)
+    C = char(std::tolower(static_cast<unsigned char>(C)));
+  const unsigned Port = Parts.Port != 0 ? Parts.Port : (Protocol == "https" ? 443 : 80);
+  return Protocol + "://" + Host + ":" + std::to_string(Port);
+}
+
+/* Downloads go only to the hosts of the URLs the user gave: a local model that names
+   a texture or a prototype on some server does not make the tool reach out. */
+std::string RefuseOtherHosts(const std::string &Url)
+{
+  const std::string O = Origin(Url);
+  for (const std::string &Allowed : GAllowedOrigins)
+    if (O == Allowed)
+      return "";
+  return "not downloaded \"" + UriDisplay(Url) +
+         "\": zelmar reads http and https only from the hosts of the URLs given on its command line";
+}
+
 } // namespace
+
+void AllowDownloadsFrom(const TArgs &Args)
+{
+  for (const std::string &A : Args)
+    if (const std::string O = Origin(A); !O.empty())
+      GAllowedOrigins.push_back(O);
+  HttpRequestFilter = &RefuseOtherHosts;
+}
 
 void ShowDownloadProgress()
 {

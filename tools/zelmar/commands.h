@@ -26,6 +26,10 @@ struct TCommand {
      Form; empty when the command has none. */
   const char *ValueOptions = "";
   TOptionForm Form = TOptionForm::Separate;
+  /* The options without a value, separated by spaces, when the tool checks the options
+     (any other "--name" is refused before the command runs, so that it is never taken
+     for a file name); nullptr for a command that checks its options itself. */
+  const char *Flags = nullptr;
 };
 
 /* Every subcommand, in the order "zelmar --help" lists them. */
@@ -33,6 +37,10 @@ const std::vector<TCommand> &Commands();
 
 /* Whether the arguments ask for help: "--help" or "-h" anywhere before a "--". */
 bool AsksForHelp(const TArgs &Args);
+
+/* The first "--name" (or "--name=...") among Args, before a "--", that is neither a value
+   option nor a flag of Command; "" when there is none or Command checks its own. */
+std::string UnknownOption(const TCommand &Command, const TArgs &Args);
 
 /* Args with the value options of Command in the form its parser reads: "--name=value"
    split into "--name" "value", or "--name" "value" joined, for the names in
@@ -58,6 +66,10 @@ int FailLoading(const std::string &Url, const std::exception &E);
 
 /* Whether Arg is "Name=..."; then Value is what follows the "=". */
 bool OptionValue(const std::string &Arg, const char *Name, std::string &Value);
+
+/* http and https requests may go only to the hosts (scheme, host and port) of the
+   http(s) URLs among Args; any other is refused before it connects, with a message. */
+void AllowDownloadsFrom(const TArgs &Args);
 
 /* From now on a synchronous http(s) download that takes more than a second shows a
    progress line on standard error (not with --quiet). */

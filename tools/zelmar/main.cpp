@@ -2,6 +2,7 @@
 //   zelmar [OPTIONS] COMMAND [ARGUMENTS...]
 // The options before COMMAND are the tool's own (parsed with the engine's option
 // parser); everything after COMMAND belongs to the subcommand.
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -24,11 +25,45 @@ constexpr TOption ToolOptions[] = {
     {'v', "version", oaNone},
 };
 
+/* Text wrapped at Width columns, every line but the first indented by Indent spaces;
+   an option in brackets ("[--size WxH]") stays on one line. */
+std::string Wrapped(const std::string &Text, std::size_t Indent, std::size_t Width)
+{
+  std::string Result, Line;
+  std::size_t Start = 0;
+  while (Start < Text.size()) {
+    std::size_t End = Text.find(' ', Start);
+    if (End == std::string::npos)
+      End = Text.size();
+    // Up to the closing bracket of an opening one.
+    if (Text[Start] == '[') {
+      const std::size_t Close = Text.find(']', Start);
+      if (Close != std::string::npos && Close >= End)
+        End = std::min(Text.find(' ', Close), Text.size());
+    }
+    const std::string Word = Text.substr(Start, End - Start);
+    if (!Line.empty() && Indent + Line.size() + 1 + Word.size() > Width) {
+      Result += Line + "\n" + std::string(Indent, ' ');
+      Line.clear();
+    }
+    Line += (Line.empty() ? "" : " ") + Word;
+    Start = End + 1;
+  }
+  return Result + Line;
+}
+
 void PrintHelp()
 {
   std::printf("Usage: zelmar [OPTIONS] COMMAND [ARGUMENTS...]\n\nCommands:\n");
-  for (const auto &c : tool::Commands())
-    std::printf("  %-12s %s\n", c.Name, c.Summary);
+  constexpr std::size_t Column = 15;
+  for (const auto &c : tool::Commands()) {
+    std::string Head = std::string("  ") + c.Name;
+    Head = Head.size() < Column ? Head + std::string(Column - Head.size(), ' ')
+                                : Head + "\n" + std::string(Column, ' ');
+    std::printf("%s%s\n", Head.c_str(), Wrapped(c.Summary, Column, 100).c_str());
+  }
+  std::printf("\n\"zelmar COMMAND --help\" prints the usage and the options of a command. The commands that\n"
+              "load a model print its warnings on standard error; --quiet turns them off.\n");
   std::printf("\nOptions:\n%s\n%s\n",
               OptionDescription("-h / --help", "Print this help message and exit.").c_str(),
               OptionDescription("-v / --version", "Print the version number and exit.").c_str());
@@ -79,7 +114,12 @@ int RunCommand(const std::string &Command, const tool::TArgs &Args)
         std::fputs(c.Usage, stdout);
         return 0;
       }
-      return c.Run(CommandArguments(c, Args));
+      const tool::TArgs Arguments = CommandArguments(c, Args);
+      if (const std::string Unknown = tool::UnknownOption(c, Arguments); !Unknown.empty())
+        return tool::Fail("unknown option \"" + Unknown + "\" (zelmar " + c.Name +
+                          " --help lists the options)");
+      tool::AllowDownloadsFrom(Arguments);
+      return c.Run(Arguments);
     }
   return tool::Fail("unknown command \"" + Command + "\" (see zelmar --help)");
 }
