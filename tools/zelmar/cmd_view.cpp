@@ -115,6 +115,8 @@ int RunView(const TArgs &Args)
   } catch (const std::exception &E) {
     return Fail("view: cannot load \"" + FileName + "\": " + E.what());
   }
+  Window.SetCaption("Zelmar view - " + Scene->DisplayCaption() +
+                    " (zelmar view --help lists the keys; Escape quits)");
   Viewport.Items()->Add(Scene);
   Viewport.AssignDefaultNavigation();
   TZelmarConfig &Config = UserConfig();
