@@ -1487,10 +1487,17 @@ void TZelmarSceneCore::SetAutoAnimationLoop(bool Value)
 
 void TZelmarSceneCore::UpdateAutoAnimation(bool Changed)
 {
-  if (!FAutoAnimation.empty())
-    PlayAnimation(FAutoAnimation, FAutoAnimationLoop);
-  else if (Changed)
+  // A design being read plays once every property is known (Loaded).
+  if (ComponentState().Contains(csLoading))
+    return;
+  if (!FAutoAnimation.empty()) {
+    // Its first pose at once, not only at the next time step.
+    if (PlayAnimation(FAutoAnimation, FAutoAnimationLoop))
+      ShowPendingAnimationPose();
+  } else if (Changed) {
     StopAnimation();
+    ResetAnimatedFields();
+  }
 }
 
 } // namespace zelmar

@@ -242,3 +242,19 @@ TEST_F(SceneAnimations, OnlyWhenVisibleWaitsForARendering)
   Scene->RestartTime(Scene->GetTime() + 10);
   EXPECT_NE(Translation().X, 1.2f);
 }
+
+TEST_F(SceneAnimations, AutoAnimationShowsItsFirstPoseAtOnce)
+{
+  Load(TwoAnimations);
+  ASSERT_TRUE(Scene->SetAnimationPose("Walk", 0.5, false));
+  Scene->SetAutoAnimation("Blush");
+  ExpectNear({0, 0, 0}, Translation(), "reset for Blush's pose");
+  ExpectNear({1, 0, 0}, Color(), "Blush's first pose before any time step");
+  Scene->AdvanceTime(0.25);
+  EXPECT_EQ(Scene->PlayingAnimation(), Scene->AnimationNode("Blush"));
+  // No automatic animation any more: stopped, and the fields go back.
+  Scene->SetAutoAnimation("");
+  ExpectNear({1, 1, 1}, Color(), "reset");
+  Scene->AdvanceTime(0.25);
+  EXPECT_EQ(Scene->PlayingAnimation(), nullptr);
+}
