@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
 #include "support/test_env.h"
 
 using namespace zelmar::test;
@@ -288,4 +291,48 @@ TEST(ScenePlaySwitch, X3DAnimateWithANamedAnimation)
   R = RunProcess(ZelmarToolPath(), {"x3d", "animate", File, "--times", "0", "--animation", "Fly"});
   EXPECT_NE(R.ExitStatus, 0);
   EXPECT_NE(R.Error.find("No animation named \"Fly\""), std::string::npos) << R.Error;
+}
+
+TEST(ScenePlaySwitch, RenderPlaysOnlyTheNamedAnimation)
+{
+  const char *Display = std::getenv("DISPLAY");
+  if (Display == nullptr || *Display == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  const std::string File = Dir.File("two.x3dv");
+  WriteFile(File, TwoAnimationsText);
+  /* Pixels of the picture that are white and that are red. */
+  const auto Colours = [](const std::string &Png, int &White, int &Red) {
+    White = Red = 0;
+    const auto Image = zelmar::LoadImage(Png);
+    const auto *Rgb = dynamic_cast<const zelmar::TRGBImage *>(Image.get());
+    ASSERT_NE(Rgb, nullptr);
+    for (std::size_t I = 0; I < std::size_t(Rgb->Width() * Rgb->Height()); ++I) {
+      const auto &P = Rgb->Pixels()[I];
+      White += P.X > 200 && P.Y > 200 && P.Z > 200;
+      Red += P.X > 200 && P.Y < 60 && P.Z < 60;
+    }
+  };
+  struct TCase {
+    std::vector<std::string> Options;
+    bool Red;
+  };
+  const TCase Cases[] = {{{"--animation", "Walk"}, false}, {{"--animation", "Blush"}, true}, {{}, true}};
+  for (const TCase &C : Cases) {
+    const std::string Out = Dir.File("out.png");
+    std::vector<std::string> Args{"render", File, Out, "64x48", "--time", "0.5"};
+    Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+    const TProcessResult R = RunProcess(ZelmarToolPath(), Args);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    int White, Red;
+    Colours(Out, White, Red);
+    const std::string Name =
+        C.Options.empty() ? "no name: every TimeSensor starting at 0 runs" : C.Options[1];
+    EXPECT_EQ(Red > 0, C.Red) << Name;
+    EXPECT_EQ(White > 0, !C.Red) << Name;
+  }
+  const TProcessResult Missing =
+      RunProcess(ZelmarToolPath(), {"render", File, Dir.File("x.png"), "--animation", "Fly"});
+  EXPECT_NE(Missing.ExitStatus, 0);
+  EXPECT_NE(Missing.Error.find("no animation named \"Fly\""), std::string::npos) << Missing.Error;
 }
