@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/component_json_factory.h"
+#include "engine/files/serializable_components.h"
 #include "engine/scene/scene_core.h"
+#include "engine/x3d/core/x3d_node_names.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -241,4 +244,54 @@ TEST(SceneCoreServices, InfoLines)
   EXPECT_EQ(Scene->Info(false, false, false), "");
   EXPECT_EQ(Scene->Info(true, false, true),
             Scene->InfoTriangleVerticesCounts() + "\n" + Scene->InfoManifoldAndBorderEdges());
+}
+
+TEST(SceneCoreServices, DesignFileOfAScene)
+{
+  TTempDir Dir;
+  const std::string File = Dir.File("design.x3dv");
+  WriteFile(File, std::string(GraphText) +
+                      "DEF Path PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 2 0 0 ] }\n"
+                      "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
+                      "ROUTE Path.value_changed TO Mover.set_translation\n");
+  // The scene core is read by its class name (the rendering scene registers itself).
+  bool Known = false;
+  for (const auto &Entry : SerializableComponentRegistry())
+    Known = Known || Entry->ComponentClass == &TZelmarSceneCore::StaticClassInfo();
+  if (!Known)
+    RegisterSerializableComponent(TZelmarSceneCore::StaticClassInfo(), "Scene core (test)");
+  TLogCapture Log;
+  TComponent Owner(nullptr);
+  // The Url is written before AutoAnimation, yet the model loads with every property known,
+  // and shows the animation's first pose; an old design's "Spatial" turns precise collisions on.
+  auto *Scene = dynamic_cast<TZelmarSceneCore *>(
+      ComponentLoadFromString(R"({"$$ClassName": "TZelmarSceneCore", "Name": "Hero", "Url": ")" + File +
+                                  R"(", "AutoAnimation": "Clock", "Spatial": ["ssRendering"]})",
+                              &Owner));
+  ASSERT_NE(Scene, nullptr);
+  ASSERT_NE(Scene->RootNode(), nullptr);
+  EXPECT_EQ(Scene->CurrentAnimation(), Scene->AnimationNode("Clock"));
+  EXPECT_TRUE(Scene->PreciseCollisions());
+  EXPECT_EQ(Log.CountWarnings("Scene Hero: Spatial property is deprecated, use PreciseCollisions instead"),
+            1);
+  EXPECT_EQ(Scene->ChangedAllCount(), 1u) << "loaded once";
+  EXPECT_TRUE(Scene->PropertySections("Cache").Contains(psBasic));
+  EXPECT_FALSE(Scene->PropertySections("AnimateSkipTicks").Contains(psBasic));
+
+  // As X3D: an Inline of the Url; with an exported AutoAnimation a Group importing it.
+  std::unique_ptr<TX3DNode, void (*)(TX3DNode *)> Node(Scene->InternalBuildNodeInside(),
+                                                       [](TX3DNode *N) { N->FreeIfUnused(); });
+  ASSERT_NE(Node, nullptr);
+  EXPECT_EQ(Node->X3DType(), "Inline");
+  EXPECT_EQ(Node->X3DName(), "Hero_Scene");
+  Scene->RootNode()->ExportNodeAs(Scene->Node("Clock"), "Clock");
+  Node.reset(Scene->InternalBuildNodeInside());
+  ASSERT_NE(Node, nullptr);
+  EXPECT_EQ(Node->X3DName(), "Hero_Group");
+  ASSERT_EQ(Node->ImportsCount(), 1);
+  EXPECT_EQ(Node->Imports(0)->ImportedNodeAlias, "Hero_Clock");
+  // A font change rebuilds the graph.
+  const Cardinal Rebuilds = Scene->ChangedAllCount();
+  Scene->FontChanged();
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds + 1);
 }
