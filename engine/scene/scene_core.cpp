@@ -16,6 +16,7 @@
 #include "engine/scene/callable_delegate.h"
 #include "engine/scene/shape_geometry.h"
 #include "engine/scene/shape_octree.h"
+#include "engine/transform/physics_collider.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -265,6 +266,9 @@ void TZelmarSceneCore::LoadUrl(const std::string &Url, TSceneLoadOptions Options
   }
   FUrlWatch.ChangeUrl(FUrl, Url);
   LoadCore(NewRoot, CacheOrigin, true, Options);
+  // An automatically sized collider fits the new model.
+  if (auto *Collider = FindBehavior<TZelmarCollider>())
+    Collider->TransformChanged(this);
 }
 
 void TZelmarSceneCore::UrlChanged()

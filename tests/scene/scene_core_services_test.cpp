@@ -12,6 +12,7 @@
 #include "engine/files/component_json_factory.h"
 #include "engine/files/serializable_components.h"
 #include "engine/scene/scene_core.h"
+#include "engine/transform/physics_collider.h"
 #include "engine/x3d/core/x3d_node_names.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
@@ -294,4 +295,21 @@ TEST(SceneCoreServices, DesignFileOfAScene)
   const Cardinal Rebuilds = Scene->ChangedAllCount();
   Scene->FontChanged();
   EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds + 1);
+}
+
+TEST(SceneCoreServices, ColliderFitsEachLoadedModel)
+{
+  TTempDir Dir;
+  const std::string Small = Dir.File("small.x3dv"), Big = Dir.File("big.x3dv");
+  const std::string Header = "#X3D V3.2 utf8\nPROFILE Interchange\n";
+  WriteFile(Small, Header + "Shape { geometry PointSet { coord Coordinate { point [ 0 0 0, 1 2 3 ] } } }\n");
+  WriteFile(Big, Header + "Shape { geometry PointSet { coord Coordinate { point [ 0 0 0, 4 4 4 ] } } }\n");
+  TComponent Owner(nullptr);
+  auto *Scene = new TZelmarSceneCore(&Owner);
+  auto *Collider = new TZelmarBoxCollider(&Owner);
+  Scene->AddBehavior(Collider);
+  Scene->LoadUrl(Small);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Collider->Size(), TVector3(1, 2, 3))) << Collider->Size().ToString();
+  Scene->LoadUrl(Big);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Collider->Size(), TVector3(4, 4, 4))) << Collider->Size().ToString();
 }
