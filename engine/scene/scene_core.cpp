@@ -1392,8 +1392,8 @@ void TZelmarSceneCore::StopAnimation(bool DisableStopNotification)
 {
   if (DisableStopNotification)
     FPlayingStopNotification = nullptr;
-  else
-    ApplyPendingAnimationNow();
+  else if (!ApplyPendingAnimationNow())
+    return;
   FCurrentAnimation = nullptr;
   FRequestedAnimation = nullptr;
   FRequest = TPlayAnimationParameters();
@@ -1453,12 +1453,20 @@ bool TZelmarSceneCore::ApplyPendingAnimation()
   return Changed;
 }
 
-void TZelmarSceneCore::ApplyPendingAnimationNow()
+bool TZelmarSceneCore::ApplyPendingAnimationNow()
 {
   if (!FAnimationRequestPending)
-    return;
+    return true;
   if (ApplyPendingAnimation())
     UpdateTimeDependents(false, 0);
+  if (FAnimationRequestPending) {
+    WriteWarningUncategorized(
+        "StopNotification callback of an old animation initialized another animation, bypassing the "
+        "CurrentAnimation. The StopAnimation will not actually stop the animation, and the StopNotification "
+        "callback of the CurrentAnimation is now overridden so we cannot call it anymore.");
+    return false;
+  }
+  return true;
 }
 
 void TZelmarSceneCore::AnimationActiveChanged(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)

@@ -665,7 +665,9 @@ private:
   void ReleaseRootNode();
   void BuildAnimationsList();
   bool ApplyPendingAnimation();
-  void ApplyPendingAnimationNow();
+  /* Carries out a pending request now; false (with a warning) when a stop notification
+     called meanwhile made another request. */
+  bool ApplyPendingAnimationNow();
   void UpdateTimeDependents(bool ResetTime, Double TimeIncrease);
   /* Transition blending of one time-dependent functionality in a step. */
   void PrepareTransitionBlend(TTimeDependentFunctionality *F);

@@ -16,6 +16,7 @@
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -257,4 +258,40 @@ TEST_F(SceneAnimations, AutoAnimationShowsItsFirstPoseAtOnce)
   ExpectNear({1, 1, 1}, Color(), "reset");
   Scene->AdvanceTime(0.25);
   EXPECT_EQ(Scene->PlayingAnimation(), nullptr);
+}
+
+namespace {
+
+struct TChainer {
+  TZelmarSceneCore *Scene = nullptr;
+  int Calls = 0;
+  void Stopped(TZelmarSceneCore *, TTimeSensorNode *)
+  {
+    ++Calls;
+    Scene->PlayAnimation("Walk", true);
+  }
+};
+
+} // namespace
+
+TEST_F(SceneAnimations, StopAfterAStopNotificationThatPlaysAnotherAnimation)
+{
+  Load(TwoAnimations);
+  TChainer Chainer;
+  Chainer.Scene = Scene.get();
+  TPlayAnimationParameters Blush;
+  Blush.Name = "Blush";
+  Blush.StopNotification = TStopAnimationEvent::Method<&TChainer::Stopped>(&Chainer);
+  Scene->PlayAnimation(Blush);
+  Scene->AdvanceTime(0.1);
+  Scene->PlayAnimation("Walk", false); // pending: carried out by the stop below
+  zelmar::test::TLogCapture Log;
+  Scene->StopAnimation();
+  EXPECT_EQ(Chainer.Calls, 1);
+  EXPECT_EQ(Log.CountWarnings("StopNotification callback of an old animation initialized another animation"),
+            1);
+  // The stop was not carried out: the notification's request plays.
+  Scene->AdvanceTime(0.1);
+  EXPECT_EQ(Scene->PlayingAnimation(), Scene->AnimationNode("Walk"));
+  EXPECT_TRUE(Scene->AnimationNode("Walk")->Loop());
 }
