@@ -387,6 +387,8 @@ void TZelmarScene::CollectShapes(TShapesCollector &Collector, const TRenderCamer
     return;
   if (Statistics != nullptr)
     ++Statistics->ScenesVisible;
+  // Collected for a pass: AnimateOnlyWhenVisible lets the next time step run.
+  SetRenderedSinceLastStep(true);
   if (Options == nullptr)
     Options = EffectiveRenderOptions();
   TFrustum Frustum;
@@ -721,6 +723,15 @@ bool TZelmarScene::CalculateWholeSceneManifold()
 {
   const TShapeList AllShapes(Shapes(), false, false, false);
   return ShapesFormWholeManifold(AllShapes);
+}
+
+void TZelmarScene::ShapeEdgesCount(TShape &Shape, Cardinal &ManifoldEdges, Cardinal &BorderEdges)
+{
+  ManifoldEdges = BorderEdges = 0;
+  if (TShapeShadowVolumes *Volumes = ShapeShadowVolumes(Shape)) {
+    ManifoldEdges = static_cast<Cardinal>(Volumes->ManifoldEdges().size());
+    BorderEdges = static_cast<Cardinal>(Volumes->BorderEdges().size());
+  }
 }
 
 void TZelmarScene::PrepareShapesShadowVolumes()

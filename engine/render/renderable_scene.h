@@ -207,6 +207,8 @@ protected:
   /* Pairs the edges of all shapes (shadow_edges.h). */
   bool CalculateWholeSceneManifold() override;
   void PrepareShapesShadowVolumes() override;
+  /* From the shape's shadow-volume data (shadow_edges.h). */
+  void ShapeEdgesCount(TShape &Shape, Cardinal &ManifoldEdges, Cardinal &BorderEdges) override;
 
 private:
   TSceneRenderOptions *FRenderOptions = nullptr;

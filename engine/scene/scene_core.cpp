@@ -16,7 +16,9 @@
 #include "engine/scene/callable_delegate.h"
 #include "engine/scene/shape_geometry.h"
 #include "engine/scene/shape_octree.h"
+#include "engine/transform/physics_collider.h"
 #include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -33,6 +35,7 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 
 namespace zelmar {
@@ -195,6 +198,7 @@ TZelmarSceneCore::TZelmarSceneCore(TComponent *AOwner)
       FNavigationInfoStack(std::make_unique<TNavigationInfoStack>(this)),
       FViewpointStack(std::make_unique<TViewpointStack>(this))
 {
+  FUrlWatch.Init(TSimpleNotifyEvent::Method<&TZelmarSceneCore::UrlChanged>(this));
   UpdateSpatialFromPreciseCollisions();
 }
 
@@ -205,6 +209,8 @@ TZelmarSceneCore::~TZelmarSceneCore()
   // Nothing here may throw: a destructor that runs while a load that ran out of memory
   // unwinds would end the process. The shapes and octrees go first (they hold most of
   // the memory a scene made) and nothing is made anew.
+  FProcessEvents = false;
+  FUrlWatch.Unwatch(FUrl);
   FreeShapeOctrees();
   FShapes.reset();
   try {
@@ -236,19 +242,53 @@ void TZelmarSceneCore::PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P)
   P.Property("ShadowMapsDefaultSize", &T::ShadowMapsDefaultSize, &T::SetShadowMapsDefaultSize).Default(256u);
   P.Property("ExposeTransforms", &T::ExposeTransforms, &T::SetExposeTransforms);
   P.Property("ExposeTransformsPrefix", &T::ExposeTransformsPrefix, &T::SetExposeTransformsPrefix);
+  P.Property("AnimateOnlyWhenVisible", &T::AnimateOnlyWhenVisible, &T::SetAnimateOnlyWhenVisible)
+      .Default(false);
+  P.Property("AnimateSkipTicks", &T::AnimateSkipTicks, &T::SetAnimateSkipTicks).Default(0u);
+  P.Property("Cache", &T::Cache, &T::SetCache).Default(false);
 }
 
 void TZelmarSceneCore::Load(TX3DRootNode *RootNode, bool OwnsRootNode, TSceneLoadOptions Options)
 {
-  LoadCore(RootNode, OwnsRootNode, Options);
+  LoadCore(RootNode, nullptr, OwnsRootNode, Options);
 }
 
 void TZelmarSceneCore::LoadUrl(const std::string &Url, TSceneLoadOptions Options)
 {
   // Load first: a failure leaves the shown graph as it was.
-  TX3DRootNode *NewRoot = Url.empty() ? nullptr : LoadNode(Url);
-  FUrl = Url;
-  LoadCore(NewRoot, true, Options);
+  TX3DRootNode *NewRoot = nullptr;
+  TX3DRootNode *CacheOrigin = nullptr;
+  if (!Url.empty()) {
+    TX3DNodesCache *Cache = SharedX3DCache();
+    if (FCache && Cache != nullptr) {
+      CacheOrigin = Cache->LoadNode(Url);
+      try {
+        TX3DNode *Copy = CacheOrigin->DeepCopy();
+        NewRoot = dynamic_cast<TX3DRootNode *>(Copy);
+        if (NewRoot == nullptr) {
+          Copy->FreeIfUnused();
+          throw EInvalidCast("Invalid type cast");
+        }
+      } catch (...) {
+        Cache->FreeNode(CacheOrigin);
+        throw;
+      }
+    } else if (Cache != nullptr && Cache->IsCached(Url)) {
+      NewRoot = Cache->CachedCopy(Url);
+    } else {
+      NewRoot = LoadNode(Url);
+    }
+  }
+  FUrlWatch.ChangeUrl(FUrl, Url);
+  LoadCore(NewRoot, CacheOrigin, true, Options);
+  // An automatically sized collider fits the new model.
+  if (auto *Collider = FindBehavior<TZelmarCollider>())
+    Collider->TransformChanged(this);
+}
+
+void TZelmarSceneCore::UrlChanged()
+{
+  ReloadUrl();
 }
 
 void TZelmarSceneCore::Save(const std::string &Url)
@@ -259,14 +299,38 @@ void TZelmarSceneCore::Save(const std::string &Url)
   TZelmarSceneSaveOptions Options;
   Options.Generator = GetApplicationName();
   SaveNode(*FRootNode, Url, &Options);
-  FUrl = Url;
+  FUrlWatch.ChangeUrl(FUrl, Url);
 }
 
 void TZelmarSceneCore::SetUrl(const std::string &Value)
 {
   if (Value == FUrl)
     return;
+  if (ComponentState().Contains(csLoading) && !Value.empty()) {
+    FPendingUrl = Value;
+    return;
+  }
   LoadUrl(Value);
+}
+
+void TZelmarSceneCore::Loaded()
+{
+  TZelmarTransform::Loaded();
+  if (!FPendingUrl.empty()) {
+    const std::string Url = FPendingUrl;
+    FPendingUrl.clear();
+    SetUrl(Url);
+  }
+  if (!FAutoAnimationLoop)
+    WriteWarningUncategorizedFormat(
+        "AutoAnimationLoop is deprecated, but you set it to false on \"%s\". In future engine versions, "
+        "AutoAnimationLoop may behave as always = true, and AutoAnimation will be renamed to just Animation "
+        "and "
+        "changing it will always cause a looping animation. Use PlayAnimation('my_anim',false) from code to "
+        "play animation without looping.",
+        {Name()});
+  UpdateAutoAnimation(false);
+  UpdateExposedTransforms();
 }
 
 void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
@@ -281,7 +345,8 @@ void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
   ScheduleChangedAll();
 }
 
-void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options)
+void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, TX3DRootNode *NewCacheOrigin, bool NewOwnsRootNode,
+                                TSceneLoadOptions Options)
 {
   if (FProcessEvents)
     SetScriptsInitialized(false);
@@ -297,6 +362,7 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
     throw;
   }
   FRootNode = NewRoot;
+  FRootNodeCacheOrigin = NewCacheOrigin;
   FOwnsRootNode = NewOwnsRootNode;
   FShadowMapsProcessingPending = true;
   FInstantTransitions = true;
@@ -312,6 +378,11 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
 void TZelmarSceneCore::ReleaseRootNode(bool Destroying)
 {
   BeforeNodesFree(false, Destroying);
+  if (FRootNodeCacheOrigin != nullptr) {
+    if (TX3DNodesCache *Cache = SharedX3DCache())
+      Cache->FreeNode(FRootNodeCacheOrigin);
+    FRootNodeCacheOrigin = nullptr;
+  }
   if (FRootNode != nullptr) {
     // Also before freeing: nodes that another graph still holds must not keep a link to
     // this scene. Nodes that belong to another scene keep their link.
@@ -350,8 +421,15 @@ void TZelmarSceneCore::ForgetAnimations()
   FCurrentAnimation = nullptr;
   FPlayingAnimation = nullptr;
   FPlayingStopNotification = nullptr;
+  FPlayingTransitionDuration = 0;
   FRequestedAnimation = nullptr;
   FAnimationRequestPending = false;
+  FPreviousAnimation = nullptr;
+  FTransitionPartialSend.reset();
+  FBlendedFields.clear();
+  FBlending = false;
+  // The fields belong to nodes that may go; the rebuild finds them again.
+  FAnimationAffectedFields.clear();
 }
 
 void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll, bool Destroying)
@@ -406,7 +484,10 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
     FViewpointsArray.clear();
     FAnimations.clear();
     FGlobalLights.clear();
+    FAnimationAffectedFields.clear();
+    FAnimationFieldsDetection = false;
     IncrementStateHash();
+    DoGeometryChanged({TGeometryChange::gcAll}, nullptr);
     if (FRootNode != nullptr) {
       FViewpointsSeen = 0;
       TChangedAllTraverser Traverser(this, FShapes.get(), true);
@@ -420,6 +501,8 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
             "it keeps that scene, and its routes and events go there. Use a copy of the node "
             "(DeepCopy) to show it in two scenes",
             {FFirstForeignNode->DescriptiveName(), FForeignNodesSeen - 1, Name()});
+      if (FAnimationFieldsDetection)
+        DetectAffectedFields();
       // Global lights shine on every shape.
       for (const TLightInstance &Light : FGlobalLights)
         for (TShape *Shape : FShapes->TraverseList(false, false, false)) {
@@ -431,7 +514,10 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
     UpdateShapesSpatial();
     FGeneratedTexturesHash = 0; // the rebuild makes the list at once, from every shape
     GeneratedTextures();
+    DoGeometryChanged({TGeometryChange::gcAll}, nullptr);
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
+    if (OnChangedAll)
+      OnChangedAll(this);
     BuildAnimationsList();
   } catch (...) {
     for (TX3DBindableStack *Stack : Stacks)
@@ -449,7 +535,8 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
   // Script nodes new in the graph start at once.
   if (FProcessEvents)
     SetScriptsInitialized(true);
-  UpdateExposedTransforms();
+  if (!ComponentState().Contains(csLoading))
+    UpdateExposedTransforms();
 }
 
 void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
@@ -489,7 +576,17 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
     IncrementStateHash();
     FValidities = {};
     FreeShapeOctrees();
+    if (Change == chSwitch2)
+      DoGeometryChanged({TGeometryChange::gcActiveShapesChanged}, nullptr);
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
+    return;
+  case chViewpointVectors:
+    if (Node != nullptr && Node == FViewpointStack->Top() && OnBoundViewpointVectorsChanged)
+      OnBoundViewpointVectorsChanged(this);
+    return;
+  case chNavigationInfo:
+    if (Node != nullptr && Node == FNavigationInfoStack->Top())
+      DoBoundNavigationInfoFieldsChanged();
     return;
   case chEverything:
   case chGroupChildren:
@@ -558,15 +655,53 @@ void TZelmarSceneCore::ShapesChanged(TX3DNode *Node, TX3DChange Change)
     return;
   const Integer Count = AssociatedTreesCount(Node);
   bool AnyShape = false;
+  TShape *OnlyShape = nullptr;
   for (Integer I = 0; I < Count; ++I)
     if (auto *Shape = dynamic_cast<TShape *>(AssociatedTree(Node, I))) {
       Shape->Changed(false, {Change});
+      OnlyShape = AnyShape ? nullptr : Shape;
       AnyShape = true;
     }
-  if (AnyShape) {
+  if (!AnyShape)
+    return;
+  const bool LocalGeometry = Change == chCoordinate || Change == chGeometry ||
+                             Change == chGeometryVRML1State || Change == chGeometryFontChanged ||
+                             Change == chBBox;
+  if (LocalGeometry) {
+    // The box may stay (DoGeometryChanged decides); every other cache is stale.
+    const bool BoxValid = FValidities.Contains(TSceneValidity::fvLocalBoundingBox);
+    FValidities = {};
+    if (BoxValid)
+      FValidities.Include(TSceneValidity::fvLocalBoundingBox);
+    DoGeometryChanged({Change == chCoordinate ? TGeometryChange::gcLocalGeometryChangedCoord
+                                              : TGeometryChange::gcLocalGeometryChanged},
+                      Change == chBBox ? nullptr : OnlyShape);
+  } else {
     FValidities = {};
     FreeShapeOctrees();
   }
+}
+
+void TZelmarSceneCore::DoGeometryChanged(TGeometryChanges Changes, TShape *LocalGeometryShape)
+{
+  const bool Local = Changes.Contains(TGeometryChange::gcLocalGeometryChanged) ||
+                     Changes.Contains(TGeometryChange::gcLocalGeometryChangedCoord);
+  const TShapeNode *ShapeNode = LocalGeometryShape != nullptr ? LocalGeometryShape->Node() : nullptr;
+  const bool KeepBox = Local && ShapeNode != nullptr && !ShapeNode->BBox().IsEmpty();
+  FValidities.Exclude(TSceneValidity::fvVerticesCount);
+  FValidities.Exclude(TSceneValidity::fvTrianglesCount);
+  if (!KeepBox) {
+    FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
+    FreeShapeOctrees();
+  }
+  if (OnGeometryChanged)
+    OnGeometryChanged(this, Local || Changes.Contains(TGeometryChange::gcAll), LocalGeometryShape);
+}
+
+void TZelmarSceneCore::DoBoundNavigationInfoFieldsChanged()
+{
+  if (OnBoundNavigationInfoFieldsChanged)
+    OnBoundNavigationInfoFieldsChanged(this);
 }
 
 void TZelmarSceneCore::TransformChange(TX3DNode *Node)
@@ -611,11 +746,9 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
     for (Integer I = 0; I < FExposedTransforms.Count(); ++I)
       FExposedTransforms.Items(I)->Synchronize();
   if (AnythingChanged) {
-    FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
-    FValidities.Exclude(TSceneValidity::fvVerticesCount);
-    FValidities.Exclude(TSceneValidity::fvTrianglesCount);
     FValidities.Exclude(TSceneValidity::fvDetectedWholeSceneManifold);
-    FreeShapeOctrees();
+    DoGeometryChanged(
+        {TGeometryChange::gcCollidableTransformChanged, TGeometryChange::gcVisibleTransformChanged}, nullptr);
     UpdateLightInstances(nullptr);
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
   }
@@ -775,7 +908,31 @@ std::string TZelmarSceneCore::InfoBoundingBox() const
   return Result + "\n";
 }
 
-std::string TZelmarSceneCore::Info(bool ATriangleVerticesCounts, bool ABoundingBox) const
+void TZelmarSceneCore::EdgesCount(Cardinal &ManifoldEdges, Cardinal &BorderEdges)
+{
+  ManifoldEdges = 0;
+  BorderEdges = 0;
+  for (TShape *Shape : FShapes->TraverseList(true, false, false)) {
+    Cardinal Manifold = 0, Border = 0;
+    ShapeEdgesCount(*Shape, Manifold, Border);
+    ManifoldEdges += Manifold;
+    BorderEdges += Border;
+  }
+}
+
+std::string TZelmarSceneCore::InfoManifoldAndBorderEdges()
+{
+  Cardinal ManifoldEdges, BorderEdges;
+  EdgesCount(ManifoldEdges, BorderEdges);
+  return Format("Edges detection: all edges split into %d manifold edges and %d border edges. Remember that "
+                "for shadow volumes, only the shapes that are perfect manifold (have zero border edges) can "
+                "cast shadows.",
+                {ManifoldEdges, BorderEdges}) +
+         "\n";
+}
+
+std::string TZelmarSceneCore::Info(bool ATriangleVerticesCounts, bool ABoundingBox,
+                                   bool AManifoldAndBorderEdges)
 {
   std::string Result;
   if (ATriangleVerticesCounts)
@@ -784,6 +941,11 @@ std::string TZelmarSceneCore::Info(bool ATriangleVerticesCounts, bool ABoundingB
     if (!Result.empty())
       Result += "\n";
     Result += InfoBoundingBox();
+  }
+  if (AManifoldAndBorderEdges) {
+    if (!Result.empty())
+      Result += "\n";
+    Result += InfoManifoldAndBorderEdges();
   }
   return Result;
 }
@@ -935,8 +1097,25 @@ void TZelmarSceneCore::StepTime(Double NewTime, Double TimeIncrease, bool ResetT
   BeginChangesBatch();
   try {
     const bool AnimationChanged = ApplyPendingAnimation();
-    if (FProcessEvents)
-      UpdateTimeDependents(ResetTime && !AnimationChanged, TimeIncrease);
+    if (FProcessEvents) {
+      if (ResetTime) {
+        FSkippedTime = 0;
+        UpdateTimeDependents(!AnimationChanged, TimeIncrease);
+      } else if (AnimationChanged) {
+        UpdateTimeDependents(false, TimeIncrease + FSkippedTime);
+        FSkippedTime = 0;
+      } else if (FAnimateOnlyWhenVisible && !FRenderedSinceLastStep) {
+        FSkippedTime += TimeIncrease;
+      } else if (FSkipTicksLeft > 0) {
+        --FSkipTicksLeft;
+        FSkippedTime += TimeIncrease;
+      } else {
+        UpdateTimeDependents(false, TimeIncrease + FSkippedTime);
+        FSkipTicksLeft = FAnimateSkipTicks;
+        FSkippedTime = 0;
+      }
+      FRenderedSinceLastStep = false;
+    }
     UpdateScheduledTransforms();
     // The joints took their new transforms in this step: deform the skins.
     if (FProcessEvents)
@@ -972,13 +1151,37 @@ void TZelmarSceneCore::UpdateTimeDependents(bool ResetTime, Double TimeIncrease)
   // ahead, its object first, then what SetTime reads through it.
   constexpr std::size_t ObjectAhead = 8, StepAhead = 4;
   const std::size_t Count = List.size();
+  // Only the playing animation's sensor can blend, and only while a transition runs.
+  TTimeDependentFunctionality *Blending = FPlayingAnimation != nullptr && FPlayingTransitionDuration != 0
+                                              ? FPlayingAnimation->TimeFunctionality()
+                                              : nullptr;
+  bool SomeBlending = false;
+  bool MovieChanged = false;
   for (std::size_t I = 0; I < Count; ++I) {
     if (I + ObjectAhead < Count)
       List[I + ObjectAhead]->PrefetchSelf();
     if (I + StepAhead < Count)
       List[I + StepAhead]->PrefetchStep();
-    List[I]->SetTime(ResetTime, FTime.Seconds, TimeIncrease);
+    TTimeDependentFunctionality *F = List[I];
+    if (F == Blending) [[unlikely]] {
+      PrepareTransitionBlend(F);
+      SomeBlending = SomeBlending || F->PartialSend() != nullptr;
+      try {
+        F->SetTime(ResetTime, FTime.Seconds, TimeIncrease);
+      } catch (...) {
+        F->SetPartialSend(nullptr);
+        FTransitionPartialSend.reset();
+        throw;
+      }
+      FinishTransitionBlend(F);
+    } else if (F->SetTime(ResetTime, FTime.Seconds, TimeIncrease) &&
+               dynamic_cast<TMovieTextureNode *>(F->Parent()))
+      MovieChanged = true;
   }
+  if (!SomeBlending)
+    EndTransitionBlend();
+  if (MovieChanged)
+    VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
 }
 
 void TZelmarSceneCore::BeginChangesBatch()
@@ -1038,8 +1241,12 @@ void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)
   } else {
     Node->SetScene(this);
   }
-  if (Node->TimeFunctionality() != nullptr)
+  if (Node->TimeFunctionality() != nullptr) {
     FTimeDependentList.push_back(Node->TimeFunctionality());
+    if (auto *Sensor = X3DNodeAs<TTimeSensorNode>(Node))
+      if (Sensor->DetectAffectedFields())
+        FAnimationFieldsDetection = true;
+  }
   if (auto *KeySensor = dynamic_cast<TAbstractKeyDeviceSensorNode *>(Node))
     if (std::find(FKeyDeviceSensorNodes.begin(), FKeyDeviceSensorNodes.end(), KeySensor) ==
         FKeyDeviceSensorNodes.end())
@@ -1220,8 +1427,8 @@ void TZelmarSceneCore::StopAnimation(bool DisableStopNotification)
 {
   if (DisableStopNotification)
     FPlayingStopNotification = nullptr;
-  else
-    ApplyPendingAnimationNow();
+  else if (!ApplyPendingAnimationNow())
+    return;
   FCurrentAnimation = nullptr;
   FRequestedAnimation = nullptr;
   FRequest = TPlayAnimationParameters();
@@ -1257,10 +1464,22 @@ bool TZelmarSceneCore::ApplyPendingAnimation()
   // The same animation again: its clock takes the stop at once, to start cleanly.
   if (Old != nullptr && FRequestedAnimation == Old && Old->TimeFunctionality() != nullptr)
     Old->TimeFunctionality()->SetTime(false, FTime.Seconds, 0);
+  // Remembered for the cross-fade of this switch.
+  FPreviousAnimation = Old;
+  if (Old != nullptr) {
+    FPreviousLoop = Old->Loop();
+    FPreviousForward = Old->FractionIncreasing();
+    FPreviousAnimationElapsed =
+        Old->TimeFunctionality() != nullptr ? Old->TimeFunctionality()->ElapsedTime() : 0;
+  }
   const bool Changed = FRequestedAnimation != nullptr && FRequestedAnimation != Old;
+  // Another animation: no field keeps the pose of the one before (except as it fades out).
+  if (Changed)
+    ResetAnimatedFields();
   FPlayingAnimation = FRequestedAnimation;
   if (FPlayingAnimation == nullptr)
     return Changed;
+  FPlayingTransitionDuration = FRequest.TransitionDuration;
   FPlayingAnimationStart = GetTime();
   StartTimeSensor(FPlayingAnimation, FRequest.Loop, FRequest.Forward, FRequest.InitialTime);
   FPlayingAnimation->EventIsActive->AddNotification(
@@ -1269,12 +1488,20 @@ bool TZelmarSceneCore::ApplyPendingAnimation()
   return Changed;
 }
 
-void TZelmarSceneCore::ApplyPendingAnimationNow()
+bool TZelmarSceneCore::ApplyPendingAnimationNow()
 {
   if (!FAnimationRequestPending)
-    return;
+    return true;
   if (ApplyPendingAnimation())
     UpdateTimeDependents(false, 0);
+  if (FAnimationRequestPending) {
+    WriteWarningUncategorized(
+        "StopNotification callback of an old animation initialized another animation, bypassing the "
+        "CurrentAnimation. The StopAnimation will not actually stop the animation, and the StopNotification "
+        "callback of the CurrentAnimation is now overridden so we cannot call it anymore.");
+    return false;
+  }
+  return true;
 }
 
 void TZelmarSceneCore::AnimationActiveChanged(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
@@ -1307,10 +1534,17 @@ void TZelmarSceneCore::SetAutoAnimationLoop(bool Value)
 
 void TZelmarSceneCore::UpdateAutoAnimation(bool Changed)
 {
-  if (!FAutoAnimation.empty())
-    PlayAnimation(FAutoAnimation, FAutoAnimationLoop);
-  else if (Changed)
+  // A design being read plays once every property is known (Loaded).
+  if (ComponentState().Contains(csLoading))
+    return;
+  if (!FAutoAnimation.empty()) {
+    // Its first pose at once, not only at the next time step.
+    if (PlayAnimation(FAutoAnimation, FAutoAnimationLoop))
+      ShowPendingAnimationPose();
+  } else if (Changed) {
     StopAnimation();
+    ResetAnimatedFields();
+  }
 }
 
 } // namespace zelmar

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/files/file_monitor.h"
 #include "engine/math/boxes.h"
 #include "engine/math/projection.h"
 #include "engine/scene/bindable_stack.h"
@@ -45,6 +46,9 @@ class TAbstractTextureNode;
 class TGeneratedTextureUpdate;
 class TFrustum;
 class TVisibilitySensorNode;
+class TX3DField;
+class TX3DEvent;
+class TPartialSend;
 
 enum class TSceneSpatialStructure { ssRendering, ssDynamicCollisions };
 using TSceneSpatialStructures = TEnumSet<TSceneSpatialStructure>;
@@ -80,6 +84,28 @@ struct TGeneratedTexture {
 };
 using TGeneratedTextureList = std::vector<TGeneratedTexture>;
 
+/* What a geometry-changed notification reports. */
+enum class TGeometryChange {
+  gcAll,
+  gcCollidableTransformChanged,
+  gcVisibleTransformChanged,
+  gcLocalGeometryChanged,
+  gcLocalGeometryChangedCoord,
+  gcActiveShapesChanged
+};
+using TGeometryChanges = TEnumSet<TGeometryChange>;
+/* Told that the geometry of Scene changed; OnlyShapeChanged, when set, is the one shape
+   whose local geometry changed. */
+using TSceneGeometryChanged =
+    TDelegate<void(TZelmarSceneCore *Scene, bool SomeLocalGeometryChanged, TShape *OnlyShapeChanged)>;
+
+/* A handler that a Script node with a "compiled:" url calls by name. */
+using TCompiledScriptHandler = TDelegate<void(TX3DField *Value, const TX3DTime &Time)>;
+struct TCompiledScriptHandlerInfo {
+  TCompiledScriptHandler Handler;
+  std::string Name;
+};
+
 /* Told that Animation (the TimeSensor) of Scene stopped. */
 using TStopAnimationEvent = TDelegate<void(TZelmarSceneCore *Scene, TTimeSensorNode *Animation)>;
 
@@ -109,9 +135,29 @@ public:
      A failure propagates and leaves the previous graph shown. An empty Url shows nothing. */
   void LoadUrl(const std::string &Url, TSceneLoadOptions Options = {});
   const std::string &Url() const { return FUrl; }
-  /* Nothing when equal; otherwise LoadUrl. */
+  /* Nothing when equal; while the component is read from a design file only
+     remembered (Loaded loads it, once every property is known); otherwise LoadUrl. */
   void SetUrl(const std::string &Value);
+  /* Loads Url again (the file monitor calls it when the file at Url changes). */
   void ReloadUrl() { LoadUrl(FUrl); }
+  /* Load through the process-wide nodes cache (SharedX3DCache): scenes loading one URL
+     share one cached model, each showing a deep copy of it; the model is freed when the
+     last scene released it. Off by default. */
+  bool Cache() const { return FCache; }
+  void SetCache(bool Value) { FCache = Value; }
+  /* The Url set while the component was read from a design file, waiting for Loaded. */
+  const std::string &PendingUrl() const { return FPendingUrl; }
+  /* Fired at the end of every rebuild (ChangedAll); sender: the scene. */
+  TNotifyEvent OnChangedAll;
+  /* Fired with every geometry change (DoGeometryChanged). */
+  TSceneGeometryChanged OnGeometryChanged;
+  /* Fired when a field of the bound viewpoint that places the camera changes. */
+  TNotifyEvent OnBoundViewpointVectorsChanged;
+  /* Fired when a field of the bound NavigationInfo changes. */
+  TNotifyEvent OnBoundNavigationInfoFieldsChanged;
+  /* Clears the caches that Changes make stale (the box is kept for a local geometry
+     change inside a Shape with an explicit bbox) and fires OnGeometryChanged. */
+  void DoGeometryChanged(TGeometryChanges Changes, TShape *LocalGeometryShape);
 
   /* The render options the nodes see as the scene's (Skin nodes deform on the GPU only
      when SkinnedAnimationShaders allows it); not owned, null (the default) for none. */
@@ -195,6 +241,42 @@ public:
   void UpdateExposedTransforms();
   TExposedTransformList &ExposedTransforms() { return FExposedTransforms; }
 
+  // Node lookup, compiled scripts and design files ---------------------------------------
+
+  /* The node of NodeClass named Name in the graph (TX3DNode::FindNode with Options).
+     Without a graph: null with fnNilOnMissing, else EX3DNotFound "Cannot find node "%s"
+     because no model is loaded". */
+  TX3DNode *FindNode(TX3DNodeClass NodeClass, const std::string &Name, TFindNodeOptions Options = {});
+  /* FindNode of any class, raising when missing. */
+  TX3DNode *Node(const std::string &Name);
+  /* A field or event of the node Name; EX3DNotFound "Field name "%s" not found" (or
+     "Event name ...") when the node has none of that name. */
+  TX3DField *Field(const std::string &NodeName, const std::string &FieldName);
+  TX3DEvent *Event(const std::string &NodeName, const std::string &EventName);
+  /* Handlers that Script nodes call by name ("compiled:NAME" urls). */
+  void RegisterCompiledScript(const std::string &HandlerName, const TCompiledScriptHandler &Handler);
+  /* Calls the first handler registered under HandlerName (exact case) with Value and a
+     fresh NextEventTime; nothing when none is. */
+  void ExecuteCompiledScript(const std::string &HandlerName, TX3DField *Value) override;
+  const std::vector<TCompiledScriptHandlerInfo> &CompiledScriptHandlers() const
+  {
+    return FCompiledScriptHandlers;
+  }
+  /* A new scene of the same class owned by NewOwner, with the same Url (not loaded
+     again) showing a deep copy of the graph. */
+  virtual TZelmarSceneCore *Clone(TComponent *NewOwner);
+  /* The default font changed: the graph is rebuilt and its Text nodes take the font
+     again. */
+  virtual void FontChanged();
+  /* Older designs kept a set "Spatial": a non-empty one turns PreciseCollisions on (with
+     a warning). */
+  void SerializeExtras(TSerializationProcess &SerializationProcess) override;
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
+  /* For the transform tree's export to X3D: an Inline of Url named Name + "_Scene" (null
+     without a Url); when the model exports AutoAnimation, a Group Name + "_Group" holding
+     it and an IMPORT of that animation as Name + "_" + AutoAnimation. */
+  TX3DNode *InternalBuildNodeInside() override;
+
   // Statistics and first viewpoint -------------------------------------------------------
 
   /* Union of the active shapes' boxes, in the scene's own coordinates; empty when the
@@ -209,8 +291,12 @@ public:
   TBox3D NodeShapesBoundingBox(const TX3DNode *Node) const;
   std::string InfoTriangleVerticesCounts() const;
   std::string InfoBoundingBox() const;
-  /* The chosen lines, separated by an empty line (edge statistics are not offered yet). */
-  std::string Info(bool ATriangleVerticesCounts, bool ABoundingBox) const;
+  /* Manifold and border edges of the active shapes, as their shadow-volume data pairs
+     them (0 and 0 for shapes without that data, as in a scene that does not render). */
+  void EdgesCount(Cardinal &ManifoldEdges, Cardinal &BorderEdges);
+  std::string InfoManifoldAndBorderEdges();
+  /* The chosen lines, separated by an empty line. */
+  std::string Info(bool ATriangleVerticesCounts, bool ABoundingBox, bool AManifoldAndBorderEdges = false);
   /* The first active viewpoint (matching ViewpointDescription when not empty) and its
      view in its local coordinates; null and the defaults (0,0,10), (0,0,-1), (0,1,0),
      (0,1,0), perspective when none. */
@@ -308,6 +394,9 @@ public:
   void SetHeadlightOn(bool Value);
   void UpdateHeadlightFromNavigationInfo();
   TNotifyEvent OnHeadlightOnChanged;
+  /* The title of the graph's first WorldInfo when not empty, else the display form of Url
+     (what a viewer shows as its caption). */
+  std::string DisplayCaption() const;
 
   // Camera-dependent nodes ----------------------------------------------------------------
 
@@ -392,6 +481,18 @@ public:
   void SetTimePlaying(bool Value) { FTimePlaying = Value; }
   Single TimePlayingSpeed() const { return FTimePlayingSpeed; }
   void SetTimePlayingSpeed(Single Value) { FTimePlayingSpeed = Value; }
+  /* Time-dependent nodes run only in steps after the scene was rendered (collected for
+     a rendering pass); skipped time is given to them at their next run. */
+  bool AnimateOnlyWhenVisible() const { return FAnimateOnlyWhenVisible; }
+  void SetAnimateOnlyWhenVisible(bool Value) { FAnimateOnlyWhenVisible = Value; }
+  /* Time-dependent nodes run on one step out of AnimateSkipTicks + 1, with the whole time
+     since their last run. Setting a new value starts the countdown at a random value from
+     0 to Value, so that scenes with one setting do not all run in the same step. */
+  Cardinal AnimateSkipTicks() const { return FAnimateSkipTicks; }
+  void SetAnimateSkipTicks(Cardinal Value);
+  /* Set by the rendering scene when it collects this scene's shapes; every step clears it. */
+  bool RenderedSinceLastStep() const { return FRenderedSinceLastStep; }
+  void SetRenderedSinceLastStep(bool Value) { FRenderedSinceLastStep = Value; }
   bool ProcessEvents() const { return FProcessEvents; }
   /* Switching event processing on starts (SetInitialized true) every Script node of the
      graph, switching it off stops them ("shutdown"). */
@@ -464,6 +565,26 @@ public:
   void StopAnimation(bool DisableStopNotification = false);
   TTimeSensorNode *CurrentAnimation() const { return FCurrentAnimation; }
   TTimeSensorNode *PlayingAnimation() const { return FPlayingAnimation; }
+  /* The animation before the last switch (the one a transition fades out), or null. */
+  TTimeSensorNode *PreviousAnimation() const { return FPreviousAnimation; }
+  /* Shows the pose of the animation TimeInAnimation seconds into it (affected fields
+     reset first), without playing it; false when the name is missing. */
+  bool SetAnimationPose(const std::string &Name, Double TimeInAnimation, bool Loop, bool Forward = true);
+  /* Shows at once the first pose of the pending play request (which stays pending). */
+  void ShowPendingAnimationPose();
+  /* Every field in AnimationAffectedFields back to its value from the last rebuild (sent
+     as an event), then the scheduled transforms are updated. */
+  void ResetAnimatedFields();
+  /* The fields that animations of TimeSensors with detectAffectedFields TRUE can change
+     (found by every rebuild that meets such a TimeSensor), each once. */
+  const std::vector<TX3DField *> &AnimationAffectedFields() const { return FAnimationAffectedFields; }
+  /* The last rebuild met a TimeSensor asking for the detection. */
+  bool AnimationFieldsDetection() const { return FAnimationFieldsDetection; }
+  /* Runs the detection of animation-affected fields over the graph now (the rebuild
+     calls it); the fields found are added and their current values saved. */
+  void DetectAffectedFields();
+  /* The fields that the running transition blended in the last step (empty without one). */
+  const std::vector<TX3DField *> &BlendedFields() const { return FBlendedFields; }
   Single DefaultAnimationTransition() const { return FDefaultAnimationTransition; }
   void SetDefaultAnimationTransition(Single Value) { FDefaultAnimationTransition = Value; }
   const std::string &AutoAnimation() const { return FAutoAnimation; }
@@ -519,6 +640,18 @@ public:
                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) const override;
 
 protected:
+  /* The design was read: a Url remembered meanwhile is loaded, then the automatic
+     animation and the exposed transforms are set up. */
+  void Loaded() override;
+  /* Fires OnBoundNavigationInfoFieldsChanged. */
+  virtual void DoBoundNavigationInfoFieldsChanged();
+  /* The manifold and border edges of one shape; 0 and 0 here (the rendering scene
+     answers from the shape's shadow-volume data). */
+  virtual void ShapeEdgesCount(TShape &Shape, Cardinal &ManifoldEdges, Cardinal &BorderEdges)
+  {
+    (void)Shape;
+    ManifoldEdges = BorderEdges = 0;
+  }
   virtual void DoPointingDeviceSensorsChange();
   /* The whole-scene manifold check over all shapes; false here (the rendering scene
      pairs the shapes' edges). */
@@ -541,12 +674,20 @@ private:
   bool BoxMoveAllowed(const TVector3 &OldPos, const TVector3 &NewPos, bool IsRadius, Single Radius,
                       const TBox3D &OldBox, const TBox3D &NewBox) const;
 
-  void LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options);
+  void LoadCore(TX3DRootNode *NewRoot, TX3DRootNode *NewCacheOrigin, bool NewOwnsRootNode,
+                TSceneLoadOptions Options);
   void ReleaseRootNode(bool Destroying = false);
   void BuildAnimationsList();
   bool ApplyPendingAnimation();
-  void ApplyPendingAnimationNow();
+  /* Carries out a pending request now; false (with a warning) when a stop notification
+     called meanwhile made another request. */
+  bool ApplyPendingAnimationNow();
   void UpdateTimeDependents(bool ResetTime, Double TimeIncrease);
+  /* Transition blending of one time-dependent functionality in a step. */
+  void PrepareTransitionBlend(TTimeDependentFunctionality *F);
+  void FinishTransitionBlend(TTimeDependentFunctionality *F);
+  void EndTransitionBlend();
+  void UrlChanged();
   /* SetInitialized(Value) on every Script node of the graph. */
   void SetScriptsInitialized(bool Value);
   void UpdateAutoAnimation(bool Changed);
@@ -573,8 +714,14 @@ private:
                                         TVector3 &GravityUp, const std::string &ViewpointDescription);
 
   TX3DRootNode *FRootNode = nullptr;
+  /* The cached model RootNode copies when loaded with Cache (a reference of the cache). */
+  TX3DRootNode *FRootNodeCacheOrigin = nullptr;
   bool FOwnsRootNode = true;
   std::string FUrl;
+  std::string FPendingUrl;
+  TUrlWatch FUrlWatch;
+  bool FCache = false;
+  std::vector<TCompiledScriptHandlerInfo> FCompiledScriptHandlers;
   std::unique_ptr<TShapeTreeGroup> FShapes;
   QWord FStateHash = 1;
   std::vector<TAbstractViewpointNode *> FViewpointsArray;
@@ -628,6 +775,11 @@ private:
   QWord FLastUpdateFrame = 0;
   bool FTimePlaying = true;
   Single FTimePlayingSpeed = 1;
+  bool FAnimateOnlyWhenVisible = false;
+  Cardinal FAnimateSkipTicks = 0;
+  Cardinal FSkipTicksLeft = 0;
+  Double FSkippedTime = 0;
+  bool FRenderedSinceLastStep = false;
   bool FProcessEvents = false;
   TZelmarRenderOptions *FEffectiveRenderOptions = nullptr;
   Integer FChangesBatchDepth = 0;
@@ -654,6 +806,17 @@ private:
   TTimeSensorNode *FPlayingAnimation = nullptr;
   Double FPlayingAnimationStart = 0;
   TStopAnimationEvent FPlayingStopNotification;
+  Double FPlayingTransitionDuration = 0;
+  TTimeSensorNode *FPreviousAnimation = nullptr;
+  bool FPreviousLoop = false;
+  bool FPreviousForward = true;
+  Double FPreviousAnimationElapsed = 0;
+  /* The partial sends of the running step's transition (one per functionality at most). */
+  std::unique_ptr<TPartialSend> FTransitionPartialSend;
+  std::vector<TX3DField *> FBlendedFields;
+  bool FBlending = false;
+  std::vector<TX3DField *> FAnimationAffectedFields;
+  bool FAnimationFieldsDetection = false;
   Single FDefaultAnimationTransition = 0;
   std::string FAutoAnimation;
   bool FAutoAnimationLoop = true;

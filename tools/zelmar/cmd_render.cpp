@@ -1,10 +1,11 @@
-// zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]
-//   [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--ssao] [--ssr]
-//   [--ssr-glossiness G] [--sensor-events]:
+// zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--animation NAME]
+//   [--stats] [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps]
+//   [--ssao] [--ssr] [--ssr-glossiness G] [--sensor-events]:
 // loads a model of any registered format into a scene, draws it offscreen under the
 // current display (camera at its first viewpoint, or viewpoint N counted from 0, or
 // showing the whole model; its lights, background and fog) and writes the picture.
-// --time T runs the scene's events and animations up to T seconds; --stats prints draw
+// --time T runs the scene's events and animations up to T seconds (with --animation NAME
+// only that named animation plays, looping, from time 0 of the run); --stats prints draw
 // calls, shapes drawn and culled, the render statistics ("Shapes drawn (with blending: n)
 // / visible, Scenes: drawn / visible, Draw calls: n") and times. --min-filter and
 // --mag-filter set the render options' texture filters (used by textures whose
@@ -133,14 +134,15 @@ private:
 int RunRender(const TArgs &Args)
 {
   const char *Usage =
-      "usage: zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats] "
-      "[--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--ssao] [--ssr] "
+      "usage: zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--animation NAME] "
+      "[--stats] [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps] [--ssao] [--ssr] "
       "[--ssr-glossiness G] [--sensor-events]";
   std::vector<std::string> Positional;
   Integer Width = 800, Height = 600, Viewpoint = -1;
   double Time = -1;
   bool Stats = false, ShadowMaps = true, Ssao = false, Ssr = false, SensorEvents = false;
   Single SsrGlossiness = 0.5f;
+  std::string Animation;
   TZelmarRenderOptions Options(nullptr);
   for (std::size_t i = 0; i < Args.size(); ++i) {
     const std::string &A = Args[i];
@@ -161,6 +163,10 @@ int RunRender(const TArgs &Args)
       Time = V.empty() ? -1 : std::strtod(V.c_str(), &End);
       if (V.empty() || End != V.c_str() + V.size() || !std::isfinite(Time) || Time < 0)
         return Fail("render: --time needs seconds (0 or more), not \"" + V + "\"");
+    } else if (A == "--animation") {
+      if (!HasValue || Args[i + 1].empty())
+        return Fail("render: --animation needs an animation name");
+      Animation = Args[++i];
     } else if (A == "--min-filter") {
       const std::string V = HasValue ? Args[++i] : std::string();
       TAutoMinificationFilter Filter = minDefault;
@@ -245,7 +251,18 @@ int RunRender(const TArgs &Args)
                    Viewpoint, Positional[0].c_str(), ViewpointCount, ViewpointCount == 1 ? "" : "s");
       return 2;
     }
-    if (Time >= 0) {
+    if (!Animation.empty()) {
+      // Only the named animation plays (looping): the clock starts long after time 0, so
+      // other TimeSensors that do not loop stay still.
+      if (!Scene.AnimationExists(Animation))
+        return Fail("render: no animation named \"" + Animation + "\" in " + Positional[0]);
+      const Double Origin = 1048576;
+      Scene.RestartTime(Origin);
+      Scene.PlayAnimation(Animation, true);
+      Scene.RestartTime(Origin);
+      if (Time > 0)
+        Scene.AdvanceTime(Time);
+    } else if (Time >= 0) {
       Scene.RestartTime(0);
       Scene.AdvanceTime(Time);
     }

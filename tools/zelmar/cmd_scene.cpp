@@ -4,9 +4,11 @@
 // of precise collisions.
 // zelmar scene collide FILE --ray OX OY OZ DX DY DZ: the first hit of the ray (in the
 // model's coordinates) against the model's triangles: shape, point, distance, triangle.
-// zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]: plays a named
-// animation with the scene's own time in steps of S seconds and prints each field value
-// that changes (transforms included): time, node, field, value.
+// zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop] [--then NAME2
+// [--then-seconds M] [--transition T]]: plays a named animation with the scene's own time in
+// steps of S seconds and prints each field value that changes (transforms included): time,
+// node, field, value; with --then it switches to a second animation (cross-fading over T
+// seconds), so the reset of the animated fields and the blending show.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,11 +19,13 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/streams.h"
+#include "engine/render/renderable_scene.h"
 #include "engine/scene/scene_core.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_octree.h"
 #include "engine/scene/triangle_octree.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_reader_writer.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "tools/zelmar/commands.h"
@@ -32,7 +36,8 @@ namespace {
 
 int SceneInfo(const std::string &Url)
 {
-  TZelmarSceneCore Scene(nullptr);
+  // The rendering scene: its shapes pair their edges (no GL is needed for that).
+  TZelmarScene Scene(nullptr);
   try {
     Scene.LoadUrl(Url);
   } catch (const std::exception &E) {
@@ -49,6 +54,15 @@ int SceneInfo(const std::string &Url)
     std::printf("triangles: unknown (%s)\n", E.what());
   }
   std::printf("bounding box: %s\n", Scene.LocalBoundingBox().ToString().c_str());
+  std::printf("caption: %s\n", Scene.DisplayCaption().c_str());
+  Cardinal ManifoldEdges = 0, BorderEdges = 0;
+  Scene.EdgesCount(ManifoldEdges, BorderEdges);
+  std::printf("edges: %u manifold, %u border\n", ManifoldEdges, BorderEdges);
+  // Every shape closed (no border edge), or the open shapes closing each other up.
+  const bool Manifold = BorderEdges == 0 ? ManifoldEdges > 0 : Scene.DetectWholeSceneManifold();
+  std::printf("manifold: %s\n",
+              Manifold ? (BorderEdges == 0 ? "yes (every shape is closed)" : "yes (as a whole scene)")
+                       : "no");
   std::printf("viewpoints: %zu\n", Scene.ViewpointsArray().size());
   for (TAbstractViewpointNode *Viewpoint : Scene.ViewpointsArray())
     std::printf("  %s%s \"%s\"\n", Viewpoint == Scene.Viewpoints().Top() ? "* " : "  ",
@@ -57,6 +71,7 @@ int SceneInfo(const std::string &Url)
   std::printf("animations: %zu\n", Animations.size());
   for (const std::string &Name : Animations)
     std::printf("  %s %gs\n", Name.c_str(), Scene.AnimationCycleDuration(Name));
+  std::printf("animated fields: %zu\n", Scene.AnimationAffectedFields().size());
   Scene.SetPreciseCollisions(true);
   const TShapeOctree *Octree = Scene.InternalOctreeCollisions();
   std::printf("collision octree: %d shapes, %lld leaves, %lld non-leaf nodes, %lld shapes in leaves\n",
@@ -113,9 +128,12 @@ int SceneCollide(const TArgs &Args)
 // scene play ---------------------------------------------------------------------------------
 
 /* Watches the exposed fields of a graph: a field whose output event fires is marked, and
-   after each step the marked fields whose text differs from the last printed one are printed. */
+   after each step the marked fields whose text differs from the last printed one are printed.
+   Time values (SFTime) print as seconds from TimeOrigin. */
 class TFieldChangePrinter {
 public:
+  explicit TFieldChangePrinter(Double ATimeOrigin) : TimeOrigin(ATimeOrigin) {}
+
   void Watch(TX3DNode *Root)
   {
     Root->EnumerateNodes(TX3DNodeProc::Method<&TFieldChangePrinter::WatchNode>(this), false);
@@ -125,6 +143,16 @@ public:
   {
     for (const std::unique_ptr<TWatched> &W : FWatched)
       W->Field->RemoveNotification(TX3DEventReceive::Method<&TWatched::Received>(W.get()));
+  }
+
+  /* The current values of Fields count as printed: only a change from them prints. */
+  void KnowValues(const std::vector<TX3DField *> &Fields)
+  {
+    for (const std::unique_ptr<TWatched> &W : FWatched)
+      if (std::find(Fields.begin(), Fields.end(), W->Field) != Fields.end()) {
+        W->Known = true;
+        W->LastText = ValueText(*W->Field);
+      }
   }
 
   /* Prints the marked fields that changed, stamped with Time; answers how many. */
@@ -179,8 +207,15 @@ private:
   }
 
   /* The classic-encoding text of the field's value on one line. */
-  static std::string ValueText(TX3DField &Field)
+  std::string ValueText(TX3DField &Field) const
   {
+    if (const auto *Time = dynamic_cast<const TSFTime *>(&Field)) {
+      char Text[64];
+      // 0 and below keep their meaning (never, not set).
+      const Double Value = Time->Value() > 0 ? Time->Value() - TimeOrigin : Time->Value();
+      std::snprintf(Text, sizeof(Text), "%.6g", double(Value));
+      return Text;
+    }
     TStringStream Stream;
     {
       TX3DWriter Writer(Stream, TX3DVersion{3, 2}, xeClassic);
@@ -231,6 +266,7 @@ private:
     return !Text.empty() && End != nullptr && *End == 0 && std::isfinite(Value);
   }
 
+  Double TimeOrigin;
   std::vector<std::unique_ptr<TWatched>> FWatched;
 };
 
@@ -243,15 +279,53 @@ bool ParseDouble(const std::string &Text, Double &Value)
 
 const char *const PlayUsage =
     "usage: zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]\n"
+    "                         [--then NAME2 [--then-seconds M] [--transition T]]\n"
     "  plays the named animation (a TimeSensor by name; \"zelmar scene info FILE\" lists them) with\n"
     "  the scene's time in steps of S seconds (default 0.02) for N seconds (default: one cycle),\n"
-    "  and prints each field value that changes: TIME NODE.FIELD VALUE";
+    "  and prints each field value that changes: TIME NODE.FIELD VALUE (times from the start).\n"
+    "  With --then, NAME2 is played next for M seconds (default: its cycle): the fields that\n"
+    "  animations change go back to their loaded values, and over T seconds (default 0) the\n"
+    "  first animation's pose fades out while NAME2's fades in. Only the named animations play:\n"
+    "  the clock starts long after time 0, so other TimeSensors that do not loop stay still.";
+
+/* The scene clock at the start of a play: as a loaded scene's clock starts at the
+   wall-clock time, TimeSensors with startTime 0 that do not loop do not start (a power of
+   two, so that the step times add exactly). */
+constexpr Double PlayTimeOrigin = 1048576;
+
+/* Steps of Step seconds from Start up to Seconds after it (the last one may end past it by
+   less than a step), printing the changes; false (with the error printed) for too many. */
+bool PlaySteps(TZelmarSceneCore &Scene, TFieldChangePrinter &Printer, Double Start, Double Seconds,
+               Double Step, Int64 &Changes)
+{
+  // A bound keeps a tiny step over a long time from running for ever.
+  const Double StepsWanted = std::ceil(Seconds / Step - 1e-9);
+  if (StepsWanted > 1e7) {
+    Fail("zelmar scene play: too many steps (--seconds / --step is above 10000000)");
+    return false;
+  }
+  const Int64 Steps = static_cast<Int64>(StepsWanted);
+  char Time[64];
+  for (Int64 I = 1; I <= Steps; ++I) {
+    // From the start each time: no sum of rounded steps drifts.
+    const Double Now = Start + Double(I) * Step;
+    Scene.MoveTimeForwardTo(Now);
+    std::snprintf(Time, sizeof(Time), "%g", double(Now - PlayTimeOrigin));
+    Changes += Printer.PrintChanges(Time);
+  }
+  return true;
+}
+
+bool ParseNonNegative(const std::string &Text, Double &Value)
+{
+  return ParseDouble(Text, Value) && Value >= 0;
+}
 
 int ScenePlay(const TArgs &Args)
 {
-  std::string File, Animation;
-  Double Seconds = -1, Step = 0.02;
-  bool Loop = false;
+  std::string File, Animation, Then;
+  Double Seconds = -1, ThenSeconds = -1, Transition = 0, Step = 0.02;
+  bool Loop = false, ThenGiven = false, ThenOptions = false;
   for (std::size_t I = 1; I < Args.size(); ++I) {
     const std::string &A = Args[I];
     const bool HasValue = I + 1 < Args.size();
@@ -263,9 +337,20 @@ int ScenePlay(const TArgs &Args)
       Loop = true;
     } else if (A == "--animation" && HasValue) {
       Animation = Args[++I];
+    } else if (A == "--then" && HasValue) {
+      Then = Args[++I];
+      ThenGiven = true;
     } else if (A == "--seconds" && HasValue) {
-      if (!ParseDouble(Args[++I], Seconds) || Seconds < 0)
+      if (!ParseNonNegative(Args[++I], Seconds))
         return Fail("zelmar scene play: --seconds needs a number >= 0, not: " + Args[I]);
+    } else if (A == "--then-seconds" && HasValue) {
+      ThenOptions = true;
+      if (!ParseNonNegative(Args[++I], ThenSeconds))
+        return Fail("zelmar scene play: --then-seconds needs a number >= 0, not: " + Args[I]);
+    } else if (A == "--transition" && HasValue) {
+      ThenOptions = true;
+      if (!ParseNonNegative(Args[++I], Transition))
+        return Fail("zelmar scene play: --transition needs a number >= 0, not: " + Args[I]);
     } else if (A == "--step" && HasValue) {
       if (!ParseDouble(Args[++I], Step) || Step <= 0)
         return Fail("zelmar scene play: --step needs a number > 0, not: " + Args[I]);
@@ -277,46 +362,72 @@ int ScenePlay(const TArgs &Args)
   }
   if (File.empty() || Animation.empty())
     return Fail(std::string("zelmar scene play: FILE and --animation NAME are needed\n") + PlayUsage);
+  if (ThenOptions && !ThenGiven)
+    return Fail(std::string("zelmar scene play: --then-seconds and --transition need --then NAME2\n") +
+                PlayUsage);
 
   TZelmarSceneCore Scene(nullptr);
-  // The clock starts at 0 (not at the wall-clock time), so printed times and time fields
-  // such as startTime read as seconds from the load.
   Scene.LoadUrl(File, {TSceneLoadOption::slDisableResetTime});
-  Scene.RestartTime(0);
-  if (!Scene.AnimationExists(Animation)) {
-    std::string Names;
-    for (const std::string &Name : Scene.AnimationsList())
-      Names += (Names.empty() ? "" : ", ") + Name;
-    return Fail("zelmar scene play: no animation named \"" + Animation + "\" in " + File +
-                " (animations: " + (Names.empty() ? "none" : Names) + ")");
-  }
+  Scene.RestartTime(PlayTimeOrigin);
+  for (const std::string *Name : {&Animation, ThenGiven ? &Then : nullptr})
+    if (Name != nullptr && !Scene.AnimationExists(*Name)) {
+      std::string Names;
+      for (const std::string &Known : Scene.AnimationsList())
+        Names += (Names.empty() ? "" : ", ") + Known;
+      return Fail("zelmar scene play: no animation named \"" + *Name + "\" in " + File +
+                  " (animations: " + (Names.empty() ? "none" : Names) + ")");
+    }
   const Double Cycle = Scene.AnimationCycleDuration(Animation);
   if (Seconds < 0)
     Seconds = Cycle;
-  // Whole steps (the last one may end past Seconds by less than a step); a bound keeps a
-  // tiny step over a long time from running for ever.
   const Double StepsWanted = std::ceil(Seconds / Step - 1e-9);
   if (StepsWanted > 1e7)
     return Fail("zelmar scene play: too many steps (--seconds / --step is above 10000000)");
-  const Int64 Steps = static_cast<Int64>(StepsWanted);
   std::printf("animation: %s, cycle %gs, %s, %lld steps of %gs\n", Animation.c_str(), double(Cycle),
-              Loop ? "looping" : "once", static_cast<long long>(Steps), double(Step));
+              Loop ? "looping" : "once", static_cast<long long>(StepsWanted), double(Step));
+  // The fields the animations change (found when the model was loaded), reset at a switch:
+  // "NODE FIELD", the first ten.
+  const std::vector<TX3DField *> &AnimatedFields = Scene.AnimationAffectedFields();
+  std::string Animated;
+  for (std::size_t I = 0; I < AnimatedFields.size() && I < 10; ++I) {
+    const auto *Node = dynamic_cast<const TX3DNode *>(AnimatedFields[I]->ParentNode());
+    const std::string Label = Node == nullptr           ? std::string("?")
+                              : Node->X3DName().empty() ? Node->X3DType()
+                                                        : Node->X3DName();
+    Animated += (Animated.empty() ? "" : ", ") + Label + " " + AnimatedFields[I]->Name();
+  }
+  if (AnimatedFields.size() > 10)
+    Animated += ", ...";
+  std::printf("animated fields (%zu)%s%s\n", AnimatedFields.size(), Animated.empty() ? "" : ": ",
+              Animated.c_str());
 
-  TFieldChangePrinter Printer;
+  TFieldChangePrinter Printer(PlayTimeOrigin);
   if (Scene.RootNode() != nullptr)
     Printer.Watch(Scene.RootNode());
+  // A reset of an animated field to its loaded value is no change.
+  Printer.KnowValues(Scene.AnimationAffectedFields());
   Scene.PlayAnimation(Animation, Loop);
-  // A restart at 0 takes the request at once: the animation starts at time 0 and its
-  // first pose is printed as the changes at 0.
-  Scene.RestartTime(0);
-  const Double Start = Scene.GetTime();
+  // A restart takes the request at once: the animation starts at the origin and its first
+  // pose is printed as the changes at 0.
+  Scene.RestartTime(PlayTimeOrigin);
   Int64 Changes = Printer.PrintChanges("0");
-  char Time[64];
-  for (Int64 I = 1; I <= Steps; ++I) {
-    // From the start each time: no sum of rounded steps drifts.
-    Scene.MoveTimeForwardTo(Start + Double(I) * Step);
-    std::snprintf(Time, sizeof(Time), "%g", double(Double(I) * Step));
-    Changes += Printer.PrintChanges(Time);
+  if (!PlaySteps(Scene, Printer, Scene.GetTime(), Seconds, Step, Changes))
+    return 1;
+  if (ThenGiven) {
+    const Double ThenCycle = Scene.AnimationCycleDuration(Then);
+    if (ThenSeconds < 0)
+      ThenSeconds = ThenCycle;
+    std::printf("then: %s at %g, cycle %gs, transition %gs, for %gs\n", Then.c_str(),
+                double(Scene.GetTime() - PlayTimeOrigin), double(ThenCycle), double(Transition),
+                double(ThenSeconds));
+    TPlayAnimationParameters Parameters;
+    Parameters.Name = Then;
+    Parameters.Loop = Loop;
+    Parameters.TransitionDuration = Transition;
+    Scene.PlayAnimation(Parameters);
+    // The switch happens in the next step, where the second animation starts.
+    if (!PlaySteps(Scene, Printer, Scene.GetTime(), ThenSeconds + Step, Step, Changes))
+      return 1;
   }
   std::printf("changes: %lld\n", static_cast<long long>(Changes));
   return 0;
@@ -338,6 +449,7 @@ int RunScene(const TArgs &Args)
   const char *Usage = "usage: zelmar scene info FILE\n"
                       "       zelmar scene collide FILE --ray OX OY OZ DX DY DZ\n"
                       "       zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]\n"
+                      "                         [--then NAME2 [--then-seconds M] [--transition T]]\n"
                       "       zelmar scene arrays FILE [--dump N] [--texcoords N]";
   if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
     std::printf("%s\n", Usage);

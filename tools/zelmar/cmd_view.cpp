@@ -206,6 +206,8 @@ int RunView(const TArgs &Args)
   } catch (const std::exception &E) {
     return FailLoading(FileName, E);
   }
+  Window.SetCaption("Zelmar view - " + Scene->DisplayCaption() +
+                    " (zelmar view --help lists the keys; Escape quits)");
   Viewport.Items()->Add(Scene);
   Viewport.SetScene(Scene);
   Viewport.AssignDefaultNavigation();

@@ -276,24 +276,34 @@ std::string EventValueLine(const std::string &Value)
 /* Steps the time of the scene at Url to each of Times (seconds from load, not
    decreasing; the first restarts the clock there) and prints the events sent at each;
    Trace prints every delivery, input events too, in order, with its timestamp. */
-int PrintAnimation(const std::string &Url, const std::vector<Double> &Times, bool Trace)
+int PrintAnimation(const std::string &Url, const std::vector<Double> &Times, bool Trace,
+                   const std::string &Animation)
 {
   TZelmarSceneCore Scene(nullptr);
   Scene.LoadUrl(Url, {TSceneLoadOption::slDisableResetTime});
   Scene.SetProcessEvents(true);
+  // With a named animation only it plays (looping, from the first time): the clock then
+  // runs long after time 0, so other TimeSensors that do not loop stay still.
+  const Double Origin = Animation.empty() ? 0 : 1048576;
+  if (!Animation.empty()) {
+    if (!Scene.AnimationExists(Animation))
+      throw Exception("No animation named \"" + Animation + "\" in " + Url);
+    Scene.RestartTime(Origin + Times[0]);
+    Scene.PlayAnimation(Animation, true);
+  }
   TX3DEventRecorder Recorder;
   if (Scene.RootNode())
     Recorder.Listen(Scene.RootNode(), Trace);
   for (std::size_t I = 0; I < Times.size(); ++I) {
     Recorder.Clear();
     if (I == 0)
-      Scene.RestartTime(Times[0]);
+      Scene.RestartTime(Origin + Times[0]);
     else
-      Scene.MoveTimeForwardTo(Times[I]);
+      Scene.MoveTimeForwardTo(Origin + Times[I]);
     std::printf("time %g: %d events\n", double(Times[I]), int(Recorder.Entries().size()));
     for (const TX3DEventRecorder::TEntry &E : Recorder.Entries())
       if (Trace)
-        std::printf("  %g+%u %s %s.%s %s\n", double(E.Time.Seconds), E.Time.PlusTicks,
+        std::printf("  %g+%u %s %s.%s %s\n", double(E.Time.Seconds - Origin), E.Time.PlusTicks,
                     E.InEvent ? "in " : "out", E.Node.c_str(), E.Event.c_str(),
                     EventValueLine(E.Value).c_str());
       else
@@ -333,12 +343,22 @@ int RunX3D(const TArgs &Args)
   const bool Read = Args.size() == 2 && Args[0] == "read";
   const bool ConvertFile = Args.size() == 3 && Args[0] == "convert";
   const bool Info = (Args.size() == 2 || (Args.size() == 4 && Args[2] == "--proxy")) && Args[0] == "info";
-  const bool Animate = (Args.size() == 4 || (Args.size() == 5 && Args[4] == "--trace")) &&
-                       Args[0] == "animate" && Args[2] == "--times";
+  // animate FILE --times LIST [--trace] [--animation NAME]
+  std::string AnimationName;
+  TArgs AnimateArgs = Args;
+  if (AnimateArgs.size() >= 6 && AnimateArgs[0] == "animate" &&
+      AnimateArgs[AnimateArgs.size() - 2] == "--animation") {
+    AnimationName = AnimateArgs.back();
+    AnimateArgs.resize(AnimateArgs.size() - 2);
+  }
+  const bool Animate =
+      (AnimateArgs.size() == 4 || (AnimateArgs.size() == 5 && AnimateArgs[4] == "--trace")) &&
+      AnimateArgs[0] == "animate" && AnimateArgs[2] == "--times";
   if (!Tokens && !Read && !ConvertFile && !Info && !Animate)
     return Fail(
         "usage: zelmar x3d tokens FILE | read FILE | convert FILE OUTPUT | info FILE [--proxy OUTPUT] | "
-        "animate FILE --times T0,T1,... [--trace]   (FILE an X3D, VRML or Inventor file or URL; "
+        "animate FILE --times T0,T1,... [--trace] [--animation NAME]   (FILE an X3D, VRML or Inventor file "
+        "or URL; "
         "OUTPUT .x3d, .x3dz, .x3dv, .x3dvz, .wrl or .wrl.gz; times in seconds from load)");
   ShowModelWarnings();
   try {
@@ -349,7 +369,7 @@ int RunX3D(const TArgs &Args)
     if (Info)
       return PrintGeometryInfo(Args[1], Args.size() == 4 ? Args[3] : std::string());
     if (Animate)
-      return PrintAnimation(Args[1], ParseTimes(Args[3]), Args.size() == 5);
+      return PrintAnimation(Args[1], ParseTimes(Args[3]), AnimateArgs.size() == 5, AnimationName);
     return Convert(Args[1], Args[2]);
   } catch (const Exception &E) {
     std::fflush(stdout);

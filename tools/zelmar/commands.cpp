@@ -128,7 +128,7 @@ const char *const X3DUsage =
     "                                               FILE:LINE:COLUMN on standard error\n"
     "       zelmar x3d convert FILE OUTPUT          write the model in OUTPUT's format\n"
     "       zelmar x3d info FILE [--proxy OUTPUT]   each shape's geometry, boxes and counts\n"
-    "       zelmar x3d animate FILE --times T0,T1,... [--trace]\n"
+    "       zelmar x3d animate FILE --times T0,T1,... [--trace] [--animation NAME]\n"
     "                                               the events at each time (seconds from load)\n"
     "       zelmar x3d nodes [TYPE...]              the registered node classes with their fields\n"
     "       zelmar x3d nodes --all                  every class, with the counts\n"
@@ -198,11 +198,14 @@ const char *const SceneUsage =
     "Usage: zelmar scene info FILE\n"
     "       zelmar scene collide FILE --ray OX OY OZ DX DY DZ\n"
     "       zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]\n"
+    "                         [--then NAME2 [--then-seconds M] [--transition T]]\n"
     "       zelmar scene arrays FILE [--dump N] [--texcoords N]\n"
     "\n"
     "info loads a model into a scene: shapes, counts, box, viewpoints and animations.\n"
     "collide prints the first hit of the ray from (OX,OY,OZ) along (DX,DY,DZ).\n"
-    "play runs the named animation for N seconds (default its length) in steps of S seconds.\n"
+    "play runs the named animation for N seconds (default its length) in steps of S seconds,\n"
+    "printing the fields that change; --then plays NAME2 next for M seconds (cross-fading over\n"
+    "T seconds).\n"
     "arrays prints each shape's vertex arrays; --dump N also lists the first N vertices,\n"
     "--texcoords N the texture coordinates of unit N.\n"
     "Warnings about the model go to standard error (--quiet: none).\n";
@@ -228,6 +231,11 @@ const char *const RenderUsage =
     "  --mag-filter F          nearest, linear, default, fastest, nicest\n"
     "  --shadow-sampling S     simple, pcf4, pcf4-bilinear, pcf16, variance\n"
     "  --no-shadow-maps        draw no shadow maps\n"
+    "  --animation NAME        play only the named animation (with --time: up to T seconds)\n"
+    "  --ssao                  screen-space ambient occlusion\n"
+    "  --ssr                   screen-space reflections (--ssr-glossiness G, 0 to 1: how much\n"
+    "                          they show, default 0.5)\n"
+    "  --sensor-events         print what the drawing sends to the VisibilitySensors\n"
     "  --quiet                 no warnings\n";
 
 } // namespace
@@ -274,7 +282,7 @@ const std::vector<TCommand> &Commands()
        "read models (X3D, VRML, Inventor, glTF, ...): tokens FILE, read FILE (summary and warnings), "
        "convert FILE OUT.x3d|.x3dz|.x3dv|.x3dvz|.wrl|.wrl.gz|.gltf|.glb|.stl, info FILE [--proxy OUT], "
        "animate FILE --times T,...; the node classes: nodes [TYPE...], nodes --all",
-       &RunX3D, X3DUsage, "--proxy --times"},
+       &RunX3D, X3DUsage, "--proxy --times --animation"},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound, SoundUsage, "--seconds --audio-device"},
       {"theme-images", "draw the default theme's images and write them as C++ source (OUT.cpp)",
@@ -298,19 +306,22 @@ const std::vector<TCommand> &Commands()
        "load a model into a scene: shapes, counts, box, viewpoints, animations (info FILE); the first hit "
        "of a ray (collide FILE --ray ...); play an animation (play FILE --animation NAME); vertex arrays "
        "(arrays FILE)",
-       &RunScene, SceneUsage, "--animation --seconds --step --dump --texcoords"},
+       &RunScene, SceneUsage,
+       "--animation --seconds --step --dump --texcoords --then --then-seconds --transition"},
       {"shader",
        "print the GLSL program generated for each shape, or check them with glslangValidator "
        "(FILE [--shape N] [--gouraud] [--check])",
        &RunShader, ShaderUsage, "--shape"},
       {"render",
-       "draw a model offscreen into a PNG (FILE OUT.png [--size WxH] [--viewpoint N] [--time T] [--stats] "
-       "[--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps]; needs a display)",
-       &RunRender, RenderUsage, "--size --viewpoint --time --min-filter --mag-filter --shadow-sampling"},
+       "draw a model offscreen into a PNG (FILE OUT.png [--size WxH] [--viewpoint N] [--time T] "
+       "[--animation NAME] [--stats] [--min-filter F] [--mag-filter F] [--shadow-sampling S] "
+       "[--no-shadow-maps] [--ssao] [--ssr] [--sensor-events]; needs a display)",
+       &RunRender, RenderUsage,
+       "--size --viewpoint --time --animation --min-filter --mag-filter --shadow-sampling --ssr-glossiness"},
       {"view",
-       "show a model in a window, examine or walk it; Escape quits (FILE [--screenshot OUT.png] [--touch] "
-       "[--inspector])",
-       &RunView, nullptr, "--screenshot"},
+       "show a model in a window, examine or walk it; Escape quits (FILE [--wait SECONDS] "
+       "[--screenshot OUT.png] [--print-camera] [--touch] [--inspector] [--ssao] [--ssr])",
+       &RunView, nullptr, "--screenshot --wait"},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow,
        nullptr},
   };
