@@ -541,9 +541,9 @@ bool ViewRegion(const tinygltf::Model &Model, int ViewIndex, QWord ByteOffset, Q
    base ones (zeros without a buffer view). False with a warning when anything is out
    of range; then Each was not called. Begin(values count) comes first, once the
    counts are checked. */
-template <class TBegin, class TEach>
+template <class TBegin, class TEach, class TBulk>
 bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TBegin Begin, TEach Each,
-                  size_t &Count)
+                  TBulk Bulk, size_t &Count)
 {
   Count = 0;
   if (Index < 0 || static_cast<size_t>(Index) >= Model.accessors.size()) {
@@ -620,6 +620,10 @@ bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TBegi
 
   Count = ElementCount;
   Begin(static_cast<size_t>(ElementCount * QWord(N)));
+  // Tightly packed, not sparse: the caller may take the bytes whole.
+  if (Sparse.empty() && Base && Stride == ElementSize &&
+      Bulk(Base, static_cast<size_t>(ElementCount * ElementSize), A.componentType))
+    return true;
   size_t NextSparse = 0;
   for (QWord I = 0; I < ElementCount; I++) {
     const unsigned char *Element = nullptr;
@@ -635,27 +639,44 @@ bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TBegi
 
 } // namespace
 
-bool GltfReadAccessorFloats(const tinygltf::Model &Model, int Index, int Components,
-                            std::vector<float> &Values, bool)
+bool GltfReadAccessorFloatsTo(const tinygltf::Model &Model, int Index, int Components,
+                              const std::function<void *(size_t ValuesCount)> &Destination)
 {
   const int Type = Index >= 0 && static_cast<size_t>(Index) < Model.accessors.size()
                        ? Model.accessors[Index].componentType
                        : TINYGLTF_COMPONENT_TYPE_FLOAT;
   const bool Normalized =
       Index >= 0 && static_cast<size_t>(Index) < Model.accessors.size() && Model.accessors[Index].normalized;
-  std::vector<float> Result;
+  unsigned char *Out = nullptr;
   size_t Count;
-  const bool Ok = WalkAccessor(
-      Model, Index, Components, [&](size_t Size) { Result.resize(Size); },
+  return WalkAccessor(
+      Model, Index, Components, [&](size_t Size) { Out = static_cast<unsigned char *>(Destination(Size)); },
       [&](size_t I, int C, const unsigned char *P) {
         float V;
         if (Type == TINYGLTF_COMPONENT_TYPE_FLOAT)
           std::memcpy(&V, P, 4);
         else
           V = static_cast<float>(ReadComponent(P, Type, Normalized));
-        Result[I * size_t(Components) + size_t(C)] = V;
+        std::memcpy(Out + (I * size_t(Components) + size_t(C)) * sizeof(float), &V, sizeof(float));
+      },
+      [&](const unsigned char *Bytes, size_t Size, int ComponentType) {
+        if (ComponentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+          return false;
+        if (Size != 0)
+          std::memcpy(Out, Bytes, Size);
+        return true;
       },
       Count);
+}
+
+bool GltfReadAccessorFloats(const tinygltf::Model &Model, int Index, int Components,
+                            std::vector<float> &Values, bool)
+{
+  std::vector<float> Result;
+  const bool Ok = GltfReadAccessorFloatsTo(Model, Index, Components, [&](size_t Size) -> void * {
+    Result.resize(Size);
+    return Result.data();
+  });
   if (Ok)
     Values = std::move(Result);
   return Ok;
@@ -680,6 +701,21 @@ bool GltfReadAccessorUInts(const tinygltf::Model &Model, int Index, int Componen
       [&](size_t I, int C, const unsigned char *P) {
         Result[I * size_t(Components) + size_t(C)] =
             static_cast<std::uint32_t>(ReadComponent(P, Type, false));
+      },
+      [&](const unsigned char *Bytes, size_t Size, int ComponentType) {
+        if (ComponentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+          if (Size != 0)
+            std::memcpy(Result.data(), Bytes, Size);
+        } else if (ComponentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+          for (size_t I = 0; I < Result.size(); I++) {
+            std::uint16_t V;
+            std::memcpy(&V, Bytes + 2 * I, 2);
+            Result[I] = V;
+          }
+        } else
+          for (size_t I = 0; I < Result.size(); I++)
+            Result[I] = Bytes[I];
+        return true;
       },
       Count);
   if (Ok)
