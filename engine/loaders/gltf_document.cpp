@@ -313,6 +313,13 @@ bool HasKind(const nlohmann::json &Value, TJsonKind Kind)
   }
 }
 
+/* The JSON text of Value, cut to about 40 bytes for a warning. */
+std::string JsonSnippet(const nlohmann::json &Value)
+{
+  const std::string Text = Value.dump();
+  return Text.size() <= 40 ? Text : Text.substr(0, 37) + "...";
+}
+
 void CheckJsonObject(const nlohmann::json &Object, const TJsonSchema &Schema, const std::string &Path)
 {
   for (const TJsonMember &M : Schema.Members) {
@@ -321,16 +328,15 @@ void CheckJsonObject(const nlohmann::json &Object, const TJsonSchema &Schema, co
       continue;
     const std::string MemberPath = Path.empty() ? std::string(M.Name) : Path + "." + M.Name;
     if (!HasKind(*It, M.Kind)) {
-      WriteWarning("glTF", "Property \"" + MemberPath + "\" is " + It->dump().substr(0, 40) + ", expected " +
+      WriteWarning("glTF", "Property \"" + MemberPath + "\" is " + JsonSnippet(*It) + ", expected " +
                                JsonKindName(M.Kind) + "; it is ignored");
       continue;
     }
     if (M.ValueKind != K::Any)
       for (const auto &[Key, Value] : It->items())
         if (!HasKind(Value, M.ValueKind))
-          WriteWarning("glTF", "Property \"" + MemberPath + "." + Key + "\" is " +
-                                   Value.dump().substr(0, 40) + ", expected " + JsonKindName(M.ValueKind) +
-                                   "; it is ignored");
+          WriteWarning("glTF", "Property \"" + MemberPath + "." + Key + "\" is " + JsonSnippet(Value) +
+                                   ", expected " + JsonKindName(M.ValueKind) + "; it is ignored");
     if (!M.Sub)
       continue;
     if (M.Kind == K::Object)
@@ -339,7 +345,7 @@ void CheckJsonObject(const nlohmann::json &Object, const TJsonSchema &Schema, co
       for (size_t I = 0; I < It->size(); I++) {
         const std::string ItemPath = MemberPath + "[" + std::to_string(I) + "]";
         if (!(*It)[I].is_object())
-          WriteWarning("glTF", "Property \"" + ItemPath + "\" is " + (*It)[I].dump().substr(0, 40) +
+          WriteWarning("glTF", "Property \"" + ItemPath + "\" is " + JsonSnippet((*It)[I]) +
                                    ", expected an object; it is ignored");
         else
           CheckJsonObject((*It)[I], *M.Sub, ItemPath);
