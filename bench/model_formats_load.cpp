@@ -1,5 +1,5 @@
 // Reading generated models of about 100 MB in the Wavefront OBJ, binary STL and binary PLY
-// formats, side by side with assimp (Debian's libassimp-dev and assimp-utils):
+// formats (and text STL of about 80 MB), side by side with assimp (Debian's libassimp-dev and assimp-utils):
 //   BM_LoadZelmar/<format>             LoadNode into an X3D graph, in this process;
 //   BM_LoadAssimpRaw/<format>          Assimp::Importer::ReadFile without post-processing, in this process;
 //   BM_ProcessAssimpInfo/<format>      "assimp info FILE" as a whole process (with its default
@@ -186,6 +186,40 @@ std::string MakeStl()
   return S;
 }
 
+/* Text STL: 320,000 triangles of a 401 x 401 grid in the "%e" form that exporters write,
+   with facet normals (about 80 MB). */
+std::string MakeStlAscii()
+{
+  constexpr int Side = 401;
+  std::string S = "solid grid\n";
+  const auto Point = [](int X, int Z) {
+    return std::array<float, 3>{float(X) * 0.5f, Height(X, Z), float(Z) * 0.5f};
+  };
+  char Line[128];
+  const auto Triangle = [&](const std::array<float, 3> &A, const std::array<float, 3> &B,
+                            const std::array<float, 3> &C) {
+    const float U[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const float V[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+    float N[3] = {U[1] * V[2] - U[2] * V[1], U[2] * V[0] - U[0] * V[2], U[0] * V[1] - U[1] * V[0]};
+    const float Length = std::sqrt(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
+    for (float &C3 : N)
+      C3 = Length > 0 ? C3 / Length : 0.0f;
+    std::snprintf(Line, sizeof(Line), "  facet normal %e %e %e\n    outer loop\n", N[0], N[1], N[2]);
+    S += Line;
+    for (const std::array<float, 3> *P : {&A, &B, &C}) {
+      std::snprintf(Line, sizeof(Line), "      vertex %e %e %e\n", (*P)[0], (*P)[1], (*P)[2]);
+      S += Line;
+    }
+    S += "    endloop\n  endfacet\n";
+  };
+  for (int Z = 0; Z + 1 < Side; Z++)
+    for (int X = 0; X + 1 < Side; X++) {
+      Triangle(Point(X, Z), Point(X, Z + 1), Point(X + 1, Z));
+      Triangle(Point(X + 1, Z), Point(X, Z + 1), Point(X + 1, Z + 1));
+    }
+  return S + "endsolid grid\n";
+}
+
 /* Binary little-endian PLY: a 1375 x 1375 grid, vertices with float position and normal and
    8-bit RGB colour, triangles as "list uchar int vertex_indices" (about 100 MB). */
 std::string MakePly()
@@ -225,15 +259,19 @@ struct TModelFile {
   std::uintmax_t Bytes = 0;
 };
 
-/* The model of the format ("obj", "stl" or "ply"), written once per process. */
+/* The model of the format ("obj", "stl", "stl_ascii" or "ply"), written once per process. */
 const TModelFile &Model(const std::string &Format)
 {
   static std::map<std::string, TModelFile> Files;
   auto Found = Files.find(Format);
   if (Found != Files.end())
     return Found->second;
-  const std::filesystem::path Path = ModelDir() / ("grid." + Format);
-  const std::string Data = Format == "obj" ? MakeObj() : Format == "stl" ? MakeStl() : MakePly();
+  const std::filesystem::path Path =
+      ModelDir() / (Format == "stl_ascii" ? "grid_ascii.stl" : "grid." + Format);
+  const std::string Data = Format == "obj"         ? MakeObj()
+                           : Format == "stl"       ? MakeStl()
+                           : Format == "stl_ascii" ? MakeStlAscii()
+                                                   : MakePly();
   WriteFile(Path, Data);
   return Files[Format] = TModelFile{Path.string(), Data.size()};
 }
@@ -403,6 +441,7 @@ void BM_ProcessZelmarSceneInfo(benchmark::State &State, const std::string &Forma
 
 ZELMAR_MODEL_FORMAT_BENCHES(obj);
 ZELMAR_MODEL_FORMAT_BENCHES(stl);
+ZELMAR_MODEL_FORMAT_BENCHES(stl_ascii);
 ZELMAR_MODEL_FORMAT_BENCHES(ply);
 
 } // namespace

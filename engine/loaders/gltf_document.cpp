@@ -313,6 +313,13 @@ bool HasKind(const nlohmann::json &Value, TJsonKind Kind)
   }
 }
 
+/* The JSON text of Value, cut to about 40 bytes for a warning. */
+std::string JsonSnippet(const nlohmann::json &Value)
+{
+  const std::string Text = Value.dump();
+  return Text.size() <= 40 ? Text : Text.substr(0, 37) + "...";
+}
+
 void CheckJsonObject(const nlohmann::json &Object, const TJsonSchema &Schema, const std::string &Path)
 {
   for (const TJsonMember &M : Schema.Members) {
@@ -321,16 +328,15 @@ void CheckJsonObject(const nlohmann::json &Object, const TJsonSchema &Schema, co
       continue;
     const std::string MemberPath = Path.empty() ? std::string(M.Name) : Path + "." + M.Name;
     if (!HasKind(*It, M.Kind)) {
-      WriteWarning("glTF", "Property \"" + MemberPath + "\" is " + It->dump().substr(0, 40) + ", expected " +
+      WriteWarning("glTF", "Property \"" + MemberPath + "\" is " + JsonSnippet(*It) + ", expected " +
                                JsonKindName(M.Kind) + "; it is ignored");
       continue;
     }
     if (M.ValueKind != K::Any)
       for (const auto &[Key, Value] : It->items())
         if (!HasKind(Value, M.ValueKind))
-          WriteWarning("glTF", "Property \"" + MemberPath + "." + Key + "\" is " +
-                                   Value.dump().substr(0, 40) + ", expected " + JsonKindName(M.ValueKind) +
-                                   "; it is ignored");
+          WriteWarning("glTF", "Property \"" + MemberPath + "." + Key + "\" is " + JsonSnippet(Value) +
+                                   ", expected " + JsonKindName(M.ValueKind) + "; it is ignored");
     if (!M.Sub)
       continue;
     if (M.Kind == K::Object)
@@ -339,7 +345,7 @@ void CheckJsonObject(const nlohmann::json &Object, const TJsonSchema &Schema, co
       for (size_t I = 0; I < It->size(); I++) {
         const std::string ItemPath = MemberPath + "[" + std::to_string(I) + "]";
         if (!(*It)[I].is_object())
-          WriteWarning("glTF", "Property \"" + ItemPath + "\" is " + (*It)[I].dump().substr(0, 40) +
+          WriteWarning("glTF", "Property \"" + ItemPath + "\" is " + JsonSnippet((*It)[I]) +
                                    ", expected an object; it is ignored");
         else
           CheckJsonObject((*It)[I], *M.Sub, ItemPath);
@@ -541,9 +547,9 @@ bool ViewRegion(const tinygltf::Model &Model, int ViewIndex, QWord ByteOffset, Q
    base ones (zeros without a buffer view). False with a warning when anything is out
    of range; then Each was not called. Begin(values count) comes first, once the
    counts are checked. */
-template <class TBegin, class TEach>
+template <class TBegin, class TEach, class TBulk>
 bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TBegin Begin, TEach Each,
-                  size_t &Count)
+                  TBulk Bulk, size_t &Count)
 {
   Count = 0;
   if (Index < 0 || static_cast<size_t>(Index) >= Model.accessors.size()) {
@@ -620,6 +626,10 @@ bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TBegi
 
   Count = ElementCount;
   Begin(static_cast<size_t>(ElementCount * QWord(N)));
+  // Tightly packed, not sparse: the caller may take the bytes whole.
+  if (Sparse.empty() && Base && Stride == ElementSize &&
+      Bulk(Base, static_cast<size_t>(ElementCount * ElementSize), A.componentType))
+    return true;
   size_t NextSparse = 0;
   for (QWord I = 0; I < ElementCount; I++) {
     const unsigned char *Element = nullptr;
@@ -635,27 +645,44 @@ bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TBegi
 
 } // namespace
 
-bool GltfReadAccessorFloats(const tinygltf::Model &Model, int Index, int Components,
-                            std::vector<float> &Values, bool)
+bool GltfReadAccessorFloatsTo(const tinygltf::Model &Model, int Index, int Components,
+                              const std::function<void *(size_t ValuesCount)> &Destination)
 {
   const int Type = Index >= 0 && static_cast<size_t>(Index) < Model.accessors.size()
                        ? Model.accessors[Index].componentType
                        : TINYGLTF_COMPONENT_TYPE_FLOAT;
   const bool Normalized =
       Index >= 0 && static_cast<size_t>(Index) < Model.accessors.size() && Model.accessors[Index].normalized;
-  std::vector<float> Result;
+  unsigned char *Out = nullptr;
   size_t Count;
-  const bool Ok = WalkAccessor(
-      Model, Index, Components, [&](size_t Size) { Result.resize(Size); },
+  return WalkAccessor(
+      Model, Index, Components, [&](size_t Size) { Out = static_cast<unsigned char *>(Destination(Size)); },
       [&](size_t I, int C, const unsigned char *P) {
         float V;
         if (Type == TINYGLTF_COMPONENT_TYPE_FLOAT)
           std::memcpy(&V, P, 4);
         else
           V = static_cast<float>(ReadComponent(P, Type, Normalized));
-        Result[I * size_t(Components) + size_t(C)] = V;
+        std::memcpy(Out + (I * size_t(Components) + size_t(C)) * sizeof(float), &V, sizeof(float));
+      },
+      [&](const unsigned char *Bytes, size_t Size, int ComponentType) {
+        if (ComponentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+          return false;
+        if (Size != 0)
+          std::memcpy(Out, Bytes, Size);
+        return true;
       },
       Count);
+}
+
+bool GltfReadAccessorFloats(const tinygltf::Model &Model, int Index, int Components,
+                            std::vector<float> &Values, bool)
+{
+  std::vector<float> Result;
+  const bool Ok = GltfReadAccessorFloatsTo(Model, Index, Components, [&](size_t Size) -> void * {
+    Result.resize(Size);
+    return Result.data();
+  });
   if (Ok)
     Values = std::move(Result);
   return Ok;
@@ -680,6 +707,21 @@ bool GltfReadAccessorUInts(const tinygltf::Model &Model, int Index, int Componen
       [&](size_t I, int C, const unsigned char *P) {
         Result[I * size_t(Components) + size_t(C)] =
             static_cast<std::uint32_t>(ReadComponent(P, Type, false));
+      },
+      [&](const unsigned char *Bytes, size_t Size, int ComponentType) {
+        if (ComponentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+          if (Size != 0)
+            std::memcpy(Result.data(), Bytes, Size);
+        } else if (ComponentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+          for (size_t I = 0; I < Result.size(); I++) {
+            std::uint16_t V;
+            std::memcpy(&V, Bytes + 2 * I, 2);
+            Result[I] = V;
+          }
+        } else
+          for (size_t I = 0; I < Result.size(); I++)
+            Result[I] = Bytes[I];
+        return true;
       },
       Count);
   if (Ok)

@@ -8,6 +8,7 @@
 // against the model's URL; a model read over http(s) stays on its host).
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,6 +54,11 @@ std::string GltfWriteDocument(const tinygltf::Model &Model, bool Pretty, bool Bi
    components, or its count, stride or offset reach outside its buffer view or buffer. */
 bool GltfReadAccessorFloats(const tinygltf::Model &Model, int Index, int Components,
                             std::vector<float> &Values, bool Vertex = false);
+/* GltfReadAccessorFloats into the memory that Destination (called once, with the count
+   of floats) gives: room for that many floats. A tightly packed float accessor is
+   copied whole. */
+bool GltfReadAccessorFloatsTo(const tinygltf::Model &Model, int Index, int Components,
+                              const std::function<void *(size_t ValuesCount)> &Destination);
 /* The same as unsigned integers (indices, joints): only integer component types. */
 bool GltfReadAccessorUInts(const tinygltf::Model &Model, int Index, int Components,
                            std::vector<std::uint32_t> &Values);

@@ -132,6 +132,7 @@ public:
       SceneIndex = 0;
     }
     CheckStrictTree();
+    MeshGroups.assign(Doc.meshes.size(), nullptr);
     NodeState.assign(Doc.nodes.size(), nsUnseen);
     Nodes.assign(Doc.nodes.size(), nullptr);
     if (SceneIndex >= static_cast<int>(Doc.scenes.size()))
@@ -199,6 +200,9 @@ private:
   std::vector<TNodeState> NodeState;
   std::vector<TTransformNode *> Nodes;
   std::vector<TX3DNode *> ExportNodes;
+  /* The Group made for each mesh used without a skin or weights of its node; null
+     until then. Owned by the graph. */
+  std::vector<TGroupNode *> MeshGroups;
   std::vector<TAbstractLightNode *> PunctualLights;
   bool HasPunctualLights = false;
   /* The texture transform of the material being read: whether a texture was seen,
@@ -514,8 +518,14 @@ private:
     if (N.mesh != -1) {
       if (N.mesh < 0 || N.mesh >= static_cast<int>(Doc.meshes.size()))
         WriteWarningFormat(Category, "Mesh index invalid: %d", {N.mesh});
+      else if (N.skin == -1 && N.weights.empty() && MeshGroups[N.mesh])
+        // The mesh of another node, unskinned: the same Group is used again.
+        Transform->FdChildren->Add(MeshGroups[N.mesh]);
       else {
         ReadMesh(Doc.meshes[N.mesh], Transform);
+        if (N.skin == -1 && N.weights.empty())
+          MeshGroups[N.mesh] =
+              static_cast<TGroupNode *>(Transform->FdChildren->Items(Transform->FdChildren->Count() - 1));
         if (N.skin != -1) {
           if (N.skin < 0 || N.skin >= static_cast<int>(Doc.skins.size()))
             WriteWarningFormat(Category, "Skin index invalid: %d", {N.skin});
@@ -936,20 +946,18 @@ private:
     return Appearance;
   }
 
-  template <class TList, class TItem, int N> bool ReadVectors(int Accessor, TList &List, bool Vertex = false)
+  /* The accessor's vectors straight into List (left empty when the accessor is refused). */
+  template <class TList, class TItem, int N> bool ReadVectors(int Accessor, TList &List, bool = false)
   {
-    std::vector<float> Values;
-    if (!GltfReadAccessorFloats(Doc, Accessor, N, Values, Vertex))
-      return false;
+    static_assert(sizeof(TItem) == N * sizeof(float), "vectors of N floats, nothing between");
     List.Clear();
-    List.SetCount(static_cast<Integer>(Values.size() / N));
-    for (size_t I = 0; I < Values.size() / N; I++) {
-      TItem Item;
-      for (int C = 0; C < N; C++)
-        Item[C] = Values[I * N + C];
-      List.Items(static_cast<Integer>(I)) = Item;
-    }
-    return true;
+    const bool Ok = GltfReadAccessorFloatsTo(Doc, Accessor, N, [&](size_t Values) -> void * {
+      List.SetCount(static_cast<Int64>(Values / N));
+      return List.L();
+    });
+    if (!Ok)
+      List.Clear();
+    return Ok;
   }
 
   void ReadMesh(const tinygltf::Mesh &Mesh, TTransformNode *Transform)
@@ -1076,19 +1084,16 @@ private:
         continue;
       if (Name == "POSITION" && CoordFieldOf(Geometry)) {
         TCoordinateNode *Coord = TCoordinateNode::Create("", BaseUrl);
-        TVector3List Points;
+        TVector3List &Points = Coord->FdPoint->Items();
         if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Points, true)) {
-          Coord->SetPoint(Points);
-          PointCount = Points.Count();
+          PointCount = static_cast<Integer>(Points.Count());
           Shape->SetBBox(PositionBox(Doc.accessors[Accessor], Points));
         }
         CoordFieldOf(Geometry)->Send(Coord);
       } else if (Name.rfind("TEXCOORD_", 0) == 0 && TexCoordFieldOf(Geometry)) {
         TTextureCoordinateNode *Tc = TTextureCoordinateNode::Create("", BaseUrl);
         Tc->SetMapping(Name);
-        TVector2List Points;
-        if (ReadVectors<TVector2List, TVector2, 2>(Accessor, Points))
-          Tc->SetPoint(Points);
+        ReadVectors<TVector2List, TVector2, 2>(Accessor, Tc->FdPoint->Items());
         auto *Multi = dynamic_cast<TMultiTextureCoordinateNode *>(TexCoordFieldOf(Geometry)->Value());
         if (!Multi) {
           Multi = TMultiTextureCoordinateNode::Create("", BaseUrl);
@@ -1097,9 +1102,7 @@ private:
         Multi->FdTexCoord->Add(Tc);
       } else if (Name == "NORMAL" && NormalFieldOf(Geometry) && P.mode >= 4) {
         TNormalNode *Normal = TNormalNode::Create("", BaseUrl);
-        TVector3List Vectors;
-        if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Vectors))
-          Normal->SetVector(Vectors);
+        ReadVectors<TVector3List, TVector3, 3>(Accessor, Normal->FdVector->Items());
         NormalFieldOf(Geometry)->Send(Normal);
       } else if (Name == "COLOR_0" && ColorFieldOf(Geometry)) {
         const bool Rgba = Accessor < static_cast<int>(Doc.accessors.size()) &&
@@ -1107,23 +1110,17 @@ private:
         if (Rgba) {
           TColorRGBANode *Color = TColorRGBANode::Create("", BaseUrl);
           Color->SetMode(cmModulate);
-          TVector4List Colors;
-          if (ReadVectors<TVector4List, TVector4, 4>(Accessor, Colors))
-            Color->SetColor(Colors);
+          ReadVectors<TVector4List, TVector4, 4>(Accessor, Color->FdColor->Items());
           ColorFieldOf(Geometry)->Send(Color);
         } else {
           TColorNode *Color = TColorNode::Create("", BaseUrl);
           Color->SetMode(cmModulate);
-          TVector3List Colors;
-          if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Colors))
-            Color->SetColor(Colors);
+          ReadVectors<TVector3List, TVector3, 3>(Accessor, Color->FdColor->Items());
           ColorFieldOf(Geometry)->Send(Color);
         }
       } else if (Name == "TANGENT" && TangentFieldOf(Geometry) && P.mode >= 4) {
         TTangentNode *Tangent = TTangentNode::Create("", BaseUrl);
-        TVector4List Vectors;
-        if (ReadVectors<TVector4List, TVector4, 4>(Accessor, Vectors))
-          Tangent->SetVector(Vectors);
+        ReadVectors<TVector4List, TVector4, 4>(Accessor, Tangent->FdVector->Items());
         TangentFieldOf(Geometry)->Send(Tangent);
       } else if (Name == "JOINTS_0") {
         auto *Joints = GeometryField<TMFInt32>(Geometry, "skinJoints0");

@@ -144,16 +144,16 @@ public:
   }
 
   /* Reads the keyword Word; false (with a warning) when another word comes. */
-  bool Expect(const char *Word)
+  bool Expect(std::string_view Word)
   {
     const std::string_view T = Token();
     if (T == Word)
       return true;
     if (T.empty())
-      WriteWarningFormat(WarningCategory, "Unexpected end of the file, expected \"%s\"", {Word});
+      WriteWarningFormat(WarningCategory, "Unexpected end of the file, expected \"%s\"", {std::string(Word)});
     else
       WriteWarningFormat(WarningCategory, "Unexpected word \"%s\" in file, expected \"%s\"",
-                         {std::string(T), Word});
+                         {std::string(T), std::string(Word)});
     return false;
   }
 
@@ -164,8 +164,21 @@ private:
 
 void ReadText(TStream &Stream, TVector3List &Coords, TVector3List &Normals)
 {
-  Stream.Seek(0, TSeekOrigin::soBeginning);
-  const std::string Text = ReadStreamToString(Stream);
+  // A memory stream (what LoadNode gives) is read in place, without a copy.
+  std::string Copy;
+  std::string_view Text;
+  if (auto *Memory = dynamic_cast<TMemoryStream *>(&Stream))
+    Text = std::string_view(reinterpret_cast<const char *>(Memory->Memory()), size_t(Memory->Size()));
+  else if (auto *ReadOnly = dynamic_cast<TReadOnlyMemoryStream *>(&Stream))
+    Text = std::string_view(reinterpret_cast<const char *>(ReadOnly->Memory()), size_t(ReadOnly->Size()));
+  else {
+    Stream.Seek(0, TSeekOrigin::soBeginning);
+    Copy = ReadStreamToString(Stream);
+    Text = Copy;
+  }
+  // About 250 bytes of text per facet: room for the usual count, grown past it.
+  Coords.SetCapacity(Int64(Text.size() / 250) * 3);
+  Normals.SetCapacity(Int64(Text.size() / 250) * 3);
   TStlTextReader Reader(Text);
   Reader.SkipLine();
   for (;;) {

@@ -262,6 +262,19 @@ TEST(GltfNodes, EqualNamesAreMadeUniqueBeforeTheyAreExported)
   EXPECT_EQ(std::count(Exported.begin(), Exported.end(), "A"), 1);
 }
 
+TEST(GltfNodes, AMeshUsedByTwoNodesIsConvertedOnce)
+{
+  TRoot Root = LoadText(TriangleDocument(R"([{"mesh":0},{"mesh":0,"translation":[2,0,0]}])",
+                                         R"([{"nodes":[0,1]}])", TriangleBuffer()));
+  auto *Scene = static_cast<TGroupNode *>(Root->FdChildren->Items(0));
+  ASSERT_EQ(Scene->FdChildren->Count(), 2);
+  auto *First = static_cast<TTransformNode *>(Scene->FdChildren->Items(0));
+  auto *Second = static_cast<TTransformNode *>(Scene->FdChildren->Items(1));
+  ASSERT_EQ(First->FdChildren->Count(), 1);
+  ASSERT_EQ(Second->FdChildren->Count(), 1);
+  EXPECT_EQ(First->FdChildren->Items(0), Second->FdChildren->Items(0));
+}
+
 TEST(GltfJsonTypes, EachPropertyOfAWrongTypeIsAWarningNamingIt)
 {
   struct TCase {

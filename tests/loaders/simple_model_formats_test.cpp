@@ -493,15 +493,22 @@ TEST(ModelFormats, FileNamesWithAColonOrAnAnchorAreFileNames)
 
 TEST(ModelFormats, RegistrationOrderOfTheLoaders)
 {
-  // The loaders register in this order, after the formats of the X3D library (which
-  // starts before them).
-  EXPECT_NE(
-      LoadNodeFileFilters().find("*.x3d.gz;*.zelmar-anim-frames;*.banim;*.geo;*.3ds;*.obj;*.dae;*.json;*.stl;"
-                                 "*.ply;*.md3;*.glb;*.gltf;*.png;"),
-      std::string::npos)
-      << LoadNodeFileFilters();
-  EXPECT_NE(LoadNodeFileFilters().find(";*.cocos2d-plist;*.plist;*.zelmar-sprite-sheet;*.starling-xml;*.tmx"),
+  // The order of the format table: the loaders, then the X3D library's own formats last
+  // (although that library starts first).
+  const std::string Filters = LoadNodeFileFilters();
+  EXPECT_EQ(
+      Filters.rfind("All Files|*|*All Scenes|*.zelmar-anim-frames;*.banim;*.geo;*.3ds;*.obj;*.dae;*.json;"
+                    "*.stl;*.ply;*.md3;*.glb;*.gltf;*.png;",
+                    0),
+      0u)
+      << Filters;
+  const size_t Scenes = Filters.find("|", Filters.find("*All Scenes|") + 12);
+  ASSERT_NE(Scenes, std::string::npos);
+  EXPECT_NE(Filters.find(";*.cocos2d-plist;*.plist;*.zelmar-sprite-sheet;*.starling-xml;*.tmx;"),
             std::string::npos);
+  EXPECT_TRUE(Filters.substr(0, Scenes).ends_with(
+      ";*.iv;*.wrl;*.wrl.gz;*.wrz;*.x3dv;*.x3dvz;*.x3dv.gz;*.x3d;*.x3dz;*.x3d.gz"))
+      << Filters;
 }
 
 const char *const SampleDir = "/usr/share/assimp/models";

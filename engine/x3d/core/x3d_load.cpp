@@ -86,7 +86,23 @@ void RegisterModelFormat(std::unique_ptr<TModelFormat> Format)
     GModelFormats = std::make_unique<TRegistry<TModelFormat>>(
         TRegistryRules{rrMimeTypeIgnoreCase, rrMimeTypeUnique, rrExtensionIgnoreCase},
         &RaiseDuplicateMimeType);
+  if (Format->RegisteredLast) {
+    GModelFormats->Add(std::move(Format));
+    return;
+  }
+  // Before the formats kept last: those are taken out and appended again after it.
+  for (const std::string &M : Format->MimeTypes)
+    if (GModelFormats->FindMimeType(M))
+      RaiseDuplicateMimeType(rkMimeType, M);
+  std::vector<std::unique_ptr<TModelFormat>> Last;
+  for (const auto &F : *GModelFormats)
+    if (F->RegisteredLast)
+      Last.push_back(std::make_unique<TModelFormat>(*F));
+  for (const auto &F : Last)
+    GModelFormats->Remove(GModelFormats->FindMimeType(F->MimeTypes.front()));
   GModelFormats->Add(std::move(Format));
+  for (auto &F : Last)
+    GModelFormats->Add(std::move(F));
 }
 
 const TRegistry<TModelFormat> *ModelFormats()

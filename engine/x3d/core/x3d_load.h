@@ -56,13 +56,16 @@ struct TModelFormat {
   std::string FileFilters;
   /* File extensions with their dot, for file dialogs. */
   std::vector<std::string> Extensions;
+  /* Stays after the formats registered later: the X3D library's own formats close the
+     list although that library starts before the loaders. */
+  bool RegisteredLast = false;
 
   TRegistryKeys RegistryKeys() const;
 };
 
-/* Validates Format and appends it (the registry owns it). Raises Exception for empty
-   MIME types, captions or extensions, an extension without its dot, and a MIME type
-   already registered. */
+/* Validates Format and appends it, before the formats RegisteredLast (the registry owns it). Raises Exception
+   for empty MIME types, captions or extensions, an extension without its dot, and a MIME type already
+   registered. */
 void RegisterModelFormat(std::unique_ptr<TModelFormat> Format);
 /* The registered formats in registration order; null before the first registration. */
 const TRegistry<TModelFormat> *ModelFormats();

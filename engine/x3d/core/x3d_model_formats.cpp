@@ -48,6 +48,7 @@ void Register(const char *MimeType, const char *Caption, std::initializer_list<c
   Format->OnLoad = Load;
   Format->OnSave = Save;
   Format->OnLoadForceMemoryStream = ForceMemoryStream;
+  Format->RegisteredLast = true;
   RegisterModelFormat(std::move(Format));
 }
 
