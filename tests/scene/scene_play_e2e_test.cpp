@@ -207,7 +207,7 @@ TEST(ScenePlaySwitch, ThenResetsTheAnimatedFieldsAndCrossFades)
     Args.insert(Args.end(), Bad.begin(), Bad.end());
     const TProcessResult Failed = RunProcess(ZelmarToolPath(), Args);
     EXPECT_NE(Failed.ExitStatus, 0) << Bad.back();
-    EXPECT_NE(Failed.Error.find("zelmar scene play: "), std::string::npos) << Failed.Error;
+    EXPECT_NE(Failed.Error.find("zelmar: scene play: "), std::string::npos) << Failed.Error;
   }
 }
 

@@ -2602,12 +2602,15 @@ TX3DField *TX3DNode::MakeFieldNotingImage(const TX3DFieldOnRequest &Request, TX3
   std::lock_guard Lock(GFieldImagesMutex);
   if (!GFieldImages)
     GFieldImages.reset(std::make_unique<TFieldImages>());
+  // Kept first and linked last: a list that cannot grow (out of memory) leaves no link to
+  // an image that is then freed.
+  GFieldImages->Images.push_back(std::move(NewImage));
+  TX3DFieldImage *const Added = GFieldImages->Images.back().get();
   if (!Request.Image && !Request.HelperImage)
     GFieldImages->Holders.push_back(&Request);
   TX3DFieldImage *&Head = FieldImagesOf(Request);
-  NewImage->Next = Head;
-  Head = NewImage.get();
-  GFieldImages->Images.push_back(std::move(NewImage));
+  Added->Next = Head;
+  Head = Added;
   return Field;
 }
 
