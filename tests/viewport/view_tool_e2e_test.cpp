@@ -381,3 +381,33 @@ TEST(ScreenSpaceEffects, ReflectionsShowTheBoxOnTheFloor)
     EXPECT_GT(ReflectedRed, PlainRed + 30) << "the red box seen in it";
   }
 }
+
+// The inspector's profiler graph fills as the window runs: the stacked layers (the render
+// layer in blue) and the green FPS line, left of the legend.
+TEST(ViewTool, InspectorProfilerGraphFills)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("box.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\nShape { geometry Box { } }\n");
+  const std::string Out = Dir.File("inspector.png");
+  const TProcessResult R = RunProcess(
+      ZelmarToolPath(), {"view", Dir.File("box.x3dv"), "--inspector", "--wait", "4", "--screenshot", Out});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  const auto Image = LoadImage(Out);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  ASSERT_NE(Rgb, nullptr);
+  // The graph: the profiler panel's lower part, top middle of the window (rows 460..528
+  // from the bottom), left of the legend (x < 420).
+  Integer Blue = 0, Green = 0;
+  for (Integer Y = 460; Y < 528; ++Y)
+    for (Integer X = 200; X < 420; ++X) {
+      const TVector3Byte P = Rgb->Pixels()[std::size_t(Y * Integer(Rgb->Width()) + X)];
+      Blue += P.Z > P.X + 60 && P.Z > P.Y + 60 ? 1 : 0;
+      Green += P.Y > P.X + 60 && P.Y > P.Z + 60 ? 1 : 0;
+    }
+  std::printf("graph pixels: blue %d, green %d\n", Blue, Green);
+  EXPECT_GT(Blue, 20) << "the render layer";
+  EXPECT_GT(Green, 30) << "the FPS line (and its label)";
+}
