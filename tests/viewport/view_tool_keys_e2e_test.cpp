@@ -1,6 +1,7 @@
 // "zelmar view" on an X server of the test's own, played by a user through XTEST: held
 // walk keys move the eye over a floor at the avatar's height (also next to pillars
-// taller than the avatar), step up a stair, stop at a wall, fall off an edge; Escape
+// taller than the avatar), step up a stair, stop at a wall, fall off an edge; flying has
+// no gravity and stops at the wall too; Escape
 // first closes the inspector, then quits.
 #include <gtest/gtest.h>
 
@@ -203,4 +204,21 @@ TEST_F(ViewToolKeys, EscapeClosesTheInspectorThenQuits)
                       {{XK_Escape, 500, 50}, {XK_Escape, 300, 50}});
   ASSERT_EQ(Two.Process.ExitStatus, 0) << Two.Process.Error;
   EXPECT_FALSE(LastCamera(Two.Process.Output).Found) << "the second Escape quits";
+}
+
+// Flying: no gravity (the eye stays 3 m up), held W moves along the view and the wall stops it.
+TEST_F(ViewToolKeys, FlyingStopsAtTheWallWithoutFalling)
+{
+  std::string Fly = WorldModel;
+  Fly.replace(Fly.find("\"WALK\""), 6, "\"FLY\"");
+  Fly.replace(Fly.find("position 0 1.6 10"), 17, "position 0 3 10");
+  WriteFile(Dir.File("fly.x3dv"), Fly);
+  const TViewRun R =
+      RunViewWithKeys(Server, Dir.File("fly.x3dv"), {"--wait", "6", "--print-camera"}, {{XK_w, 500, 4000}});
+  ASSERT_EQ(R.Process.ExitStatus, 0) << R.Process.Error;
+  const TCamera C = LastCamera(R.Process.Output);
+  ASSERT_TRUE(C.Found) << R.Process.Output;
+  EXPECT_NEAR(C.Y, 3.0f, 0.05f) << "no gravity";
+  EXPECT_GT(C.Z, -7.75f) << "stopped by the wall";
+  EXPECT_LT(C.Z, -5.0f) << "flew up to the wall";
 }
