@@ -1,8 +1,7 @@
 // "zelmar view" on an X server of the test's own, played by a user through XTEST: held
 // walk keys move the eye over a floor at the avatar's height (also next to pillars
 // taller than the avatar), step up a stair, stop at a wall, fall off an edge; flying has
-// no gravity and stops at the wall too; Escape
-// first closes the inspector, then quits.
+// no gravity and stops at the wall too; Escape first closes the inspector, then quits.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
