@@ -438,3 +438,18 @@ TEST(ViewTool, InspectorPanelsReadableAt800x600)
   EXPECT_LT(Between.X, 60) << "the viewport between them: " << Rgb(Between);
   EXPECT_LT(ProfilerLeft.X, 120) << "the profiler's dark graph, not a panel over it: " << Rgb(ProfilerLeft);
 }
+
+// A glTF animation (its sensor starts at time 0) plays in the view as in render --time:
+// the skinned sample bends between two screenshots of one run.
+TEST(ViewTool, GltfSkinAnimationPlays)
+{
+  const std::string Model = "/usr/share/assimp/models/glTF2/simple_skin/simple_skin.gltf";
+  if (const std::string Why = SkipReason(Model); !Why.empty())
+    GTEST_SKIP() << Why;
+  TTempDir Dir;
+  const std::string A = Dir.File("a.png"), B = Dir.File("b.png");
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", Model, "--wait", "0.2", "--screenshot", A,
+                                                         "--wait", "1", "--screenshot", B});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_GT(DifferentShare(A, B), 0.02) << "the joint bent";
+}

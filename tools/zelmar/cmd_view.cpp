@@ -163,6 +163,10 @@ int RunView(const TArgs &Args)
   } catch (const std::exception &E) {
     return Fail("view: cannot load \"" + FileName + "\": " + E.what());
   }
+  // The scene's time starts at 0 on load, as in "zelmar render --time": what render draws
+  // at T seconds is what the view shows T seconds after it opened (a glTF animation, whose
+  // sensor starts at time 0, plays).
+  Scene->RestartTime(0);
   Viewport.Items()->Add(Scene);
   Viewport.AssignDefaultNavigation();
   TZelmarConfig &Config = UserConfig();
