@@ -23,11 +23,13 @@ using namespace zelmar::test;
 
 namespace {
 
-/* A key held for a time, after a pause from the window's appearance or the last release. */
+/* A key held for a time, after a pause from the window's appearance or the last release;
+   Key 0: the left mouse button held with the pointer DragY pixels above the middle. */
 struct THeldKey {
   KeySym Key;
   int PauseMs;
   int HoldMs;
+  int DragY = 0;
 };
 
 struct TViewRun {
@@ -55,6 +57,20 @@ TViewRun RunViewWithKeys(const TPrivateXServer &Server, const std::string &File,
       XSync(D, False);
       for (const THeldKey &K : Keys) {
         std::this_thread::sleep_for(std::chrono::milliseconds(K.PauseMs));
+        if (K.Key == 0) {
+          XTestFakeButtonEvent(D, 1, True, CurrentTime);
+          XSync(D, False);
+          for (int Step = 1; Step <= 10; ++Step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            XTestFakeMotionEvent(D, DefaultScreen(D), X, Y - K.DragY * Step / 10, CurrentTime);
+            XSync(D, False);
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(K.HoldMs));
+          XTestFakeButtonEvent(D, 1, False, CurrentTime);
+          XTestFakeMotionEvent(D, DefaultScreen(D), X, Y, CurrentTime);
+          XSync(D, False);
+          continue;
+        }
         XTestFakeKeyEvent(D, XKeysymToKeycode(D, K.Key), True, CurrentTime);
         XSync(D, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(K.HoldMs));
@@ -148,6 +164,21 @@ TEST_F(ViewToolKeys, HeldForwardKeysWalkOnTheSmallFloor)
     EXPECT_NEAR(C.Y, -2.9f, 0.15f) << "the avatar height over the floor's top";
     EXPECT_NEAR(C.X, 0.0f, 0.01f);
   }
+}
+
+// A left drag upwards walks forward too.
+TEST_F(ViewToolKeys, ForwardDragWalksOnTheSmallFloor)
+{
+  WriteFile(Dir.File("floor.x3dv"), SmallFloorModel);
+  const TViewRun R =
+      RunViewWithKeys(Server, Dir.File("floor.x3dv"), {"--wait", "3", "--print-camera"}, {{0, 500, 500, 60}});
+  ASSERT_TRUE(R.WindowSeen);
+  ASSERT_EQ(R.Process.ExitStatus, 0) << R.Process.Error;
+  const TCamera C = LastCamera(R.Process.Output);
+  ASSERT_TRUE(C.Found) << R.Process.Output;
+  EXPECT_LT(C.Z, 29.5f) << "moved forward (along -Z)";
+  EXPECT_GT(C.Z, 25.0f) << "still over the floor";
+  EXPECT_NEAR(C.Y, -2.9f, 0.15f) << "the avatar height over the floor's top";
 }
 
 TEST_F(ViewToolKeys, WalkingOffTheEdgeFalls)
