@@ -17,7 +17,7 @@ PACKAGES=(
   xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl ffmpeg
   khronos-api libtinygltf-dev
   sox libsox-fmt-base vorbis-tools fonttools
-  assimp-testmodels assimp-utils
+  assimp-testmodels assimp-utils f3d
   libassimp-dev
   libembree-dev
   libcoin-dev

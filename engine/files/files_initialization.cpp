@@ -44,6 +44,8 @@ void InitializeZelmarFiles()
   UriMimeExtensions();
   SetUrlServices(FilesUrlServices());
   InitializeSerializableComponents();
+  // After a shutdown and a new start the monitor is usable again (a scene's Url is watched).
+  InitializeFileMonitor();
 }
 
 void FinalizeZelmarFiles()

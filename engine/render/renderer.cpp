@@ -486,9 +486,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Shader.BuggyShaderBumpMappingNumSteps = Version->BuggyShaderBumpMappingNumSteps;
   }
   Shader.LightingModel = Lit ? Material.LightingModel : lmUnlit;
-  // Before the textures are enabled: their colours are read into linear values.
-  Shader.GammaCorrection = ColorSpace == csLinear || (ColorSpace == csLinearWhenPhysicalMaterial &&
-                                                      Material.LightingModel == lmPhysical);
+  // Before the textures are enabled: their colours are read into linear values. Physical
+  // materials are always lit in linear space with the result encoded as sRGB, as glTF 2.0
+  // and the X3D standard's PhysicalMaterial mean; the colour space chooses for the others.
+  Shader.GammaCorrection = ColorSpace == csLinear || Material.LightingModel == lmPhysical;
   Shader.MaterialHasSpecular = Material.LightingModel == lmPhong && !Material.SpecularColor.IsPerfectlyZero();
   Shader.SceneModelView = FCamera.Matrix * SceneTransform;
   Shader.RenderingCamera.Matrix = FCamera.Matrix;

@@ -42,10 +42,11 @@ struct TLightInstance;
 class TLightInstancesList;
 class TShadowMapRenderer;
 
-/* Process-wide: the colour space in which shapes are lit. csSRGB (initially): colours and
-   textures are lit as given. csLinearWhenPhysicalMaterial: shapes with a physical material
-   read their textures as sRGB into linear values and encode the lit colour back for the
-   screen; csLinear: every shape does. A change applies to the programs made after it. */
+/* Process-wide: the colour space in which shapes without a physical material are lit.
+   csSRGB (initially) and csLinearWhenPhysicalMaterial: colours and textures are lit as
+   given; csLinear: textures are read as sRGB into linear values and the lit colour is
+   encoded back for the screen. Shapes with a physical material are always lit that
+   linear way (glTF 2.0). A change applies to the programs made after it. */
 extern TColorSpace ColorSpace;
 /* Process-wide: the tone-mapping operator applied to every lit colour; tmNone initially. */
 extern TToneMapping ToneMapping;

@@ -1,8 +1,12 @@
 #include "engine/render/shadow_edges.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
@@ -14,6 +18,7 @@
 #include "engine/scene/shape_tree.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 
 namespace zelmar {
@@ -51,6 +56,62 @@ struct TEdgeKeyHash {
     return std::size_t(H);
   }
 };
+
+/* Merges positions closer than a tolerance into the first one seen (within Tolerance in
+   each coordinate): the seam of a closed primitive, computed at angle 0 and at 2 pi,
+   gives positions that differ in the last bits (-0 and 1.2e-16), whose edges would not
+   pair. Cells of the tolerance's size, each position looked up in its cell and the 26
+   around it. */
+class TPositionWelder {
+public:
+  explicit TPositionWelder(Single ATolerance) : FTolerance(ATolerance) {}
+  TVector3 Weld(const TVector3 &P)
+  {
+    const TCell Cell = CellOf(P);
+    for (int64_t X = -1; X <= 1; ++X)
+      for (int64_t Y = -1; Y <= 1; ++Y)
+        for (int64_t Z = -1; Z <= 1; ++Z) {
+          const auto Found = FCells.find(TCell{Cell.X + X, Cell.Y + Y, Cell.Z + Z});
+          if (Found == FCells.end())
+            continue;
+          for (const TVector3 &Q : Found->second)
+            if (std::abs(Q.X - P.X) <= FTolerance && std::abs(Q.Y - P.Y) <= FTolerance &&
+                std::abs(Q.Z - P.Z) <= FTolerance)
+              return Q;
+        }
+    FCells[Cell].push_back(P);
+    return P;
+  }
+
+private:
+  struct TCell {
+    int64_t X, Y, Z;
+    bool operator==(const TCell &Other) const { return X == Other.X && Y == Other.Y && Z == Other.Z; }
+  };
+  struct TCellHash {
+    std::size_t operator()(const TCell &C) const
+    {
+      return std::size_t((uint64_t(C.X) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(C.Y) * 0xC2B2AE3D27D4EB4Full) ^
+                         (uint64_t(C.Z) * 0x165667B19E3779F9ull));
+    }
+  };
+  TCell CellOf(const TVector3 &P) const
+  {
+    return TCell{int64_t(std::floor(P.X / FTolerance)), int64_t(std::floor(P.Y / FTolerance)),
+                 int64_t(std::floor(P.Z / FTolerance))};
+  }
+  Single FTolerance;
+  std::unordered_map<TCell, std::vector<TVector3>, TCellHash> FCells;
+};
+
+/* Whether Shape's geometry is a closed primitive whose proxy is welded before its edges
+   are paired. */
+bool WeldedPrimitive(TShape &Shape)
+{
+  TX3DNode *Geometry = Shape.OriginalGeometry();
+  return dynamic_cast<TSphereNode *>(Geometry) != nullptr || dynamic_cast<TConeNode *>(Geometry) != nullptr ||
+         dynamic_cast<TCylinderNode *>(Geometry) != nullptr;
+}
 
 } // namespace
 
@@ -193,8 +254,20 @@ std::vector<TTriangle3> ShapeCasterTriangles(TShape &Shape)
     return Result;
   const TUInt32List *Indexes = Arrays->HasIndexes() ? Arrays->Indexes() : nullptr;
   const Integer Total = Indexes != nullptr ? Integer(Indexes->Count()) : Arrays->Count();
+  // Closed primitives share their seam positions exactly (a millionth of the shape's size
+  // apart at most), so that every edge pairs and the shape is manifold.
+  std::unique_ptr<TPositionWelder> Welder;
+  if (WeldedPrimitive(Shape)) {
+    TBox3D Box = TBox3D::Empty();
+    for (Integer I = 0; I < Arrays->Count(); ++I)
+      Box.Include(*Arrays->Position(I));
+    const Single Size = Box.IsEmpty() ? 0 : Box.MaxSize();
+    if (std::isfinite(Size) && Size > 0)
+      Welder = std::make_unique<TPositionWelder>(Size * 1e-6f);
+  }
   const auto Vertex = [&](Integer I) -> TVector3 {
-    return *Arrays->Position(Indexes != nullptr ? Integer((*Indexes)[I]) : I);
+    const TVector3 &P = *Arrays->Position(Indexes != nullptr ? Integer((*Indexes)[I]) : I);
+    return Welder != nullptr ? Welder->Weld(P) : P;
   };
   Result.reserve(std::size_t(Shape.TrianglesCount()));
   const auto Add = [&](const TVector3 &A, const TVector3 &B, const TVector3 &C) {

@@ -654,11 +654,22 @@ void TZelmarInspector::UpdatePanelRooms()
   SetSize(*FRectOptions, OptionsWidth, OptionsHeight);
   // The log beside it takes the rest of the width; both make the bottom band.
   SetSize(*FRectLog, std::max(0.0f, RoomWidth - OptionsWidth), OptionsHeight);
-  // The hierarchy and properties panels (outside the safe border) stop above the band.
+  // The hierarchy and properties panels (outside the safe border) stop above the band;
+  // a quarter of the width each, but never so narrow that names and values are cut at
+  // 800 x 600 (nor more than half of the width).
   const Single Above = std::max(0.0f, EffectiveHeight() - OptionsHeight - Room->Border().TotalBottom());
+  // Where they would then reach under the profiler (the middle half at the top), they
+  // start below it.
+  const Single SideWidth = std::min(0.5f * EffectiveWidth(), std::max(0.25f * EffectiveWidth(), 300.0f));
+  const Single Below = FRectProfiler->Exists() && SideWidth > 0.25f * EffectiveWidth()
+                           ? FRectProfiler->EffectiveHeight() - FRectProfiler->Border().TotalBottom()
+                           : 0.0f;
   for (TZelmarUserInterface *Panel : {static_cast<TZelmarUserInterface *>(FHierarchyRect),
-                                      static_cast<TZelmarUserInterface *>(FPropertiesRect)})
-    SetSize(*Panel, -1, std::min(0.75f * EffectiveHeight(), Above));
+                                      static_cast<TZelmarUserInterface *>(FPropertiesRect)}) {
+    SetSize(*Panel, SideWidth, std::max(0.0f, std::min(0.75f * EffectiveHeight(), Above) - Below));
+    if (Panel->Translation().Y != -Below)
+      Panel->AnchorVertical(vpTop, -Below);
+  }
 
   // Profiler: its share of the height, or more when the legend needs it below the headers.
   const Single Headers = FProfilerGraph->Border().TotalTop();

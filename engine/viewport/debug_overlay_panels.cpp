@@ -11,6 +11,7 @@
 #include "engine/controls/label.h"
 #include "engine/controls/scroll_view.h"
 #include "engine/controls/ui_font.h"
+#include "engine/files/persistent_vectors.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/fonts/abstract_font.h"
 #include "engine/gl/primitives_2d.h"
@@ -244,13 +245,18 @@ void TZelmarComponentsHierarchy::FitRow(TRow &Row)
     return;
   // The name first; the class name gets what is left after it (nothing when the name
   // itself had to be shortened).
-  const std::string Shown = FitTextToWidth(*CaptionFont, Row.FullCaption, Width);
+  std::string Shown = FitTextToWidth(*CaptionFont, Row.FullCaption, Width);
   const bool NameIsEmpty = Row.FullCaption.find_first_not_of(' ') == std::string::npos;
-  const std::string Measured = NameIsEmpty ? Shown : Shown + " ";
-  const Single CaptionWidth = CaptionFont->TextWidth(Measured);
+  Single CaptionWidth = CaptionFont->TextWidth(NameIsEmpty ? Shown : Shown + " ");
   const std::string ShownSuffix = Shown == Row.FullCaption
                                       ? FitTextToWidth(*SuffixFont, Row.FullSuffix, Width - CaptionWidth)
                                       : std::string();
+  if (Shown == Row.FullCaption && ShownSuffix.empty() && !Row.FullSuffix.empty()) {
+    // The whole name fits, but not even "..." of the class name after it: the name is
+    // shortened instead, so that a cut row always ends with "...".
+    Shown = FitTextToWidth(*CaptionFont, Row.FullCaption + Row.FullSuffix, Width);
+    CaptionWidth = CaptionFont->TextWidth(Shown + " ");
+  }
   if (Row.Button->Caption() != Shown)
     Row.Button->SetCaption(Shown);
   if (Row.Suffix->Caption() != ShownSuffix)
@@ -287,6 +293,9 @@ void TZelmarComponentsHierarchy::AddRow(Integer Depth, const std::string &Captio
     Row.Lines = new THierarchyRowLevelDisplay(Row.Button);
     Row.Button->InsertFront(Row.Lines);
     UseFallbackThemeAndFont(Row.Button);
+    // The smaller size of the inspector's other rows: whole names at 800 x 600.
+    Row.Button->SetFontSize(15);
+    Row.Suffix->SetFontSize(15);
     FRows.push_back(Row);
   }
   TRow &Row = FRows[static_cast<size_t>(FUsedRows)];
@@ -417,13 +426,20 @@ void TZelmarComponentProperties::TPropertyDisplay::Initialize(TComponent *ACompo
   FPropInfo = APropInfo;
   FRowUi = ARowUi;
   UseFallbackThemeAndFont(FRowUi);
-  Find<TZelmarLabel>(this, "PropName")->SetCaption(APropInfo->Name);
+  // The smaller size of the inspector's other rows, and a wider name column: whole
+  // names in a panel of 300.
+  auto *NameLabel = Find<TZelmarLabel>(this, "PropName");
+  NameLabel->SetFontSize(15);
+  NameLabel->SetCaption(APropInfo->Name);
   if (PropertyType(APropInfo) == ptBoolean) {
     FValueCheckbox = Find<TZelmarCheckbox>(this, "PropValueCheckbox");
+    Find<TZelmarUserInterface>(this, "PropValueCheckboxParent")->SetWidthFraction(0.45f);
     FValueCheckbox->OnChange = TNotifyEvent::Method<&TPropertyDisplay::CheckboxChange>(this);
     delete Find<TZelmarEdit>(this, "PropValue");
   } else {
     FValueEdit = Find<TZelmarEdit>(this, "PropValue");
+    FValueEdit->SetFontSize(15);
+    FValueEdit->SetWidthFraction(0.45f);
     delete Find<TZelmarUserInterface>(this, "PropValueCheckboxParent");
   }
   UpdateCurrentValue();
@@ -476,7 +492,7 @@ TZelmarComponentProperties::~TZelmarComponentProperties()
 
 std::string TZelmarComponentProperties::HeaderText() const
 {
-  return FLabelPropertiesHeader->Caption();
+  return FHeaderFullText;
 }
 
 void TZelmarComponentProperties::FreeRows()
@@ -496,8 +512,9 @@ void TZelmarComponentProperties::SetSelectedComponent(TComponent *Value)
   FSelectedComponent = Value;
   if (FSelectedComponent != nullptr)
     FSelectedComponent->FreeNotification(this);
-  FLabelPropertiesHeader->SetCaption(
-      Value != nullptr ? "Properties - " + Value->Name() + " (" + Value->ClassName() + ")" : "Properties");
+  FHeaderFullText =
+      Value != nullptr ? "Properties - " + Value->Name() + " (" + Value->ClassName() + ")" : "Properties";
+  FitHeader();
   FScrollProperties->SetScroll(TZelmarScrollView::ScrollMin());
   Rebuild();
 }
@@ -537,7 +554,8 @@ void TZelmarComponentProperties::Notification(TComponent *AComponent, TOperation
     FSelectedComponent = nullptr;
     // The rows read the component being freed: drop them without reading.
     FreeRows();
-    FLabelPropertiesHeader->SetCaption("Properties");
+    FHeaderFullText = "Properties";
+    FitHeader();
   }
 }
 
@@ -552,9 +570,24 @@ void TZelmarComponentProperties::Update(Single SecondsPassed, bool &HandleInput)
   }
 }
 
+void TZelmarComponentProperties::FitHeader()
+{
+  // The title never runs under the close button: cut with "..." to the room left of it.
+  TZelmarAbstractFont *Font = FLabelPropertiesHeader->Font();
+  std::string Caption = FHeaderFullText;
+  if (Font != nullptr && FButtonPropertiesHide != nullptr) {
+    const Single Room = EffectiveWidthWithoutBorder() - FButtonPropertiesHide->EffectiveWidth() -
+                        FLabelPropertiesHeader->Border().TotalWidth() - 5;
+    Caption = FitTextToWidth(*Font, FHeaderFullText, std::max(0.0f, Room));
+  }
+  if (FLabelPropertiesHeader->Caption() != Caption)
+    FLabelPropertiesHeader->SetCaption(Caption);
+}
+
 void TZelmarComponentProperties::Resize()
 {
   TZelmarUserInterface::Resize();
+  FitHeader();
   for (Integer I = 0; I < FPropertyRowParent->ControlsCount(); ++I)
     FPropertyRowParent->Controls(I)->SetWidth(EffectiveWidthWithoutBorder());
 }

@@ -144,7 +144,8 @@ public:
 
   TComponent *SelectedComponent() const { return FSelectedComponent; }
   void SetSelectedComponent(TComponent *Value);
-  /* The header text: "Properties - Name (Class)", or "Properties". */
+  /* The header text: "Properties - Name (Class)", or "Properties" (shown cut with "..."
+     when the panel is too narrow for it). */
   std::string HeaderText() const;
   TZelmarButton *HideButton() const { return FButtonPropertiesHide; }
   Integer RowCount() const { return static_cast<Integer>(FRows.size()); }
@@ -159,8 +160,11 @@ protected:
 private:
   void Rebuild();
   void FreeRows();
+  /* The header's caption: the header text, fitted left of the close button. */
+  void FitHeader();
 
   TComponent *FDesignOwner = nullptr;
+  std::string FHeaderFullText = "Properties";
   TZelmarScrollView *FScrollProperties = nullptr;
   TZelmarLabel *FLabelPropertiesHeader = nullptr;
   TZelmarUserInterface *FPropertyRowParent = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/messaging.h"
+#include "engine/base/profiler.h"
 #include "engine/base/streams.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_context_glx.h"
@@ -713,7 +714,16 @@ TRectangle TZelmarWindow::Rect() const
 void TZelmarWindow::Update()
 {
   MakeCurrent();
-  FContainer->EventUpdate();
+  // A frame of the frame profiler (the inspector's graph) starts with each update.
+  FrameProfiler().StartFrame();
+  FrameProfiler().Start(fmUpdate);
+  try {
+    FContainer->EventUpdate();
+  } catch (...) {
+    FrameProfiler().Stop(fmUpdate);
+    throw;
+  }
+  FrameProfiler().Stop(fmUpdate);
   if (ShowFpsInCaption && (!FLastFpsCaptionUpdate.IsSet() ||
                            TimerSecondsBetween(TimerNow(), FLastFpsCaptionUpdate) >= FpsCaptionInterval)) {
     FLastFpsCaptionUpdate = TimerNow();
@@ -735,21 +745,28 @@ void TZelmarWindow::DoRender()
   if (FClosed)
     return;
   FContainer->Fps().RenderBegin();
+  FrameProfiler().Start(fmRender);
   try {
     FContainer->EventRender();
   } catch (...) {
+    FrameProfiler().Stop(fmRender);
     FContainer->Fps().RenderEnd();
     throw;
   }
   FContainer->Fps().RenderEnd();
-  if (FClosed)
+  if (FClosed) {
+    FrameProfiler().Stop(fmRender);
     return;
+  }
   if (GLVersion() && GLVersion()->BuggySwapNonStandardViewport)
     FContainer->RenderContext().SetViewport(Rect());
+  FrameProfiler().Start(fmRenderSwapFlush);
   if (FDoubleBufferAtOpen)
     SwapBuffers();
   else if (glFlush)
     glFlush();
+  FrameProfiler().Stop(fmRenderSwapFlush);
+  FrameProfiler().Stop(fmRender);
   if (FAutoRedisplay)
     Invalidate();
 }

@@ -318,12 +318,13 @@ TEST(RendererColorSpace, LinearLightingEncodesTheLitColour)
     TToneMapping Operator;
     int Phong, Physical, Textured; // expected grey, within 12
   };
-  // 0.2 and 0.08 as they are, or encoded (raised to 1 / 2.2); the texture's 64 always;
-  // ACES tone mapping of 0.2, 0.08 and 0.25 (every shape's colour goes through it).
-  const TCase Cases[] = {{csSRGB, tmNone, 51, 20, 64},
+  // 0.2 as it is, or encoded (raised to 1 / 2.2); the physical 0.08 always encoded (glTF
+  // 2.0 lighting, whatever the colour space); the texture's 64 always; ACES tone mapping
+  // of 0.2, 0.08 (then encoded) and 0.25 (every shape's colour goes through it).
+  const TCase Cases[] = {{csSRGB, tmNone, 51, 81, 64},
                          {csLinearWhenPhysicalMaterial, tmNone, 51, 81, 64},
                          {csLinear, tmNone, 122, 81, 64},
-                         {csSRGB, tmACES, 76, 23, 95}};
+                         {csSRGB, tmACES, 76, 86, 95}};
   {
     TZelmarScene Scene(nullptr);
     Scene.LoadUrl(File);

@@ -176,6 +176,11 @@ TVector3Byte PixelOf(const std::string &File, Integer X, Integer Y)
   return Rgb->Pixels()[std::size_t(Y * Integer(Rgb->Width()) + X)];
 }
 
+std::string Rgb(const TVector3Byte &P)
+{
+  return std::to_string(P.X) + " " + std::to_string(P.Y) + " " + std::to_string(P.Z);
+}
+
 /* The share of pixels that differ by more than 8 in a channel between two pictures of one size. */
 double DifferentShare(const std::string &FileA, const std::string &FileB)
 {
@@ -380,4 +385,71 @@ TEST(ScreenSpaceEffects, ReflectionsShowTheBoxOnTheFloor)
     EXPECT_LT(PlainRed, 10) << "a grey floor";
     EXPECT_GT(ReflectedRed, PlainRed + 30) << "the red box seen in it";
   }
+}
+
+// The inspector's profiler graph fills as the window runs: the stacked layers (the render
+// layer in blue) and the green FPS line, left of the legend.
+TEST(ViewTool, InspectorProfilerGraphFills)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("box.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\nShape { geometry Box { } }\n");
+  const std::string Out = Dir.File("inspector.png");
+  const TProcessResult R = RunProcess(
+      ZelmarToolPath(), {"view", Dir.File("box.x3dv"), "--inspector", "--wait", "4", "--screenshot", Out});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  const auto Image = LoadImage(Out);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  ASSERT_NE(Rgb, nullptr);
+  // The graph: the profiler panel's lower part, top middle of the window (rows 460..528
+  // from the bottom), left of the legend (x < 420).
+  Integer Blue = 0, Green = 0;
+  for (Integer Y = 460; Y < 528; ++Y)
+    for (Integer X = 200; X < 420; ++X) {
+      const TVector3Byte P = Rgb->Pixels()[std::size_t(Y * Integer(Rgb->Width()) + X)];
+      Blue += P.Z > P.X + 60 && P.Z > P.Y + 60 ? 1 : 0;
+      Green += P.Y > P.X + 60 && P.Y > P.Z + 60 ? 1 : 0;
+    }
+  std::printf("graph pixels: blue %d, green %d\n", Blue, Green);
+  EXPECT_GT(Blue, 20) << "the render layer";
+  EXPECT_GT(Green, 30) << "the FPS line (and its label)";
+}
+
+// At the default 800 x 600 the inspector's side panels are wide enough for whole names (at
+// least 300 pixels, not a quarter of the window) and start below the profiler.
+TEST(ViewTool, InspectorPanelsReadableAt800x600)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("none.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\n");
+  const std::string Out = Dir.File("inspector.png");
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"view", Dir.File("none.x3dv"), "--inspector", "--screenshot", Out});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  // Rows from the bottom: the panels' bodies at row 300, the profiler's graph at row 500.
+  const TVector3Byte Hierarchy = PixelOf(Out, 285, 300), Properties = PixelOf(Out, 515, 300),
+                     Between = PixelOf(Out, 400, 300), ProfilerLeft = PixelOf(Out, 205, 500);
+  EXPECT_GT(Hierarchy.X, 180) << "the hierarchy panel reaches x 285: " << Rgb(Hierarchy);
+  EXPECT_GT(Properties.X, 180) << "the properties panel reaches x 515: " << Rgb(Properties);
+  EXPECT_LT(Between.X, 60) << "the viewport between them: " << Rgb(Between);
+  EXPECT_LT(ProfilerLeft.X, 120) << "the profiler's dark graph, not a panel over it: " << Rgb(ProfilerLeft);
+}
+
+// A glTF animation (its sensor starts at time 0) plays in the view as in render --time:
+// the skinned sample bends between two screenshots of one run.
+TEST(ViewTool, GltfSkinAnimationPlays)
+{
+  const std::string Model = "/usr/share/assimp/models/glTF2/simple_skin/simple_skin.gltf";
+  if (const std::string Why = SkipReason(Model); !Why.empty())
+    GTEST_SKIP() << Why;
+  TTempDir Dir;
+  const std::string A = Dir.File("a.png"), B = Dir.File("b.png");
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", Model, "--wait", "0.2", "--screenshot", A,
+                                                         "--wait", "1", "--screenshot", B});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_GT(DifferentShare(A, B), 0.02) << "the joint bent";
 }

@@ -1,7 +1,7 @@
 // "zelmar view" on an X server of the test's own, played by a user through XTEST: held
 // walk keys move the eye over a floor at the avatar's height (also next to pillars
-// taller than the avatar), step up a stair, stop at a wall, fall off an edge; Escape
-// first closes the inspector, then quits.
+// taller than the avatar), step up a stair, stop at a wall, fall off an edge; flying has
+// no gravity and stops at the wall too; Escape first closes the inspector, then quits.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -23,11 +23,13 @@ using namespace zelmar::test;
 
 namespace {
 
-/* A key held for a time, after a pause from the window's appearance or the last release. */
+/* A key held for a time, after a pause from the window's appearance or the last release;
+   Key 0: the left mouse button held with the pointer DragY pixels above the middle. */
 struct THeldKey {
   KeySym Key;
   int PauseMs;
   int HoldMs;
+  int DragY = 0;
 };
 
 struct TViewRun {
@@ -55,6 +57,20 @@ TViewRun RunViewWithKeys(const TPrivateXServer &Server, const std::string &File,
       XSync(D, False);
       for (const THeldKey &K : Keys) {
         std::this_thread::sleep_for(std::chrono::milliseconds(K.PauseMs));
+        if (K.Key == 0) {
+          XTestFakeButtonEvent(D, 1, True, CurrentTime);
+          XSync(D, False);
+          for (int Step = 1; Step <= 10; ++Step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            XTestFakeMotionEvent(D, DefaultScreen(D), X, Y - K.DragY * Step / 10, CurrentTime);
+            XSync(D, False);
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(K.HoldMs));
+          XTestFakeButtonEvent(D, 1, False, CurrentTime);
+          XTestFakeMotionEvent(D, DefaultScreen(D), X, Y, CurrentTime);
+          XSync(D, False);
+          continue;
+        }
         XTestFakeKeyEvent(D, XKeysymToKeycode(D, K.Key), True, CurrentTime);
         XSync(D, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(K.HoldMs));
@@ -150,6 +166,21 @@ TEST_F(ViewToolKeys, HeldForwardKeysWalkOnTheSmallFloor)
   }
 }
 
+// A left drag upwards walks forward too.
+TEST_F(ViewToolKeys, ForwardDragWalksOnTheSmallFloor)
+{
+  WriteFile(Dir.File("floor.x3dv"), SmallFloorModel);
+  const TViewRun R =
+      RunViewWithKeys(Server, Dir.File("floor.x3dv"), {"--wait", "3", "--print-camera"}, {{0, 500, 500, 60}});
+  ASSERT_TRUE(R.WindowSeen);
+  ASSERT_EQ(R.Process.ExitStatus, 0) << R.Process.Error;
+  const TCamera C = LastCamera(R.Process.Output);
+  ASSERT_TRUE(C.Found) << R.Process.Output;
+  EXPECT_LT(C.Z, 29.5f) << "moved forward (along -Z)";
+  EXPECT_GT(C.Z, 25.0f) << "still over the floor";
+  EXPECT_NEAR(C.Y, -2.9f, 0.15f) << "the avatar height over the floor's top";
+}
+
 TEST_F(ViewToolKeys, WalkingOffTheEdgeFalls)
 {
   WriteFile(Dir.File("floor.x3dv"), SmallFloorModel);
@@ -203,4 +234,21 @@ TEST_F(ViewToolKeys, EscapeClosesTheInspectorThenQuits)
                       {{XK_Escape, 500, 50}, {XK_Escape, 300, 50}});
   ASSERT_EQ(Two.Process.ExitStatus, 0) << Two.Process.Error;
   EXPECT_FALSE(LastCamera(Two.Process.Output).Found) << "the second Escape quits";
+}
+
+// Flying: no gravity (the eye stays 3 m up), held W moves along the view and the wall stops it.
+TEST_F(ViewToolKeys, FlyingStopsAtTheWallWithoutFalling)
+{
+  std::string Fly = WorldModel;
+  Fly.replace(Fly.find("\"WALK\""), 6, "\"FLY\"");
+  Fly.replace(Fly.find("position 0 1.6 10"), 17, "position 0 3 10");
+  WriteFile(Dir.File("fly.x3dv"), Fly);
+  const TViewRun R =
+      RunViewWithKeys(Server, Dir.File("fly.x3dv"), {"--wait", "6", "--print-camera"}, {{XK_w, 500, 4000}});
+  ASSERT_EQ(R.Process.ExitStatus, 0) << R.Process.Error;
+  const TCamera C = LastCamera(R.Process.Output);
+  ASSERT_TRUE(C.Found) << R.Process.Output;
+  EXPECT_NEAR(C.Y, 3.0f, 0.05f) << "no gravity";
+  EXPECT_GT(C.Z, -7.75f) << "stopped by the wall";
+  EXPECT_LT(C.Z, -5.0f) << "flew up to the wall";
 }

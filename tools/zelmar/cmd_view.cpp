@@ -208,6 +208,10 @@ int RunView(const TArgs &Args)
   }
   Window.SetCaption("Zelmar view - " + Scene->DisplayCaption() +
                     " (zelmar view --help lists the keys; Escape quits)");
+  // The scene's time starts at 0 on load, as in "zelmar render --time": what render draws
+  // at T seconds is what the view shows T seconds after it opened (a glTF animation, whose
+  // sensor starts at time 0, plays).
+  Scene->RestartTime(0);
   Viewport.Items()->Add(Scene);
   Viewport.SetScene(Scene);
   Viewport.AssignDefaultNavigation();
