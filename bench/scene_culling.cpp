@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/math/frustum.h"
 #include "engine/math/projection.h"
@@ -58,6 +59,20 @@ struct TVisibleCounter {
   void Item(Integer, bool) { ++Count; }
 };
 
+/* Counts the reports and the distinct items reported. */
+struct TDistinctCounter {
+  Int64 Count = 0, Distinct = 0;
+  std::vector<bool> Seen;
+  void Item(Integer I, bool)
+  {
+    ++Count;
+    if (!Seen[std::size_t(I)]) {
+      Seen[std::size_t(I)] = true;
+      ++Distinct;
+    }
+  }
+};
+
 void BM_CollectVisibleShapesLinear(benchmark::State &State)
 {
   TZelmarSceneCore Scene(nullptr);
@@ -96,6 +111,13 @@ void BM_CollectVisibleShapesOctree(benchmark::State &State)
   }
   State.counters["shapes"] = double(Octree->ShapesList().Count());
   State.counters["visible"] = double(Counter.Count);
+  TDistinctCounter Distinct;
+  Distinct.Seen.assign(std::size_t(Octree->ShapesList().Count()), false);
+  Octree->EnumerateCollidingOctreeItems(
+      Frustum, TEnumerateOctreeItemsFunc::Method<&TDistinctCounter::Item>(&Distinct));
+  State.counters["distinct"] = double(Distinct.Distinct);
+  State.counters["leaf_entries/shape"] =
+      double(Octree->TotalItemsInLeafs()) / double(Octree->ShapesList().Count());
 }
 BENCHMARK(BM_CollectVisibleShapesOctree)->Unit(benchmark::kMillisecond)->MinTime(2);
 

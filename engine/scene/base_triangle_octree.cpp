@@ -984,8 +984,8 @@ PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const T
                                                  TVisit Visit)
 {
   TOctreeLineChildren Children;
-  if (!OctreeLineChildren(Box(), MiddlePoint(), OctreeFlatAxes(Box()), Start, Direction, IsSegment,
-                          SegmentEnd, Children))
+  if (!OctreeLineChildren(Box(), SplitPoint(), OctreeFlatAxes(Box()), Start, Direction, IsSegment, SegmentEnd,
+                          Children))
     return nullptr;
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Children.VisitCount; ++Step) {

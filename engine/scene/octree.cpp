@@ -63,7 +63,7 @@ void TOctreeNode::CreateTreeSubNodes()
 {
   FSubNodes.reset(new (*FParentTree) TSubNodes());
   for (Integer Flat = 0; Flat < 8; ++Flat)
-    FSubNodes->Child[Flat] = FParentTree->FOctreeNodeFinalClass(OctreeChildBox(FBox, FMiddlePoint, Flat),
+    FSubNodes->Child[Flat] = FParentTree->FOctreeNodeFinalClass(OctreeChildBox(FBox, SplitPoint(), Flat),
                                                                 FParentTree, this, FDepth + 1, true);
 }
 
@@ -131,7 +131,7 @@ void TOctreeNode::CheckDuplication() const
 void TOctreeNode::AddItem(Integer ItemIndex)
 {
   if (FIsLeaf && ItemsCount() == FParentTree->FLeafCapacity && FDepth < FParentTree->FMaxDepth &&
-      !SubdivisionFutile()) {
+      !SubdivisionFutile() && SubdivisionWorthwhile()) {
     CheckDuplication();
     SetIsLeaf(false);
   }
@@ -199,7 +199,20 @@ void TOctreeNode::AppendItemsForBulk(const std::int32_t *Items, std::size_t Coun
 
 TOctreeSubnodeIndex TOctreeNode::SubnodesWithPoint(const TVector3 &P) const
 {
-  return {{P.X >= FMiddlePoint.X, P.Y >= FMiddlePoint.Y, P.Z >= FMiddlePoint.Z}};
+  TOctreeSubnodeIndex Result{{P.X >= FMiddlePoint.X, P.Y >= FMiddlePoint.Y, P.Z >= FMiddlePoint.Z}};
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (FUnsplitAxes & (1 << Axis))
+      Result[Axis] = true;
+  return Result;
+}
+
+void TOctreeNode::ForUnsplitAxes(TOctreeSubnodeIndex &Low, TOctreeSubnodeIndex &High) const
+{
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (FUnsplitAxes & (1 << Axis)) {
+      Low[Axis] = true;
+      High[Axis] = true;
+    }
 }
 
 namespace {
@@ -224,6 +237,8 @@ void TOctreeNode::SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &Sub
     AxisRange(ABox, FMiddlePoint, Axis, SubnodeLow, SubnodeHigh);
   SubnodeLow[2] = false;
   SubnodeHigh[2] = true;
+  if (FUnsplitAxes != 0)
+    ForUnsplitAxes(SubnodeLow, SubnodeHigh);
 }
 
 bool TOctreeNode::FrustumCollisionPossible(const TFrustum &Frustum) const

@@ -101,9 +101,13 @@ public:
   virtual TBox3D ItemBoundingBox(Integer ItemIndex) = 0;
   /* Adds the item to the right children of this non-leaf node (their AddItem). */
   virtual void PutItemIntoSubNodes(Integer ItemIndex) = 0;
+  /* Asked of a full leaf whose subdivision is not futile, before the duplication limit:
+     false keeps it a leaf (it grows past its capacity, as a futile one does). The base
+     always subdivides. */
+  virtual bool SubdivisionWorthwhile() { return true; }
 
-  /* Inserts an item: a full leaf (LeafCapacity items, depth below MaxDepth, and some
-     item's box not containing the middle point) first checks the tree's duplication
+  /* Inserts an item: a full leaf (LeafCapacity items, depth below MaxDepth, some item's
+     box not containing the middle point, and SubdivisionWorthwhile) first checks the tree's duplication
      limit (EOctreeMaxDuplicationError, leaving the leaf unchanged) and becomes a
      non-leaf node. */
   void AddItem(Integer ItemIndex);
@@ -155,6 +159,24 @@ public:
       SubnodeLow[Axis] = ABox.Data[0][Axis] >= FMiddlePoint[Axis];
       SubnodeHigh[Axis] = SubnodeLow[Axis] || !(ABox.Data[1][Axis] < FMiddlePoint[Axis]);
     }
+    if (FUnsplitAxes != 0)
+      ForUnsplitAxes(SubnodeLow, SubnodeHigh);
+  }
+  /* The axes (bit 0 X, 1 Y, 2 Z) along which this node's children are not split: there
+     the lower children are flat at the box's minimum and hold nothing, the upper ones span
+     the whole box, and every item, query and point goes to the upper half. Chosen by a
+     descendant in SubdivisionWorthwhile, before the children are made; 0 (the middle
+     point splits every axis) unless it does. */
+  Integer UnsplitAxes() const { return FUnsplitAxes; }
+  void SetUnsplitAxes(Integer Axes) { FUnsplitAxes = static_cast<std::uint8_t>(Axes & 7); }
+  /* Where the children meet: the middle point, but on the unsplit axes the box's minimum. */
+  TVector3 SplitPoint() const
+  {
+    TVector3 Result = FMiddlePoint;
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      if (FUnsplitAxes & (1 << Axis))
+        Result[Axis] = FBox.Data[0][Axis];
+    return Result;
   }
   /* The same on X and Y; Z always spans both halves. */
   void SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
@@ -170,6 +192,7 @@ public:
 
 private:
   friend class TOctree;
+  void ForUnsplitAxes(TOctreeSubnodeIndex &Low, TOctreeSubnodeIndex &High) const;
   void CreateTreeSubNodes();
   void EnumerateAllItems(const TEnumerateOctreeItemsFunc &Func);
   void AddToStatistics();
@@ -191,6 +214,7 @@ private:
   bool FIsLeaf;
   bool FCounted = false;
   bool FSubdivisionFutile = false;
+  std::uint8_t FUnsplitAxes = 0;
   /* The children of a non-leaf node (a leaf, most nodes of a tree, has none and keeps
      no room for them). */
   struct TSubNodes {

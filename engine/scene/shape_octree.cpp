@@ -52,6 +52,45 @@ void TShapeOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
         TreeSubNodes(X, Y, Z)->AddItem(ItemIndex);
 }
 
+bool TShapeOctreeNode::SubdivisionWorthwhile()
+{
+  const TInt32List *Items = ItemsIndices();
+  SetUnsplitAxes(0);
+  if (Items == nullptr || Items->Count() == 0)
+    return true;
+  // An axis along which most shapes would land in both halves is not split (a flat
+  // world's height): its halves would each hold nearly everything.
+  const Integer Count = Integer(Items->Count());
+  Integer Straddling[3] = {0, 0, 0};
+  for (const std::int32_t Item : *Items) {
+    TOctreeSubnodeIndex Low, High;
+    SubnodesWithBox(ItemBoundingBox(Item), Low, High);
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      Straddling[Axis] += Low[Axis] != High[Axis];
+  }
+  Integer Unsplit = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (2 * Straddling[Axis] > Count)
+      Unsplit |= 1 << Axis;
+  if (Unsplit == 7)
+    return false;
+  SetUnsplitAxes(Unsplit);
+  Int64 Entries = 0;
+  for (const std::int32_t Item : *Items) {
+    TOctreeSubnodeIndex Low, High;
+    SubnodesWithBox(ItemBoundingBox(Item), Low, High);
+    Entries += Int64(1 + High[0] - Low[0]) * (1 + High[1] - Low[1]) * (1 + High[2] - Low[2]);
+  }
+  const TOctree &Octree = *ParentTree();
+  const Double After = Double(Octree.TotalItemsInLeafs() - Count + Entries);
+  if (Entries > MaxChildrenPerShape * Int64(Count) ||
+      After > Double(Octree.MaxLeafItemsDuplication()) * Double(Octree.TotalItemsInOctree())) {
+    SetUnsplitAxes(0);
+    return false;
+  }
+  return true;
+}
+
 template <class TLocal> PTriangle TShapeOctreeNode::VolumeLeaf(TLocal Local)
 {
   for (const std::int32_t Item : *ItemsIndices()) {

@@ -28,6 +28,14 @@ public:
   TBox3D ItemBoundingBox(Integer ItemIndex) override;
   /* Into every child of the box's range. */
   void PutItemIntoSubNodes(Integer ItemIndex) override;
+  /* Chooses the axes to split (those along which at most half of the leaf's shapes would
+     land in both halves), then subdivides only when some axis is split, the shapes would
+     land in at most MaxChildrenPerShape children each on average, and the tree's
+     duplication would stay within its limit. Large shapes that overlap (the parts of one
+     model) stay together in one leaf instead of being copied into every child down to
+     the depth limit, and a flat world is not split along its height. */
+  bool SubdivisionWorthwhile() override;
+  static constexpr Integer MaxChildrenPerShape = 2;
 
   PTriangle CommonSphereLeaf(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) override;

@@ -45,11 +45,24 @@ TShapeTreeList::~TShapeTreeList()
 
 bool TShapeTreeList::Remove(TShapeTree *Item)
 {
-  const auto It = std::find(FItems.begin(), FItems.end(), Item);
-  if (It == FItems.end())
-    return false;
-  FItems.erase(It);
-  return true;
+  // From both ends at once: the items leaving a node's long association list (a node USE'd
+  // many times) go in the order they came or the reverse (a tree frees its children from
+  // the back), so the item is found at once. When the list holds the item twice, the last
+  // occurrence may go instead of the first.
+  std::size_t Front = 0, Back = FItems.size();
+  while (Front < Back) {
+    if (FItems[Front] == Item) {
+      FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(Front));
+      return true;
+    }
+    --Back;
+    if (FItems[Back] == Item) {
+      FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(Back));
+      return true;
+    }
+    ++Front;
+  }
+  return false;
 }
 
 // TShapeTree -------------------------------------------------------------------------------

@@ -102,7 +102,8 @@ public:
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TShapeTree *operator[](Integer I) const { return FItems[static_cast<size_t>(I)]; }
   void Add(TShapeTree *Item) { FItems.push_back(Item); }
-  /* Removes the first occurrence (not freed); answers whether it was there. */
+  /* Removes an occurrence (the first, or when the item is there twice possibly the last;
+     not freed); answers whether it was there. */
   bool Remove(TShapeTree *Item);
 
 private:

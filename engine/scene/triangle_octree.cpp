@@ -872,7 +872,31 @@ struct TTriangleOctree::TBulkTasks {
   }
 };
 
+namespace {
+
+/* The bulk build's leaves passed the duplication limits: the tree is given up at once. */
+struct TBulkOverBudget {};
+
+} // namespace
+
 bool TTriangleOctree::BulkBuild()
+{
+  // The check below fails once the leaves' items pass either limit: stop placing there
+  // (long thin triangles along a flat axis would otherwise fill memory first).
+  FBulkLeafItems.store(0);
+  FBulkLeafBudget = std::min<Int64>(
+      Limits().OctreeMaxLeafItems,
+      Int64(std::min(Double(MaxLeafItemsDuplication()) * Double(Int64(FPending.back()) + 1), 9.0e18)));
+  try {
+    return BulkBuildWithinBudget();
+  } catch (const TBulkOverBudget &) {
+    RecreateTreeRoot();
+    FFlatItems = decltype(FFlatItems)();
+    return false;
+  }
+}
+
+bool TTriangleOctree::BulkBuildWithinBudget()
 {
   const std::size_t Depths = std::size_t(std::max(MaxDepth(), 0)) + 2;
   // Per triangle: the number of leaves that hold it.
@@ -1066,6 +1090,9 @@ void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int
     else {
       Record.Words.push_back(std::uint32_t(ChildCount[C]) | (Futile ? TBulkRecord::RecordFutile : 0));
       Record.Items.insert(Record.Items.end(), Lists[C], Lists[C] + ChildCount[C]);
+      const Int64 Added = Int64(ChildCount[C]);
+      if (FBulkLeafItems.fetch_add(Added, std::memory_order_relaxed) + Added > FBulkLeafBudget)
+        throw TBulkOverBudget();
     }
   }
   Record.Words[MaskWord] = Mask;

@@ -15,6 +15,7 @@
 // and ray queries from the root walk instead of the node objects; a line tests only the
 // items whose coded boxes it crosses. Answers are those of the node walk.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -311,6 +312,7 @@ private:
      (each placement reads only the triangles' positions), and their nodes made in order
      on this one: the same tree either way. */
   bool BulkBuild();
+  bool BulkBuildWithinBudget();
   struct TBulkScratch;
   struct TBulkRecord;
   struct TBulkTasks;
@@ -404,6 +406,11 @@ private:
   bool FAdding = false;
   std::vector<std::int32_t> FPending;
   std::size_t FBulkThreadMinimum = 65536;
+  /* While the bulk build places the triangles: the items of the leaves recorded so far (on
+     both threads), and the most it may reach before adding them one by one would meet
+     the duplication limits (then it stops at once instead of making the whole tree). */
+  mutable std::atomic<Int64> FBulkLeafItems{0};
+  Int64 FBulkLeafBudget = 0;
   /* While EndAddingTriangles adds them one by one: the count of triangles up to the one
      being added, what TotalItemsInOctree answers then; else -1. */
   Int64 FReplayCount = -1;

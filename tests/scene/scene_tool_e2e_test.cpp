@@ -124,3 +124,42 @@ TEST(SceneTool, BadInput)
     EXPECT_NE(R.Error.find(C.Message), std::string::npos) << C.Name << ": " << R.Error;
   }
 }
+
+TEST(SceneTool, InfoOfAModelOfCrossingThinPartsBuildsItsCollisionOctree)
+{
+  // 150 rails and plates of slats across the whole model, crossing one another (as the
+  // parts of a chair): the collision octree used to stop with EOctreeMaxDuplicationError.
+  std::string Text = "#VRML V2.0 utf8\n";
+  for (int S = 0; S < 150; ++S) {
+    const int Axis = S % 3;
+    const bool Plate = (S / 3) % 2 == 1;
+    const float C1 = float((S * 37) % 180 - 90) / 100, C2 = float((S * 61) % 180 - 90) / 100;
+    Text += "Shape { geometry IndexedFaceSet { solid FALSE coord Coordinate { point [\n";
+    const int Slats = Plate ? 8 : 1;
+    for (int I = 0; I < Slats; ++I) {
+      float Lo[3], Hi[3];
+      Lo[Axis] = -0.95f;
+      Hi[Axis] = 0.95f;
+      Lo[(Axis + 1) % 3] = Plate ? -0.9f + 0.22f * float(I) : C1;
+      Hi[(Axis + 1) % 3] = Lo[(Axis + 1) % 3] + 0.02f;
+      Lo[(Axis + 2) % 3] = C2;
+      Hi[(Axis + 2) % 3] = Plate ? C2 : C2 + 0.02f;
+      for (int V = 0; V < 4; ++V)
+        for (int K = 0; K < 3; ++K)
+          Text += std::to_string(K == Axis ? (V == 1 || V == 2 ? Hi[K] : Lo[K]) : (V >= 2 ? Hi[K] : Lo[K])) +
+                  (K == 2 ? ",\n" : " ");
+    }
+    Text += "] } coordIndex [\n";
+    for (int I = 0; I < Slats; ++I)
+      Text += std::to_string(4 * I) + " " + std::to_string(4 * I + 1) + " " + std::to_string(4 * I + 2) +
+              " " + std::to_string(4 * I + 3) + " -1\n";
+    Text += "] } }\n";
+  }
+  TTempDir Dir;
+  WriteFile(Dir.File("chair.wrl"), Text);
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", Dir.File("chair.wrl")});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error << R.Output;
+  EXPECT_NE(R.Output.find("collision octree: 150 shapes, "), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("triangle octrees: "), std::string::npos) << R.Output;
+  EXPECT_EQ(R.Error.find("Duplication"), std::string::npos) << R.Error;
+}

@@ -926,6 +926,36 @@ TEST(TriangleOctree, AddingAllAtOnceMeetsTheDuplicationLimitAsOneByOne)
   }
 }
 
+TEST(TriangleOctree, LongFlatStripStopsWithTheDuplicationError)
+{
+  // A row of unit quads 1 high and 6000 long, flat (as one long line of text): every
+  // triangle spans the strip's height, so each split copies it into both halves there.
+  // Built at once, the placement stops as soon as its leaves pass the limit (it filled
+  // memory first, to bad_alloc, for a longer strip), with the error and the tree adding
+  // them one by one gives.
+  std::vector<TTriangle3> Strip;
+  for (int I = 0; I < 6000; ++I) {
+    const float X = float(I);
+    Strip.push_back(Triangle3(TVector3(X, 0, 0), TVector3(X + 1, 0, 0), TVector3(X + 1, 1, 0)));
+    Strip.push_back(Triangle3(TVector3(X, 0, 0), TVector3(X + 1, 1, 0), TVector3(X, 1, 0)));
+  }
+  const TBuilt OneByOne = Build(Strip, {10, 32}, 64, false);
+  const TBuilt AtOnce = Build(Strip, {10, 32}, 64, true);
+  const TBuilt OnTwoThreads = Build(Strip, {10, 32}, 64, true, 0, true);
+  ASSERT_NE(std::string(), OneByOne.Error);
+  EXPECT_NE(std::string::npos, OneByOne.Error.find("Too much duplication in octree"));
+  EXPECT_EQ(OneByOne.Error, AtOnce.Error);
+  EXPECT_EQ(OneByOne.Error, OnTwoThreads.Error);
+  EXPECT_EQ(OneByOne.Tree->TotalItemsInLeafs(), AtOnce.Tree->TotalItemsInLeafs());
+  EXPECT_EQ(OneByOne.Tree->TotalItemsInLeafs(), OnTwoThreads.Tree->TotalItemsInLeafs());
+  EXPECT_LE(double(AtOnce.Tree->TotalItemsInLeafs()), 64.0 * double(Strip.size()));
+  ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), "strip");
+  // Within the limit the strip is built at once as one by one.
+  const TBuilt Loose = Build(Strip, {10, 32}, 1e6f, true);
+  EXPECT_EQ(std::string(), Loose.Error);
+  ExpectSameNodes(*Build(Strip, {10, 32}, 1e6f, false).Tree->TreeRoot(), *Loose.Tree->TreeRoot(), "loose");
+}
+
 TEST(TriangleOctree, SegmentsEndingOnEdgesAndVertices)
 {
   // A grid of triangles whose edges lie on the nodes' middle planes (the box is 16 wide,

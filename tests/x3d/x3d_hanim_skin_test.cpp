@@ -178,3 +178,58 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TBadSkinCase> &Info) { return Info.param.Name; });
 
 } // namespace
+
+/* The blended skinning gives the sums of the matrix operators to the bit: weights with
+   zeros, weights that do not sum to one (the point then divided by W), joints with a
+   projective row; normals and tangents by the blended 3x3 part. */
+TEST(SkinPointsOnCpu, BlendsAsTheMatrixOperators)
+{
+  std::vector<TMatrix4> Matrices;
+  for (int J = 0; J < 5; ++J) {
+    TMatrix4 M = TMatrix4::Identity();
+    for (int C = 0; C < 4; ++C)
+      for (int Row = 0; Row < 3; ++Row)
+        M.Data[C][Row] += 0.37f * float((J * 7 + C * 3 + Row * 5) % 11) - 1.7f;
+    if (J == 4)
+      M.Data[0][3] = 0.01f; // projective: the point is divided by W
+    Matrices.push_back(M);
+  }
+  const std::vector<TVector4> Weights = {
+      {0.5f, 0.25f, 0.125f, 0.125f}, {1, 0, 0, 0},       {0, 0, 0.3f, 0.7f},
+      {0.2f, 0.2f, 0.2f, 0.2f},      {0.1f, 0, 0.9f, 0}, {0, 1, 0, 0}};
+  const std::vector<std::int32_t> Joints = {0, 1, 2, 3, 4, 0, 0, 0, 1, 2, 3, 4,
+                                            2, 2, 3, 3, 3, 4, 1, 0, 4, 1, 2, 3};
+  const std::vector<TVector3> Bind = {{1, 2, 3},  {-1, 0.5f, 2}, {0.25f, -3, 1},
+                                      {4, 4, -4}, {0, 0, 1},     {2, -1, 0}};
+  std::vector<TVector3> BindNormals, Out(Bind.size()), Normals(Bind.size());
+  std::vector<TVector4> BindTangents, Tangents(Bind.size());
+  for (const TVector3 &P : Bind) {
+    BindNormals.push_back(TVector3(P.Z, P.X, P.Y));
+    BindTangents.push_back(TVector4(P.Y, P.Z, P.X, -1));
+  }
+  bool ZeroWarned = false;
+  ASSERT_TRUE(SkinVerticesOnCpu(Matrices, Weights, Joints, Bind, Out,
+                                TSkinnedDirections{BindNormals, Normals, BindTangents, Tangents}, "G",
+                                ZeroWarned));
+  for (std::size_t I = 0; I < Bind.size(); ++I) {
+    const TVector4 &W = Weights[I];
+    const std::int32_t *J = &Joints[4 * I];
+    const TMatrix4 M = Matrices[std::size_t(J[3])] * W.W + Matrices[std::size_t(J[2])] * W.Z +
+                       Matrices[std::size_t(J[1])] * W.Y + Matrices[std::size_t(J[0])] * W.X;
+    const TVector3 P = M.MultPoint(Bind[I]);
+    const auto Direction = [&M](const TVector3 &D) {
+      return TVector3(M.Data[0][0] * D.X + M.Data[1][0] * D.Y + M.Data[2][0] * D.Z,
+                      M.Data[0][1] * D.X + M.Data[1][1] * D.Y + M.Data[2][1] * D.Z,
+                      M.Data[0][2] * D.X + M.Data[1][2] * D.Y + M.Data[2][2] * D.Z);
+    };
+    const TVector3 N = Direction(BindNormals[I]);
+    const TVector3 T = Direction(BindTangents[I].XYZ);
+    for (int K = 0; K < 3; ++K) {
+      EXPECT_EQ(P.Data[K], Out[I].Data[K]) << I << " " << K;
+      EXPECT_EQ(N.Data[K], Normals[I].Data[K]) << I << " " << K;
+      EXPECT_EQ(T.Data[K], Tangents[I].Data[K]) << I << " " << K;
+    }
+    EXPECT_EQ(-1.0f, Tangents[I].W);
+  }
+  EXPECT_FALSE(ZeroWarned);
+}

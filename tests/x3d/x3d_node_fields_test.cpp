@@ -525,3 +525,82 @@ TEST(X3DNodeFields, SceneLinks)
   A->FreeDetachingFromParents();
   Root->FreeIfUnused();
 }
+
+/* A node held by many fields loses them in any order and keeps the rest in order: from the
+   front, from the back, from the middle, and after the list grew again. */
+TEST(X3DNodeFields, ManyParentFieldsRemovedInAnyOrder)
+{
+  constexpr int N = 300;
+  TNodeFreedCounter Freed;
+  TMetadataStringNode *Shared = Freed.Watch(TMetadataStringNode::Create("Shared"));
+  std::vector<TMetadataSetNode *> Sets;
+  std::vector<TX3DField *> Expected;
+  const auto Hold = [&](TMetadataSetNode *Set) {
+    Set->FdValue->Add(Shared);
+    Expected.push_back(Set->FdValue);
+  };
+  for (int I = 0; I < N; ++I) {
+    Sets.push_back(TMetadataSetNode::Create("Set" + std::to_string(I)));
+    Hold(Sets.back());
+  }
+  const auto Release = [&](std::size_t Position) {
+    TX3DField *Field = Expected[Position];
+    Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(Position));
+    static_cast<TMFNode *>(Field)->Clear();
+  };
+  const auto Check = [&](const char *Step) {
+    ASSERT_EQ(Shared->ParentFieldsCount(), static_cast<Integer>(Expected.size())) << Step;
+    for (std::size_t I = 0; I < Expected.size(); ++I)
+      ASSERT_EQ(Shared->ParentFields(static_cast<Integer>(I)), Expected[I]) << Step << " " << I;
+  };
+  for (int I = 0; I < 100; ++I)
+    Release(0);
+  Check("front");
+  for (int I = 0; I < 50; ++I)
+    Release(Expected.size() - 1);
+  Check("back");
+  for (int I = 0; I < 50; ++I)
+    Release(Expected.size() / 3);
+  Check("middle");
+  for (int I = 0; I < 100; ++I) // grows past the room freed at the front
+    Hold(Sets[static_cast<std::size_t>(I)]);
+  Check("grown");
+  for (int I = 0; I < 20; ++I)
+    Release(1);
+  Check("near the front");
+  while (Expected.size() > 1)
+    Release(Expected.size() / 2);
+  Check("one left");
+  EXPECT_EQ(Freed.Count, 0);
+  Release(0);
+  EXPECT_EQ(Freed.Count, 1); // the last holder let go
+  for (TMetadataSetNode *Set : Sets)
+    Set->FreeIfUnused();
+}
+
+/* A field holding a node twice: one holding goes per release, the node is freed with the last. */
+TEST(X3DNodeFields, FieldHoldingANodeTwice)
+{
+  TNodeFreedCounter Freed;
+  TMetadataSetNode *A = TMetadataSetNode::Create("A");
+  TMetadataSetNode *B = TMetadataSetNode::Create("B");
+  TMetadataStringNode *Shared = Freed.Watch(TMetadataStringNode::Create("Shared"));
+  A->FdValue->Add(Shared);
+  B->FdValue->Add(Shared);
+  A->FdValue->Add(Shared);
+  ASSERT_EQ(Shared->ParentFieldsCount(), 3);
+  A->FdValue->Delete(1);
+  ASSERT_EQ(Shared->ParentFieldsCount(), 2);
+  int FromA = 0, FromB = 0;
+  for (Integer I = 0; I < 2; ++I)
+    (Shared->ParentFields(I) == static_cast<TMFNode *>(A->FdValue) ? FromA : FromB) += 1;
+  EXPECT_EQ(FromA, 1);
+  EXPECT_EQ(FromB, 1);
+  A->FdValue->Clear();
+  EXPECT_EQ(Shared->ParentFieldsCount(), 1);
+  EXPECT_EQ(Shared->ParentFields(0), static_cast<TX3DField *>(static_cast<TMFNode *>(B->FdValue)));
+  EXPECT_EQ(Freed.Count, 0);
+  B->FreeIfUnused();
+  EXPECT_EQ(Freed.Count, 1);
+  A->FreeIfUnused();
+}

@@ -1971,11 +1971,24 @@ TX3DNode *TX3DNode::ParentFieldsNode(Integer Index) const
 
 void TX3DNode::RemoveParentFieldKeep(TX3DField *Field)
 {
-  for (std::size_t I = 0; I < FParentFields.size(); ++I)
-    if (FParentFields[I] == Field) {
-      FParentFields.erase(I);
+  // Searched from both ends at once: a node USE'd by many fields loses them in the order
+  // they came (freed from the front) or the reverse (freed from the back), and either way
+  // the entry is found at once (the array erases near either end without moving the rest).
+  // A field holding the node more than once may lose its last entry instead of its first;
+  // the entries are the same pointer, only their order among other fields' differs.
+  std::size_t Front = 0, Back = FParentFields.size();
+  while (Front < Back) {
+    if (FParentFields[Front] == Field) {
+      FParentFields.erase(Front);
       return;
     }
+    --Back;
+    if (FParentFields[Back] == Field) {
+      FParentFields.erase(Back);
+      return;
+    }
+    ++Front;
+  }
   throw EInternalError(
       FormatWithDot("RemoveParentField cannot find indicated parent, node %s, parent field %s",
                     {DescriptiveName(), Field ? Field->DescriptiveName() : std::string("nil")}));

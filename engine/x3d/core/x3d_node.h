@@ -1103,7 +1103,8 @@ public:
   TX3DNode *ParentFieldsNode(Integer Index) const;
   /* Called by the node fields only. */
   void AddParentField(TX3DField *Field) { FParentFields.push_back(Field); }
-  /* Removes the first occurrence of Field, then FreeIfUnused. Raises EInternalError
+  /* Removes an occurrence of Field (the first, or when the field holds the node more than
+     once possibly its last), then FreeIfUnused. Raises EInternalError
      when Field is not a parent field (the node is kept). */
   void RemoveParentField(TX3DField *Field);
   /* RemoveParentField without freeing (a node extracted from a field). */

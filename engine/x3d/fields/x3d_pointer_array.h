@@ -4,6 +4,12 @@
 // owner (a node lends a part of its own allocation), so that a node whose lists fit
 // what it reserved allocates nothing for them. It grows onto the heap like a vector.
 // It does not own what the pointers point to. Main thread only.
+//
+// Heap room starts with one slot holding the block's address, so that erasing near the
+// front moves the entries before the erased one and advances the start (the slot before
+// the start always holds the block's address): erasing costs the shorter side, and
+// emptying a long list from the front (a node USE'd by many fields, freed in order) is
+// linear.
 
 #include <algorithm>
 #include <cstddef>
@@ -63,7 +69,15 @@ public:
   }
   void erase(std::size_t Index)
   {
-    std::copy(FData + Index + 1, FData + FCount, FData + Index);
+    if (FOwned && Index < FCount / 2) {
+      T *const Block = FData[-1];
+      std::copy_backward(FData, FData + Index, FData + Index + 1);
+      ++FData;
+      FData[-1] = Block;
+      --FCapacity;
+    } else {
+      std::copy(FData + Index + 1, FData + FCount, FData + Index);
+    }
     --FCount;
   }
   /* Empties the array; lent room stays in use, heap room is freed. */
@@ -82,7 +96,9 @@ private:
   // Out of line: most arrays live in their lent room.
   [[gnu::noinline]] void Grow(std::size_t Capacity)
   {
-    T **Data = static_cast<T **>(::operator new(Capacity * sizeof(T *)));
+    T **Block = static_cast<T **>(::operator new((Capacity + 1) * sizeof(T *)));
+    Block[0] = reinterpret_cast<T *>(Block);
+    T **Data = Block + 1;
     std::copy(FData, FData + FCount, Data);
     FreeStorage();
     FData = Data;
@@ -92,7 +108,7 @@ private:
   void FreeStorage()
   {
     if (FOwned)
-      ::operator delete(FData);
+      ::operator delete(reinterpret_cast<void *>(FData[-1]));
   }
 
   T **FData = nullptr;

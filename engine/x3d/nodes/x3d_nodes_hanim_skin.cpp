@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,12 +36,73 @@ namespace zelmar {
 
 namespace {
 
-/* D by the upper-left 3x3 part of M (a direction: no translation, no projection). */
-TVector3 MultDirection3x3(const TMatrix4 &M, const TVector3 &D)
+/* The columns of a 4x4 matrix as vectors of the compiler's extension: each lane does the
+   scalar formula's operations in its order, so the results are the same. */
+using TColumn = float __attribute__((vector_size(16)));
+struct TBlended {
+  TColumn C[4];
+};
+
+[[gnu::always_inline]] inline TColumn LoadColumn(const TMatrix4 &M, int Column)
 {
-  return TVector3(M.Data[0][0] * D.X + M.Data[1][0] * D.Y + M.Data[2][0] * D.Z,
-                  M.Data[0][1] * D.X + M.Data[1][1] * D.Y + M.Data[2][1] * D.Z,
-                  M.Data[0][2] * D.X + M.Data[1][2] * D.Y + M.Data[2][2] * D.Z);
+  TColumn Result;
+  std::memcpy(&Result, M.Data[Column], sizeof(Result));
+  return Result;
+}
+
+/* J3 * W.W + J2 * W.Z + J1 * W.Y + J0 * W.X summed in that order (as the matrix operators
+   sum them), the terms of zero weight left out (adding a zero product changes nothing but
+   the sign of a zero). At least one weight is not zero. */
+[[gnu::always_inline]] inline void AddJoint(TBlended &R, bool &First, const TMatrix4 &M, Single Weight)
+{
+  if (Weight == 0)
+    return;
+  const TColumn C0 = LoadColumn(M, 0) * Weight, C1 = LoadColumn(M, 1) * Weight,
+                C2 = LoadColumn(M, 2) * Weight, C3 = LoadColumn(M, 3) * Weight;
+  if (First) {
+    R.C[0] = C0;
+    R.C[1] = C1;
+    R.C[2] = C2;
+    R.C[3] = C3;
+    First = false;
+  } else {
+    R.C[0] += C0;
+    R.C[1] += C1;
+    R.C[2] += C2;
+    R.C[3] += C3;
+  }
+}
+
+[[gnu::always_inline]] inline TBlended BlendJoints(std::span<const TMatrix4> JointMatrices,
+                                                   const std::int32_t *J, const TVector4 &W)
+{
+  TBlended R;
+  bool First = true;
+  AddJoint(R, First, JointMatrices[std::size_t(J[3])], W.W);
+  AddJoint(R, First, JointMatrices[std::size_t(J[2])], W.Z);
+  AddJoint(R, First, JointMatrices[std::size_t(J[1])], W.Y);
+  AddJoint(R, First, JointMatrices[std::size_t(J[0])], W.X);
+  return R;
+}
+
+/* TMatrix4::MultPoint of the blended matrix, inline: the division by W only when row 3 is
+   not exactly (0, 0, 0, 1), and then through MultPoint itself (which raises on W zero). */
+[[gnu::always_inline]] inline TVector3 BlendedPoint(const TBlended &M, const TVector3 &P)
+{
+  const TColumn H = ((M.C[0] * P.X + M.C[1] * P.Y) + M.C[2] * P.Z) + M.C[3];
+  if ((M.C[0][3] == 0) & (M.C[1][3] == 0) & (M.C[2][3] == 0) & (M.C[3][3] == 1))
+    return TVector3(H[0], H[1], H[2]);
+  TMatrix4 Full;
+  for (int C = 0; C < 4; ++C)
+    std::memcpy(Full.Data[C], &M.C[C], sizeof(M.C[C]));
+  return Full.MultPoint(P);
+}
+
+/* MultDirection3x3 of the blended matrix. */
+[[gnu::always_inline]] inline TVector3 BlendedDirection(const TBlended &M, const TVector3 &D)
+{
+  const TColumn H = (M.C[0] * D.X + M.C[1] * D.Y) + M.C[2] * D.Z;
+  return TVector3(H[0], H[1], H[2]);
 }
 
 } // namespace
@@ -90,9 +152,10 @@ bool SkinVerticesOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const 
     }
   for (std::size_t I = 0; I < Count; ++I) {
     const TVector4 &W = Weights[I];
-    TMatrix4 M;
-    if (W.X == 0 && W.Y == 0 && W.Z == 0 && W.W == 0) {
-      M = JointMatrices[0];
+    TBlended M;
+    if (W.X == 0 && W.Y == 0 && W.Z == 0 && W.W == 0) [[unlikely]] {
+      for (int C = 0; C < 4; ++C)
+        M.C[C] = LoadColumn(JointMatrices[0], C);
       if (!ZeroWeightsWarned) {
         ZeroWeightsWarned = true;
         WriteWarning(
@@ -102,16 +165,14 @@ bool SkinVerticesOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const 
                 "to avoid this issue.");
       }
     } else {
-      const std::int32_t *J = &Joints[4 * I];
-      M = JointMatrices[std::size_t(J[3])] * W.W + JointMatrices[std::size_t(J[2])] * W.Z +
-          JointMatrices[std::size_t(J[1])] * W.Y + JointMatrices[std::size_t(J[0])] * W.X;
+      M = BlendJoints(JointMatrices, &Joints[4 * I], W);
     }
-    Out[I] = M.MultPoint(BindPose[I]);
+    Out[I] = BlendedPoint(M, BindPose[I]);
     if (WithNormals)
-      Directions.Normals[I] = MultDirection3x3(M, Directions.BindNormals[I]);
+      Directions.Normals[I] = BlendedDirection(M, Directions.BindNormals[I]);
     if (WithTangents) {
       const TVector4 &T = Directions.BindTangents[I];
-      const TVector3 D = MultDirection3x3(M, TVector3(T.X, T.Y, T.Z));
+      const TVector3 D = BlendedDirection(M, TVector3(T.X, T.Y, T.Z));
       Directions.Tangents[I] = TVector4(D.X, D.Y, D.Z, T.W);
     }
   }
