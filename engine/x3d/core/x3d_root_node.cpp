@@ -275,31 +275,11 @@ private:
     FUsedNames.emplace(Node->X3DName(), Node);
   }
 
-  /* Prefix and first number to try: "Name_7" gives ("Name_", 8); other names give
-     (name + "_", 2). */
-  static void SplitName(const std::string &Name, std::string &Prefix, Int64 &Start)
-  {
-    const size_t Underscore = Name.rfind('_');
-    if (Underscore != std::string::npos) {
-      const std::string Tail = Name.substr(Underscore + 1);
-      bool Digits = !Tail.empty() && Tail.size() <= 18;
-      for (const char C : Tail)
-        Digits = Digits && C >= '0' && C <= '9';
-      if (Digits) {
-        Prefix = Name.substr(0, Underscore + 1);
-        Start = std::stoll(Tail) + 1;
-        return;
-      }
-    }
-    Prefix = Name + "_";
-    Start = 2;
-  }
-
   void FixName(TX3DNode *Node)
   {
     std::string Prefix;
     Int64 N = 0;
-    SplitName(Node->X3DName(), Prefix, N);
+    SplitNumberedName(Node->X3DName(), Prefix, N);
     std::string Key = Prefix;
     for (char &C : Key)
       C = AsciiLowerChar(C);
@@ -320,6 +300,24 @@ private:
 };
 
 } // namespace
+
+void SplitNumberedName(const std::string &Name, std::string &Prefix, Int64 &Start)
+{
+  const size_t Underscore = Name.rfind('_');
+  if (Underscore != std::string::npos) {
+    const std::string Tail = Name.substr(Underscore + 1);
+    bool Digits = !Tail.empty() && Tail.size() <= 18;
+    for (const char C : Tail)
+      Digits = Digits && C >= '0' && C <= '9';
+    if (Digits) {
+      Prefix = Name.substr(0, Underscore + 1);
+      Start = std::stoll(Tail) + 1;
+      return;
+    }
+  }
+  Prefix = Name + "_";
+  Start = 2;
+}
 
 void FixNames(TX3DNode *Node)
 {
