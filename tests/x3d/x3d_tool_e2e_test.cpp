@@ -70,7 +70,7 @@ TEST(X3DTool, ReadsSummary)
   EXPECT_EQ(
       R.Error,
       "zelmar: " + Dir.File("s.x3dv") +
-          ":8:16: Warning: VRML/X3D: Error when reading, skipping the statement: Error at line 8 "
+          ":8:16: Warning: VRML/X3D: Error when reading, will skip the rest of X3D file: Error at line 8 "
           "column 16: Invalid X3D node content (probably unknown or not allowed field, prototype or VRML "
           "1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) \"bad\"\n"
           "zelmar: \"" +
