@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/streams.h"
 #include "engine/files/uri.h"
@@ -76,6 +77,32 @@ TEST(LoadFixNames, WriterNumbersAClashLikeFixNames)
   EXPECT_EQ(Back->FdChildren->Items(3)->X3DName(), "Hub_2");
   // The graph itself keeps its names.
   EXPECT_EQ(B->X3DName(), "Wheel_7");
+}
+
+} // namespace load_fix_names_test
+
+namespace load_fix_names_test {
+
+TEST(LoadFixNames, DeepChainIsWalkedWithoutRecursion)
+{
+  // Every node of a long chain, all named alike: the walk goes to the bottom.
+  TRoot Root(TX3DRootNode::Create(""));
+  constexpr int Depth = 20000;
+  std::vector<TGroupNode *> Chain;
+  for (int I = 0; I < Depth; ++I) {
+    TGroupNode *G = TGroupNode::Create("Link");
+    if (Chain.empty())
+      Root->FdChildren->Add(G);
+    else
+      Chain.back()->FdChildren->Add(G);
+    Chain.push_back(G);
+  }
+  FixNames(Root.get());
+  EXPECT_EQ(Chain.front()->X3DName(), "Link");
+  EXPECT_EQ(Chain.back()->X3DName(), "Link_" + std::to_string(Depth));
+  // Freed from the bottom up (the freeing is not what is tested here).
+  for (int I = Depth - 2; I >= 0; --I)
+    Chain[std::size_t(I)]->FdChildren->Clear();
 }
 
 } // namespace load_fix_names_test

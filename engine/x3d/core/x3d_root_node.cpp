@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/character_streams.h"
 #include "engine/base/format.h"
@@ -230,25 +231,34 @@ namespace {
 
 class TFixNamesHandler {
 public:
-  void HandleNode(TX3DNode *Node)
+  /* Depth first, each node once, in the order of a recursive walk; with a stack of its
+     own, so that a deep graph from a loaded file cannot exhaust the call stack. */
+  void HandleNode(TX3DNode *Start)
   {
-    if (!FVisited.insert(Node).second)
-      return;
-    if (!Node->X3DName().empty())
-      RegisterName(Node);
-    for (Integer I = 0; I < Node->RoutesCount(); ++I) {
-      const TX3DRoute *Route = Node->Routes(I);
-      if (Route->Internal())
+    FPending.push_back(Start);
+    while (!FPending.empty()) {
+      TX3DNode *Node = FPending.back();
+      FPending.pop_back();
+      if (!FVisited.insert(Node).second)
         continue;
-      NameRouteEnding(Route->SourceNode());
-      NameRouteEnding(Route->DestinationNode());
+      if (!Node->X3DName().empty())
+        RegisterName(Node);
+      for (Integer I = 0; I < Node->RoutesCount(); ++I) {
+        const TX3DRoute *Route = Node->Routes(I);
+        if (Route->Internal())
+          continue;
+        NameRouteEnding(Route->SourceNode());
+        NameRouteEnding(Route->DestinationNode());
+      }
+      FChildren.clear();
+      Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TFixNamesHandler::AddChild>(this));
+      FPending.insert(FPending.end(), FChildren.rbegin(), FChildren.rend());
     }
-    Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TFixNamesHandler::HandleChild>(this));
   }
 
-  void *HandleChild(TX3DNode *, TX3DNode *Child)
+  void *AddChild(TX3DNode *, TX3DNode *Child)
   {
-    HandleNode(Child);
+    FChildren.push_back(Child);
     return nullptr;
   }
 
@@ -292,6 +302,7 @@ private:
     FSuffixes[Key] = N;
   }
 
+  std::vector<TX3DNode *> FPending, FChildren;
   std::unordered_set<TX3DNode *> FVisited;
   /* Name (case-sensitive) to the node that holds it. */
   std::unordered_map<std::string, TX3DNode *> FUsedNames;
