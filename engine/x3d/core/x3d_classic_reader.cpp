@@ -516,32 +516,6 @@ void ParseMeta(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DRootNode &Root)
   }
 }
 
-/* After an error inside a statement that began at bracket depth Depth: skips to the
-   bracket that closes it (or one token when the error stands at that depth). False
-   when the input cannot go on (its end, or a lexer error). */
-bool SkipRestOfStatement(TX3DLexer &Lexer, Int64 Depth)
-{
-  try {
-    if (Lexer.Token() == vtEnd)
-      return false;
-    if (Lexer.BracketDepth() <= Depth) {
-      Lexer.NextToken();
-      return true;
-    }
-    while (Lexer.Token() != vtEnd) {
-      const bool Closing = Lexer.Token() == vtCloseCurlyBracket || Lexer.Token() == vtCloseSqBracket;
-      if (Closing && Lexer.BracketDepth() <= Depth) {
-        Lexer.NextToken();
-        return true;
-      }
-      Lexer.NextToken();
-    }
-    return false;
-  } catch (const EX3DClassicReadError &) {
-    return false;
-  }
-}
-
 } // namespace
 
 TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DToken EndToken, bool TopLevel)
@@ -561,20 +535,15 @@ TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DTok
       continue;
     }
     // What the failing statement freed leaves the name tables by itself: the names
-    // of its nodes (AutoRemove) and its exports (they leave their lists).
-    const Int64 Depth = Lexer.BracketDepth();
+    // of its nodes (AutoRemove) and its exports (they leave their lists). Reading stops
+    // at the first error: what follows it cannot be trusted to be read as written.
     try {
       ParseStatement(Lexer, Reader, Root.get(), nullptr, TopLevel, Position);
     } catch (const EX3DClassicReadError &E) {
       Reader.CountSkippedStatement();
-      // The node budget is for the whole file: once spent, nothing more is read.
-      if (Reader.NodesCreated() >= Limits().X3DMaxNodes || !SkipRestOfStatement(Lexer, Depth)) {
-        const TX3DPinnedWarningPlace AtError(Lexer, E.Position());
-        WriteWarning("VRML/X3D", "Error when reading, will skip the rest of X3D file: " + E.Message());
-        break;
-      }
       const TX3DPinnedWarningPlace AtError(Lexer, E.Position());
-      WriteWarning("VRML/X3D", "Error when reading, skipping the statement: " + E.Message());
+      WriteWarning("VRML/X3D", "Error when reading, will skip the rest of X3D file: " + E.Message());
+      break;
     }
   }
   return Root.release();

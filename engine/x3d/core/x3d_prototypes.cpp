@@ -394,15 +394,18 @@ void TX3DPrototypeBase::ParseInterfaceDeclarationsXML(bool ExternalProto, const 
 
 void TX3DPrototypeBase::SaveInterfaceDeclarationsToStream(TX3DWriter &Writer, bool ExternalProto)
 {
+  // In XML the caller indents the declarations inside its own element.
   const bool Classic = Writer.Encoding() == xeClassic;
-  if (Classic)
+  if (Classic) {
     Writer.Writeln("[");
-  Writer.IncIndent();
+    Writer.IncIndent();
+  }
   for (const auto &D : *FInterfaceDeclarations)
     D->IDeclSaveToStream(Writer, !ExternalProto);
-  Writer.DecIndent();
-  if (Classic)
+  if (Classic) {
+    Writer.DecIndent();
     Writer.WritelnIndent("]");
+  }
 }
 
 void TX3DPrototypeBase::CopyDeclarationsTo(TX3DPrototypeBase &Target, TX3DNodeDeepCopyState &CopyState) const
