@@ -291,19 +291,19 @@ TX3DField *TX3DReaderNames::SearchFieldIn(TFieldTable &Table, const TX3DNode &No
   // starts after the name found last.
   const size_t Count = Table.Names.size();
   for (size_t K = 0, I = Table.NextName; K < Count; ++K, I = I + 1 < Count ? I + 1 : 0) {
-    const auto &[Known, Index] = Table.Names[I];
-    if (SameShortText(Known, Name)) {
+    TFieldTable::TName &Known = Table.Names[I];
+    if (SameShortText(Known.Text, Name)) {
       Table.NextName = I + 1 < Count ? I + 1 : 0;
       // Every node of the class starts with the same fields and only ever adds more
       // (interface declarations, not remembered): the field at Index has this name.
-      if (Index >= 0 && Index < Node.FieldsCount())
-        return Node.Fields(Index);
+      if (Known.Index >= 0 && Known.Index < Node.FieldsCount())
+        return Node.FieldAt(Known.Index, Known.Place);
       return Node.FieldByName(Name, false);
     }
   }
   const Integer Index = Node.IndexOfField(Name);
   if (Count < MaxNames)
-    Table.Names.emplace_back(std::string(Name), Index < Table.StartCount ? Index : -1);
+    Table.Names.push_back({std::string(Name), Index < Table.StartCount ? Index : -1, {}});
   return Index >= 0 ? Node.Fields(Index) : nullptr;
 }
 
@@ -316,7 +316,7 @@ TX3DField *TX3DReaderNames::SearchFieldInInterned(TFieldTable &Table, const TX3D
     if (Known.Name == &Name)
       break;
     else if (!Known.Name) {
-      Known = {&Name, Index < Table.StartCount ? Index : -1};
+      Known = {&Name, Index < Table.StartCount ? Index : -1, {}};
       break;
     }
   return Index >= 0 ? Node.Fields(Index) : nullptr;
