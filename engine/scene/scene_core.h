@@ -531,6 +531,9 @@ private:
 
   void LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options);
   void ReleaseRootNode(bool Destroying = false);
+  /* Raises EX3DError when the graph expands (USE counting again) beyond
+     Limits().X3DMaxNodeInstances or X3DMaxShapeInstances. */
+  void CheckInstanceBudget() const;
   void BuildAnimationsList();
   bool ApplyPendingAnimation();
   void ApplyPendingAnimationNow();
