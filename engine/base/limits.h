@@ -144,7 +144,7 @@ struct TZelmarLimits {
   Integer X3DMaxInlinedFiles = 4096;
   /* Glyphs one Text (or AsciiText) node shows: a quad each; past them a warning, and
      the rest of the text is not shown. */
-  Int64 X3DMaxTextGlyphs = 65536;
+  Int64 X3DMaxTextGlyphs = 16384;
   /* Models loading each other through Inline and EXTERNPROTO, one inside the other. */
   Integer X3DMaxLoadDepth = 32;
   /* Vertices one grid-like geometry node may make: ElevationGrid xDimension * zDimension and
