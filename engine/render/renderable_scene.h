@@ -109,7 +109,7 @@ public:
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
   /* Releases the GL resources of every shape (the next frame prepares them again). */
-  void GLContextClose();
+  void GLContextClose() override;
   /* Whether the first frame in this GL context prepared every shape, active or not. */
   bool RenderingPrepared() const { return FRenderingPrepared; }
   /* Besides the inherited release: with frShadowVolume, the shadow-volume data (caster
@@ -125,6 +125,7 @@ public:
      false. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
               TBooleanSet Receivers = TBooleanSet::Both());
+  using TZelmarSceneCore::Render; // the transform tree's form stays callable
   /* Adds to Collector, in order, the active, visible shapes that pass the culling for
      Camera (the scene placed by SceneTransform), with Options (null:
      EffectiveRenderOptions), the DynamicTransform flag and ReceiveShadowVolumes; shapes

@@ -677,6 +677,9 @@ private:
   void LoadCore(TX3DRootNode *NewRoot, TX3DRootNode *NewCacheOrigin, bool NewOwnsRootNode,
                 TSceneLoadOptions Options);
   void ReleaseRootNode(bool Destroying = false);
+  /* Raises EX3DError when the graph expands (USE counting again) beyond
+     Limits().X3DMaxNodeInstances or X3DMaxShapeInstances. */
+  void CheckInstanceBudget() const;
   void BuildAnimationsList();
   bool ApplyPendingAnimation();
   /* Carries out a pending request now; false (with a warning) when a stop notification

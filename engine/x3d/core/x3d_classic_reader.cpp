@@ -15,6 +15,7 @@
 #include "engine/x3d/fields/x3d_fields_manager.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load_budget.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_names.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
@@ -381,14 +382,47 @@ TDataPosition TokenPlace(const TX3DLexer &Lexer)
 
 } // namespace
 
+namespace {
+
+/* Passes the reads of Source on, counting the bytes: past Max, the read raises EReadError,
+   so that a stream that never ends (a device, a FIFO fed comments) ends in an error. */
+class TByteBudgetStream : public TStream {
+public:
+  TByteBudgetStream(TStream &Source, Int64 Max) : FSource(Source), FMax(Max) {}
+  Int64 Read(void *Buffer, Int64 Count) override
+  {
+    const Int64 N = FSource.Read(Buffer, Count);
+    FRead += std::max<Int64>(N, 0);
+    if (FRead > FMax)
+      throw EReadError(FormatWithDot("The file is larger than the maximum of %d bytes "
+                                     "(Limits().MaxReadToEndSize)",
+                                     {FMax}),
+                       TDataFailure::dfTooLarge);
+    return N;
+  }
+  Int64 Write(const void *Buffer, Int64 Count) override { return FSource.Write(Buffer, Count); }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override { return FSource.Seek(Offset, Origin); }
+  Int64 Size() override { return FSource.Size(); }
+
+private:
+  TStream &FSource;
+  Int64 FMax;
+  Int64 FRead = 0;
+};
+
+} // namespace
+
 TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseUrl)
 {
+  // Inline loads of this document (and of the documents it loads) count together.
+  const TX3DLoadBudgetScope LoadBudget;
   // Data already in memory needs no buffer larger than itself.
   Cardinal BufferSize = ClassicReadBufferSize;
   if (dynamic_cast<TMemoryStream *>(&Stream) || dynamic_cast<TReadOnlyMemoryStream *>(&Stream))
     BufferSize =
         Cardinal(std::clamp<Int64>(Stream.Size() - Stream.Position() + 1, 64, ClassicReadBufferSize));
-  TBufferedReadStream Buffered(&Stream, false, BufferSize);
+  TByteBudgetStream Counted(Stream, Limits().MaxReadToEndSize);
+  TBufferedReadStream Buffered(&Counted, false, BufferSize);
   std::unique_ptr<TX3DLexer> Lexer;
   try {
     Lexer = std::make_unique<TX3DLexer>(TOwnedOrBorrowed<TPeekCharStream>(Buffered));

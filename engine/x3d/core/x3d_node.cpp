@@ -26,6 +26,7 @@
 #include "engine/base/string_utils.h"
 #include "engine/base/typed_lists.h"
 #include "engine/files/uri.h"
+#include "engine/files/url_origin.h"
 #include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
@@ -1603,6 +1604,16 @@ std::string TX3DNode::ResolveRelativeUrl(const std::string &Url) const
   if (Url.starts_with("//"))
     return CombineUri(BaseUrl(), Url.substr(2));
   return CombineUri(BaseUrl(), Url);
+}
+
+bool TX3DNode::UrlRefused(const std::string &FullUrl) const
+{
+  if (UrlReachableFrom(BaseUrl(), FullUrl))
+    return false;
+  WriteWarning("X3D", "URL \"" + UriDisplay(FullUrl) + "\" of " + DescriptiveName() +
+                          " refused: a scene from \"" + UriDisplay(BaseUrl()) +
+                          "\" reaches only its own origin and data: URIs");
+  return true;
 }
 
 void TX3DNode::WarningOnce(bool &Done, const std::string &Message) const

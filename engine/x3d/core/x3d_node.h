@@ -892,6 +892,10 @@ public:
   std::string DescriptiveName() const override;
   /* Url (without a leading "//") resolved against BaseUrl. */
   std::string ResolveRelativeUrl(const std::string &Url) const;
+  /* Whether the node may not load FullUrl (resolved): a node of a scene read from a
+     remote origin reaches only that origin and data: URIs. Warns, naming the node,
+     when refused. */
+  bool UrlRefused(const std::string &FullUrl) const;
   /* Writes Message once (Done) as a warning whose category is DescriptiveName. */
   void WarningOnce(bool &Done, const std::string &Message) const;
 

@@ -1117,6 +1117,8 @@ void TTexture2Node_1::LoadTextureData(bool &WasCacheUsed)
   FTextureUsedFullUrl.clear();
   if (!FdFilename->Value().empty()) {
     const std::string FullUrl = ResolveRelativeUrl(FdFilename->Value());
+    if (UrlRefused(FullUrl))
+      return;
     try {
       TX3DFontTexturesCache *Cache = SharedX3DCache();
       if (!Cache)
