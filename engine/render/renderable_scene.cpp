@@ -580,6 +580,16 @@ void TZelmarScene::PrepareRendering(TRenderer &Renderer, const TRenderCamera &Ca
   const TRendererPrepareScope Preparing(Renderer, Camera, Lights);
   Renderer.SetFog(Fog);
   Renderer.SetDynamicTransform(DynamicTransform());
+  // Textures are made with the options the shapes are drawn with (their filters): the
+  // scene's own, unless the caller gave the renderer others.
+  const TZelmarRenderOptions *CallerOptions = Renderer.RenderOptions();
+  if (CallerOptions == nullptr)
+    Renderer.SetRenderOptions(EffectiveRenderOptions());
+  struct TOptionsBack {
+    TRenderer &Renderer;
+    const TZelmarRenderOptions *Options;
+    ~TOptionsBack() { Renderer.SetRenderOptions(Options); }
+  } OptionsBack{Renderer, CallerOptions};
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
       Renderer.RenderShape(*GLShape, SceneTransform, drFull);
