@@ -761,9 +761,10 @@ void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TSha
   Renderer.SetShadowMaps(Previous);
 }
 
-TRenderCamera RenderSceneFrame(TZelmarScene &Scene, TRendererCache &Cache, Integer Width, Integer Height,
-                               const TVector3 &Background, Integer ViewpointIndex,
-                               TRenderImageStatistics *Statistics, const TZelmarRenderOptions *Options)
+/* RenderSceneToImage's drawing, into the current framebuffer, without reading it back. */
+static void RenderSceneFrame(TZelmarScene &Scene, TRendererCache &Cache, Integer Width, Integer Height,
+                             const TVector3 &Background, Integer ViewpointIndex,
+                             TRenderImageStatistics *Statistics, const TZelmarRenderOptions *Options)
 {
   const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
   Scene.CameraChangedFromView(TViewVectors{Camera.Position, Camera.Direction, Camera.Up});
@@ -802,7 +803,6 @@ TRenderCamera RenderSceneFrame(TZelmarScene &Scene, TRendererCache &Cache, Integ
     Statistics->ShapesCulled = Scene.ShapesCulled();
     Statistics->Render = Counts;
   }
-  return SceneView;
 }
 
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
