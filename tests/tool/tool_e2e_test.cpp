@@ -342,21 +342,28 @@ TEST(ToolView, PageKeysStepThroughTheViewpoints)
       RunProcess("timeout", {"30", "xdotool", "search", "--sync", "--name", "Zelmar view"});
   ASSERT_EQ(Search.ExitStatus, 0) << Search.Error;
   const std::string Window = SplitLines(Search.Output).at(0);
-  const auto Middle = [&] {
-    // A few frames after the key: the viewpoint binds at once (TELEPORT).
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const TProcessResult P =
-        RunProcess("import", {"-window", Window, "-crop", "1x1+400+300", "-depth", "8", "txt:-"});
-    return P.Output;
+  // The middle of the window, asked until it shows Colour (a loaded machine may take a
+  // while to draw the frame after a key) or for at most 15 s.
+  const auto Shows = [&](const char *Colour) {
+    std::string Pixel;
+    for (int Try = 0; Try < 75; ++Try) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      Pixel =
+          RunProcess("import", {"-window", Window, "-crop", "1x1+400+300", "-depth", "8", "txt:-"}).Output;
+      if (Pixel.find(Colour) != std::string::npos)
+        return true;
+    }
+    ADD_FAILURE() << "the middle of the window is " << Pixel;
+    return false;
   };
   const auto Key = [&](const char *Name) { RunProcess("xdotool", {"key", "--window", Window, Name}); };
-  EXPECT_NE(Middle().find("#FF0000"), std::string::npos) << "viewpoint 0";
+  EXPECT_TRUE(Shows("#FF0000")) << "viewpoint 0";
   Key("Next");
-  EXPECT_NE(Middle().find("#00FF00"), std::string::npos) << "Page Down: viewpoint 1";
+  EXPECT_TRUE(Shows("#00FF00")) << "Page Down: viewpoint 1";
   Key("Next");
-  EXPECT_NE(Middle().find("#FF0000"), std::string::npos) << "Page Down again: round to viewpoint 0";
+  EXPECT_TRUE(Shows("#FF0000")) << "Page Down again: round to viewpoint 0";
   Key("Prior");
-  EXPECT_NE(Middle().find("#00FF00"), std::string::npos) << "Page Up: round back to viewpoint 1";
+  EXPECT_TRUE(Shows("#00FF00")) << "Page Up: round back to viewpoint 1";
   Key("Escape");
   EXPECT_EQ(View.Wait(20), 0);
 }
