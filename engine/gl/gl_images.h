@@ -2,7 +2,7 @@
 // GPU forms of videos (one texture or one drawable image per frame) and
 // sprite-sheet animations drawn through TDrawableImage.
 //
-//   TSprite Sprite("castle://data/hero.png", 16, 4, 4, true, true, true);
+//   TSprite Sprite("zelmar-data:/hero.png", 16, 4, 4, true, true, true);
 //   Sprite.Update(SecondsPassed); // in the update pass
 //   Sprite.Draw(X, Y);            // in the render pass
 //

@@ -5,7 +5,7 @@
 // ways, the frame for a play time, and a reference-counted cache of videos.
 //
 //   TVideo Video;
-//   Video.LoadFromFile("castle://data/fire_@counter(2).png");
+//   Video.LoadFromFile("zelmar-data:/fire_@counter(2).png");
 //   const TZelmarImage &Frame = Video.ImageFromTime(SecondsPlayed);
 //
 // The converter runs with an argument vector (no shell), reads only local

@@ -3,7 +3,7 @@
 // Shapes with IndexedFaceSets (one per run of faces sharing a material), cameras
 // Viewpoints, lights PointLights, materials Appearances with Material nodes.
 //
-//   TX3DNodeOwner<TX3DRootNode> Root(LoadNode("castle.3ds"));
+//   TX3DNodeOwner<TX3DRootNode> Root(LoadNode("tower.3ds"));
 //
 // The whole file is read into memory. Every chunk must be at least its 6-byte header
 // long and end within its parent. A face naming a vertex that does not exist is dropped

@@ -3,7 +3,7 @@
 // cache (SharedX3DCache) without owning it, used to warm the cache up before the
 // first view: a project settings file may list, in its warm-up section,
 //
-//   <warmup_cache> <scene url="castle.gltf" /> </warmup_cache>
+//   <warmup_cache> <scene url="zelmar-data:/tower.gltf" /> </warmup_cache>
 //
 // and each such model is loaded into the cache once (a URL already cached leaves
 // its scene empty), its resources prepared through a temporary viewport, and kept

@@ -155,7 +155,7 @@ TEST(RenderOptions, PropertySections)
 TEST(RenderOptions, LegacyKeysWarnAndAreNeverWritten)
 {
   TZelmarComponent Scene(nullptr);
-  Scene.SetName("Castle");
+  Scene.SetName("Bastion");
   TZelmarRenderOptions A(&Scene);
   {
     TLogCapture Warnings;
@@ -173,7 +173,7 @@ TEST(RenderOptions, LegacyKeysWarnAndAreNeverWritten)
     Reader.Values["OcclusionSort"] = "true";
     Reader.Values["BlendingSort"] = "2D";
     A.SerializeExtras(Reader);
-    EXPECT_EQ(Warnings.CountWarnings("Scene \"Castle\" uses \"OcclusionSort\""), 1);
+    EXPECT_EQ(Warnings.CountWarnings("Scene \"Bastion\" uses \"OcclusionSort\""), 1);
     EXPECT_EQ(Warnings.CountWarnings("uses \"BlendingSort\" = \"2D\""), 1);
   }
   TZelmarRenderOptions Unowned(nullptr);

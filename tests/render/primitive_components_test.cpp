@@ -88,8 +88,8 @@ TEST(PrimitiveComponents, MaterialKindChangeKeepsColourAndTextures)
 {
   TZelmarSphere Sphere(nullptr);
   Sphere.SetColor(TVector4(1, 0, 0, 0.25f));
-  Sphere.SetTexture("castle-data:/wood.png");
-  Sphere.SetTextureNormalMap("castle-data:/wood_normal.png");
+  Sphere.SetTexture("zelmar-data:/wood.png");
+  Sphere.SetTextureNormalMap("zelmar-data:/wood_normal.png");
   auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Sphere.AppearanceNode()->Material());
   ASSERT_NE(Physical, nullptr) << "pmPhysical by default";
   EXPECT_EQ(Physical->BaseColor().ToString(), TVector3(1, 0, 0).ToString());
@@ -104,7 +104,7 @@ TEST(PrimitiveComponents, MaterialKindChangeKeepsColourAndTextures)
   EXPECT_FLOAT_EQ(Unlit->Transparency(), 0.75f);
   EXPECT_EQ(Unlit->EmissiveTexture(), Sphere.TextureNode());
   EXPECT_EQ(Unlit->NormalTexture(), Sphere.NormalMapNode());
-  EXPECT_EQ(Urls(Sphere.TextureNode()), std::vector<std::string>{"castle-data:/wood.png"});
+  EXPECT_EQ(Urls(Sphere.TextureNode()), std::vector<std::string>{"zelmar-data:/wood.png"});
 
   Sphere.SetMaterial(pmPhong);
   auto *Phong = dynamic_cast<TMaterialNode *>(Sphere.AppearanceNode()->Material());

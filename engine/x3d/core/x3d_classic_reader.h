@@ -2,7 +2,7 @@
 // Reading scene files in the classic encoding (Inventor 1.0, VRML 1.0, VRML 2.0 and
 // X3D classic) into a node graph under a TX3DRootNode:
 //
-//   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassic("castle.x3dv"));
+//   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassic("model.x3dv"));
 //
 // TX3DReaderNames is the reading context of one name scope: DEF names, prototype
 // names, IMPORTed names, the file's EXPORTs and what each Inline exports. A syntax

@@ -3,8 +3,8 @@
 // LoadNode, which opens the URL, picks the registered format by the URL's MIME type
 // and calls its load function; SaveNode writes by MIME type the same way.
 //
-//   TX3DNodeOwner<TX3DRootNode> Root(LoadNode("castle.wrl.gz"));
-//   SaveNode(*Root, "castle.x3d");
+//   TX3DNodeOwner<TX3DRootNode> Root(LoadNode("model.wrl.gz"));
+//   SaveNode(*Root, "model.x3d");
 //
 // It lives with the node core: its entries produce and consume TX3DRootNode, and the
 // node core itself loads models (Inline, EXTERNPROTO) through it. The X3D, VRML and

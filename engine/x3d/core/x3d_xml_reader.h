@@ -1,7 +1,7 @@
 #pragma once
 // Reading scene files in the X3D XML encoding into a node graph under a TX3DRootNode:
 //
-//   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromStream(Stream, "file:///castle.x3d"));
+//   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromStream(Stream, "file:///model.x3d"));
 //
 // The XML document is parsed without DTD loading or entity expansion beyond the
 // predefined ones, within Limits().XmlMaxReadSize; nodes nest at most
