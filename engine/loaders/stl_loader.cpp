@@ -1,5 +1,6 @@
 #include "engine/loaders/stl_loader.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -33,9 +34,13 @@ namespace {
 
 const char *const WarningCategory = "STL";
 
+/* The facet's normal: the written one, or the triangle's when the file gives (0, 0, 0) or a
+   NaN or infinite component (exporters write "nan" for degenerate facets; such a normal
+   could not be saved in the X3D encodings and read back). */
 TVector3 FacetNormal(const TVector3 &Normal, const TVector3 &A, const TVector3 &B, const TVector3 &C)
 {
-  if (Normal[0] == 0 && Normal[1] == 0 && Normal[2] == 0) {
+  const bool Finite = std::isfinite(Normal[0]) && std::isfinite(Normal[1]) && std::isfinite(Normal[2]);
+  if (!Finite || (Normal[0] == 0 && Normal[1] == 0 && Normal[2] == 0)) {
     TTriangle3 T;
     T.Data[0] = A;
     T.Data[1] = B;

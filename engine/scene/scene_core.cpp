@@ -597,6 +597,12 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
       FForeignNodesSeen = 0;
       FFirstForeignNode = nullptr;
       FRootNode->EnumerateNodes(TX3DNodeProc::Method<&TZelmarSceneCore::ChangedAllEnumerate>(this), false);
+      // The walk meets a node once per USE; a time-dependent node advances once a step.
+      std::unordered_set<TTimeDependentFunctionality *> TimeDependentSeen;
+      FTimeDependentList.erase(
+          std::remove_if(FTimeDependentList.begin(), FTimeDependentList.end(),
+                         [&](TTimeDependentFunctionality *F) { return !TimeDependentSeen.insert(F).second; }),
+          FTimeDependentList.end());
       if (FForeignNodesSeen != 0)
         WriteWarningUncategorizedFormat(
             "X3D node %s (and %d more nodes) of scene \"%s\" already belongs to another scene; "

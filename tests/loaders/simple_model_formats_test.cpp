@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <vector>
 #include <string>
 
@@ -353,6 +354,40 @@ TEST(StlLoader, TextBinaryAndZeroNormals)
   TStringStream Empty(BinaryStl({}));
   TX3DNodeOwner<TX3DRootNode> FromEmpty(LoadStl(Empty, "", nullptr));
   EXPECT_EQ(CountModel(*FromEmpty).Faces, 0);
+}
+
+TEST(StlLoader, NanOrInfiniteNormalsBecomeTheTrianglesOwn)
+{
+  // OpenSCAD writes "facet normal nan nan nan" for a degenerate facet; a NaN normal kept
+  // would be written to X3D as a value no reader takes.
+  const std::string Text =
+      "solid x\nfacet normal nan nan nan\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+      "endloop\nendfacet\nfacet normal 0 inf 0\nouter loop\nvertex 0 0 0\nvertex 0 1 0\n"
+      "vertex 1 0 0\nendloop\nendfacet\nendsolid x\n";
+  const float Nan = std::numeric_limits<float>::quiet_NaN();
+  const float Inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char *Name;
+    std::string Data;
+  } Cases[] = {
+      {"text", Text},
+      {"binary",
+       BinaryStl({{Nan, Nan, Nan, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, -Inf, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0}})},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TStringStream Stream(Case.Data);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadStl(Stream, "", nullptr));
+    auto *Shape = static_cast<TShapeNode *>(Root->FdChildren->Items(0));
+    auto *Triangles = static_cast<TTriangleSetNode *>(Shape->FdGeometry->Value());
+    const auto &Normals = static_cast<TNormalNode *>(Triangles->FdNormal->Value())->FdVector->Items();
+    ASSERT_EQ(Normals.Count(), 6);
+    for (Int64 I = 0; I < 6; ++I) {
+      EXPECT_FLOAT_EQ(Normals[I][0], 0) << I;
+      EXPECT_FLOAT_EQ(Normals[I][1], 0) << I;
+      EXPECT_FLOAT_EQ(Normals[I][2], I < 3 ? 1 : -1) << I;
+    }
+  }
 }
 
 TEST(StlLoader, TooManyTrianglesAndBrokenText)

@@ -520,6 +520,37 @@ TEST(SceneCoreAnimation, LoopingAnimationWrapsAndStopsWithoutNotification)
   ExpectVector(Scene.LocalBoundingBox().Min(), 7.5f, 0, 0); // a stopped animation leaves its pose
 }
 
+TEST(SceneCoreAnimation, TimeSensorReachedTwiceAdvancesOnce)
+{
+  // The sensor's Group is USE'd: the graph reaches the TimeSensor twice, it still runs
+  // at the scene's speed (a model of many USE'd animated buttons is the real case).
+  TZelmarSceneCore Scene(nullptr);
+  Scene.Load(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
+PROFILE Interchange
+DEF Mover Transform {
+  children Shape { geometry PointSet { coord Coordinate { point [ 0 0 0, 1 1 1 ] } } }
+}
+DEF Clock Group { children DEF Slide TimeSensor { cycleInterval 2 } }
+Transform { children USE Clock }
+Transform { children USE Clock }
+DEF Path PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 10 0 0 ] }
+ROUTE Slide.fraction_changed TO Path.set_fraction
+ROUTE Path.value_changed TO Mover.set_translation
+)",
+                                      ""),
+             true);
+  Scene.RestartTime(100);
+  ASSERT_TRUE(Scene.PlayAnimation("Slide", false));
+  Scene.AdvanceTime(0.5);
+  ExpectVector(Scene.LocalBoundingBox().Min(), 2.5f, 0, 0);
+  Scene.AdvanceTime(0.5);
+  ExpectVector(Scene.LocalBoundingBox().Min(), 5, 0, 0);
+  // A rebuild finds the sensor again, still once.
+  Scene.ChangedAll();
+  Scene.AdvanceTime(0.5);
+  ExpectVector(Scene.LocalBoundingBox().Min(), 7.5f, 0, 0);
+}
+
 namespace {
 
 class TWorld : public TZelmarAbstractRootTransform {

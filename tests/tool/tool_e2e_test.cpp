@@ -208,6 +208,11 @@ TEST(ToolErrors, OneFormInWordsAUserUnderstands)
       RunProcess(ZelmarToolPath(), {"image", "convert", Dir.File("a.ppm"), Dir.File("a.png")}).ExitStatus, 0);
   std::filesystem::copy_file(Dir.File("a.png"), Dir.File("model.gltf"));
   const std::string Gltf = Dir.File("model.gltf"), Missing = Dir.File("missing.wrl");
+  // The classic reader takes either header under either name: a fault in the text is
+  // reported as the reader found it, not as a file of the wrong kind.
+  const std::string X3DInWrl = Dir.File("x3d.wrl"), VrmlInX3dv = Dir.File("vrml.x3dv");
+  WriteFile(X3DInWrl, "#X3D V3.2 utf8\nPROFILE Interchange\nShape { geometry Box { size 1 x 1 } }\n");
+  WriteFile(VrmlInX3dv, "#VRML V2.0 utf8\nShape { geometry Box { size 1 x 1 } }\n");
   struct TCase {
     std::vector<std::string> Args;
     std::string Error;
@@ -222,6 +227,13 @@ TEST(ToolErrors, OneFormInWordsAUserUnderstands)
       {{"x3d", "read", Missing}, "zelmar: x3d: cannot load \"" + Missing + "\": no such file or directory\n"},
       {{"url", "cat", Missing}, "zelmar: url: cannot open \"" + Missing + "\": no such file or directory\n"},
   };
+  for (const std::string &Model : {X3DInWrl, VrmlInX3dv}) {
+    const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", Model});
+    EXPECT_EQ(R.ExitStatus, 1);
+    EXPECT_NE(R.Error.find("zelmar: scene: cannot load \"" + Model + "\": Error at line "), std::string::npos)
+        << R.Error;
+    EXPECT_EQ(R.Error.find("it starts like"), std::string::npos) << R.Error;
+  }
   for (const TCase &C : Cases) {
     const TProcessResult R = RunProcess(ZelmarToolPath(), C.Args);
     EXPECT_EQ(R.ExitStatus, 1);

@@ -623,7 +623,10 @@ int FailLoading(const std::string &Url, const std::exception &E)
   std::string Expected, Name;
   ExpectedKind(Url, Expected, Name);
   const std::string Kind = ContentKind(FileHead(Url));
-  if (!Expected.empty() && !Kind.empty() && Kind != Expected)
+  // One reader takes both classic encodings, whichever the name says (the writers put X3D
+  // in a .wrl file too): there the reader's own error tells what is wrong.
+  const auto Classic = [](const std::string &K) { return K == "a VRML file" || K == "an X3D classic file"; };
+  if (!Expected.empty() && !Kind.empty() && Kind != Expected && !(Classic(Kind) && Classic(Expected)))
     Why = "not a " + Name + " file: it starts like " + Kind;
   return Fail("cannot load \"" + Url + "\": " + Why);
 }
