@@ -336,3 +336,22 @@ TEST(ScenePlaySwitch, RenderPlaysOnlyTheNamedAnimation)
   EXPECT_NE(Missing.ExitStatus, 0);
   EXPECT_NE(Missing.Error.find("no animation named \"Fly\""), std::string::npos) << Missing.Error;
 }
+
+TEST_F(ScenePlay, TheFirstPoseIsPrintedAtTheStart)
+{
+  // Slid starts at x 1 (the loaded translation is 0): the pose at the start is a change.
+  WriteFile(File, R"(#X3D V3.2 utf8
+PROFILE Interchange
+DEF Mover Transform { }
+DEF Slid TimeSensor { cycleInterval 1 }
+DEF Path PositionInterpolator { key [ 0 1 ] keyValue [ 1 0 0, 3 0 0 ] }
+ROUTE Slid.fraction_changed TO Path.set_fraction
+ROUTE Path.value_changed TO Mover.set_translation
+)");
+  const TProcessResult R = Play({"--animation", "Slid", "--step", "0.5"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_EQ(LinesWith(R.Output, "Mover."),
+            (std::vector<std::string>{"0 Mover.translation 1 0 0", "0.5 Mover.translation 2 0 0",
+                                      "1 Mover.translation 3 0 0"}))
+      << R.Output;
+}
