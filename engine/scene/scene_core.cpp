@@ -1132,11 +1132,16 @@ void TZelmarSceneCore::RestartTime(Double NewTime)
   StepTime(NewTime, 0, true);
 }
 
+bool TZelmarSceneCore::TimeOriginAtLoad() const
+{
+  const TNavigationInfoNode *NavigationInfo = FNavigationInfoStack->Top();
+  return NavigationInfo != nullptr && NavigationInfo->TimeOriginAtLoad();
+}
+
 void TZelmarSceneCore::RestartTimeAfterLoad()
 {
   Double NewTime = 0;
-  TNavigationInfoNode *NavigationInfo = FNavigationInfoStack->Top();
-  if (NavigationInfo == nullptr || !NavigationInfo->TimeOriginAtLoad()) {
+  if (!TimeOriginAtLoad()) {
     // Seconds since the UNIX epoch in UTC, as X3D time is defined (whatever the local zone).
     NewTime = static_cast<Double>(std::time(nullptr));
   }

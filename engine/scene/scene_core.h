@@ -476,8 +476,12 @@ public:
   void AdvanceTime(Double TimeIncrease);
   void MoveTimeForwardTo(Double NewTime);
   void RestartTime(Double NewTime);
-  /* 0 when the bound NavigationInfo has timeOriginAtLoad, else the local wall-clock seconds. */
+  /* 0 when TimeOriginAtLoad, else the local wall-clock seconds. */
   void RestartTimeAfterLoad();
+  /* The bound NavigationInfo asks for the time origin at load: RestartTimeAfterLoad
+     restarts the time at 0 (TimeSensors with startTime 0 start at load), not at the
+     wall-clock seconds (where such sensors that do not loop stay still). */
+  bool TimeOriginAtLoad() const;
   Double LoadTime() const { return FLoadTime; }
   bool TimePlaying() const { return FTimePlaying; }
   void SetTimePlaying(bool Value) { FTimePlaying = Value; }

@@ -355,3 +355,37 @@ ROUTE Path.value_changed TO Mover.set_translation
                                       "1 Mover.translation 3 0 0"}))
       << R.Output;
 }
+
+TEST_F(ScenePlay, TheClockStartsAtZeroWhenTheModelAsksForTheTimeOriginAtLoad)
+{
+  // As a loaded scene's clock: with timeOriginAtLoad TRUE it starts at 0, so the other
+  // TimeSensor (startTime 0, not looping) starts too and moves Other; without it, Other
+  // stays (the clock starts long after 0).
+  const std::string Body = R"(
+DEF Mover Transform { }
+DEF Other Transform { }
+DEF Slide TimeSensor { cycleInterval 1 }
+DEF Path PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 2 0 0 ] }
+DEF Idle TimeSensor { cycleInterval 2 }
+DEF IdlePath PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 0 4 0 ] }
+ROUTE Slide.fraction_changed TO Path.set_fraction
+ROUTE Path.value_changed TO Mover.set_translation
+ROUTE Idle.fraction_changed TO IdlePath.set_fraction
+ROUTE IdlePath.value_changed TO Other.set_translation
+)";
+  for (const bool AtLoad : {false, true}) {
+    WriteFile(File, std::string("#X3D V3.2 utf8\nPROFILE Interchange\n") +
+                        (AtLoad ? "NavigationInfo { timeOriginAtLoad TRUE }\n" : "") + Body);
+    const TProcessResult R = Play({"--animation", "Slide", "--step", "0.5"});
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    EXPECT_EQ(LinesWith(R.Output, "Mover."),
+              (std::vector<std::string>{"0.5 Mover.translation 1 0 0", "1 Mover.translation 2 0 0"}))
+        << AtLoad << "\n"
+        << R.Output;
+    EXPECT_EQ(LinesWith(R.Output, "Other."),
+              AtLoad ? (std::vector<std::string>{"0.5 Other.translation 0 1 0", "1 Other.translation 0 2 0"})
+                     : std::vector<std::string>{})
+        << AtLoad << "\n"
+        << R.Output;
+  }
+}
