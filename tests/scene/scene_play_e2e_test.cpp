@@ -291,6 +291,12 @@ TEST(ScenePlaySwitch, X3DAnimateWithANamedAnimation)
   R = RunProcess(ZelmarToolPath(), {"x3d", "animate", File, "--times", "0", "--animation", "Fly"});
   EXPECT_NE(R.ExitStatus, 0);
   EXPECT_NE(R.Error.find("No animation named \"Fly\""), std::string::npos) << R.Error;
+  // A model whose clock starts at 0 when loaded: the other TimeSensor runs too.
+  WriteFile(File, std::string(TwoAnimationsText) + "NavigationInfo { timeOriginAtLoad TRUE }\n");
+  R = RunProcess(ZelmarToolPath(), {"x3d", "animate", File, "--times", "0,0.5", "--animation", "Walk"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_FALSE(LinesWith(R.Output, "Blush").empty()) << R.Output;
+  EXPECT_FALSE(LinesWith(R.Output, "Transform(Mover).translation_changed 1 0 0").empty()) << R.Output;
 }
 
 TEST(ScenePlaySwitch, RenderPlaysOnlyTheNamedAnimation)
@@ -330,6 +336,18 @@ TEST(ScenePlaySwitch, RenderPlaysOnlyTheNamedAnimation)
         C.Options.empty() ? "no name: every TimeSensor starting at 0 runs" : C.Options[1];
     EXPECT_EQ(Red > 0, C.Red) << Name;
     EXPECT_EQ(White > 0, !C.Red) << Name;
+  }
+  // A model whose clock starts at 0 when loaded: Blush runs beside the named Walk.
+  {
+    WriteFile(File, std::string(TwoAnimationsText) + "NavigationInfo { timeOriginAtLoad TRUE }\n");
+    const std::string Out = Dir.File("origin.png");
+    const TProcessResult R =
+        RunProcess(ZelmarToolPath(), {"render", File, Out, "64x48", "--time", "0.5", "--animation", "Walk"});
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    int White, Red;
+    Colours(Out, White, Red);
+    EXPECT_GT(Red, 0) << "timeOriginAtLoad: every TimeSensor starting at 0 runs";
+    WriteFile(File, TwoAnimationsText);
   }
   const TProcessResult Missing =
       RunProcess(ZelmarToolPath(), {"render", File, Dir.File("x.png"), "--animation", "Fly"});
