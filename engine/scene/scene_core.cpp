@@ -1556,11 +1556,13 @@ bool TZelmarSceneCore::ApplyPendingAnimation()
     return Changed;
   FPlayingTransitionDuration = FRequest.TransitionDuration;
   FPlayingAnimationStart = GetTime();
-  StartTimeSensor(FPlayingAnimation, FRequest.Loop, FRequest.Forward, FRequest.InitialTime);
+  // The elapsed time last sent before the start: the start itself (through startTime)
+  // may already send the new one.
   if (TTimeDependentFunctionality *F = FPlayingAnimation->TimeFunctionality()) {
     FFirstPosePending = true;
     FFirstPoseElapsed = F->ElapsedTime();
   }
+  StartTimeSensor(FPlayingAnimation, FRequest.Loop, FRequest.Forward, FRequest.InitialTime);
   FPlayingAnimation->EventIsActive->AddNotification(
       TX3DEventReceive::Method<&TZelmarSceneCore::AnimationActiveChanged>(this));
   FPlayingStopNotification = FRequest.StopNotification;

@@ -828,7 +828,7 @@ private:
   bool FPreviousForward = true;
   Double FPreviousAnimationElapsed = 0;
   /* The playing animation started and the time-dependent nodes did not run since; the
-     elapsed time its sensor had stored at the start. */
+     elapsed time its sensor had last sent before the start. */
   bool FFirstPosePending = false;
   Double FFirstPoseElapsed = 0;
   /* The partial sends of the running step's transition (one per functionality at most). */
