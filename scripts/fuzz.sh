@@ -61,8 +61,10 @@ for name in "${targets[@]}"; do
   mkdir -p "$artifacts"
   # One allocation above 512 MiB is reported with the input asking for it (the targets'
   # own budgets stay far below); a process above 2 GiB is reported too.
+  # Inputs up to 64 KiB (libFuzzer would stop at the largest seed, a few hundred bytes):
+  # room for the structural bombs (nested USE, Inline fan-out, long texts and faces).
   args=(-max_total_time="$SECONDS_PER_TARGET" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1
-        -artifact_prefix="$artifacts/")
+        -max_len="${ZELMAR_FUZZ_MAX_LEN:-65536}" -artifact_prefix="$artifacts/")
   [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
 
   echo "== $name: ${SECONDS_PER_TARGET}s"

@@ -132,6 +132,19 @@ struct TZelmarLimits {
      X3DMaxNodes nodes before the budget stops them. */
   Integer X3DMaxExpandedNodes = 100000;
   Integer X3DExpandedNodesPerByte = 32;
+  /* Nodes a scene expands to when each USE counts its node's whole subtree again
+     (nodes of inlined models included). A few hundred bytes of nested USE reach any
+     count: the rebuild of a scene checks this before it makes anything. */
+  Int64 X3DMaxNodeInstances = Int64(4) * 1000 * 1000;
+  /* Shapes a scene expands to, counted as X3DMaxNodeInstances; each costs kilobytes
+     (its state, proxy geometry and arrays). */
+  Int64 X3DMaxShapeInstances = 100000;
+  /* Models the Inline nodes of one model load, nested in each other or side by side
+     (ten Inlines per file, five levels deep, would be 111110 files). */
+  Integer X3DMaxInlinedFiles = 4096;
+  /* Glyphs one Text (or AsciiText) node shows: a quad each; past them a warning, and
+     the rest of the text is not shown. */
+  Int64 X3DMaxTextGlyphs = 16384;
   /* Models loading each other through Inline and EXTERNPROTO, one inside the other. */
   Integer X3DMaxLoadDepth = 32;
   /* Vertices one grid-like geometry node may make: ElevationGrid xDimension * zDimension and

@@ -12,6 +12,8 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/files/config.h"
+#include "engine/files/data_locations.h"
+#include "engine/files/save_file_stream.h"
 #include "engine/files/uri.h"
 
 namespace zelmar {
@@ -64,6 +66,9 @@ void TZelmarConfig::Load()
 void TZelmarConfig::Load(const std::string &AUrl)
 {
   FDamagedFileCopy.clear();
+  // Saves of the file cut short (the program killed while saving) leave temporaries.
+  if (const std::string FileName = UriToFilenameSafe(ResolveZelmarConfigUrl(AUrl, false)); !FileName.empty())
+    RemoveStaleSaveTemporaries(FileName);
   try {
     CheckConfigFileReadable(AUrl);
     // A read that failed before is tried again, even for the same URL.

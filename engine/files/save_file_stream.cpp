@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "engine/base/exceptions.h"
@@ -62,7 +65,48 @@ std::string SaveTarget(const std::string &FileName)
   }
 }
 
+/* The target of a temporary file name "TARGET.tmp-XXXXXX" (mkostemp's six
+   characters), or empty. */
+constexpr const char *TempInfix = ".tmp-";
+constexpr size_t TempRandomLength = 6;
+
+/* A temporary file untouched for this long and locked by no writer was left by a
+   writer that died (kill -9, power loss): a live writer holds its lock from right
+   after creating it. */
+constexpr time_t StaleTemporaryAge = 10;
+
 } // namespace
+
+void RemoveStaleSaveTemporaries(const std::string &FileName)
+{
+  const std::string Target = SaveTarget(FileName);
+  const size_t Slash = Target.rfind('/');
+  const std::string Dir = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Target.substr(0, Slash));
+  const std::string Prefix = (Slash == std::string::npos ? Target : Target.substr(Slash + 1)) + TempInfix;
+  DIR *D = opendir(Dir.c_str());
+  if (D == nullptr)
+    return;
+  std::vector<std::string> Stale;
+  const time_t Now = time(nullptr);
+  while (const dirent *E = readdir(D)) {
+    const std::string Name = E->d_name;
+    if (Name.size() != Prefix.size() + TempRandomLength || !Name.starts_with(Prefix))
+      continue;
+    const std::string Path = Dir + "/" + Name;
+    const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (Fd < 0)
+      continue;
+    struct stat St;
+    if (fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_uid == geteuid() &&
+        Now - St.st_mtime >= StaleTemporaryAge && flock(Fd, LOCK_EX | LOCK_NB) == 0)
+      Stale.push_back(Path);
+    close(Fd);
+  }
+  closedir(D);
+  for (const std::string &Path : Stale)
+    if (unlink(Path.c_str()) == 0)
+      WriteLog("Save", "Removed \"" + Path + "\", left by a save that did not finish");
+}
 
 void FinishStream(TStream &Stream)
 {
@@ -77,13 +121,17 @@ TSaveFileStream::TSaveFileStream(const std::string &FileName)
   if (FileName.find('\0') != std::string::npos)
     throw EFCreateError("Unable to create file \"" + FileName + "\": " + std::strerror(EINVAL));
   FTargetName = SaveTarget(FileName);
-  std::string templ = FTargetName + ".tmp-XXXXXX";
+  RemoveStaleSaveTemporaries(FTargetName);
+  std::string templ = FTargetName + TempInfix + std::string(TempRandomLength, 'X');
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   FHandle = mkostemp(buf.data(), O_CLOEXEC);
   if (FHandle < 0)
     throw EFCreateError("Unable to create file \"" + FileName + "\": " + std::strerror(errno));
   FTempName = buf.data();
+  // Held until the file is renamed or removed: a later save tells it from one left
+  // by a writer that died (the lock goes with the process).
+  flock(FHandle, LOCK_EX | LOCK_NB);
   struct stat st;
   const mode_t mode = stat(FTargetName.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
   fchmod(FHandle, mode);

@@ -19,6 +19,12 @@ public:
   virtual void Finish() = 0;
 };
 
+/* Removes the temporary files that saves of FileName left when their writer died
+   (killed while saving): files "FILENAME.tmp-XXXXXX" beside it, of this user, that no
+   writer holds (TSaveFileStream locks its own) and that are some seconds old. Every
+   TSaveFileStream does it first; a program may call it at start. */
+void RemoveStaleSaveTemporaries(const std::string &FileName);
+
 /* Finishes Stream when it is a TFinishableStream; does nothing otherwise. */
 void FinishStream(TStream &Stream);
 

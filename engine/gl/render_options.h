@@ -73,6 +73,7 @@ public:
 
   /* Copies every option through its setter. */
   void Assign(const TZelmarRenderOptions &Source);
+  using TZelmarComponent::Assign; // the persistent form stays callable
   /* Equal options: the hash rejects quickly, the values decide. */
   bool Equals(const TZelmarRenderOptions &Other) const;
   bool operator==(const TZelmarRenderOptions &Other) const { return Equals(Other); }

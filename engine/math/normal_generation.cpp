@@ -456,21 +456,23 @@ std::unique_ptr<TVector3List> CreateNormals(const TInt32List &CoordIndex, const 
     return Result;
   }
 
-  for (Integer v = 0; v < VerticesCount; ++v) {
-    const Integer First = FirstFace[v], End = FirstFace[std::size_t(v) + 1];
-    for (Integer f = First; f < End; ++f) {
-      const TFace &Face = FaceItems[FacesOfVertex[f]];
+  // Corner by corner: the normal of face F at vertex v sums the normals of the faces at v
+  // within the crease angle of F. (Walking the vertices and then each face's corners to
+  // find v was quadratic in the size of a face: 200000 corners of one polygon took 30 s.)
+  for (Integer FaceNumber = 0; FaceNumber < Faces.Count(); ++FaceNumber) {
+    const TFace &Face = FaceItems[FaceNumber];
+    for (Integer p = Face.StartIndex; p < Face.StartIndex + Face.IndicesCount; ++p) {
+      const Integer v = Indexes[p];
+      if (v >= VerticesCount)
+        continue;
       TVector3 N = Face.Normal;
-      for (Integer g = First; g < End; ++g)
-        if (g != f) {
+      for (Integer g = FirstFace[v], End = FirstFace[std::size_t(v) + 1]; g < End; ++g)
+        if (FacesOfVertex[g] != FaceNumber) {
           const TVector3 &Other = FaceItems[FacesOfVertex[g]].Normal;
           if (TVector3::DotProduct(Face.Normal, Other) > CosAngle)
             N += Other;
         }
-      N = N.Normalize();
-      for (Integer p = Face.StartIndex; p < Face.StartIndex + Face.IndicesCount; ++p)
-        if (Indexes[p] == v)
-          Normals[p] = N;
+      Normals[p] = N.Normalize();
     }
   }
   if (!FromCcw)

@@ -74,6 +74,12 @@ template <class T> struct TLanes {
 template <class T> using TVector4Lanes = typename TLanes<T>::V4;
 template <class T> using TMask4Lanes = decltype(TVector4Lanes<T>{} == TVector4Lanes<T>{});
 
+// The four-lane vectors never cross a call (AllLanes is always inlined): clang's note that
+// passing a 256-bit vector without AVX changes the ABI does not apply.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+
 /* Whether every lane of a comparison's result is true: one movemask for four floats. */
 template <class T> [[gnu::always_inline]] inline bool AllLanes(TMask4Lanes<T> Mask)
 {

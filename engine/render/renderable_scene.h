@@ -129,6 +129,7 @@ public:
      false. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
               TBooleanSet Receivers = TBooleanSet::Both());
+  using TZelmarSceneCore::Render; // the transform tree's form stays callable
   /* Adds to Collector, in order, the active, visible shapes that pass the culling for
      Camera (the scene placed by SceneTransform), with Options (null:
      EffectiveRenderOptions), the DynamicTransform flag and ReceiveShadowVolumes; shapes

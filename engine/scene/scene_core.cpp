@@ -6,10 +6,12 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/conversions.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/limits.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/profiler.h"
@@ -25,6 +27,7 @@
 #include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_lexer.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
@@ -43,6 +46,104 @@
 namespace zelmar {
 
 bool ChangesLogging = false;
+
+// The instance budget -----------------------------------------------------------------------
+
+namespace {
+
+/* Counts the nodes and shapes a graph expands to, each USE counting its subtree again,
+   in one pass over the distinct nodes (each node's counts are kept). Counts stop at
+   the caps, so that nothing overflows. */
+class TInstanceCounter {
+public:
+  struct TCounts {
+    Int64 Nodes = 0;
+    Int64 Shapes = 0;
+  };
+
+  TInstanceCounter(Int64 NodesCap, Int64 ShapesCap) : FNodesCap(NodesCap), FShapesCap(ShapesCap) {}
+
+  TCounts Count(TX3DNode *Node)
+  {
+    const auto Found = FCounts.find(Node);
+    if (Found != FCounts.end())
+      return Found->second; // a node inside itself counts nothing the second time
+    FCounts.emplace(Node, TCounts{});
+    TCounts Sum{1, dynamic_cast<TAbstractShapeNode *>(Node) != nullptr ? 1 : 0};
+    FChildren.clear();
+    Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TInstanceCounter::Collect>(this));
+    const std::vector<TX3DNode *> Children(FChildren);
+    for (TX3DNode *Child : Children) {
+      if (Child == nullptr)
+        continue;
+      const TCounts C = Count(Child);
+      Sum.Nodes = std::min(Sum.Nodes + C.Nodes, FNodesCap);
+      Sum.Shapes = std::min(Sum.Shapes + C.Shapes, FShapesCap);
+      if (Sum.Nodes >= FNodesCap || Sum.Shapes >= FShapesCap)
+        break; // past a budget: the rest does not matter
+    }
+    FCounts[Node] = Sum;
+    return Sum;
+  }
+
+private:
+  void *Collect(TX3DNode *, TX3DNode *Child)
+  {
+    FChildren.push_back(Child);
+    return nullptr;
+  }
+
+  Int64 FNodesCap;
+  Int64 FShapesCap;
+  std::unordered_map<TX3DNode *, TCounts> FCounts;
+  std::vector<TX3DNode *> FChildren;
+};
+
+/* Calls Proc once for every distinct node of the graph under Root (EnumerateNodes
+   calls it for every occurrence, 2^n times for n levels of nested USE). */
+void EnumerateDistinctNodes(TX3DNode *Root, const TX3DNodeProc &Proc)
+{
+  struct TWalk {
+    std::vector<TX3DNode *> Pending;
+    std::unordered_set<TX3DNode *> Seen;
+    void *Push(TX3DNode *, TX3DNode *Child)
+    {
+      if (Child != nullptr && Seen.insert(Child).second)
+        Pending.push_back(Child);
+      return nullptr;
+    }
+  } Walk;
+  Walk.Seen.insert(Root);
+  Walk.Pending.push_back(Root);
+  while (!Walk.Pending.empty()) {
+    TX3DNode *Node = Walk.Pending.back();
+    Walk.Pending.pop_back();
+    Proc(Node);
+    Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TWalk::Push>(&Walk));
+  }
+}
+
+} // namespace
+
+void TZelmarSceneCore::CheckInstanceBudget() const
+{
+  if (FRootNode == nullptr)
+    return;
+  const Int64 MaxNodes = Limits().X3DMaxNodeInstances;
+  const Int64 MaxShapes = Limits().X3DMaxShapeInstances;
+  TInstanceCounter Counter(MaxNodes + 1, MaxShapes + 1);
+  const TInstanceCounter::TCounts Counts = Counter.Count(FRootNode);
+  std::string Where = FUrl.empty() ? Name() : UriDisplay(FUrl);
+  Where = Where.empty() ? std::string("Scene") : "Scene \"" + Where + "\"";
+  if (Counts.Shapes > MaxShapes)
+    throw EX3DError(FormatWithDot("%s expands to more than %d shapes, USE counting its "
+                                  "node again (Limits().X3DMaxShapeInstances)",
+                                  {Where, MaxShapes}));
+  if (Counts.Nodes > MaxNodes)
+    throw EX3DError(FormatWithDot("%s expands to more than %d nodes, USE counting its "
+                                  "node again (Limits().X3DMaxNodeInstances)",
+                                  {Where, MaxNodes}));
+}
 
 // The rebuild's traversal --------------------------------------------------------------------
 
@@ -417,7 +518,7 @@ void TZelmarSceneCore::ReleaseRootNode(bool Destroying)
   if (FRootNode != nullptr) {
     // Also before freeing: nodes that another graph still holds must not keep a link to
     // this scene. Nodes that belong to another scene keep their link.
-    FRootNode->EnumerateNodes(TX3DNodeProc::Method<&TZelmarSceneCore::DetachNodeFromThisScene>(this), false);
+    EnumerateDistinctNodes(FRootNode, TX3DNodeProc::Method<&TZelmarSceneCore::DetachNodeFromThisScene>(this));
     if (FOwnsRootNode)
       FRootNode->FreeIfUnused();
     FRootNode = nullptr;
@@ -502,6 +603,7 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
     WriteLog("X3D changes", Format("ChangedAll (OnlyAdditions: %s)", {OnlyAdditions ? "True" : "False"}));
   ++FChangedAllCount;
   BeforeNodesFree(true);
+  CheckInstanceBudget();
   TX3DBindableStack *Stacks[] = {FBackgroundStack.get(), FFogStack.get(), FNavigationInfoStack.get(),
                                  FViewpointStack.get()};
   for (TX3DBindableStack *Stack : Stacks)

@@ -685,6 +685,9 @@ private:
   void ReleaseRootNode(bool Destroying = false);
   /* LoadUrl inside its profiler section. */
   void LoadUrlCore(const std::string &Url, TSceneLoadOptions Options);
+  /* Raises EX3DError when the graph expands (USE counting again) beyond
+     Limits().X3DMaxNodeInstances or X3DMaxShapeInstances. */
+  void CheckInstanceBudget() const;
   void BuildAnimationsList();
   bool ApplyPendingAnimation();
   /* Carries out a pending request now; false (with a warning) when a stop notification

@@ -29,8 +29,6 @@ Cardinal GNextTransformId = 0;
 Integer GIncludeExcludedChildren = 0;
 TTransformNodeBuilder *GTransformNodeBuilder = nullptr;
 
-constexpr Single MaxSingle = std::numeric_limits<Single>::max();
-
 void BumpStamp()
 {
   ++TZelmarTransform::InternalChangeStamp;

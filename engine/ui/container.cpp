@@ -214,7 +214,9 @@ void TZelmarContainer::ControlVisibleChange(TZelmarUserInterface *, TZelmarUserI
 // GCC takes the chain's link to a pass's local for a dangling pointer, though the destructor
 // unlinks it.
 #pragma GCC diagnostic push
+#if !defined(__clang__) // clang has no such warning
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 TPassLayoutHold::TPassLayoutHold(TZelmarContainer &Container, TZelmarUserInterface *Control,
                                  TPassLayoutHold *Up)
     : FContainer(Container), FControl(Control), FUp(Up), FRoot(Up ? Up->FRoot : this),

@@ -118,8 +118,13 @@ public:
   {
     return "http://127.0.0.1:" + std::to_string(FPort) + Path;
   }
-  /* Serves requests whose path (without the query) is Path. Set before use. */
-  void Handle(const std::string &Path, THandler Handler) { FHandlers[Path] = std::move(Handler); }
+  /* Serves requests whose path (without the query) is Path; may be called while the
+     server runs (the connection threads read the handlers under the lock). */
+  void Handle(const std::string &Path, THandler Handler)
+  {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FHandlers[Path] = std::move(Handler);
+  }
 
   /* Every request received so far, in order of arrival. */
   std::vector<THttpRequest> Requests() const
@@ -209,16 +214,19 @@ private:
     THttpRequest r;
     if (!ReadRequest(Fd, r))
       return;
+    THandler handler;
     {
       std::lock_guard<std::mutex> lock(FMutex);
       FRequests.push_back(r);
+      const auto it = FHandlers.find(r.Path);
+      if (it != FHandlers.end())
+        handler = it->second; // a copy: run without the lock
     }
     TConnection c(Fd, FStopping);
-    const auto it = FHandlers.find(r.Path);
-    if (it == FHandlers.end())
+    if (!handler)
       c.Respond(404, "Not Found", {"Content-Type: text/plain"}, "no handler");
     else
-      it->second(r, c);
+      handler(r, c);
     ::shutdown(Fd, SHUT_WR);
   }
 

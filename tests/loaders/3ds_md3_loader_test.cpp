@@ -356,7 +356,8 @@ TEST_F(Md3Loader, FramesTagsSkinAndAnimations)
   // Frame 1, vertex 0: (128, -32, 0) / 64.
   auto *Group = static_cast<TGroupNode *>(Switch->FdChildren->Items(1));
   auto *Shape = static_cast<TShapeNode *>(Group->FdChildren->Items(0));
-  EXPECT_EQ(Shape->X3DName(), "body");
+  // Every frame has its "body"; loading makes the names unique (frame 1's is the second).
+  EXPECT_EQ(Shape->X3DName(), "body_2");
   auto *Faces = static_cast<TIndexedFaceSetNode *>(Shape->FdGeometry->Value());
   const TVector3 P = static_cast<TCoordinateNode *>(Faces->FdCoord->Value())->FdPoint->Items()[0];
   EXPECT_FLOAT_EQ(P[0], 2.0f);

@@ -82,9 +82,11 @@ TEST(AnimationFrames, TranslationIsInterpolatedAndTheRestShared)
   TSwitchNode *Frames = AnimFrameSwitch(*Root, "walk");
   ASSERT_NE(Frames, nullptr);
   ASSERT_EQ(Frames->FdChildren->Count(), 11);
+  // Loading makes the names unique: frame N holds T_(N + 1), the first T itself.
   const auto TransformOf = [&](Integer Frame) {
-    return dynamic_cast<TTransformNode *>(
-        Frames->FdChildren->Items(Frame)->FindNodeByName(TTransformNode::StaticClass(), "T", false));
+    return dynamic_cast<TTransformNode *>(Frames->FdChildren->Items(Frame)->FindNodeByName(
+        TTransformNode::StaticClass(), Frame == 0 ? std::string("T") : "T_" + std::to_string(Frame + 1),
+        false));
   };
   ASSERT_NE(TransformOf(5), nullptr);
   EXPECT_NEAR(TransformOf(5)->FdTranslation->Value()[0], 5, 1e-4);
@@ -214,7 +216,7 @@ TEST(AnimationFrames, FramesFromFilesAndInlineGltf)
   ASSERT_NE(Files, nullptr);
   ASSERT_EQ(Files->FdChildren->Count(), 3);
   auto *Middle = dynamic_cast<TTransformNode *>(
-      Files->FdChildren->Items(1)->FindNodeByName(TTransformNode::StaticClass(), "T", false));
+      Files->FdChildren->Items(1)->TryFindNode(TTransformNode::StaticClass(), false));
   ASSERT_NE(Middle, nullptr) << "the url frame, not the inline one";
   EXPECT_NEAR(Middle->FdTranslation->Value()[0], 1, 1e-5);
   ASSERT_NE(AnimFrameSwitch(*Root, "gltf"), nullptr);

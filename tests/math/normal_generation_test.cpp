@@ -440,3 +440,35 @@ TEST(NormalGeneration, CreaseAndFlatNormalsFromOneCutMatchReference)
       SameCut(Cut);
     }
 }
+
+TEST(NormalGeneration, CreaseNormalsOfOneLargeConcavePolygon)
+{
+  // A star of 8000 corners in the z = 0 plane beside a square sharing two of its
+  // corners at a right angle: every corner of the star gets the star's normal (the
+  // square's faces are beyond the crease angle), each corner of the square its own.
+  constexpr int Corners = 8000;
+  TVector3List Coord;
+  TInt32List CoordIndex;
+  for (int i = 0; i < Corners; ++i) {
+    const float Angle = 2 * std::numbers::pi_v<float> * float(i) / Corners;
+    const float Radius = i % 2 ? 0.9f : 1.0f;
+    Coord.Add(TVector3(Radius * std::cos(Angle), Radius * std::sin(Angle), 0));
+    CoordIndex.Add(i);
+  }
+  CoordIndex.Add(-1);
+  // A wall standing on the edge from corner 0 to corner 1 (along z).
+  Coord.Add(Coord[1] + TVector3(0, 0, 1));
+  Coord.Add(Coord[0] + TVector3(0, 0, 1));
+  for (Integer I : {1, 0, Corners + 1, Corners})
+    CoordIndex.Add(I);
+  CoordIndex.Add(-1);
+  TConcavePolygonTriangles Triangulation;
+  const auto Normals = CreateNormals(CoordIndex, Coord, 1.0f, true, false, &Triangulation);
+  ASSERT_EQ(Normals->Count(), CoordIndex.Count());
+  for (int p = 0; p < Corners; ++p)
+    ASSERT_TRUE(Near(Normals->Items(p), TVector3(0, 0, 1))) << p;
+  const TVector3 Wall = Normals->Items(Corners + 1);
+  EXPECT_NEAR(Wall.Z, 0, 1e-4);
+  for (int p = Corners + 1; p < Corners + 5; ++p)
+    EXPECT_TRUE(Near(Normals->Items(p), Wall)) << p;
+}

@@ -18,9 +18,11 @@
 #endif
 #endif
 
+#include "engine/base/limits.h"
 #include "engine/scene/scene_core.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_lexer.h"
 
 // Every allocation through operator new (plain, nothrow and aligned; the array forms
 // stay the sanitizer's) in this test program passes here. While GFailAfter is 0 or
@@ -151,4 +153,52 @@ TEST(SceneOutOfMemory, LoadRunningOutOfMemoryEndsInBadAllocAndFreesTheScene)
   __lsan_enable();
 #endif
   EXPECT_GT(Failures, 10);
+}
+
+namespace {
+
+/* DEF N0 Shape { geometry Box {} }, then Levels groups each holding the previous one
+   twice, all at the top: 2^(Levels + 1) - 1 shapes from a few hundred bytes. */
+std::string InstancesBomb(int Levels)
+{
+  std::string Text = "#VRML V2.0 utf8\nDEF N0 Shape { geometry Box { } }\n";
+  for (int I = 1; I <= Levels; ++I)
+    Text += "DEF N" + std::to_string(I) + " Group { children [ USE N" + std::to_string(I - 1) + " USE N" +
+            std::to_string(I - 1) + " ] }\n";
+  return Text;
+}
+
+} // namespace
+
+TEST(SceneInstanceBudget, UseCopiesCountTowardTheShapesAndNodesBudgets)
+{
+  const TZelmarLimits Saved = Limits();
+  // 2^40 shapes: refused at once, before anything is made.
+  {
+    TZelmarSceneCore Scene(nullptr);
+    try {
+      Scene.Load(LoadX3DClassicFromString(InstancesBomb(40), ""), true);
+      ADD_FAILURE() << "loaded";
+    } catch (const EX3DError &E) {
+      EXPECT_NE(std::string(E.what()).find("more than 100000 shapes"), std::string::npos) << E.what();
+    }
+  }
+  // Groups without shapes: the nodes budget.
+  {
+    std::string Text = "#VRML V2.0 utf8\nDEF N0 Group { }\n";
+    for (int I = 1; I <= 40; ++I)
+      Text += "DEF N" + std::to_string(I) + " Group { children [ USE N" + std::to_string(I - 1) + " USE N" +
+              std::to_string(I - 1) + " ] }\n";
+    TZelmarSceneCore Scene(nullptr);
+    EXPECT_THROW(Scene.Load(LoadX3DClassicFromString(Text, ""), true), EX3DError);
+  }
+  // Within the budgets: 127 shapes of one Box.
+  {
+    Limits().X3DMaxShapeInstances = 127;
+    TZelmarSceneCore Scene(nullptr);
+    Scene.Load(LoadX3DClassicFromString(InstancesBomb(6), ""), true);
+    EXPECT_EQ(Scene.ShapesActiveCount(), 127u);
+    EXPECT_THROW(Scene.Load(LoadX3DClassicFromString(InstancesBomb(7), ""), true), EX3DError);
+  }
+  Limits() = Saved;
 }

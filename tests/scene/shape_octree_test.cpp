@@ -208,8 +208,9 @@ TEST(ShapeOctree, FlatWorldIsNotSplitAlongItsHeight)
       }
     std::unique_ptr<TRayCollision> Hit = Scene.LocalRayCollision(Origin, Direction, nullptr);
     ASSERT_EQ(ExpectHit, Hit != nullptr) << I;
-    if (ExpectHit)
+    if (ExpectHit) {
       EXPECT_NEAR(Expected, Hit->Distance, 1e-4f * (1 + Expected)) << I;
+    }
   }
 }
 

@@ -118,9 +118,16 @@ TEST(X3DAsciiText, ProxyFollowsFontStyleSizeJustificationAndLines)
     EXPECT_TRUE(S.TexIndexSame);
     EXPECT_EQ(S.Vertices, Cardinal(S.Points));
     if (S.Points > 0) {
-      // The measures of the node are those of its proxy.
-      EXPECT_NEAR(S.MeasuredBox.Data[0].Y, S.Box.Data[0].Y, 1e-5f);
-      EXPECT_NEAR(S.MeasuredBox.Data[1].X, S.Box.Data[1].X, 1e-5f);
+      // The node's local box comes from the font's metrics: one line height (size x
+      // spacing) per line, about as wide as the glyph quads (which add bearings and
+      // half-texel margins), flat.
+      const Single Size = Name == "NoFontStyle" || Name == "Typewriter" ? 10 : (Name == "Small" ? 1 : 2);
+      const Single Lines = Name == "TwoLines" || Name == "WideSpacing" ? 2 : 1;
+      const Single Spacing = Name == "WideSpacing" ? 2 : 1;
+      EXPECT_NEAR(S.MeasuredBox.Size().Y, Size * Spacing * Lines, 1e-4f);
+      EXPECT_NEAR(S.MeasuredBox.Size().X, S.Box.Size().X, 0.15f * S.Box.Size().X);
+      EXPECT_EQ(S.MeasuredBox.Data[0].Z, 0);
+      EXPECT_EQ(S.MeasuredBox.Data[1].Z, 0);
       EXPECT_EQ(S.Box.Data[0].Z, 0);
       EXPECT_EQ(S.Box.Data[1].Z, 0);
     }

@@ -315,17 +315,17 @@ TEST_F(X3DClassicIo, ErrorRecovery)
     Integer ChildrenKept;
     std::vector<std::string> Warnings;
   };
-  // A statement that cannot be read is skipped; the reading goes on after it. A file
-  // of which nothing could be read raises (ChildrenKept -1).
-  const std::string Skip = "VRML/X3D: Error when reading, skipping the statement: ";
+  // Reading stops at a statement that cannot be read, with one warning; the statements
+  // before it stay. A file of which nothing could be read raises (ChildrenKept -1).
+  const std::string Skip = "VRML/X3D: Error when reading, will skip the rest of X3D file: ";
   const TCase Cases[] = {
-      // The third statement is broken: the others stay.
+      // The third statement is broken: the first two stay, the fourth is not read.
       {"#VRML V2.0 utf8\nWorldInfo { }\nWorldInfo { }\nWorldInfo { title }\nWorldInfo { }\n",
-       3,
-       {Skip + "Error at line 4 column 20: Expected string, got \"}\""}},
-      // USE before DEF at statement level skips that statement.
-      {"#VRML V2.0 utf8\nWorldInfo { }\nUSE B\nDEF B WorldInfo { }\n",
        2,
+       {Skip + "Error at line 4 column 20: Expected string, got \"}\""}},
+      // USE before DEF at statement level ends the reading there.
+      {"#VRML V2.0 utf8\nWorldInfo { }\nUSE B\nDEF B WorldInfo { }\n",
+       1,
        {Skip +
         "Error at line 3 column 6: Incorrect USE clause: node name \"B\" undefined (possibly the USE clause "
         "appears before the DEF for this node name)"}},
@@ -439,8 +439,8 @@ TEST_F(X3DClassicIo, Vrml1ChildrenAndUnquotedStrings)
 {
   TLogCapture Log;
   TRoot Root =
-      Read("#VRML V1.0 ascii\nDEF S IoSeparator { fields [ SFString label, MFNode x ] label unquoted "
-           "isA [ \"Group\" ] IoSeparator { } USE S_ }\nIoSeparator { }\n");
+      Read("#VRML V1.0 ascii\nIoSeparator { }\nDEF S IoSeparator { fields [ SFString label, MFNode x ] label "
+           "unquoted isA [ \"Group\" ] IoSeparator { } USE S_ }\n");
   EXPECT_EQ(Root->FdChildren->Count(), 1);
   EXPECT_EQ(Log.CountWarnings("Incorrect USE clause: node name \"S_\""), 1);
 
@@ -453,7 +453,7 @@ TEST_F(X3DClassicIo, Vrml1ChildrenAndUnquotedStrings)
                        "\t\tlabel \"x y\"\n\t}\n}\n");
 
   // In VRML 2.0 strings are quoted (and the node type there is unknown).
-  TRoot Vrml2 = Read("#VRML V2.0 utf8\nIoGroup { label unquoted }\nWorldInfo { }\n");
+  TRoot Vrml2 = Read("#VRML V2.0 utf8\nWorldInfo { }\nIoGroup { label unquoted }\n");
   EXPECT_EQ(Vrml2->FdChildren->Count(), 1);
 }
 
@@ -796,7 +796,7 @@ TEST_F(X3DClassicIo, ExportsOfDroppedStatementsAreForgotten)
   TLogCapture Log;
   TRoot Root = Read("#X3D V4.0 utf8\nPROFILE Interchange\nDEF A WorldInfo { }\nEXPORT A AS Kept\n"
                     "DEF B IoGroup { EXPORT B AS Lost children [ WorldInfo { } USE Missing ] }\n");
-  EXPECT_EQ(Log.CountWarnings("Error when reading, skipping the statement"), 1);
+  EXPECT_EQ(Log.CountWarnings("Error when reading, will skip the rest of X3D file"), 1);
   ASSERT_EQ(Root->ExportedNames->Count(), 1);
   EXPECT_EQ(Root->ExportedNames->Items(0)->ExportedAlias, "Kept");
 }
@@ -943,11 +943,11 @@ TEST_F(X3DClassicIo, NestingLimit)
   TLogCapture Log;
   TRoot Root = Read(Nested(100000));
   EXPECT_EQ(Root->FdChildren->Count(), 1);
-  EXPECT_EQ(
-      Log.WarningMessages(),
-      (std::vector<std::string>{"Error when reading, skipping the statement: Error at line 3 column " +
-                                std::to_string(19 * 256 + 8) +
-                                ": Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"}));
+  EXPECT_EQ(Log.WarningMessages(),
+            (std::vector<std::string>{
+                "Error when reading, will skip the rest of X3D file: Error at line 3 column " +
+                std::to_string(19 * 256 + 8) +
+                ": Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"}));
 }
 
 TEST_F(X3DClassicIo, NestingLimitCountsPrototypeBodies)

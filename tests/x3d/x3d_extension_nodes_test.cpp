@@ -40,7 +40,8 @@ protected:
   void SetUp() override
   {
     Dir = CreatePrivateTemporaryDirectory();
-    // A at the top and A two levels down; another A inside B.
+    // A at the top and A two levels down; another A inside B. Loading makes the names
+    // unique: A, A_2 (two levels down) and A_3 (inside B).
     std::ofstream(Dir + "/part.x3dv") << Header
                                       << "DEF A WorldInfo { title \"top\" }\n"
                                          "Group { children Group { children DEF A WorldInfo { } } }\n"
@@ -67,17 +68,17 @@ protected:
 TEST_F(BrennInline, ReplacesNamedNodesAtAnyDepthButNotInsideReplacedOnes)
 {
   test::TLogCapture Log;
-  TRoot Root = Load("replaceNames [ \"A\" \"B\" ] replaceNodes [ WorldInfo { title \"newA\" } "
-                    "WorldInfo { title \"newB\" } ]");
+  TRoot Root = Load("replaceNames [ \"A\" \"A_2\" \"B\" ] replaceNodes [ WorldInfo { title \"newA\" } "
+                    "WorldInfo { title \"newA2\" } WorldInfo { title \"newB\" } ]");
   TBrennInlineNode *I = InlineOf(*Root);
   ASSERT_NE(I, nullptr);
   ASSERT_NE(I->Inlined(), nullptr);
-  EXPECT_EQ(I->ReplaceCount(), 2);
+  EXPECT_EQ(I->ReplaceCount(), 3);
   TMFNode &Content = *I->Inlined()->FdChildren;
   ASSERT_EQ(Content.Count(), 3);
   EXPECT_EQ(TitleOf(Content[0]), "newA");
   auto *Inner = dynamic_cast<TGroupNode *>(dynamic_cast<TGroupNode *>(Content[1])->FdChildren->Items(0));
-  EXPECT_EQ(TitleOf(Inner->FdChildren->Items(0)), "newA");
+  EXPECT_EQ(TitleOf(Inner->FdChildren->Items(0)), "newA2");
   EXPECT_EQ(TitleOf(Content[2]), "newB");
   // The replacement is shared with replaceNodes.
   EXPECT_EQ(Content[0], I->FdReplaceNodes->Items(0));
@@ -98,7 +99,9 @@ TEST_F(BrennInline, DifferentListLengthsWarnAndTheShorterDecides)
   auto *B = dynamic_cast<TGroupNode *>(Content[2]);
   ASSERT_NE(B, nullptr);
   EXPECT_EQ(B->X3DName(), "B");
-  EXPECT_EQ(TitleOf(B->FdChildren->Items(0)), "newA");
+  // Only the node loaded under the name A: the one inside B is A_3.
+  EXPECT_EQ(B->FdChildren->Items(0)->X3DName(), "A_3");
+  EXPECT_EQ(TitleOf(B->FdChildren->Items(0)), "inB");
 }
 
 TEST_F(BrennInline, NullReplacementRemovesAndEmptyNameNeverMatches)

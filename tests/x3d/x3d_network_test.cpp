@@ -11,6 +11,7 @@
 
 #include "engine/base/streams.h"
 #include "engine/files/http_reader.h"
+#include "engine/files/uri.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
@@ -21,8 +22,10 @@
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_core.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_networking.h"
 #include "files/http_test_server.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -163,6 +166,66 @@ TEST_F(X3DOverHttp, UnreachableLibraryLeavesAWarningAndNoEntry)
   EXPECT_FALSE(SharedX3DCache()->IsCached(Missing));
   EXPECT_TRUE(UrlsBeingLoaded().empty());
   EXPECT_EQ(Requests("/lib/none.wrl"), 1);
+}
+
+TEST_F(X3DOverHttp, RemoteSceneReachesOnlyItsOwnOriginAndDataUris)
+{
+  // A local file that a remote scene must not read, and a local scene that may.
+  TTempDir Dir;
+  const std::string Secret = "#VRML V2.0 utf8\nWorldInfo { title \"secret\" }\n";
+  {
+    TFileStream F(Dir.File("secret.wrl"), fmCreate);
+    F.WriteBuffer(Secret.data(), Int64(Secret.size()));
+  }
+  const std::string SecretUrl = FilenameToUriSafe(Dir.File("secret.wrl"));
+  Serve("/lib/part.wrl", "model/vrml", "#VRML V2.0 utf8\nWorldInfo { title \"part\" }\n");
+  const std::string Scene =
+      "#VRML V2.0 utf8\n"
+      "EXTERNPROTO Far [ ] \"" +
+      SecretUrl +
+      "#P\"\n"
+      "DEF LocalFile Inline { url \"" +
+      SecretUrl +
+      "\" }\n"
+      "DEF SameOrigin Inline { url \"lib/part.wrl\" }\n"
+      "DEF DataUri Inline { url \"data:model/vrml;base64,I1ZSTUwgVjIuMCB1dGY4Ckdyb3VwIHsgfQo=\" }\n";
+  Serve("/remote.wrl", "model/vrml", Scene);
+  const auto InlineNamed = [](TX3DRootNode &Root, const char *Name) {
+    return dynamic_cast<TInlineNode *>(Root.FindNodeByName(TInlineNode::StaticClass(), Name, false));
+  };
+  {
+    TLogCapture Log;
+    TRoot Root(LoadNode(Server.Url("/remote.wrl")));
+    ASSERT_NE(InlineNamed(*Root, "LocalFile"), nullptr);
+    EXPECT_EQ(InlineNamed(*Root, "LocalFile")->Inlined(), nullptr);
+    ASSERT_NE(InlineNamed(*Root, "SameOrigin")->Inlined(), nullptr);
+    ASSERT_NE(InlineNamed(*Root, "DataUri")->Inlined(), nullptr);
+    // Each refusal names its node (the Inline by name, the EXTERNPROTO by its name).
+    EXPECT_EQ(Log.CountWarnings("refused"), 2) << Log.WarningText();
+    EXPECT_EQ(Log.CountWarnings("LocalFile"), 1) << Log.WarningText();
+    EXPECT_EQ(Log.CountWarnings("EXTERNPROTO Far"), 1) << Log.WarningText();
+    EXPECT_EQ(Requests("/lib/part.wrl"), 1);
+  }
+  // Another origin (another port of 127.0.0.1) is refused too.
+  THttpTestServer Other;
+  Other.Handle("/part.wrl", [](const THttpRequest &, THttpTestServer::TConnection &C) {
+    C.Respond(200, "OK", {"Content-Type: model/vrml"}, "#VRML V2.0 utf8\nGroup { }\n");
+  });
+  Serve("/cross.wrl", "model/vrml",
+        "#VRML V2.0 utf8\nDEF Cross Inline { url \"" + Other.Url("/part.wrl") + "\" }\n");
+  {
+    TLogCapture Log;
+    TRoot Root(LoadNode(Server.Url("/cross.wrl")));
+    EXPECT_EQ(InlineNamed(*Root, "Cross")->Inlined(), nullptr);
+    EXPECT_EQ(Other.RequestCount(), 0);
+  }
+  // The same scene read from a local file reaches the local file.
+  {
+    TLogCapture Log;
+    TRoot Root(LoadX3DClassicFromString(Scene, FilenameToUriSafe(Dir.File("local.wrl"))));
+    EXPECT_NE(InlineNamed(*Root, "LocalFile")->Inlined(), nullptr);
+    EXPECT_EQ(Log.CountWarnings("refused"), 0) << Log.WarningText();
+  }
 }
 
 } // namespace x3d_over_http

@@ -32,6 +32,7 @@
 #include "engine/x3d/nodes/x3d_nodes_sound.h"
 #include "engine/x3d/nodes/x3d_nodes_text.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
+#include "engine/base/limits.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -350,6 +351,21 @@ TEST(X3DText, MaxDisplayCharsAndSpaces)
   ASSERT_EQ(P.QuadCount(), 2);
   const auto *A = M.Data->Glyph('a'), *Space = M.Data->Glyph(' '), *B = M.Data->Glyph('b');
   EXPECT_NEAR((*P.Coords)[4].X, (A->AdvanceX + Space->AdvanceX - B->X - 0.5f) / M.Height, 1e-5);
+}
+
+TEST(X3DText, GlyphBudgetCutsTheRestWithAWarning)
+{
+  const TZelmarLimits Saved = Limits();
+  Limits().X3DMaxTextGlyphs = 100;
+  // 300 glyphs over two lines: the first 100 are shown, one warning names the node.
+  TRoot Root = Read("Shape { geometry DEF Long Text { string [\"" + std::string(150, 'a') + "\", \"" +
+                    std::string(150, 'b') + "\"] } }");
+  test::TLogCapture Log;
+  TTextProxy P(Named<TTextNode>(Root, "Long"));
+  Limits() = Saved;
+  EXPECT_EQ(P.QuadCount(), 100);
+  EXPECT_EQ(Log.CountWarnings("more than 100 glyphs (Limits().X3DMaxTextGlyphs)"), 1) << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("Long"), 1) << Log.WarningText();
 }
 
 TEST(X3DText, FontFamilyCustomFontAndTexture)

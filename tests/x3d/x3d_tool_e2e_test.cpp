@@ -71,7 +71,7 @@ TEST(X3DTool, ReadsSummary)
   EXPECT_EQ(
       R.Error,
       "zelmar: " + Dir.File("s.x3dv") +
-          ":8:16: Warning: VRML/X3D: Error when reading, skipping the statement: Error at line 8 "
+          ":8:16: Warning: VRML/X3D: Error when reading, will skip the rest of X3D file: Error at line 8 "
           "column 16: Invalid X3D node content (probably unknown or not allowed field, prototype or VRML "
           "1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) \"bad\"\n"
           "zelmar: x3d: \"" +
@@ -411,4 +411,31 @@ TEST(X3DTool, AnimatesARealVrml97File)
     At = Found;
   }
   EXPECT_NE(R.Output.find("time 0.5: 283 events\n"), std::string::npos);
+}
+
+// Converting fixes the names as loading does, and keeps the declarations indented.
+TEST(X3DTool, ConvertWritesUniqueNamesAndIndentedDeclarations)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("in.wrl"), "#VRML V2.0 utf8\nDEF Wheel_7 Transform { }\nDEF Wheel_7 Transform { }\n"
+                                "PROTO P [ field SFFloat a 1 field SFFloat b 2 ] { Group { } }\n");
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"x3d", "convert", Dir.File("in.wrl"), Dir.File("out.wrl")});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Error;
+  const std::string Text = ReadFile(Dir.File("out.wrl"));
+  EXPECT_NE(Text.find("DEF Wheel_7 Transform {\n}\nDEF Wheel_8 Transform {\n}\n"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("PROTO P [\n\tfield SFFloat a 1\n\tfield SFFloat b 2\n]\n"), std::string::npos) << Text;
+}
+
+// A ray down onto an uneven ElevationGrid meets the cell's triangles along the shorter
+// diagonal.
+TEST(X3DTool, CollideRayMeetsElevationGridAlongTheShorterDiagonal)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("grid.x3dv"), "#X3D V4.0 utf8\nPROFILE Interchange\nShape { geometry ElevationGrid { "
+                                   "xDimension 2 zDimension 2 height [0 0 0 5] solid FALSE } }\n");
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "collide", Dir.File("grid.x3dv"), "--ray",
+                                                         "0.6", "10", "0.2", "0", "-1", "0"});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_NE(R.Output.find("point: 0.6 0 0.2\n"), std::string::npos) << R.Output;
 }

@@ -267,7 +267,7 @@ TEST(X3DCameraBuilders, ExtrasInClassicText)
 TEST(X3DCameraBuilders, GravityUpMakesTransformReadBack)
 {
   const std::string S = MakeCameraStr(cvVrml2_X3d, false, {1, 2, 3}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1});
-  EXPECT_NE(std::string::npos, S.find("Transform {\n  translation 1 2 3\n  rotation 1 0 0 1.57079")) << S;
+  EXPECT_NE(std::string::npos, S.find("Transform {\n  translation 1 2 3\n  rotation 1 0 0 1.5708\n")) << S;
 
   TAbstractViewpointNode *Viewpoint = nullptr;
   TX3DNodeOwner<TAbstractChildNode> Top(

@@ -63,9 +63,6 @@ TEST(X3DWarningPlaces, ClassicWarningsTellTheLexersPlaceOrTheirStatementsStart)
 {
   const std::string Text = "#X3D V3.2 utf8\n"
                            "PROFILE Interchange\n"
-                           "Transform {\n"
-                           "  foo 1\n"
-                           "}\n"
                            "DEF A Group { }\n"
                            "  ROUTE A.x TO A.y\n"
                            "Shape { geometry Material { } }\n"
@@ -73,21 +70,24 @@ TEST(X3DWarningPlaces, ClassicWarningsTellTheLexersPlaceOrTheirStatementsStart)
                            "Group { children [\n"
                            "  Thing {\n"
                            "    a 1 }\n"
-                           "] }\n";
+                           "] }\n"
+                           "Transform {\n"
+                           "  foo 1\n"
+                           "}\n";
   TLogCapture Log;
   TRoot Root(LoadX3DClassicFromString(Text, "file:///models/places.x3dv"));
   ExpectPlaces(Log, {
-                        // A skipped statement: at its error (the message's own place).
-                        {"skipping the statement: Error at line 4 column 6", {"4:6"}},
                         // A route's warnings come once it is read: at its start.
-                        {"Route source field/event name \"x\"", {"7:3"}},
-                        {"Route destination field/event name \"y\"", {"7:3"}},
-                        {"Route destination field/event name \"nothere\"", {"9:9"}},
+                        {"Route source field/event name \"x\"", {"4:3"}},
+                        {"Route destination field/event name \"y\"", {"4:3"}},
+                        {"Route destination field/event name \"nothere\"", {"6:9"}},
                         // An unknown node's, which comes after its body: at its brace.
-                        {"Unknown node of type \"Thing\"", {"11:10"}},
+                        {"Unknown node of type \"Thing\"", {"8:10"}},
                         // Else where the lexer is: just after the token that follows.
-                        {"Node \"Material\" is not allowed", {"8:32"}},
-                        {"Node \"Thing\" is not allowed", {"13:2"}},
+                        {"Node \"Material\" is not allowed", {"5:32"}},
+                        {"Node \"Thing\" is not allowed", {"10:2"}},
+                        // The statement that ends the reading: at its error (the message's own place).
+                        {"will skip the rest of X3D file: Error at line 12 column 6", {"12:6"}},
                     });
   EXPECT_FALSE(ThreadWarningPlace().Known()); // nothing placed after the read
 }

@@ -15,6 +15,7 @@
 #include "engine/x3d/fields/x3d_fields_manager.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load_budget.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_names.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
@@ -291,19 +292,19 @@ TX3DField *TX3DReaderNames::SearchFieldIn(TFieldTable &Table, const TX3DNode &No
   // starts after the name found last.
   const size_t Count = Table.Names.size();
   for (size_t K = 0, I = Table.NextName; K < Count; ++K, I = I + 1 < Count ? I + 1 : 0) {
-    const auto &[Known, Index] = Table.Names[I];
-    if (SameShortText(Known, Name)) {
+    TFieldTable::TName &Known = Table.Names[I];
+    if (SameShortText(Known.Text, Name)) {
       Table.NextName = I + 1 < Count ? I + 1 : 0;
       // Every node of the class starts with the same fields and only ever adds more
       // (interface declarations, not remembered): the field at Index has this name.
-      if (Index >= 0 && Index < Node.FieldsCount())
-        return Node.Fields(Index);
+      if (Known.Index >= 0 && Known.Index < Node.FieldsCount())
+        return Node.FieldAt(Known.Index, Known.Place);
       return Node.FieldByName(Name, false);
     }
   }
   const Integer Index = Node.IndexOfField(Name);
   if (Count < MaxNames)
-    Table.Names.emplace_back(std::string(Name), Index < Table.StartCount ? Index : -1);
+    Table.Names.push_back({std::string(Name), Index < Table.StartCount ? Index : -1, {}});
   return Index >= 0 ? Node.Fields(Index) : nullptr;
 }
 
@@ -316,7 +317,7 @@ TX3DField *TX3DReaderNames::SearchFieldInInterned(TFieldTable &Table, const TX3D
     if (Known.Name == &Name)
       break;
     else if (!Known.Name) {
-      Known = {&Name, Index < Table.StartCount ? Index : -1};
+      Known = {&Name, Index < Table.StartCount ? Index : -1, {}};
       break;
     }
   return Index >= 0 ? Node.Fields(Index) : nullptr;
@@ -381,14 +382,47 @@ TDataPosition TokenPlace(const TX3DLexer &Lexer)
 
 } // namespace
 
+namespace {
+
+/* Passes the reads of Source on, counting the bytes: past Max, the read raises EReadError,
+   so that a stream that never ends (a device, a FIFO fed comments) ends in an error. */
+class TByteBudgetStream : public TStream {
+public:
+  TByteBudgetStream(TStream &Source, Int64 Max) : FSource(Source), FMax(Max) {}
+  Int64 Read(void *Buffer, Int64 Count) override
+  {
+    const Int64 N = FSource.Read(Buffer, Count);
+    FRead += std::max<Int64>(N, 0);
+    if (FRead > FMax)
+      throw EReadError(FormatWithDot("The file is larger than the maximum of %d bytes "
+                                     "(Limits().MaxReadToEndSize)",
+                                     {FMax}),
+                       TDataFailure::dfTooLarge);
+    return N;
+  }
+  Int64 Write(const void *Buffer, Int64 Count) override { return FSource.Write(Buffer, Count); }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override { return FSource.Seek(Offset, Origin); }
+  Int64 Size() override { return FSource.Size(); }
+
+private:
+  TStream &FSource;
+  Int64 FMax;
+  Int64 FRead = 0;
+};
+
+} // namespace
+
 TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseUrl)
 {
+  // Inline loads of this document (and of the documents it loads) count together.
+  const TX3DLoadBudgetScope LoadBudget;
   // Data already in memory needs no buffer larger than itself.
   Cardinal BufferSize = ClassicReadBufferSize;
   if (dynamic_cast<TMemoryStream *>(&Stream) || dynamic_cast<TReadOnlyMemoryStream *>(&Stream))
     BufferSize =
         Cardinal(std::clamp<Int64>(Stream.Size() - Stream.Position() + 1, 64, ClassicReadBufferSize));
-  TBufferedReadStream Buffered(&Stream, false, BufferSize);
+  TByteBudgetStream Counted(Stream, Limits().MaxReadToEndSize);
+  TBufferedReadStream Buffered(&Counted, false, BufferSize);
   std::unique_ptr<TX3DLexer> Lexer;
   try {
     Lexer = std::make_unique<TX3DLexer>(TOwnedOrBorrowed<TPeekCharStream>(Buffered));
@@ -516,32 +550,6 @@ void ParseMeta(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DRootNode &Root)
   }
 }
 
-/* After an error inside a statement that began at bracket depth Depth: skips to the
-   bracket that closes it (or one token when the error stands at that depth). False
-   when the input cannot go on (its end, or a lexer error). */
-bool SkipRestOfStatement(TX3DLexer &Lexer, Int64 Depth)
-{
-  try {
-    if (Lexer.Token() == vtEnd)
-      return false;
-    if (Lexer.BracketDepth() <= Depth) {
-      Lexer.NextToken();
-      return true;
-    }
-    while (Lexer.Token() != vtEnd) {
-      const bool Closing = Lexer.Token() == vtCloseCurlyBracket || Lexer.Token() == vtCloseSqBracket;
-      if (Closing && Lexer.BracketDepth() <= Depth) {
-        Lexer.NextToken();
-        return true;
-      }
-      Lexer.NextToken();
-    }
-    return false;
-  } catch (const EX3DClassicReadError &) {
-    return false;
-  }
-}
-
 } // namespace
 
 TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DToken EndToken, bool TopLevel)
@@ -561,20 +569,15 @@ TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DTok
       continue;
     }
     // What the failing statement freed leaves the name tables by itself: the names
-    // of its nodes (AutoRemove) and its exports (they leave their lists).
-    const Int64 Depth = Lexer.BracketDepth();
+    // of its nodes (AutoRemove) and its exports (they leave their lists). Reading stops
+    // at the first error: what follows it cannot be trusted to be read as written.
     try {
       ParseStatement(Lexer, Reader, Root.get(), nullptr, TopLevel, Position);
     } catch (const EX3DClassicReadError &E) {
       Reader.CountSkippedStatement();
-      // The node budget is for the whole file: once spent, nothing more is read.
-      if (Reader.NodesCreated() >= Limits().X3DMaxNodes || !SkipRestOfStatement(Lexer, Depth)) {
-        const TX3DPinnedWarningPlace AtError(Lexer, E.Position());
-        WriteWarning("VRML/X3D", "Error when reading, will skip the rest of X3D file: " + E.Message());
-        break;
-      }
       const TX3DPinnedWarningPlace AtError(Lexer, E.Position());
-      WriteWarning("VRML/X3D", "Error when reading, skipping the statement: " + E.Message());
+      WriteWarning("VRML/X3D", "Error when reading, will skip the rest of X3D file: " + E.Message());
+      break;
     }
   }
   return Root.release();

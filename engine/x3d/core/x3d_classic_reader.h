@@ -109,13 +109,19 @@ public:
   /* The fields that a node class starts with, and the names looked up in them. */
   struct TFieldTable {
     Integer StartCount = 0;
-    std::vector<std::pair<std::string, Integer>> Names; // the field index, -1 when none
-    size_t NextName = 0;                                // where the next search starts
+    struct TName {
+      std::string Text;
+      Integer Index = -1; // the field index, -1 when none
+      TX3DNode::TFieldPlace Place;
+    };
+    std::vector<TName> Names;
+    size_t NextName = 0; // where the next search starts
     /* Interned names (X3DInternName) looked up by FieldInInterned, by their address, with
        the field index as in Names (apart from Names). */
     struct TInterned {
       const std::string *Name = nullptr;
       Integer Index = -1;
+      TX3DNode::TFieldPlace Place;
     };
     static constexpr size_t InternedCount = 4;
     TInterned Interned[InternedCount];
@@ -131,12 +137,12 @@ public:
     // the one after the name found last, which this tries before the search.
     // The entry by its address against the list's end: no division for the list's size.
     const size_t I = Table.NextName;
-    const auto *const Entry = Table.Names.data() + I, *const End = Table.Names.data() + Table.Names.size();
+    TFieldTable::TName *const Entry = Table.Names.data() + I, *const End =
+                                                                  Table.Names.data() + Table.Names.size();
     if (Entry < End) {
-      const auto &[Known, Index] = *Entry;
-      if (SameShortText(Known, Name) && Index >= 0 && Index < Node.FieldsCount()) {
+      if (SameShortText(Entry->Text, Name) && Entry->Index >= 0 && Entry->Index < Node.FieldsCount()) {
         Table.NextName = Entry + 1 < End ? I + 1 : 0;
-        return Node.Fields(Index);
+        return Node.FieldAt(Entry->Index, Entry->Place);
       }
     }
     return SearchFieldIn(Table, Node, Name);
@@ -147,10 +153,10 @@ public:
   [[gnu::always_inline]] TX3DField *FieldInInterned(TFieldTable &Table, const TX3DNode &Node,
                                                     const std::string &Name)
   {
-    for (const TFieldTable::TInterned &Known : Table.Interned)
+    for (TFieldTable::TInterned &Known : Table.Interned)
       if (Known.Name == &Name) {
         if (Known.Index >= 0 && Known.Index < Node.FieldsCount())
-          return Node.Fields(Known.Index);
+          return Node.FieldAt(Known.Index, Known.Place);
         break;
       }
     return SearchFieldInInterned(Table, Node, Name);

@@ -123,7 +123,16 @@ TX3DRootNode *LoadNodeFromStream(TStream &Stream, const std::string &BaseUrl, co
       FindFormat(MimeType, "LoadNode", Absolute.empty() ? std::string(" ") : Absolute);
   if (!Format.OnLoad)
     throw Exception(FormatWithDot("Cannot load model format \"%s\"", {MimeType}));
-  return Format.OnLoad(Stream, Absolute, Options);
+  TX3DRootNode *Result = Format.OnLoad(Stream, Absolute, Options);
+  // Every loaded model gets unique DEF names (and named route endings).
+  try {
+    FixNames(Result);
+  } catch (...) {
+    TX3DNode *Node = Result;
+    FreeIfUnusedAndNil(Node);
+    throw;
+  }
+  return Result;
 }
 
 void SetLoadNodeSequenceFunction(TLoadNodeSequenceFunction Function)

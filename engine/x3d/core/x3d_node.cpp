@@ -26,6 +26,7 @@
 #include "engine/base/string_utils.h"
 #include "engine/base/typed_lists.h"
 #include "engine/files/uri.h"
+#include "engine/files/url_origin.h"
 #include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
@@ -1605,6 +1606,16 @@ std::string TX3DNode::ResolveRelativeUrl(const std::string &Url) const
   return CombineUri(BaseUrl(), Url);
 }
 
+bool TX3DNode::UrlRefused(const std::string &FullUrl) const
+{
+  if (UrlReachableFrom(BaseUrl(), FullUrl))
+    return false;
+  WriteWarning("X3D", "URL \"" + UriDisplay(FullUrl) + "\" of " + DescriptiveName() +
+                          " refused: a scene from \"" + UriDisplay(BaseUrl()) +
+                          "\" reaches only its own origin and data: URIs");
+  return true;
+}
+
 void TX3DNode::WarningOnce(bool &Done, const std::string &Message) const
 {
   if (Done)
@@ -2632,13 +2643,23 @@ void SetThreadHelperFieldImages(bool Value)
   HelperFieldImages = Value;
 }
 
-TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
-                                          const TX3DFieldOnRequest &Request)
+namespace {
+/* This thread's image of Request for nodes whose type word is Type, or null. */
+[[gnu::always_inline]] inline const TX3DFieldImage *ImageOfType(const TX3DFieldOnRequest &Request,
+                                                                std::uintptr_t Type)
 {
-  const std::uintptr_t Type = NodeTypeWord(*this);
   const TX3DFieldImage *Image = FieldImagesOf(Request);
   while (Image && Image->Type != Type)
     Image = Image->Next;
+  return Image;
+}
+} // namespace
+
+[[gnu::always_inline]] inline TX3DField *TX3DNode::MakeFieldOnRequestFrom(std::size_t I,
+                                                                          const TX3DFieldMemberBase &Member,
+                                                                          const TX3DFieldOnRequest &Request,
+                                                                          const TX3DFieldImage *Image)
+{
   // The quick way, most fields a reader sets: a copy of the class's checked image in the
   // node's room for late fields. (While the node's own fields are made, in its block, the
   // room is empty: FinishCreation, MakeFieldOnRequestWithoutCopy.)
@@ -2661,6 +2682,38 @@ TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBa
     FLists.PushBack(List, Field);
   }
   return Field;
+}
+
+TX3DField *TX3DNode::MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
+                                          const TX3DFieldOnRequest &Request)
+{
+  return MakeFieldOnRequestFrom(I, Member, Request, ImageOfType(Request, NodeTypeWord(*this)));
+}
+
+TX3DField *TX3DNode::MakeFieldAtPlace(std::size_t I, const TX3DFieldMemberBase &Member, TFieldPlace &Place)
+{
+  // The image kept is this thread's (a reader's places serve one thread) and, once quick,
+  // stays so until the images are freed at shutdown, after every reader.
+  const TX3DFieldOnRequest &Request = Member.Request();
+  const std::uintptr_t Type = NodeTypeWord(*this);
+  const TX3DFieldImage *Image = Place.Image;
+  if (!Image || Place.Request != &Request || Image->Type != Type) [[unlikely]] {
+    Image = ImageOfType(Request, Type);
+    if (Image && Image->State == TX3DFieldImage::isQuick) {
+      Place.Request = &Request;
+      Place.Image = Image;
+    }
+  }
+  return MakeFieldOnRequestFrom(I, Member, Request, Image);
+}
+
+TX3DField *TX3DNode::FieldLearningPlace(Integer Index, TFieldPlace &Place) const
+{
+  // Only the entries of a creation plan are the same in every node of the class (and
+  // every one of them is a field made on request).
+  if (void *const *Shared = FLists.SharedFields())
+    Place.MemberOffset = SharedMemberOffsets(Shared, FLists.Size(TX3DNodeLists::lkFields))[Index];
+  return Fields(Index);
 }
 
 TX3DField *TX3DNode::MakeFieldOnRequestOtherwise(std::size_t I, const TX3DFieldMemberBase &Member,

@@ -892,6 +892,10 @@ public:
   std::string DescriptiveName() const override;
   /* Url (without a leading "//") resolved against BaseUrl. */
   std::string ResolveRelativeUrl(const std::string &Url) const;
+  /* Whether the node may not load FullUrl (resolved): a node of a scene read from a
+     remote origin reaches only that origin and data: URIs. Warns, naming the node,
+     when refused. */
+  bool UrlRefused(const std::string &FullUrl) const;
   /* Writes Message once (Done) as a warning whose category is DescriptiveName. */
   void WarningOnce(bool &Done, const std::string &Message) const;
 
@@ -1136,6 +1140,28 @@ public:
   Integer FieldsCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkFields)); }
   /* The field at Index, made now when it is one made on request. */
   TX3DField *Fields(Integer Index) const;
+  /* What a reader keeps for the field at one index of the nodes of one class (a node
+     field lookup by name): where its member lies (0: not known, or no field made on
+     request), the description and the image its last field was copied from. The nodes
+     of a class made from its creation plan hold the same descriptions at each index. */
+  struct TFieldPlace {
+    std::uint32_t MemberOffset = 0;
+    const TX3DFieldOnRequest *Request = nullptr;
+    const TX3DFieldImage *Image = nullptr;
+  };
+  /* Fields(Index) for 0 <= Index < FieldsCount(), learning and using Place (kept for
+     this index and the nodes of this node's class, on one thread). */
+  [[gnu::always_inline]] TX3DField *FieldAt(Integer Index, TFieldPlace &Place) const
+  {
+    if (Place.MemberOffset != 0) {
+      const auto &Member = *reinterpret_cast<const TX3DFieldMemberBase *>(
+          reinterpret_cast<const char *>(this) + Place.MemberOffset);
+      if (Member.Made())
+        return reinterpret_cast<TX3DField *>(Member.FValue);
+      return const_cast<TX3DNode *>(this)->MakeFieldAtPlace(static_cast<std::size_t>(Index), Member, Place);
+    }
+    return FieldLearningPlace(Index, Place);
+  }
   /* The field at Index when already made, else null: for walks that must not make
      them (writing, copying, looking for children). A field not made has its class's
      default value, no IS clause, no route and no receiver. */
@@ -1327,6 +1353,14 @@ private:
   /* The same for the field at I of the field list. */
   TX3DField *MakeFieldOnRequestAt(std::size_t I, const TX3DFieldMemberBase &Member,
                                   const TX3DFieldOnRequest &Request);
+  /* MakeFieldOnRequestAt with Image, the image of Member's description for this node's
+     type (or null). */
+  TX3DField *MakeFieldOnRequestFrom(std::size_t I, const TX3DFieldMemberBase &Member,
+                                    const TX3DFieldOnRequest &Request, const TX3DFieldImage *Image);
+  /* MakeFieldOnRequestAt for FieldAt: the image from Place when it is the one. */
+  TX3DField *MakeFieldAtPlace(std::size_t I, const TX3DFieldMemberBase &Member, TFieldPlace &Place);
+  /* Fields(Index) for FieldAt while Place knows no member. */
+  TX3DField *FieldLearningPlace(Integer Index, TFieldPlace &Place) const;
   /* The field of Request made when no checked image of Class can be copied to the late
      room: by Make, by copying into the node's block or onto the heap. */
   TX3DField *MakeFieldOnRequestWithoutCopy(const TX3DFieldOnRequest &Request, TX3DNodeClass Class);

@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/base/string_utils.h"
 #include "engine/files/uri.h"
+#include "engine/files/url_origin.h"
 #include "engine/files/xml_utils.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -394,15 +395,18 @@ void TX3DPrototypeBase::ParseInterfaceDeclarationsXML(bool ExternalProto, const 
 
 void TX3DPrototypeBase::SaveInterfaceDeclarationsToStream(TX3DWriter &Writer, bool ExternalProto)
 {
+  // In XML the caller indents the declarations inside its own element.
   const bool Classic = Writer.Encoding() == xeClassic;
-  if (Classic)
+  if (Classic) {
     Writer.Writeln("[");
-  Writer.IncIndent();
+    Writer.IncIndent();
+  }
   for (const auto &D : *FInterfaceDeclarations)
     D->IDeclSaveToStream(Writer, !ExternalProto);
-  Writer.DecIndent();
-  if (Classic)
+  if (Classic) {
+    Writer.DecIndent();
     Writer.WritelnIndent("]");
+  }
 }
 
 void TX3DPrototypeBase::CopyDeclarationsTo(TX3DPrototypeBase &Target, TX3DNodeDeepCopyState &CopyState) const
@@ -629,6 +633,11 @@ void TX3DExternalPrototype::LoadReferenced(const TX3DVersion &Version)
     const std::string Prefix = FormatWithDot("Cannot load external prototype from URL \"%s\": ", {Absolute});
     if (!SharedX3DCache()) {
       WriteWarning("VRML/X3D", Prefix + "the model cache does not exist");
+      continue;
+    }
+    if (!UrlReachableFrom(BaseUrl, Absolute)) {
+      WriteWarning("VRML/X3D", Prefix + "refused, EXTERNPROTO " + X3DName + " of a scene from \"" +
+                                   UriDisplay(BaseUrl) + "\" reaches only its own origin and data: URIs");
       continue;
     }
     TX3DRootNode *Root = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/character_streams.h"
 #include "engine/base/format.h"
@@ -230,25 +231,34 @@ namespace {
 
 class TFixNamesHandler {
 public:
-  void HandleNode(TX3DNode *Node)
+  /* Depth first, each node once, in the order of a recursive walk; with a stack of its
+     own, so that a deep graph from a loaded file cannot exhaust the call stack. */
+  void HandleNode(TX3DNode *Start)
   {
-    if (!FVisited.insert(Node).second)
-      return;
-    if (!Node->X3DName().empty())
-      RegisterName(Node);
-    for (Integer I = 0; I < Node->RoutesCount(); ++I) {
-      const TX3DRoute *Route = Node->Routes(I);
-      if (Route->Internal())
+    FPending.push_back(Start);
+    while (!FPending.empty()) {
+      TX3DNode *Node = FPending.back();
+      FPending.pop_back();
+      if (!FVisited.insert(Node).second)
         continue;
-      NameRouteEnding(Route->SourceNode());
-      NameRouteEnding(Route->DestinationNode());
+      if (!Node->X3DName().empty())
+        RegisterName(Node);
+      for (Integer I = 0; I < Node->RoutesCount(); ++I) {
+        const TX3DRoute *Route = Node->Routes(I);
+        if (Route->Internal())
+          continue;
+        NameRouteEnding(Route->SourceNode());
+        NameRouteEnding(Route->DestinationNode());
+      }
+      FChildren.clear();
+      Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TFixNamesHandler::AddChild>(this));
+      FPending.insert(FPending.end(), FChildren.rbegin(), FChildren.rend());
     }
-    Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TFixNamesHandler::HandleChild>(this));
   }
 
-  void *HandleChild(TX3DNode *, TX3DNode *Child)
+  void *AddChild(TX3DNode *, TX3DNode *Child)
   {
-    HandleNode(Child);
+    FChildren.push_back(Child);
     return nullptr;
   }
 
@@ -275,31 +285,11 @@ private:
     FUsedNames.emplace(Node->X3DName(), Node);
   }
 
-  /* Prefix and first number to try: "Name_7" gives ("Name_", 8); other names give
-     (name + "_", 2). */
-  static void SplitName(const std::string &Name, std::string &Prefix, Int64 &Start)
-  {
-    const size_t Underscore = Name.rfind('_');
-    if (Underscore != std::string::npos) {
-      const std::string Tail = Name.substr(Underscore + 1);
-      bool Digits = !Tail.empty() && Tail.size() <= 18;
-      for (const char C : Tail)
-        Digits = Digits && C >= '0' && C <= '9';
-      if (Digits) {
-        Prefix = Name.substr(0, Underscore + 1);
-        Start = std::stoll(Tail) + 1;
-        return;
-      }
-    }
-    Prefix = Name + "_";
-    Start = 2;
-  }
-
   void FixName(TX3DNode *Node)
   {
     std::string Prefix;
     Int64 N = 0;
-    SplitName(Node->X3DName(), Prefix, N);
+    SplitNumberedName(Node->X3DName(), Prefix, N);
     std::string Key = Prefix;
     for (char &C : Key)
       C = AsciiLowerChar(C);
@@ -312,6 +302,7 @@ private:
     FSuffixes[Key] = N;
   }
 
+  std::vector<TX3DNode *> FPending, FChildren;
   std::unordered_set<TX3DNode *> FVisited;
   /* Name (case-sensitive) to the node that holds it. */
   std::unordered_map<std::string, TX3DNode *> FUsedNames;
@@ -320,6 +311,24 @@ private:
 };
 
 } // namespace
+
+void SplitNumberedName(const std::string &Name, std::string &Prefix, Int64 &Start)
+{
+  const size_t Underscore = Name.rfind('_');
+  if (Underscore != std::string::npos) {
+    const std::string Tail = Name.substr(Underscore + 1);
+    bool Digits = !Tail.empty() && Tail.size() <= 18;
+    for (const char C : Tail)
+      Digits = Digits && C >= '0' && C <= '9';
+    if (Digits) {
+      Prefix = Name.substr(0, Underscore + 1);
+      Start = std::stoll(Tail) + 1;
+      return;
+    }
+  }
+  Prefix = Name + "_";
+  Start = 2;
+}
 
 void FixNames(TX3DNode *Node)
 {

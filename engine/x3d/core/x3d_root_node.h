@@ -103,6 +103,9 @@ protected:
    keeps a name, later ones get Prefix_N with the first free N; unnamed nodes at the
    ends of routes are named after their type. */
 void FixNames(TX3DNode *Node);
+/* The numbering rule of FixNames (the writer's too): a name ending in "_" and a number
+   gives (the name up to the "_", that number + 1); any other name (name + "_", 2). */
+void SplitNumberedName(const std::string &Name, std::string &Prefix, Int64 &Start);
 
 /* A node of a type that neither a prototype nor a registered class serves. Its content
    is kept as read: the raw text of the classic body between the braces, or the XML

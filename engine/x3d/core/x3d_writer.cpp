@@ -193,14 +193,17 @@ TX3DWriterNames::~TX3DWriterNames() = default;
 std::string TX3DWriterNames::DecideWrittenName(const TX3DNode &Node)
 {
   const std::string &Own = Node.X3DName();
-  std::string Base = Own;
-  Integer Number = 2;
+  // A clash is resolved as FixNames resolves it ("Wheel_7" taken: "Wheel_8"), so that a
+  // graph written and read back keeps the names that loading would give it.
+  std::string Prefix;
+  Int64 Number = 2;
   if (Own.empty()) {
     if (Node.ParentFieldsCount() <= 1)
       return FWrittenNames[&Node] = std::string();
-    Base = Node.X3DType().empty() ? std::string("Node") : Node.X3DType();
+    Prefix = (Node.X3DType().empty() ? std::string("Node") : Node.X3DType()) + "_";
     Number = 1;
-  }
+  } else
+    SplitNumberedName(Own, Prefix, Number);
   const auto Taken = [&](const std::string &Name) {
     bool Finished = false;
     const TX3DNode *Bound = FNodeNames->Bound(Name, Finished);
@@ -209,7 +212,7 @@ std::string TX3DWriterNames::DecideWrittenName(const TX3DNode &Node)
   std::string Name = Own;
   if (Own.empty() || Taken(Own))
     do
-      Name = Base + "_" + std::to_string(Number++);
+      Name = Prefix + std::to_string(Number++);
     while (Taken(Name));
   return FWrittenNames[&Node] = Name;
 }

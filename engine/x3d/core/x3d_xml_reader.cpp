@@ -34,6 +34,7 @@
 #include "engine/files/xml_utils.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load_budget.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -2007,6 +2008,8 @@ Int64 BytesReadFrom(TStream &Stream)
 
 TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
 {
+  // Inline loads of this document (and of the documents it loads) count together.
+  const TX3DLoadBudgetScope LoadBudget;
   // A large text is parsed in two parts at once: the scene's children of the second part
   // (in Rest) follow those of the first.
   TXMLDocument Document, Rest;

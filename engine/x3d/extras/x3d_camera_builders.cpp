@@ -1,5 +1,7 @@
 #include "engine/x3d/extras/x3d_camera_builders.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -46,9 +48,14 @@ TGravitySplit SplitGravity(const TVector3 &Direction, const TVector3 &Up, const 
   return Result;
 }
 
+/* Value in the short general form (six significant digits, "." whatever the locale):
+   the angle of a quarter turn is 1.5708. */
 std::string G(Single Value)
 {
-  return Format("%g", {static_cast<double>(Value)});
+  char Text[32];
+  const auto End =
+      std::to_chars(Text, Text + sizeof(Text), static_cast<double>(Value), std::chars_format::general, 6);
+  return std::string(Text, End.ptr);
 }
 
 std::string G3(const TVector3 &V)

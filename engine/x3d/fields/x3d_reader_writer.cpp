@@ -246,6 +246,9 @@ void TX3DWriter::Writeln(std::string_view S)
 {
   Write(S);
   Write("\n");
+  // A discarded indent is one that would follow on the same line; a value that wrote
+  // none (a number after a declaration) must not take the next line's.
+  FNextIndentDiscarded = false;
 }
 
 void TX3DWriter::WriteIndent(std::string_view S)

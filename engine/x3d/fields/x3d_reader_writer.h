@@ -48,7 +48,7 @@ public:
   void Write(std::string_view S) { FStream.WriteBuffer(S.data(), static_cast<Int64>(S.size())); }
   /* S and a line feed. */
   void Writeln(std::string_view S);
-  void Writeln() { Write("\n"); }
+  void Writeln() { Writeln(""); }
   /* The indentation (unless the next one was discarded), then S. */
   void WriteIndent(std::string_view S);
   /* WriteIndent (S) and a line feed. */

@@ -17,6 +17,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_load_budget.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
@@ -97,6 +98,8 @@ bool TAnchorNode::LoadAnchor(TX3DRootNode *&NewRootNode, TAbstractViewpointNode 
       continue;
     }
     const std::string FullUrl = ResolveRelativeUrl(Proper);
+    if (IsModelFormatUrl(FullUrl) && UrlRefused(FullUrl))
+      continue;
     if (!IsModelFormatUrl(FullUrl)) {
       const std::string Document = Fragment.empty() ? FullUrl : FullUrl + "#" + Fragment;
       // A scene may only send the user to the web or to a mail program: local files,
@@ -175,38 +178,35 @@ std::string CheckNotIncludingItself(const std::string &FullUrl, const std::strin
   return Canonical;
 }
 
-/* Nodes loaded by the Inline loads nested in the outermost one running now (its whole
-   subtree, the nested models included). */
-Int64 GInlineNodesLoaded = 0;
-
-struct TNodeCounter {
-  Int64 Count = 0;
-  void Add(TX3DNode *) { ++Count; }
-};
-
 /* Loads the model of an Inline at FullUrl, refusing a model that includes itself, and
-   any model once the Inline loads nested in one outermost Inline made more nodes than
-   Limits().X3DMaxNodes (a file including many copies of a file that does the same would
-   otherwise grow without bound). */
+   any model once the models loaded by the Inlines of one outermost document (nested
+   in each other or side by side) number Limits().X3DMaxInlinedFiles, or made more
+   than Limits().X3DMaxNodes nodes (a file including many copies of a file that does
+   the same would otherwise grow without bound). */
 TX3DRootNode *LoadInlineModel(const std::string &FullUrl, const std::string &IncludingUrl)
 {
-  if (GInlinesBeingLoaded.empty())
-    GInlineNodesLoaded = 0;
+  const TX3DLoadBudgetScope Scope;
+  TX3DLoadCounts &Counts = X3DLoadCounts();
+  if (Counts.Files >= Limits().X3DMaxInlinedFiles)
+    throw EX3DError(FormatWithDot("Inline nodes of one model load more than %d files "
+                                  "(Limits().X3DMaxInlinedFiles), cannot load: %s",
+                                  {Limits().X3DMaxInlinedFiles, FullUrl}));
   const Int64 Limit = Limits().X3DMaxNodes;
-  if (GInlineNodesLoaded >= Limit)
-    throw EX3DError(FormatWithDot("Inline models nested in one Inline make more than %d nodes "
+  if (Counts.Nodes >= Limit)
+    throw EX3DError(FormatWithDot("Inline models of one model make more than %d nodes "
                                   "(Limits().X3DMaxNodes), cannot load: %s",
                                   {Limits().X3DMaxNodes, FullUrl}));
-  const Int64 Before = GInlineNodesLoaded;
+  ++Counts.Files;
+  const Int64 Before = Counts.Nodes;
   TX3DRootNode *Root = nullptr;
   {
     TInlineLoadingGuard Guard(CheckNotIncludingItself(FullUrl, IncludingUrl));
     Root = LoadNode(FullUrl);
   }
-  // The loaded subtree, nested models included (their loads counted themselves before).
-  TNodeCounter Counter;
-  Root->EnumerateNodes(TX3DNodeProc::Method<&TNodeCounter::Add>(&Counter), false);
-  GInlineNodesLoaded = Before + Counter.Count;
+  // The loaded subtree, nested models included (their loads counted themselves before),
+  // each node once (USE does not walk a subtree again: nested USE would double it at
+  // every level).
+  Counts.Nodes = Before + CountDistinctNodes(Root);
   return Root;
 }
 
@@ -228,6 +228,8 @@ void TInlineNode::LoadInlined(bool CanReload, TX3DNodeNames *ImportNames, Extend
     if (Urls[I].empty())
       continue;
     const std::string FullUrl = ResolveRelativeUrl(Urls[I]);
+    if (UrlRefused(FullUrl))
+      continue;
     try {
       FInlined = LoadInlineModel(FullUrl, BaseUrl());
       if (ImportNames && FInlined->ExportedNames)
@@ -384,6 +386,8 @@ void TInlineGeometryNode::LoadInlineGeometry(bool CanReload)
     std::string Proper, Fragment;
     SplitFragment(Urls[I], Proper, Fragment);
     const std::string FullUrl = ResolveRelativeUrl(Proper);
+    if (UrlRefused(FullUrl))
+      continue;
     try {
       if (!Cache)
         throw EX3DError("No node cache to load models (X3D library not started)");

@@ -70,6 +70,8 @@ std::string LoadShaderSource(const TX3DNode &Node, const TStringList &Urls)
     if (Item.find_first_of("\n\r") != std::string::npos && UriProtocol(Item).empty())
       return Item;
     const std::string Url = Node.ResolveRelativeUrl(Item);
+    if (Node.UrlRefused(Url))
+      continue;
     try {
       std::string MimeType;
       std::string Result = ReadUrlToString(Url, MimeType);

@@ -94,6 +94,8 @@ void TAudioClipNode::LoadSound(bool Value)
   const TZelmarStringList &Urls = FdUrl->Items();
   for (Integer I = 0; I < Urls.Count(); ++I) {
     const std::string Url = ResolveRelativeUrl(Urls[I]);
+    if (UrlRefused(Url))
+      continue;
     std::string Error, ErrorClass = "Exception";
     ++FLoadingDepth;
     try {

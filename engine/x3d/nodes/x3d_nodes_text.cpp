@@ -7,6 +7,7 @@
 #include "engine/base/format.h"
 #include "engine/base/free_notification.h"
 #include "engine/base/global_owner.h"
+#include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/fonts/embedded_fonts.h"
 #include "engine/fonts/fonts.h"
@@ -275,6 +276,11 @@ void BuildTextGeometry(TX3DNode *Node, TX3DFontJustify Justify, TX3DFontJustify 
 
   const Single AtlasWidth = static_cast<Single>(Data->Image().Width());
   const Single AtlasHeight = static_cast<Single>(Data->Image().Height());
+  // Glyph quads of the whole node: a text of a million characters (a few bytes of a
+  // file each) would make millions of triangles for the collisions and rendering.
+  const Int64 MaxGlyphs = Limits().X3DMaxTextGlyphs;
+  Int64 Glyphs = 0;
+  bool GlyphsCut = false;
   const auto PrintLine = [&](Integer I, const std::string &Text) {
     Single X = StringPosX(I), Y = StringPosY(I);
     for (const Cardinal C : UTF8ToCodePoints(Text)) {
@@ -282,6 +288,16 @@ void BuildTextGeometry(TX3DNode *Node, TX3DFontJustify Justify, TX3DFontJustify 
       if (!G)
         continue;
       if (G->Width > 0 && G->Height > 0) {
+        if (Glyphs >= MaxGlyphs) {
+          if (!GlyphsCut)
+            WriteWarningFormat("X3D",
+                               "Text of %s has more than %d glyphs (Limits().X3DMaxTextGlyphs): the rest "
+                               "is not shown",
+                               {Node ? Node->DescriptiveName() : std::string("a node"), MaxGlyphs});
+          GlyphsCut = true;
+          return;
+        }
+        ++Glyphs;
         const Single Left = (X - G->X - 0.5f) * Scale, Bottom = (Y - G->Y - 0.5f) * Scale;
         const Single Width = (G->Width + 1) * Scale, Height = (G->Height + 1) * Scale;
         const TVector2 Corners[4] = {

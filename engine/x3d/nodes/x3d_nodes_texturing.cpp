@@ -246,6 +246,8 @@ void TImageTextureNode::LoadTextureData(bool &WasCacheUsed)
       continue;
     }
     const std::string FullUrl = ResolveRelativeUrl(Item);
+    if (UrlRefused(FullUrl))
+      continue;
     try {
       TAlphaChannel Alpha = acNone;
       TCompositeImage *Composite = nullptr;
@@ -376,6 +378,8 @@ void TMovieTextureNode::LoadTextureData(bool &WasCacheUsed)
   const TZelmarStringList &Urls = FdUrl->Items();
   for (Integer I = 0; I < Urls.Count(); ++I) {
     const std::string FullUrl = ResolveRelativeUrl(Urls[I]);
+    if (UrlRefused(FullUrl))
+      continue;
     try {
       TAlphaChannel Alpha = acNone;
       FTextureData.Video = NodesCache().Video_IncReference(FullUrl, Alpha, Options);

@@ -166,6 +166,8 @@ void TImageTexture3DNode::LoadTextureData(bool &WasCacheUsed)
   TTexturesVideosCache &Cache = Texture3DCache();
   for (const std::string &Item : FLoadedUrls) {
     const std::string FullUrl = ResolveRelativeUrl(Item);
+    if (UrlRefused(FullUrl))
+      continue;
     TEncodedImage *Image = nullptr;
     TCompositeImage *Composite = nullptr;
     try {
@@ -332,6 +334,8 @@ std::unique_ptr<TCompositeImage> TImageCubeMapTextureNode::LoadImage()
   const TZelmarStringList &Urls = FdUrl->Items();
   for (Integer I = 0; I < Urls.Count(); ++I) {
     const std::string FullUrl = ResolveRelativeUrl(Urls[I]);
+    if (UrlRefused(FullUrl))
+      continue;
     if (!TCompositeImage::MatchesUrl(FullUrl)) {
       WriteWarningFormat(
           "VRML/X3D",

@@ -617,10 +617,15 @@ TAbstractGeometryNode *TAsciiTextNode_1::Proxy(TX3DGraphTraverseState *&State)
   return Result;
 }
 
-TBox3D TAsciiTextNode_1::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
-                                          TX3DGraphTraverseState *ProxyState)
+TBox3D TAsciiTextNode_1::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
+                                          TX3DGraphTraverseState *)
 {
-  return LocalBoundingBoxOfProxy(State, ProxyGeometry, ProxyState);
+  // From the font's metrics, as the X3D Text's box (the world box stays the proxy's).
+  auto *Style = dynamic_cast<TFontStyleNode_1 *>(State.VRML1State().FontStyle());
+  TZelmarFont *Font = Style ? Style->SelectedFont()
+                            : TFontStyleNode::DefaultFont(ffSerif, /*ABold=*/false, /*AItalic=*/false);
+  return TextLocalBoundingBox(Font, FdString->Items(), Style ? Style->Size() : 10.0f, FdSpacing->Value(),
+                              Justify(), fjFirst);
 }
 
 TBox3D TAsciiTextNode_1::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
@@ -1112,6 +1117,8 @@ void TTexture2Node_1::LoadTextureData(bool &WasCacheUsed)
   FTextureUsedFullUrl.clear();
   if (!FdFilename->Value().empty()) {
     const std::string FullUrl = ResolveRelativeUrl(FdFilename->Value());
+    if (UrlRefused(FullUrl))
+      return;
     try {
       TX3DFontTexturesCache *Cache = SharedX3DCache();
       if (!Cache)
