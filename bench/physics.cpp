@@ -214,7 +214,7 @@ std::vector<TVector3> RunBare()
 
 void BM_EngineBoxesOntoPlane(benchmark::State &State)
 {
-  std::vector<TVector3> Last;
+  std::vector<TVector3> Last, Shown;
   for (auto _ : State) {
     State.PauseTiming();
     auto Scene = std::make_unique<TEngineScene>();
@@ -222,11 +222,15 @@ void BM_EngineBoxesOntoPlane(benchmark::State &State)
     for (int i = 0; i < Steps; ++i)
       Scene->Update(StepSeconds);
     State.PauseTiming();
-    Last = Scene->Positions();
+    Last = Scene->BodyPositions();
+    Shown = Scene->Positions();
     Scene.reset();
     State.ResumeTiming();
   }
+  // Where the bodies end, as the bare program reports them; the transforms show the pose
+  // interpolated between the last two steps, which lags behind.
   State.counters["mean_box_y"] = MeanY(Last);
+  State.counters["mean_shown_y"] = MeanY(Shown);
 }
 BENCHMARK(BM_EngineBoxesOntoPlane)->Unit(benchmark::kMillisecond);
 

@@ -100,15 +100,20 @@ template <bool IsSegment>
 inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
                                   const TVector4 &Plane, const TVector3 &Origin, const TVector3 &Direction)
 {
-  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
-  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
+  const __m128 N = _mm_loadu_ps(&Plane.X);
+  const __m128 O = Load3(Origin), Dir = Load3(Direction);
+  // K = N . Direction and N . Origin side by side, each summed as X + Y, then + Z; then + W.
+  const __m128 NDir = _mm_mul_ps(N, Dir), NO = _mm_mul_ps(N, O);
+  const __m128 Lo = _mm_unpacklo_ps(NDir, NO); // (NDir.X, NO.X, NDir.Y, NO.Y)
+  const __m128 Dot2 = _mm_add_ps(_mm_add_ps(Lo, _mm_movehl_ps(Lo, Lo)), _mm_unpackhi_ps(NDir, NO));
+  const Single K = _mm_cvtss_f32(Dot2);
+  const Single Param = -(_mm_cvtss_f32(Shuffle<1, 1, 1, 1>(Dot2)) + Plane.W) / K;
   // The vertices: 36 contiguous bytes, read as three overlapping 16-byte blocks.
   const float *V = &Triangle.Data[0].X;
   const __m128 T0 = _mm_loadu_ps(V);
   const __m128 T1 = _mm_loadu_ps(V + 3);
   const __m128 T2 = Shuffle<1, 2, 3, 3>(_mm_loadu_ps(V + 5));
-  const __m128 N = _mm_loadu_ps(&Plane.X);
-  const __m128 P = _mm_add_ps(Load3(Origin), _mm_mul_ps(Load3(Direction), _mm_set1_ps(Param)));
+  const __m128 P = _mm_add_ps(O, _mm_mul_ps(Dir, _mm_set1_ps(Param)));
   const __m128 U = _mm_sub_ps(T1, T0), W = _mm_sub_ps(T2, T0), Q = _mm_sub_ps(P, T0);
   const __m128 WN = Cross(W, N), UN = Cross(U, N);
   // The shared denominator D = U . WN, summed as X + Y, then + Z, and (1 / D, -1 / D): computed
@@ -120,12 +125,14 @@ inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTria
   const __m128 D0 = _mm_mul_ps(Q, WN), D1 = _mm_mul_ps(Q, UN);
   const __m128 XY = _mm_unpacklo_ps(D0, D1), ZW = _mm_unpackhi_ps(D0, D1);
   const __m128 Dots = _mm_add_ps(_mm_add_ps(XY, _mm_movehl_ps(XY, XY)), ZW);
-  const __m128 RS = Shuffle<0, 1, 0, 1>(_mm_mul_ps(Dots, InvD)); // (R, S, R, S)
-  // (R, S, upper, upper) >= (lower, lower, R, R + S), as four ordered comparisons (NaN fails).
-  const __m128 Sum = _mm_add_ps(RS, Shuffle<1, 0, 1, 0>(RS));
-  const __m128 Left = _mm_movelh_ps(RS, _mm_set1_ps(InsideUpperBound));
-  const __m128 Right = _mm_movelh_ps(_mm_set1_ps(InsideLowerBoundSingle), _mm_unpacklo_ps(RS, Sum));
-  const bool Inside = _mm_movemask_ps(_mm_cmpge_ps(Left, Right)) == 15;
+  const __m128 RS = _mm_mul_ps(Dots, InvD); // (R, S, ., .)
+  // (R, S, -R, -(R + S)) >= (lower, lower, -upper, -upper): four ordered comparisons (NaN fails),
+  // the last two R <= upper and R + S <= upper (negation is exact).
+  const __m128 RSum = _mm_unpacklo_ps(RS, _mm_add_ss(RS, Shuffle<1, 1, 1, 1>(RS))); // (R, R + S, ., .)
+  const __m128 Weights = _mm_xor_ps(_mm_movelh_ps(RS, RSum), _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f));
+  const __m128 Bounds =
+      _mm_setr_ps(InsideLowerBoundSingle, InsideLowerBoundSingle, -InsideUpperBound, -InsideUpperBound);
+  const bool Inside = _mm_movemask_ps(_mm_cmpge_ps(Weights, Bounds)) == 15;
   // ScalarIsZero (K) through fabs, which needs no branch on the sign of K.
   // Bitwise & on 0/1 integers: every condition is evaluated, no branch between them.
   bool Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) & int(Inside);
@@ -149,6 +156,14 @@ inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTria
   return TriangleLineCollisionPlain<IsSegment>(Intersection, T, Triangle, Plane, Origin, Direction);
 }
 
+#endif
+
+/* The line tests also in AVX encoding where the processor has it (chosen once, at load): the
+   same operations, so the same bits, with fewer register copies. */
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(__AVX__)
+#define ZELMAR_LINE_TRIANGLE_CLONES [[gnu::target_clones("avx", "default")]]
+#else
+#define ZELMAR_LINE_TRIANGLE_CLONES
 #endif
 
 const TVector3 &VertexAt(const TVector3 *Verts, Integer Index, Integer Stride)
@@ -440,9 +455,11 @@ bool IsTriangleSegmentCollision(const TTriangle3 &Triangle, const TVector3 &Pos1
   return IsTriangleSegmentCollision(Triangle, Triangle.DirectionPlane(), Pos1, Pos2);
 }
 
-bool TryTriangleSegmentDirCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
-                                    const TVector4 &TrianglePlane, const TVector3 &Segment0,
-                                    const TVector3 &SegmentVector)
+ZELMAR_LINE_TRIANGLE_CLONES bool TryTriangleSegmentDirCollision(TVector3 &Intersection, Single &T,
+                                                                const TTriangle3 &Triangle,
+                                                                const TVector4 &TrianglePlane,
+                                                                const TVector3 &Segment0,
+                                                                const TVector3 &SegmentVector)
 {
   return TriangleLineCollision<true>(Intersection, T, Triangle, TrianglePlane, Segment0, SegmentVector);
 }
@@ -461,9 +478,11 @@ bool TryTriangleSegmentCollision(TVector3 &Intersection, const TTriangle3 &Trian
   return TryTriangleSegmentDirCollision(Intersection, Triangle, TrianglePlane, Pos1, Pos2 - Pos1);
 }
 
-bool TryTriangleRayCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
-                             const TVector4 &TrianglePlane, const TVector3 &RayOrigin,
-                             const TVector3 &RayDirection)
+ZELMAR_LINE_TRIANGLE_CLONES bool TryTriangleRayCollision(TVector3 &Intersection, Single &T,
+                                                         const TTriangle3 &Triangle,
+                                                         const TVector4 &TrianglePlane,
+                                                         const TVector3 &RayOrigin,
+                                                         const TVector3 &RayDirection)
 {
   return TriangleLineCollision<false>(Intersection, T, Triangle, TrianglePlane, RayOrigin, RayDirection);
 }

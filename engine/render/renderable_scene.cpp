@@ -587,6 +587,16 @@ void TZelmarScene::PrepareRendering(TRenderer &Renderer, const TRenderCamera &Ca
   const TRendererPrepareScope Preparing(Renderer, Camera, Lights);
   Renderer.SetFog(Fog);
   Renderer.SetDynamicTransform(DynamicTransform());
+  // Textures are made with the options the shapes are drawn with (their filters): the
+  // scene's own, unless the caller gave the renderer others.
+  const TZelmarRenderOptions *CallerOptions = Renderer.RenderOptions();
+  if (CallerOptions == nullptr)
+    Renderer.SetRenderOptions(EffectiveRenderOptions());
+  struct TOptionsBack {
+    TRenderer &Renderer;
+    const TZelmarRenderOptions *Options;
+    ~TOptionsBack() { Renderer.SetRenderOptions(Options); }
+  } OptionsBack{Renderer, CallerOptions};
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
       Renderer.RenderShape(*GLShape, SceneTransform, drFull);
@@ -758,9 +768,10 @@ void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TSha
   Renderer.SetShadowMaps(Previous);
 }
 
-TRenderCamera RenderSceneFrame(TZelmarScene &Scene, TRendererCache &Cache, Integer Width, Integer Height,
-                               const TVector3 &Background, Integer ViewpointIndex,
-                               TRenderImageStatistics *Statistics, const TZelmarRenderOptions *Options)
+/* RenderSceneToImage's drawing, into the current framebuffer, without reading it back. */
+static void RenderSceneFrame(TZelmarScene &Scene, TRendererCache &Cache, Integer Width, Integer Height,
+                             const TVector3 &Background, Integer ViewpointIndex,
+                             TRenderImageStatistics *Statistics, const TZelmarRenderOptions *Options)
 {
   const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
   Scene.CameraChangedFromView(TViewVectors{Camera.Position, Camera.Direction, Camera.Up});
@@ -799,7 +810,6 @@ TRenderCamera RenderSceneFrame(TZelmarScene &Scene, TRendererCache &Cache, Integ
     Statistics->ShapesCulled = Scene.ShapesCulled();
     Statistics->Render = Counts;
   }
-  return SceneView;
 }
 
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,

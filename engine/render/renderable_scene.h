@@ -283,13 +283,6 @@ struct TRenderImageStatistics {
    over the bound background node, else over the colour Background. The scene first learns the camera (LOD
    levels, billboards, proximity sensors), as a viewport's scene does on its update. The image's row 0 is the
    bottom row. Options (null: the defaults) are given to the renderer (texture filters, blending factors). */
-/* RenderSceneToImage's drawing, into the current framebuffer, without reading it back;
-   answers the camera the scene was drawn with (its depth planes those of the depth
-   buffer). */
-TRenderCamera RenderSceneFrame(TZelmarScene &Scene, TRendererCache &Cache, Integer Width, Integer Height,
-                               const TVector3 &Background, Integer ViewpointIndex = -1,
-                               TRenderImageStatistics *Statistics = nullptr,
-                               const TZelmarRenderOptions *Options = nullptr);
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
                                               Integer ViewpointIndex = -1,

@@ -533,8 +533,7 @@ void TZelmarRigidBody::Update(Single SecondsPassed, TRemoveType &RemoveMe)
         // A body at rest: the transform shows this pose already.
         if (FSynced != TSynced::Direct || !TVector3::PerfectlyEquals(Translation, FSyncedTranslation) ||
             !TVector4::PerfectlyEquals(Rotation.Data(), FSyncedRotation.Data())) {
-          P->SetRotation(Rotation.LazyNormalize().ToAxisAngle());
-          P->SetTranslation(Translation);
+          P->InternalSetTranslationRotation(Translation, Rotation.LazyNormalize().ToAxisAngle());
           FSyncedTranslation = Translation;
           FSyncedRotation = Rotation;
           FSynced = TSynced::Direct;

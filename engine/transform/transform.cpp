@@ -1045,6 +1045,17 @@ void TZelmarTransform::SetTranslation(const TVector3 &Value)
   TransformationChanged(true);
 }
 
+void TZelmarTransform::InternalSetTranslationRotation(const TVector3 &Translation, const TVector4 &Rotation)
+{
+  if (TVector3::PerfectlyEquals(FTranslation, Translation) && TVector4::PerfectlyEquals(FRotation, Rotation))
+    return;
+  FTranslation = Translation;
+  FRotation = Rotation;
+  if (Rotation.W != 0)
+    FOnlyTranslation = false;
+  TransformationChanged(true);
+}
+
 void TZelmarTransform::SetTranslationXY(const TVector2 &Value)
 {
   SetTranslation(TVector3(Value.X, Value.Y, FTranslation.Z));

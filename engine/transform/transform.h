@@ -155,6 +155,8 @@ public:
   void SetTranslation(const TVector3 &Value);
   TVector2 TranslationXY() const { return TVector2(FTranslation.X, FTranslation.Y); }
   void SetTranslationXY(const TVector2 &Value);
+  /* SetTranslation and SetRotation at once, announcing one change: a rigid body showing its pose. */
+  void InternalSetTranslationRotation(const TVector3 &Translation, const TVector4 &Rotation);
   void Translate(const TVector3 &Delta) { SetTranslation(FTranslation + Delta); }
   /* Every local value back to the identity, through the setters. */
   void Identity();

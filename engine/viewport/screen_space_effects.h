@@ -1,8 +1,8 @@
 #pragma once
 // Screen-space ambient occlusion and screen-space reflections: screen effects that read
 // the depth of the frame. The viewport puts them before its world's ScreenEffect nodes
-// (TZelmarViewport::SetScreenSpaceAmbientOcclusion, SetScreenSpaceReflections); "zelmar
-// render --ssao --ssr" applies them to its picture the same way.
+// (TZelmarViewport::SetScreenSpaceAmbientOcclusion, SetScreenSpaceReflections; "zelmar
+// view --ssao --ssr" and "zelmar render --ssao --ssr" turn them on).
 // Main thread only; linking and drawing need the GL context current.
 #include <string>
 

@@ -738,14 +738,16 @@ void TZelmarViewport::AssignDefaultCamera()
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes) {
-    TProjectionType ProjectionType;
-    TVector3 P, D, U, G;
-    if (Scene->GetViewpoint(ProjectionType, P, D, U, G) == nullptr)
+    if (Scene->Viewpoints().Top() == nullptr)
       continue;
-    const TRenderCamera C = SceneCamera(*Scene, 1);
-    const TMatrix4 &M = Scene->WorldTransform();
-    Cam->SetWorldView(M.MultPoint(C.Position), M.MultDirection(C.Direction), M.MultDirection(C.Up),
-                      M.MultDirection(G));
+    // The bound viewpoint (the one the scene bound on load, not merely the first of its
+    // graph) gives the view, the projection type and field of view, and the planes it
+    // or the NavigationInfo sets; without either, the near plane the navigation chose
+    // stays.
+    const Single Near = Cam->ProjectionNear();
+    Scene->SetCameraFromViewpoint(*Cam, ItemsBoundingBox(), false);
+    if (Cam->ProjectionNear() == 0)
+      Cam->SetProjectionNear(Near);
     return;
   }
   const TBox3D Box = ItemsBoundingBox();

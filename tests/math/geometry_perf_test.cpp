@@ -167,6 +167,46 @@ TEST(GeometryFastPaths, RayAndSegmentTriangleMatchReference)
   EXPECT_GT(Hits, 5000);
 }
 
+TEST(GeometryFastPaths, RaysAtTriangleEdgesMatchReference)
+{
+  // Rays aimed at the float neighbours of points on edges and corners, where the inside
+  // test's weights sit at their bounds, for triangles from tiny to huge and tilted planes.
+  TRandom R(404);
+  int Hits = 0, Misses = 0;
+  for (const Single Scale : {1e-30f, 1e-12f, 1e-3f, 1.0f, 7.5f, 1e5f, 1e12f, 1e18f}) {
+    for (int I = 0; I < 4000; ++I) {
+      const TTriangle3 Triangle =
+          Triangle3(R.Vector3(-1, 1) * Scale, R.Vector3(-1, 1) * Scale, R.Vector3(-1, 1) * Scale);
+      const TVector4 Plane = I % 2 ? Triangle.Plane() : Triangle.DirectionPlane();
+      // A point on an edge (or a corner), moved by a few float steps along each axis.
+      const int Edge = I % 3;
+      const Single F = I % 5 == 0 ? 0 : R.Float(0, 1);
+      TVector3 Target = Triangle[Edge] * (1 - F) + Triangle[(Edge + 1) % 3] * F;
+      for (int Axis = 0; Axis < 3; ++Axis)
+        for (int Steps = R.Int(-3, 3); Steps != 0; Steps += Steps > 0 ? -1 : 1)
+          Target.Data[Axis] = std::nextafter(Target.Data[Axis], Steps > 0 ? HUGE_VALF : -HUGE_VALF);
+      const TVector3 Origin = Target + R.Vector3(-2, 2) * Scale;
+      const TVector3 Direction = Target - Origin;
+      TVector3 FastP = Sentinel3, RefP = Sentinel3;
+      Single FastT = SentinelT, RefT = SentinelT;
+      const bool Fast = TryTriangleRayCollision(FastP, FastT, Triangle, Plane, Origin, Direction);
+      ASSERT_EQ(Fast, RefTriangleRay(RefP, RefT, Triangle, Plane, Origin, Direction))
+          << "scale " << Scale << " ray " << I;
+      ASSERT_TRUE(SameBits(FastP, RefP) && SameBits(FastT, RefT)) << "scale " << Scale << " ray " << I;
+      FastP = RefP = Sentinel3;
+      FastT = RefT = SentinelT;
+      ASSERT_EQ(TryTriangleSegmentDirCollision(FastP, FastT, Triangle, Plane, Origin, Direction),
+                RefTriangleSegment(RefP, RefT, Triangle, Plane, Origin, Direction))
+          << "scale " << Scale << " segment " << I;
+      ASSERT_TRUE(SameBits(FastP, RefP) && SameBits(FastT, RefT)) << "scale " << Scale << " segment " << I;
+      (Fast ? Hits : Misses)++;
+    }
+  }
+  // Both sides of the edges are reached.
+  EXPECT_GT(Hits, 3000);
+  EXPECT_GT(Misses, 3000);
+}
+
 TEST(GeometryFastPaths, PointInTriangleLowerBoundNeighbours)
 {
   // Weights R just around -0.0001: the triangle (0,0,0), (1,0,0), (0,1,0) gives R = X for points (X, Y, 0).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/images/image_formats.h"
@@ -346,9 +347,8 @@ TEST(ScreenSpaceEffects, AmbientOcclusionDarkensTheFloorNearTheBoxes)
     MeanOf(Occluded, 350, 300, 450, 400, OccludedFront, Redness);
     std::printf("%s: floor by the box %.1f, with occlusion %.1f; box front %.1f, %.1f\n",
                 View ? "view" : "render", PlainFloor, OccludedFloor, PlainFront, OccludedFront);
-    // Less so in render, whose depth planes lie closer around the model than the view's
-    // (the effect's depth planes are fixed, 1 and 1000).
-    EXPECT_LT(OccludedFloor, PlainFloor * (View ? 0.95 : 0.99)) << "darker by the box";
+    // As much in render as in the view: both draw through the same viewport and depth planes.
+    EXPECT_LT(OccludedFloor, PlainFloor * 0.95) << "darker by the box";
     EXPECT_NEAR(OccludedFront, PlainFront, PlainFront * 0.05) << "the flat front of the box keeps its colour";
   }
 }
@@ -384,6 +384,73 @@ TEST(ScreenSpaceEffects, ReflectionsShowTheBoxOnTheFloor)
                 View ? "view" : "render", PlainRed, ReflectedRed);
     EXPECT_LT(PlainRed, 10) << "a grey floor";
     EXPECT_GT(ReflectedRed, PlainRed + 30) << "the red box seen in it";
+  }
+}
+
+// What "zelmar render" writes equals "zelmar view --screenshot" at the same moment, for
+// screen-space effects, a viewpoint's field of view, a second viewpoint bound and models
+// without a viewpoint; a few telling pixels say the picture is the one meant.
+TEST(ViewTool, RenderWritesWhatTheViewShows)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteFile(Dir.File("boxes.x3dv"), ScreenSpaceModel);
+  // The unit box's front, 9.5 away, spans 2 x 104 px of the 600 px height at 0.3 rad
+  // (at the default 45 degrees, 2 x 38).
+  WriteFile(Dir.File("fov.x3dv"), R"(#X3D V3.2 utf8
+PROFILE Interchange
+Viewpoint { position 0 0 10 fieldOfView 0.3 }
+Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { size 1 1 1 } }
+)");
+  // The view binds the second viewpoint as its scene starts: a green box, not the red one.
+  WriteFile(Dir.File("bind.x3dv"), R"(#X3D V3.2 utf8
+PROFILE Interchange
+Viewpoint { position 0 0 6 }
+DEF Other Viewpoint { position 20 0 6 }
+Transform { children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { } } }
+Transform { translation 20 0 0 children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } } geometry Box { } } }
+DEF Start TimeSensor { loop TRUE }
+ROUTE Start.isActive TO Other.set_bind
+)");
+  struct TCase {
+    const char *Name;
+    std::string Model;
+    std::vector<std::string> Options;
+    /* Pixels (row 0 at the bottom) and their colours in both pictures ("" skips the check). */
+    std::vector<std::tuple<Integer, Integer, std::string>> Pixels;
+  };
+  const std::vector<TCase> Cases = {
+      {"ssao", Dir.File("boxes.x3dv"), {"--ssao"}, {}},
+      {"ssr", Dir.File("boxes.x3dv"), {"--ssr"}, {}},
+      {"field of view", Dir.File("fov.x3dv"), {}, {{400 + 95, 300, "255 0 0"}, {400 + 115, 300, "26 26 26"}}},
+      {"bound viewpoint", Dir.File("bind.x3dv"), {"--time", "0"}, {{400, 300, "0 255 0"}}},
+      {"obj without viewpoint", "/usr/share/assimp/models/OBJ/spider.obj", {}, {}},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (!std::filesystem::exists(C.Model)) {
+      std::printf("%s: skipped, %s not installed (assimp-testmodels)\n", C.Name, C.Model.c_str());
+      continue;
+    }
+    const std::string Rendered = Dir.File("render.png"), Viewed = Dir.File("view.png");
+    std::vector<std::string> Args = {"render", C.Model, Rendered};
+    Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+    TProcessResult R = RunProcess(ZelmarToolPath(), Args);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    Args = {"view", C.Model, "--screenshot", Viewed};
+    for (const std::string &O : C.Options)
+      if (O == "--ssao" || O == "--ssr")
+        Args.push_back(O);
+    R = RunProcess(ZelmarToolPath(), Args);
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    for (const auto &[X, Y, Colour] : C.Pixels)
+      for (const std::string &File : {Rendered, Viewed})
+        EXPECT_EQ(Rgb(PixelOf(File, X, Y)), Colour) << File << " at " << X << ", " << Y;
+    const double Share = DifferentShare(Rendered, Viewed);
+    std::printf("%s: %.4f of the pixels differ\n", C.Name, Share);
+    EXPECT_LT(Share, 0.01);
   }
 }
 

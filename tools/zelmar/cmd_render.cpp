@@ -2,20 +2,23 @@
 //   [--stats] [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps]
 //   [--ssao] [--ssr] [--ssr-glossiness G] [--sensor-events]:
 // loads a model of any registered format into a scene, draws it offscreen under the
-// current display (camera at its first viewpoint, or viewpoint N counted from 0, or
-// showing the whole model; its lights, background and fog) and writes the picture.
+// current display through the viewport "zelmar view" shows it in (camera at its bound
+// viewpoint, or viewpoint N counted from 0 bound, or showing the whole model; its
+// lights, background and fog) and writes the picture: what the view shows at that
+// moment.
 // --time T runs the scene's events and animations up to T seconds (with --animation NAME
-// only that named animation plays, looping, from time 0 of the run); --stats prints draw
-// calls, shapes drawn and culled, the render statistics ("Shapes drawn (with blending: n)
-// / visible, Scenes: drawn / visible, Draw calls: n") and times. --min-filter and
+// only that named animation plays, looping, from time 0 of the run); --stats prints, for
+// the picture's frame, draw calls, shapes drawn and culled, the viewport's render
+// statistics ("Shapes drawn (with blending: n) / visible, Scenes: drawn / visible, Draw
+// calls: n") and times. --min-filter and
 // --mag-filter set the render options' texture filters (used by textures whose
 // TextureProperties leave the choice): nearest, linear, default, fastest, nicest, and for
 // minification also nearest-mipmap-nearest, nearest-mipmap-linear, linear-mipmap-nearest,
 // linear-mipmap-linear. --shadow-sampling picks the shadow-map lookup: simple, pcf4,
 // pcf4-bilinear, pcf16 (the default, soft edges) or variance; --no-shadow-maps turns the
 // scene's shadow maps off. The scene's ScreenEffect nodes post-process the picture, as in
-// "zelmar view"; --ssao and --ssr add screen-space ambient occlusion and reflections
-// before them (--ssr-glossiness G, 0 to 1, how much the reflections show; 0.5).
+// "zelmar view"; --ssao and --ssr add the viewport's screen-space ambient occlusion and
+// reflections before them (--ssr-glossiness G, 0 to 1, how much the reflections show; 0.5).
 // --sensor-events runs the scene's events (from time 0 when --time is not given) and
 // prints what the drawing sends to the VisibilitySensors that see, or no longer see, the
 // camera's view: "TIME NODE.EVENT VALUE" (isActive, enterTime, exitTime).
@@ -30,16 +33,12 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/gl/gl_context.h"
-#include "engine/gl/gl_entry_points.h"
-#include "engine/gl/gl_features.h"
-#include "engine/gl/gl_information.h"
-#include "engine/gl/glsl_program.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/render_options.h"
 #include "engine/images/image_formats.h"
 #include "engine/render/renderable_scene.h"
-#include "engine/viewport/screen_effects.h"
-#include "engine/viewport/screen_space_effects.h"
+#include "engine/viewport/model_viewport.h"
+#include "engine/viewport/viewport.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
@@ -227,25 +226,39 @@ int RunRender(const TArgs &Args)
   const auto Ms = [](auto Duration) { return std::chrono::duration<double, std::milli>(Duration).count(); };
   TGLContextRequirements Requirements(nullptr);
   THiddenGLWindow Window(Requirements, Width, Height);
-  TRendererCache Cache;
   std::unique_ptr<TRGBImage> Image;
-  TRenderImageStatistics Statistics;
+  TRenderStatistics Statistics{};
+  Integer ShapesCulled = 0;
   double LoadMs = 0, RenderMs = 0;
   {
-    TZelmarScene Scene(nullptr);
+    // The viewport "zelmar view" shows the model through, drawn offscreen: the same
+    // camera, projection, screen-space effects and ScreenEffect nodes.
+    TZelmarOffscreenContainer Container(Width, Height);
+    TZelmarModelViewport Viewport(nullptr);
+    Viewport.SetScreenSpaceAmbientOcclusion(Ssao);
+    Viewport.SetScreenSpaceReflections(Ssr);
+    Viewport.SetScreenSpaceReflectionsSurfaceGlossiness(SsrGlossiness);
+    // The picture is of one moment: the frames drawn here do not move the scene's time.
+    Viewport.Items()->SetTimeScale(0);
+    auto *Scene = new TZelmarScene(&Viewport);
     const auto LoadStart = Now();
     if (SensorEvents && Time < 0)
       Time = 0;
     if (Time >= 0)
-      Scene.SetProcessEvents(true);
-    Scene.SetShadowMaps(ShadowMaps);
-    Scene.SetEffectiveRenderOptions(&Options);
+      Scene->SetProcessEvents(true);
+    Scene->SetShadowMaps(ShadowMaps);
+    // The options of the command line are the scene's own: the viewport prepares and
+    // draws its shapes and textures with them.
+    Scene->RenderOptions()->Assign(Options);
+    // The viewpoint bound on load (the first one unless --viewpoint names another).
+    if (Viewpoint >= 0)
+      Scene->SetInitialViewpointIndex(Cardinal(Viewpoint));
     try {
-      Scene.LoadUrl(Positional[0]);
+      Scene->LoadUrl(Positional[0]);
     } catch (const std::exception &E) {
       return FailLoading(Positional[0], E);
     }
-    const Integer ViewpointCount = Integer(Scene.ViewpointsArray().size());
+    const Integer ViewpointCount = Integer(Scene->ViewpointsArray().size());
     if (Viewpoint >= ViewpointCount) {
       std::fprintf(stderr, "zelmar: render: --viewpoint %d: \"%s\" has %d viewpoint%s (numbered from 0)\n",
                    Viewpoint, Positional[0].c_str(), ViewpointCount, ViewpointCount == 1 ? "" : "s");
@@ -255,76 +268,37 @@ int RunRender(const TArgs &Args)
       // Only the named animation plays (looping): the clock starts long after time 0, so
       // other TimeSensors that do not loop stay still, as in a loaded scene (which starts
       // at 0 when the model asks for the time origin at load).
-      if (!Scene.AnimationExists(Animation))
+      if (!Scene->AnimationExists(Animation))
         return Fail("render: no animation named \"" + Animation + "\" in " + Positional[0]);
-      const Double Origin = Scene.TimeOriginAtLoad() ? 0 : 1048576;
-      Scene.RestartTime(Origin);
-      Scene.PlayAnimation(Animation, true);
-      Scene.RestartTime(Origin);
+      const Double Origin = Scene->TimeOriginAtLoad() ? 0 : 1048576;
+      Scene->RestartTime(Origin);
+      Scene->PlayAnimation(Animation, true);
+      Scene->RestartTime(Origin);
       if (Time > 0)
-        Scene.AdvanceTime(Time);
+        Scene->AdvanceTime(Time);
     } else if (Time >= 0) {
-      Scene.RestartTime(0);
-      Scene.AdvanceTime(Time);
+      Scene->RestartTime(0);
+      Scene->AdvanceTime(Time);
     }
     LoadMs = Ms(Now() - LoadStart);
     TSensorEvents Events;
     if (SensorEvents)
-      Events.Watch(Scene);
+      Events.Watch(*Scene);
     const auto RenderStart = Now();
-    // Screen effects as a viewport applies them: its screen-space effects, then the
-    // scene's ScreenEffect nodes, on the frame captured into a texture.
-    TScreenEffectsRenderer Effects;
-    Effects.SetCache(&Cache);
-    std::vector<TScreenEffectPass> Passes;
-    bool NeedDepth = false;
-    std::unique_ptr<TSSAOScreenEffect> SsaoEffect;
-    std::unique_ptr<TSSRScreenEffect> SsrEffect;
-    const auto Linked = [&NeedDepth, &Passes](auto Effect) {
-      try {
-        Effect->Link();
-      } catch (const EGLSLError &E) {
-        std::fprintf(stderr, "zelmar: render: warning: %s does not link: %s\n", Effect->Name.c_str(),
-                     E.what());
-        return decltype(Effect)();
-      }
-      NeedDepth = true;
-      Passes.push_back({Effect.get(), nullptr});
-      return Effect;
-    };
-    const TGLFeatures *Features = GLFeatures();
-    const bool Shaders = Features != nullptr && Features->Shaders;
-    if (Shaders && Ssao)
-      SsaoEffect = Linked(std::make_unique<TSSAOScreenEffect>());
-    if (Shaders && Ssr)
-      SsrEffect = Linked(std::make_unique<TSSRScreenEffect>());
-    if (Shaders) {
-      std::vector<TScreenEffectNode *> Nodes;
-      CollectScreenEffectNodes(Scene.RootNode(), Nodes);
-      for (TScreenEffectNode *Node : Nodes)
-        if (TGLSLScreenEffect *Program = Effects.NodeProgram(*Node)) {
-          Passes.push_back({Program, Node});
-          NeedDepth = NeedDepth || Node->NeedsDepth();
-        }
+    Viewport.ShowModel(Scene);
+    Container.Controls().InsertFront(&Viewport);
+    try {
+      Viewport.ShowFirstFrames(Container);
+      Image = Container.SaveScreenRect(Rectangle(0, 0, Width, Height));
+    } catch (...) {
+      Container.Controls().Remove(&Viewport);
+      throw;
     }
-    const TRectangle Rect = Rectangle(0, 0, Width, Height);
-    const bool Capturing = !Passes.empty() && Effects.BeginCapture(Rect, NeedDepth);
-    const TRenderCamera Drawn = RenderSceneFrame(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f),
-                                                 Viewpoint, &Statistics, &Options);
-    if (SsrEffect != nullptr) {
-      SsrEffect->ViewProjectionMatrix = Drawn.ProjectionMatrix * Drawn.Matrix;
-      SsrEffect->CameraPosition = Drawn.Position;
-      SsrEffect->SurfaceGlossiness = SsrGlossiness;
-    }
-    if (Capturing)
-      Effects.EndCapture(Rect, Passes);
-    Image = std::make_unique<TRGBImage>(Cardinal(Width), Cardinal(Height));
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image->RawPixels());
-    Effects.GLContextClose();
+    Statistics = Viewport.Statistics();
+    ShapesCulled = Scene->ShapesCulled();
     RenderMs = Ms(Now() - RenderStart);
     Events.Unwatch();
+    Container.Controls().Remove(&Viewport);
     for (const std::string &Line : Events.Lines)
       std::printf("%s\n", Line.c_str());
   }
@@ -333,8 +307,8 @@ int RunRender(const TArgs &Args)
   if (Stats)
     std::printf("draw calls: %d\nshapes drawn: %d\nshapes culled: %d\nstatistics: %s\nload: %.1f ms\n"
                 "render: %.1f ms\n",
-                Statistics.DrawCalls, Statistics.ShapesRendered, Statistics.ShapesCulled,
-                Statistics.Render.ToString().c_str(), LoadMs, RenderMs);
+                Statistics.DrawCalls, Statistics.ShapesRendered, ShapesCulled, Statistics.ToString().c_str(),
+                LoadMs, RenderMs);
   return 0;
 }
 

@@ -29,6 +29,7 @@
 #include "engine/ui/keys_mouse.h"
 #include "engine/ui/pointer_lock.h"
 #include "engine/ui/user_interface.h"
+#include "engine/viewport/model_viewport.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/touch_navigation.h"
 #include "engine/viewport/viewport.h"
@@ -45,13 +46,9 @@ namespace {
 /* Escape closes the window; Page Down / Page Up bind the next / previous viewpoint of the
    model, Home goes back to the bound one (without viewpoints, to the examine
    navigation's home view); other input goes on to the viewport. */
-class TViewViewport : public TZelmarAutoNavigationViewport {
+class TViewViewport : public TZelmarModelViewport {
 public:
-  TViewViewport(TZelmarWindow &AWindow) : TZelmarAutoNavigationViewport(nullptr), FWindow(AWindow)
-  {
-    SetFullSize(true);
-    SetAutoNavigation(true);
-  }
+  TViewViewport(TZelmarWindow &AWindow) : TZelmarModelViewport(nullptr), FWindow(AWindow) {}
   bool Press(const TInputPressRelease &Event) override
   {
     if (Event.IsKey(keyEscape)) {
@@ -69,7 +66,7 @@ public:
         Examine->GoToHome();
       return true;
     }
-    return TZelmarAutoNavigationViewport::Press(Event);
+    return TZelmarModelViewport::Press(Event);
   }
   void SetScene(TZelmarScene *Value) { FScene = Value; }
 
@@ -190,9 +187,6 @@ int RunView(const TArgs &Args)
   Window.SetWidth(800);
   Window.SetHeight(600);
   TViewViewport Viewport(Window);
-  // The camera starts at the model's viewpoint (or a view of the whole model) and
-  // follows the viewpoints it binds.
-  Viewport.SetAutoCamera(true);
   ShowModelWarnings();
   Viewport.SetScreenSpaceAmbientOcclusion(Ssao);
   Viewport.SetScreenSpaceReflections(Ssr);
@@ -212,9 +206,9 @@ int RunView(const TArgs &Args)
   // at T seconds is what the view shows T seconds after it opened (a glTF animation, whose
   // sensor starts at time 0, plays).
   Scene->RestartTime(0);
-  Viewport.Items()->Add(Scene);
+  // The same viewport, camera and first frames as "zelmar render" draws offscreen.
+  Viewport.ShowModel(Scene);
   Viewport.SetScene(Scene);
-  Viewport.AssignDefaultNavigation();
   TZelmarConfig &Config = UserConfig();
   Config.Load();
   Viewport.OwnWalkNavigation()->Inputs().LoadFromConfig(Config, "view");
@@ -231,31 +225,7 @@ int RunView(const TArgs &Args)
   int Result = 0;
   try {
     Window.Open();
-    // A first frame and an update: the camera is placed when the first frame is drawn,
-    // and the world learns it on the next update (LOD levels, billboards, sensors), so
-    // that the first screenshot is what "zelmar render" draws.
-    Window.Container().EventUpdate();
-    Window.Container().EventBeforeRender();
-    Window.Container().EventRender();
-    {
-      // Without a viewpoint, the whole model as "zelmar render" frames it (its bounding
-      // sphere filling the smaller side of the window).
-      TProjectionType ProjectionType;
-      TVector3 Position, Direction, Up, GravityUp;
-      if (Scene->GetViewpoint(ProjectionType, Position, Direction, Up, GravityUp) == nullptr &&
-          !Scene->LocalBoundingBox().IsEmpty() && Viewport.Camera() != nullptr) {
-        const TRenderCamera C = SceneCamera(*Scene, Single(Window.Width()) / Single(Window.Height()));
-        const TMatrix4 &M = Scene->WorldTransform();
-        // A box reaching infinity gives no camera: the viewport's stays.
-        const auto Finite = [](const TVector3 &V) {
-          return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
-        };
-        if (Finite(C.Position) && Finite(C.Direction) && Finite(C.Up))
-          Viewport.Camera()->SetWorldView(M.MultPoint(C.Position), M.MultDirection(C.Direction),
-                                          M.MultDirection(C.Up), M.MultDirection(C.Up));
-      }
-    }
-    Window.Container().EventUpdate();
+    Viewport.ShowFirstFrames(Window.Container());
     if (ShowInspector) {
       Window.Container().ToggleInspector();
       // A few frames, so that its panels are filled.
