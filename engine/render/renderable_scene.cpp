@@ -192,6 +192,13 @@ void TZelmarScene::CameraChanged()
   GeneratedTexturesCameraChanged(*this);
 }
 
+TZelmarScene *TZelmarScene::Clone(TComponent *NewOwner)
+{
+  // The core makes an instance of this object's class: a rendering scene (or a class
+  // derived from it).
+  return static_cast<TZelmarScene *>(TZelmarSceneCore::Clone(NewOwner));
+}
+
 void TZelmarScene::GLContextClose()
 {
   FRenderingPrepared = false;

@@ -108,8 +108,12 @@ public:
 
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
-  /* Releases the GL resources of every shape (the next frame prepares them again). */
+  /* Releases the GL resources of every shape (the next frame prepares them again); also
+     run by a render-option change that makes them stale and by FontChanged. */
   void GLContextClose() override;
+  /* The scene core's clone (same class, same Url, a copy of the graph), as a rendering
+     scene: its shapes are TGLShape, its render options its own (at their defaults). */
+  TZelmarScene *Clone(TComponent *NewOwner) override;
   /* Whether the first frame in this GL context prepared every shape, active or not. */
   bool RenderingPrepared() const { return FRenderingPrepared; }
   /* Besides the inherited release: with frShadowVolume, the shadow-volume data (caster

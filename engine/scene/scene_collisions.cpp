@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/log.h"
 #include "engine/base/profiler.h"
 #include "engine/scene/scene_core.h"
 #include "engine/scene/shape.h"
@@ -102,6 +103,9 @@ std::unique_ptr<TShapeOctree> TZelmarSceneCore::CreateShapeOctree(bool Collidabl
   for (Integer I = 0; I < Octree->ShapesList().Count(); ++I)
     if (!Octree->ShapesList()[I]->BoundingBox().IsEmpty())
       Octree->TreeRoot()->AddItem(I);
+  if (ChangesLogging)
+    WriteLog("X3D changes (octree)",
+             Collidable ? "OctreeDynamicCollisions updated" : "OctreeRendering updated");
   return Octree;
 }
 

@@ -9,10 +9,12 @@
 #include <unordered_set>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/conversions.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/limits.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/profiler.h"
 #include "engine/base/timers.h"
 #include "engine/files/uri.h"
 #include "engine/scene/callable_delegate.h"
@@ -42,6 +44,8 @@
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 
 namespace zelmar {
+
+bool ChangesLogging = false;
 
 // The instance budget -----------------------------------------------------------------------
 
@@ -356,28 +360,55 @@ void TZelmarSceneCore::Load(TX3DRootNode *RootNode, bool OwnsRootNode, TSceneLoa
 
 void TZelmarSceneCore::LoadUrl(const std::string &Url, TSceneLoadOptions Options)
 {
+  TZelmarProfiler &Prof = Profiler();
+  const TZelmarProfilerTime ProfileStart =
+      Prof.Start("Loading \"" + UriDisplay(Url) + "\" (TZelmarSceneCore)");
+  try {
+    LoadUrlCore(Url, Options);
+  } catch (...) {
+    Prof.Stop(ProfileStart);
+    throw;
+  }
+  Prof.Stop(ProfileStart);
+}
+
+void TZelmarSceneCore::LoadUrlCore(const std::string &Url, TSceneLoadOptions Options)
+{
   // Load first: a failure leaves the shown graph as it was.
   TX3DRootNode *NewRoot = nullptr;
   TX3DRootNode *CacheOrigin = nullptr;
   if (!Url.empty()) {
-    TX3DNodesCache *Cache = SharedX3DCache();
-    if (FCache && Cache != nullptr) {
-      CacheOrigin = Cache->LoadNode(Url);
-      try {
-        TX3DNode *Copy = CacheOrigin->DeepCopy();
-        NewRoot = dynamic_cast<TX3DRootNode *>(Copy);
-        if (NewRoot == nullptr) {
-          Copy->FreeIfUnused();
-          throw EInvalidCast("Invalid type cast");
+    try {
+      TX3DNodesCache *Cache = SharedX3DCache();
+      if (FCache && Cache != nullptr) {
+        CacheOrigin = Cache->LoadNode(Url);
+        try {
+          TX3DNode *Copy = CacheOrigin->DeepCopy();
+          NewRoot = dynamic_cast<TX3DRootNode *>(Copy);
+          if (NewRoot == nullptr) {
+            Copy->FreeIfUnused();
+            throw EInvalidCast("Invalid type cast");
+          }
+        } catch (...) {
+          Cache->FreeNode(CacheOrigin);
+          CacheOrigin = nullptr;
+          throw;
         }
-      } catch (...) {
-        Cache->FreeNode(CacheOrigin);
-        throw;
+      } else if (Cache != nullptr && Cache->IsCached(Url)) {
+        NewRoot = Cache->CachedCopy(Url);
+      } else {
+        NewRoot = LoadNode(Url);
       }
-    } else if (Cache != nullptr && Cache->IsCached(Url)) {
-      NewRoot = Cache->CachedCopy(Url);
-    } else {
-      NewRoot = LoadNode(Url);
+    } catch (const std::bad_alloc &) {
+      throw;
+    } catch (const std::exception &E) {
+      // An editor goes on with an empty scene, so that a broken model can be fixed there.
+      if (!InsideEditor())
+        throw;
+      WriteWarning("TZelmarSceneCore", FormatWithDot("Failed to load scene \"%s\": %s",
+                                                     {UriDisplay(Url), ExceptionDescription(E)}));
+      NewRoot = nullptr;
+      CacheOrigin = nullptr;
     }
   }
   FUrlWatch.ChangeUrl(FUrl, Url);
@@ -516,6 +547,7 @@ TShape *TZelmarSceneCore::CreateShape(TAbstractGeometryNode *Geometry,
 
 void TZelmarSceneCore::ForgetAnimations()
 {
+  FFirstPosePending = false;
   if (FPlayingAnimation != nullptr)
     FPlayingAnimation->EventIsActive->RemoveNotification(
         TX3DEventReceive::Method<&TZelmarSceneCore::AnimationActiveChanged>(this));
@@ -567,6 +599,8 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
 {
   (void)OnlyAdditions; // the rebuild is full in every case
   FChangedAllPending = false;
+  if (ChangesLogging)
+    WriteLog("X3D changes", Format("ChangedAll (OnlyAdditions: %s)", {OnlyAdditions ? "True" : "False"}));
   ++FChangedAllCount;
   BeforeNodesFree(true);
   CheckInstanceBudget();
@@ -649,6 +683,8 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
 
 void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
 {
+  if (ChangesLogging) [[unlikely]]
+    LogChangedField(Field, Change);
   if (Change == chNone)
     return;
   // Only a node answers a scene (TX3DFileItem::Scene): such a parent needs no dynamic_cast,
@@ -665,6 +701,16 @@ void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
     throw;
   }
   EndChangesBatch();
+}
+
+void TZelmarSceneCore::LogChangedField(TX3DField &Field, TX3DChange Change)
+{
+  std::string Line = std::string("InternalChangedField: ") + ChangeDescription(Change);
+  if (const auto *Node = dynamic_cast<const TX3DNode *>(Field.ParentNode()))
+    Line += Format(", node: %s (%s %s) at %s",
+                   {Node->X3DName(), Node->X3DType(), std::string(Node->ClassName()), PointerToStr(Node)});
+  Line += Format(", field %s (%s)", {Field.Name(), Field.X3DType()});
+  WriteLog("X3D change", Line);
 }
 
 void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Change)
@@ -815,6 +861,9 @@ void TZelmarSceneCore::DoBoundNavigationInfoFieldsChanged()
 void TZelmarSceneCore::TransformChange(TX3DNode *Node)
 {
   const Integer Count = AssociatedTreesCount(Node);
+  if (ChangesLogging) [[unlikely]]
+    WriteLog("X3D changes", Format("Transform node %s change: present %d times in the scene graph",
+                                   {Node->X3DType(), Count}));
   for (Integer I = 0; I < Count; ++I) {
     // The exact type (TShapeTreeTransform is final): cheaper than a dynamic_cast.
     TShapeTree *Tree = AssociatedTree(Node, I);
@@ -831,6 +880,9 @@ void TZelmarSceneCore::TransformChange(TX3DNode *Node)
     if (FTransformationDirty.size() < Depth + 1)
       FTransformationDirty.resize(Depth + 1);
     FTransformationDirty[Depth].push_back(Item);
+    if (ChangesLogging) [[unlikely]]
+      WriteLog("X3D changes", Format("Transform node %s change: added to TransformationDirty at depth %d",
+                                     {Node->DescriptiveName(), Item->Depth()}));
   }
 }
 
@@ -839,12 +891,14 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
   bool AnythingChanged = false;
   bool AnythingProcessed = false;
   for (std::vector<TShapeTreeTransform *> &AtDepth : FTransformationDirty) {
-    for (TShapeTreeTransform *Item : AtDepth)
+    for (TShapeTreeTransform *Item : AtDepth) {
       if (Item->TransformChanged) {
         ++FTransformUpdatesCount;
         AnythingProcessed = true;
-        Item->FastTransformUpdate(AnythingChanged);
       }
+      // Does nothing (but log) when an ancestor's update already passed the change down.
+      Item->FastTransformUpdate(AnythingChanged);
+    }
     AtDepth.clear();
   }
   ++FTransformationDirtyStamp;
@@ -1186,11 +1240,16 @@ void TZelmarSceneCore::RestartTime(Double NewTime)
   StepTime(NewTime, 0, true);
 }
 
+bool TZelmarSceneCore::TimeOriginAtLoad() const
+{
+  const TNavigationInfoNode *NavigationInfo = FNavigationInfoStack->Top();
+  return NavigationInfo != nullptr && NavigationInfo->TimeOriginAtLoad();
+}
+
 void TZelmarSceneCore::RestartTimeAfterLoad()
 {
   Double NewTime = 0;
-  TNavigationInfoNode *NavigationInfo = FNavigationInfoStack->Top();
-  if (NavigationInfo == nullptr || !NavigationInfo->TimeOriginAtLoad()) {
+  if (!TimeOriginAtLoad()) {
     // Seconds since the UNIX epoch in UTC, as X3D time is defined (whatever the local zone).
     NewTime = static_cast<Double>(std::time(nullptr));
   }
@@ -1290,6 +1349,22 @@ void TZelmarSceneCore::UpdateTimeDependents(bool ResetTime, Double TimeIncrease)
     EndTransitionBlend();
   if (MovieChanged)
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
+  if (FFirstPosePending) [[unlikely]]
+    SendFirstPoseIfMissing();
+}
+
+void TZelmarSceneCore::SendFirstPoseIfMissing()
+{
+  FFirstPosePending = false;
+  TTimeSensorNode *Sensor = FPlayingAnimation;
+  TTimeDependentFunctionality *F = Sensor != nullptr ? Sensor->TimeFunctionality() : nullptr;
+  // A sensor that reported its elapsed time sent its fraction with it. During a
+  // cross-fade the new pose starts at weight 0: the old one is shown whole.
+  if (F == nullptr || !F->IsActive() || F->IsPaused() || !Sensor->Enabled() ||
+      F->ElapsedTime() != FFirstPoseElapsed || FPlayingTransitionDuration != 0)
+    return;
+  // Its elapsed time once more: its own receiver sends the fraction and time with it.
+  Sensor->EventElapsedTime->Send(F->ElapsedTime(), NextEventTime(), nullptr);
 }
 
 void TZelmarSceneCore::BeginChangesBatch()
@@ -1589,6 +1664,12 @@ bool TZelmarSceneCore::ApplyPendingAnimation()
     return Changed;
   FPlayingTransitionDuration = FRequest.TransitionDuration;
   FPlayingAnimationStart = GetTime();
+  // The elapsed time last sent before the start: the start itself (through startTime)
+  // may already send the new one.
+  if (TTimeDependentFunctionality *F = FPlayingAnimation->TimeFunctionality()) {
+    FFirstPosePending = true;
+    FFirstPoseElapsed = F->ElapsedTime();
+  }
   StartTimeSensor(FPlayingAnimation, FRequest.Loop, FRequest.Forward, FRequest.InitialTime);
   FPlayingAnimation->EventIsActive->AddNotification(
       TX3DEventReceive::Method<&TZelmarSceneCore::AnimationActiveChanged>(this));

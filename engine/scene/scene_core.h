@@ -132,7 +132,9 @@ public:
   /* Shows RootNode (owned when OwnsRootNode); Url is not changed. */
   void Load(TX3DRootNode *RootNode, bool OwnsRootNode, TSceneLoadOptions Options = {});
   /* Loads the model at Url through the model format registry and shows it; sets Url.
-     A failure propagates and leaves the previous graph shown. An empty Url shows nothing. */
+     A failure propagates and leaves the previous graph shown; inside an editor
+     (InsideEditor) it is a warning and the scene shows nothing. An empty Url shows
+     nothing. Timed by the profiler as "Loading "URL" (TZelmarSceneCore)". */
   void LoadUrl(const std::string &Url, TSceneLoadOptions Options = {});
   const std::string &Url() const { return FUrl; }
   /* Nothing when equal; while the component is read from a design file only
@@ -474,8 +476,12 @@ public:
   void AdvanceTime(Double TimeIncrease);
   void MoveTimeForwardTo(Double NewTime);
   void RestartTime(Double NewTime);
-  /* 0 when the bound NavigationInfo has timeOriginAtLoad, else the local wall-clock seconds. */
+  /* 0 when TimeOriginAtLoad, else the local wall-clock seconds. */
   void RestartTimeAfterLoad();
+  /* The bound NavigationInfo asks for the time origin at load: RestartTimeAfterLoad
+     restarts the time at 0 (TimeSensors with startTime 0 start at load), not at the
+     wall-clock seconds (where such sensors that do not loop stay still). */
+  bool TimeOriginAtLoad() const;
   Double LoadTime() const { return FLoadTime; }
   bool TimePlaying() const { return FTimePlaying; }
   void SetTimePlaying(bool Value) { FTimePlaying = Value; }
@@ -677,6 +683,8 @@ private:
   void LoadCore(TX3DRootNode *NewRoot, TX3DRootNode *NewCacheOrigin, bool NewOwnsRootNode,
                 TSceneLoadOptions Options);
   void ReleaseRootNode(bool Destroying = false);
+  /* LoadUrl inside its profiler section. */
+  void LoadUrlCore(const std::string &Url, TSceneLoadOptions Options);
   /* Raises EX3DError when the graph expands (USE counting again) beyond
      Limits().X3DMaxNodeInstances or X3DMaxShapeInstances. */
   void CheckInstanceBudget() const;
@@ -686,6 +694,12 @@ private:
      called meanwhile made another request. */
   bool ApplyPendingAnimationNow();
   void UpdateTimeDependents(bool ResetTime, Double TimeIncrease);
+  /* After the first update of the time-dependent nodes since a named animation started:
+     when its sensor is running but sent no elapsedTime (its elapsed time at the start
+     equals the one it last sent, as a first start at its startTime does), that
+     elapsedTime is sent once, and with it the sensor's fraction and time: the pose at
+     the start is shown at once. */
+  void SendFirstPoseIfMissing();
   /* Transition blending of one time-dependent functionality in a step. */
   void PrepareTransitionBlend(TTimeDependentFunctionality *F);
   void FinishTransitionBlend(TTimeDependentFunctionality *F);
@@ -707,6 +721,8 @@ private:
   /* Frees the loaded data of a 2D or 3D texture node. */
   static void FreeTextureDataOfNode(TX3DNode *Node);
   void InternalChangedFieldCore(TX3DNode *Node, TX3DChange Change);
+  /* The ChangesLogging line of InternalChangedField. */
+  static void LogChangedField(TX3DField &Field, TX3DChange Change);
   void ShapesChanged(TX3DNode *Node, TX3DChange Change);
   void TransformChange(TX3DNode *Node);
   /* Recomputes the light instances (of Only, or of every light when null) from the
@@ -814,6 +830,10 @@ private:
   bool FPreviousLoop = false;
   bool FPreviousForward = true;
   Double FPreviousAnimationElapsed = 0;
+  /* The playing animation started and the time-dependent nodes did not run since; the
+     elapsed time its sensor had last sent before the start. */
+  bool FFirstPosePending = false;
+  Double FFirstPoseElapsed = 0;
   /* The partial sends of the running step's transition (one per functionality at most). */
   std::unique_ptr<TPartialSend> FTransitionPartialSend;
   std::vector<TX3DField *> FBlendedFields;

@@ -16,6 +16,7 @@
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_networking.h"
 #include "engine/x3d/nodes/x3d_nodes_text.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
 namespace zelmar {
 
@@ -116,9 +117,16 @@ void TZelmarSceneCore::FontChanged()
 {
   if (FRootNode == nullptr)
     return;
+  // The rendering resources hold the glyphs of the old font.
+  GLContextClose();
   ChangedAll(false);
   FRootNode->EnumerateNodesOfClass(TTextNode::StaticClass(), TX3DNodeProc::Function([](TX3DNode *Node) {
                                      static_cast<TTextNode *>(Node)->ReleaseFontTexture();
+                                   }),
+                                   false);
+  FRootNode->EnumerateNodesOfClass(TAsciiTextNode_1::StaticClass(),
+                                   TX3DNodeProc::Function([](TX3DNode *Node) {
+                                     static_cast<TAsciiTextNode_1 *>(Node)->FreeFontTexture();
                                    }),
                                    false);
   VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});

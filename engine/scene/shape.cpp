@@ -109,6 +109,9 @@ void TShape::ValidateGeometryState()
 
 void TShape::FreeProxy()
 {
+  if (ChangesLogging && ((FProxyResolvedGeometry != nullptr && FProxyResolvedGeometry != FOriginalGeometry) ||
+                         (FProxyResolvedState != nullptr && FProxyResolvedState != FOriginalState.get())))
+    WriteLog("X3D changes", std::string("Releasing the Proxy geometry of ") + FOriginalGeometry->ClassName());
   if (FProxyResolvedGeometry != nullptr && FProxyResolvedGeometry != FOriginalGeometry)
     FreeGeometryProxy(FProxyResolvedGeometry);
   if (FProxyResolvedState != nullptr && FProxyResolvedState != FOriginalState.get())
@@ -322,6 +325,8 @@ TTriangleOctree *TShape::InternalOctreeTriangles()
   if (!FSpatial.Contains(TShapeSpatialStructure::ssTriangles))
     return nullptr;
   if (!FTriangleOctree) {
+    if (ChangesLogging)
+      WriteLog("X3D changes (octree)", "Creating octree for shape " + NiceName());
     const TZelmarProfilerTime Time = Profiler().Start("Creating octree for shape " + NiceName());
     FTriangleOctree = CreateTriangleOctree();
     Profiler().Stop(Time);

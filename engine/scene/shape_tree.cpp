@@ -478,6 +478,12 @@ std::string TShapeTreeTransform::DebugInfoWithoutChildren()
 
 void TShapeTreeTransform::FastTransformUpdate(bool &AnythingChanged)
 {
+  if (ChangesLogging) [[unlikely]]
+    WriteLog("X3D changes",
+             Format(TransformChanged ? "Processing transform changes within %s at depth %d"
+                                     : "Avoided processing transform changes within %s at depth %d",
+                    {FTransformNode != nullptr ? FTransformNode->DescriptiveName() : std::string("nil"),
+                     Depth()}));
   if (TransformChanged)
     FastTransformUpdateCore(AnythingChanged, FTransformState->Transformation);
 }

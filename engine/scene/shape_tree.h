@@ -21,6 +21,12 @@
 
 namespace zelmar {
 
+/* Process-wide debugging switch, false by default: the scene core and its shape tree
+   log each change they process (InternalChangedField, rebuilds, transform updates,
+   octree builds) under the categories "X3D change", "X3D changes" and
+   "X3D changes (octree)". Main thread only. */
+extern bool ChangesLogging;
+
 class TShape;
 class TShapeTreeGroup;
 class TX3DNode;

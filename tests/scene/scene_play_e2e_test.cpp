@@ -291,6 +291,12 @@ TEST(ScenePlaySwitch, X3DAnimateWithANamedAnimation)
   R = RunProcess(ZelmarToolPath(), {"x3d", "animate", File, "--times", "0", "--animation", "Fly"});
   EXPECT_NE(R.ExitStatus, 0);
   EXPECT_NE(R.Error.find("No animation named \"Fly\""), std::string::npos) << R.Error;
+  // A model whose clock starts at 0 when loaded: the other TimeSensor runs too.
+  WriteFile(File, std::string(TwoAnimationsText) + "NavigationInfo { timeOriginAtLoad TRUE }\n");
+  R = RunProcess(ZelmarToolPath(), {"x3d", "animate", File, "--times", "0,0.5", "--animation", "Walk"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_FALSE(LinesWith(R.Output, "Blush").empty()) << R.Output;
+  EXPECT_FALSE(LinesWith(R.Output, "Transform(Mover).translation_changed 1 0 0").empty()) << R.Output;
 }
 
 TEST(ScenePlaySwitch, RenderPlaysOnlyTheNamedAnimation)
@@ -331,8 +337,73 @@ TEST(ScenePlaySwitch, RenderPlaysOnlyTheNamedAnimation)
     EXPECT_EQ(Red > 0, C.Red) << Name;
     EXPECT_EQ(White > 0, !C.Red) << Name;
   }
+  // A model whose clock starts at 0 when loaded: Blush runs beside the named Walk.
+  {
+    WriteFile(File, std::string(TwoAnimationsText) + "NavigationInfo { timeOriginAtLoad TRUE }\n");
+    const std::string Out = Dir.File("origin.png");
+    const TProcessResult R =
+        RunProcess(ZelmarToolPath(), {"render", File, Out, "64x48", "--time", "0.5", "--animation", "Walk"});
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    int White, Red;
+    Colours(Out, White, Red);
+    EXPECT_GT(Red, 0) << "timeOriginAtLoad: every TimeSensor starting at 0 runs";
+    WriteFile(File, TwoAnimationsText);
+  }
   const TProcessResult Missing =
       RunProcess(ZelmarToolPath(), {"render", File, Dir.File("x.png"), "--animation", "Fly"});
   EXPECT_NE(Missing.ExitStatus, 0);
   EXPECT_NE(Missing.Error.find("no animation named \"Fly\""), std::string::npos) << Missing.Error;
+}
+
+TEST_F(ScenePlay, TheFirstPoseIsPrintedAtTheStart)
+{
+  // Slid starts at x 1 (the loaded translation is 0): the pose at the start is a change.
+  WriteFile(File, R"(#X3D V3.2 utf8
+PROFILE Interchange
+DEF Mover Transform { }
+DEF Slid TimeSensor { cycleInterval 1 }
+DEF Path PositionInterpolator { key [ 0 1 ] keyValue [ 1 0 0, 3 0 0 ] }
+ROUTE Slid.fraction_changed TO Path.set_fraction
+ROUTE Path.value_changed TO Mover.set_translation
+)");
+  const TProcessResult R = Play({"--animation", "Slid", "--step", "0.5"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_EQ(LinesWith(R.Output, "Mover."),
+            (std::vector<std::string>{"0 Mover.translation 1 0 0", "0.5 Mover.translation 2 0 0",
+                                      "1 Mover.translation 3 0 0"}))
+      << R.Output;
+}
+
+TEST_F(ScenePlay, TheClockStartsAtZeroWhenTheModelAsksForTheTimeOriginAtLoad)
+{
+  // As a loaded scene's clock: with timeOriginAtLoad TRUE it starts at 0, so the other
+  // TimeSensor (startTime 0, not looping) starts too and moves Other; without it, Other
+  // stays (the clock starts long after 0).
+  const std::string Body = R"(
+DEF Mover Transform { }
+DEF Other Transform { }
+DEF Slide TimeSensor { cycleInterval 1 }
+DEF Path PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 2 0 0 ] }
+DEF Idle TimeSensor { cycleInterval 2 }
+DEF IdlePath PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 0 4 0 ] }
+ROUTE Slide.fraction_changed TO Path.set_fraction
+ROUTE Path.value_changed TO Mover.set_translation
+ROUTE Idle.fraction_changed TO IdlePath.set_fraction
+ROUTE IdlePath.value_changed TO Other.set_translation
+)";
+  for (const bool AtLoad : {false, true}) {
+    WriteFile(File, std::string("#X3D V3.2 utf8\nPROFILE Interchange\n") +
+                        (AtLoad ? "NavigationInfo { timeOriginAtLoad TRUE }\n" : "") + Body);
+    const TProcessResult R = Play({"--animation", "Slide", "--step", "0.5"});
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    EXPECT_EQ(LinesWith(R.Output, "Mover."),
+              (std::vector<std::string>{"0.5 Mover.translation 1 0 0", "1 Mover.translation 2 0 0"}))
+        << AtLoad << "\n"
+        << R.Output;
+    EXPECT_EQ(LinesWith(R.Output, "Other."),
+              AtLoad ? (std::vector<std::string>{"0.5 Other.translation 0 1 0", "1 Other.translation 0 2 0"})
+                     : std::vector<std::string>{})
+        << AtLoad << "\n"
+        << R.Output;
+  }
 }

@@ -266,10 +266,11 @@ int RunRender(const TArgs &Args)
     }
     if (!Animation.empty()) {
       // Only the named animation plays (looping): the clock starts long after time 0, so
-      // other TimeSensors that do not loop stay still.
+      // other TimeSensors that do not loop stay still, as in a loaded scene (which starts
+      // at 0 when the model asks for the time origin at load).
       if (!Scene->AnimationExists(Animation))
         return Fail("render: no animation named \"" + Animation + "\" in " + Positional[0]);
-      const Double Origin = 1048576;
+      const Double Origin = Scene->TimeOriginAtLoad() ? 0 : 1048576;
       Scene->RestartTime(Origin);
       Scene->PlayAnimation(Animation, true);
       Scene->RestartTime(Origin);

@@ -285,18 +285,23 @@ const char *const PlayUsage =
     "  and prints each field value that changes: TIME NODE.FIELD VALUE (times from the start).\n"
     "  With --then, NAME2 is played next for M seconds (default: its cycle): the fields that\n"
     "  animations change go back to their loaded values, and over T seconds (default 0) the\n"
-    "  first animation's pose fades out while NAME2's fades in. Only the named animations play:\n"
-    "  the clock starts long after time 0, so other TimeSensors that do not loop stay still.";
+    "  first animation's pose fades out while NAME2's fades in. The clock starts where a loaded\n"
+    "  scene's does: long after time 0 (so other TimeSensors that do not loop stay still), or at\n"
+    "  0 when the model's NavigationInfo has timeOriginAtLoad TRUE (then those start too).";
 
-/* The scene clock at the start of a play: as a loaded scene's clock starts at the
-   wall-clock time, TimeSensors with startTime 0 that do not loop do not start (a power of
-   two, so that the step times add exactly). */
-constexpr Double PlayTimeOrigin = 1048576;
+/* The scene clock at the start of a play, as a loaded scene's starts: at 0 when the model
+   asks for the time origin at load; otherwise a stand-in for the wall-clock seconds, where
+   TimeSensors with startTime 0 that do not loop do not start (fixed, so the output does not
+   depend on the day, and a power of two, so that the step times add exactly). */
+Double PlayTimeOrigin(const TZelmarSceneCore &Scene)
+{
+  return Scene.TimeOriginAtLoad() ? 0 : 1048576;
+}
 
 /* Steps of Step seconds from Start up to Seconds after it (the last one may end past it by
    less than a step), printing the changes; false (with the error printed) for too many. */
-bool PlaySteps(TZelmarSceneCore &Scene, TFieldChangePrinter &Printer, Double Start, Double Seconds,
-               Double Step, Int64 &Changes)
+bool PlaySteps(TZelmarSceneCore &Scene, TFieldChangePrinter &Printer, Double Origin, Double Start,
+               Double Seconds, Double Step, Int64 &Changes)
 {
   // A bound keeps a tiny step over a long time from running for ever.
   const Double StepsWanted = std::ceil(Seconds / Step - 1e-9);
@@ -310,7 +315,7 @@ bool PlaySteps(TZelmarSceneCore &Scene, TFieldChangePrinter &Printer, Double Sta
     // From the start each time: no sum of rounded steps drifts.
     const Double Now = Start + Double(I) * Step;
     Scene.MoveTimeForwardTo(Now);
-    std::snprintf(Time, sizeof(Time), "%g", double(Now - PlayTimeOrigin));
+    std::snprintf(Time, sizeof(Time), "%g", double(Now - Origin));
     Changes += Printer.PrintChanges(Time);
   }
   return true;
@@ -368,7 +373,8 @@ int ScenePlay(const TArgs &Args)
 
   TZelmarSceneCore Scene(nullptr);
   Scene.LoadUrl(File, {TSceneLoadOption::slDisableResetTime});
-  Scene.RestartTime(PlayTimeOrigin);
+  const Double Origin = PlayTimeOrigin(Scene);
+  Scene.RestartTime(Origin);
   for (const std::string *Name : {&Animation, ThenGiven ? &Then : nullptr})
     if (Name != nullptr && !Scene.AnimationExists(*Name)) {
       std::string Names;
@@ -401,7 +407,7 @@ int ScenePlay(const TArgs &Args)
   std::printf("animated fields (%zu)%s%s\n", AnimatedFields.size(), Animated.empty() ? "" : ": ",
               Animated.c_str());
 
-  TFieldChangePrinter Printer(PlayTimeOrigin);
+  TFieldChangePrinter Printer(Origin);
   if (Scene.RootNode() != nullptr)
     Printer.Watch(Scene.RootNode());
   // A reset of an animated field to its loaded value is no change.
@@ -409,24 +415,23 @@ int ScenePlay(const TArgs &Args)
   Scene.PlayAnimation(Animation, Loop);
   // A restart takes the request at once: the animation starts at the origin and its first
   // pose is printed as the changes at 0.
-  Scene.RestartTime(PlayTimeOrigin);
+  Scene.RestartTime(Origin);
   Int64 Changes = Printer.PrintChanges("0");
-  if (!PlaySteps(Scene, Printer, Scene.GetTime(), Seconds, Step, Changes))
+  if (!PlaySteps(Scene, Printer, Origin, Scene.GetTime(), Seconds, Step, Changes))
     return 1;
   if (ThenGiven) {
     const Double ThenCycle = Scene.AnimationCycleDuration(Then);
     if (ThenSeconds < 0)
       ThenSeconds = ThenCycle;
     std::printf("then: %s at %g, cycle %gs, transition %gs, for %gs\n", Then.c_str(),
-                double(Scene.GetTime() - PlayTimeOrigin), double(ThenCycle), double(Transition),
-                double(ThenSeconds));
+                double(Scene.GetTime() - Origin), double(ThenCycle), double(Transition), double(ThenSeconds));
     TPlayAnimationParameters Parameters;
     Parameters.Name = Then;
     Parameters.Loop = Loop;
     Parameters.TransitionDuration = Transition;
     Scene.PlayAnimation(Parameters);
     // The switch happens in the next step, where the second animation starts.
-    if (!PlaySteps(Scene, Printer, Scene.GetTime(), ThenSeconds + Step, Step, Changes))
+    if (!PlaySteps(Scene, Printer, Origin, Scene.GetTime(), ThenSeconds + Step, Step, Changes))
       return 1;
   }
   std::printf("changes: %lld\n", static_cast<long long>(Changes));

@@ -283,8 +283,9 @@ int PrintAnimation(const std::string &Url, const std::vector<Double> &Times, boo
   Scene.LoadUrl(Url, {TSceneLoadOption::slDisableResetTime});
   Scene.SetProcessEvents(true);
   // With a named animation only it plays (looping, from the first time): the clock then
-  // runs long after time 0, so other TimeSensors that do not loop stay still.
-  const Double Origin = Animation.empty() ? 0 : 1048576;
+  // runs long after time 0, so other TimeSensors that do not loop stay still, as in a
+  // loaded scene (which starts at 0 when the model asks for the time origin at load).
+  const Double Origin = Animation.empty() || Scene.TimeOriginAtLoad() ? 0 : 1048576;
   if (!Animation.empty()) {
     if (!Scene.AnimationExists(Animation))
       throw Exception("No animation named \"" + Animation + "\" in " + Url);
