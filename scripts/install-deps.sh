@@ -14,7 +14,7 @@ PACKAGES=(
   libcurl4-openssl-dev libzip-dev libpugixml-dev nlohmann-json3-dev nettle-dev
   libx11-dev libxxf86vm-dev libxmu-dev libxtst-dev libsdl2-dev openbox xdotool libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev fonts-dejavu-core xfonts-base
-  xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl ffmpeg
+  xvfb xauth x11-utils x11-apps locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl ffmpeg
   khronos-api libtinygltf-dev
   sox libsox-fmt-base vorbis-tools fonttools
   assimp-testmodels assimp-utils f3d

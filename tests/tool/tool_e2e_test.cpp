@@ -336,8 +336,8 @@ TEST(ToolView, PageKeysStepThroughTheViewpoints)
 {
   if (!HasDisplay())
     GTEST_SKIP() << "no display";
-  if (RunProcess("sh", {"-c", "command -v xdotool && command -v import"}).ExitStatus != 0)
-    GTEST_SKIP() << "xdotool or ImageMagick is not installed";
+  if (RunProcess("sh", {"-c", "command -v xdotool && command -v xwd && command -v convert"}).ExitStatus != 0)
+    GTEST_SKIP() << "xdotool, xwd or ImageMagick is not installed";
   TTempDir Dir;
   // Viewpoint 0 sees a red box, viewpoint 1 a green one, 100 units aside.
   WriteFile(
@@ -360,8 +360,11 @@ TEST(ToolView, PageKeysStepThroughTheViewpoints)
     std::string Pixel;
     for (int Try = 0; Try < 75; ++Try) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      Pixel =
-          RunProcess("import", {"-window", Window, "-crop", "1x1+400+300", "-depth", "8", "txt:-"}).Output;
+      // xwd reads the window without grabbing the server (ImageMagick's import grabs it,
+      // which blocked every other client of a shared X server).
+      Pixel = RunProcess("sh", {"-c", "xwd -silent -id " + Window +
+                                          " | convert xwd:- -crop 1x1+400+300 -depth 8 txt:-"})
+                  .Output;
       if (Pixel.find(Colour) != std::string::npos)
         return true;
     }
