@@ -50,6 +50,23 @@ TX3DFontStyle StyleOf(bool Bold, bool Italic)
   return Bold ? (Italic ? fsBoldItalic : fsBold) : (Italic ? fsItalic : fsPlain);
 }
 
+/* Sets a font to the size of its glyph data while it lives (the glyph quads are made
+   and measured at that size), and back to its own size after. */
+class TFontAtDataSize {
+public:
+  TFontAtDataSize(TZelmarFont &AFont, const TTextureFontData &Data) : FFont(AFont), FOldSize(AFont.Size())
+  {
+    FFont.SetSize(static_cast<Single>(Data.Size()));
+  }
+  ~TFontAtDataSize() { FFont.SetSize(FOldSize); }
+  TFontAtDataSize(const TFontAtDataSize &) = delete;
+  TFontAtDataSize &operator=(const TFontAtDataSize &) = delete;
+
+private:
+  TZelmarFont &FFont;
+  const Single FOldSize;
+};
+
 } // namespace
 
 void FreeDefaultFonts()
@@ -214,13 +231,7 @@ void BuildTextGeometry(TX3DNode *Node, TX3DFontJustify Justify, TX3DFontJustify 
     WriteWarningUncategorized("Cannot render font that is not loaded (has FontData = nil)");
     return;
   }
-  const Single OldSize = Font->Size();
-  struct TRestoreSize {
-    TZelmarFont *Font;
-    Single Size;
-    ~TRestoreSize() { Font->SetSize(Size); }
-  } Restore{Font, OldSize};
-  Font->SetSize(static_cast<Single>(Data->Size()));
+  const TFontAtDataSize AtDataSize(*Font, *Data);
 
   const Single FontHeight = Font->Height();
   const Single Scale = FontHeight != 0 ? Size / FontHeight : 0;
@@ -398,13 +409,7 @@ TBox3D TextLocalBoundingBox(TZelmarFont *Font, const TZelmarStringList &Lines, S
   if (!Data)
     return TBox3D::Empty();
   // Measured at the size of the font's data, as the glyph quads are.
-  const Single OldSize = Font->Size();
-  struct TRestoreSize {
-    TZelmarFont *Font;
-    Single Size;
-    ~TRestoreSize() { Font->SetSize(Size); }
-  } Restore{Font, OldSize};
-  Font->SetSize(static_cast<Single>(Data->Size()));
+  const TFontAtDataSize AtDataSize(*Font, *Data);
   const Single FontHeight = Font->Height();
   const Single Scale = FontHeight != 0 ? Size / FontHeight : 0;
   Single Width = 0;
