@@ -208,6 +208,8 @@ TEST(ToolErrors, OneFormInWordsAUserUnderstands)
       RunProcess(ZelmarToolPath(), {"image", "convert", Dir.File("a.ppm"), Dir.File("a.png")}).ExitStatus, 0);
   std::filesystem::copy_file(Dir.File("a.png"), Dir.File("model.gltf"));
   const std::string Gltf = Dir.File("model.gltf"), Missing = Dir.File("missing.wrl");
+  const std::string Unknown = Dir.File("notes.foo");
+  WriteFile(Unknown, "hello\n");
   // The classic reader takes either header under either name: a fault in the text is
   // reported as the reader found it, not as a file of the wrong kind.
   const std::string X3DInWrl = Dir.File("x3d.wrl"), VrmlInX3dv = Dir.File("vrml.x3dv");
@@ -226,6 +228,9 @@ TEST(ToolErrors, OneFormInWordsAUserUnderstands)
        "zelmar: scene: cannot load \"" + Missing + "\": no such file or directory\n"},
       {{"x3d", "read", Missing}, "zelmar: x3d: cannot load \"" + Missing + "\": no such file or directory\n"},
       {{"url", "cat", Missing}, "zelmar: url: cannot open \"" + Missing + "\": no such file or directory\n"},
+      {{"scene", "info", Unknown},
+       "zelmar: scene: cannot load \"" + Unknown +
+           "\": not a model format zelmar reads (its extension names none; zelmar x3d --help lists them)\n"},
   };
   for (const std::string &Model : {X3DInWrl, VrmlInX3dv}) {
     const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", Model});

@@ -591,6 +591,18 @@ std::string UserMessage(const std::string &Message)
     R = "not a glTF file: it is not valid JSON";
     return true;
   });
+  // Unrecognized file type "" for scene with base URL "file:///x.foo": no format has the
+  // file's extension (or MIME type).
+  M = ReplacePieces(M, "Unrecognized file type \"", "", [](const std::string &Rest, std::string &R) {
+    const std::size_t Quote = Rest.find("\" for scene with base URL \"");
+    if (Quote == std::string::npos)
+      return false;
+    const std::string Type = Rest.substr(0, Quote);
+    R = Type.empty()
+            ? "not a model format zelmar reads (its extension names none; zelmar x3d --help lists them)"
+            : "not a model format zelmar reads (" + Type + "; zelmar x3d --help lists them)";
+    return true;
+  });
   // A description that started with a class name.
   const std::size_t First = M.find_first_not_of(" \n");
   return First == std::string::npos ? std::string() : M.substr(First);
