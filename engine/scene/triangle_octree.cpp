@@ -1741,7 +1741,7 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
 
 template <bool Carried, class TParameters>
 inline bool TTriangleOctree::FlatLeafMayPass(TFlatNode Leaf, const TParameters &Parameters, Integer Flat,
-                                             const TLineQuery &Q)
+                                             Integer UnsplitAxes, const TLineQuery &Q)
 {
 #if defined(__SSE2__)
   if constexpr (Carried)
@@ -1751,13 +1751,14 @@ inline bool TTriangleOctree::FlatLeafMayPass(TFlatNode Leaf, const TParameters &
       const __m128i Codes = _mm_and_si128(
           _mm_setr_epi32(int(Leaf.Extra >> Shift), int(Leaf.Extra >> (Shift + Bits)), int(Leaf.Link), 0),
           _mm_set1_epi32((1 << Bits) - 1));
-      return FlatLeafBoxCrossed(Codes, OctreeWalkChildParameters(Parameters, Flat, Q.Line4),
+      return FlatLeafBoxCrossed(Codes, OctreeWalkChildParameters(Parameters, Flat, UnsplitAxes, Q.Line4),
                                 Q.LeafBoxNegative, Q.LeafBoxNearSlack, Q.LeafBoxSpanSlack);
     }
 #endif
   (void)Leaf;
   (void)Parameters;
   (void)Flat;
+  (void)UnsplitAxes;
   (void)Q;
   return true;
 }
@@ -2303,16 +2304,15 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
     TLineFrame &Frame = *Node;
     TOctreeLineVisits Visits;
     const Integer FlatAxes = Integer(Frame.Node.Extra & TFlatExtra::FlatAxes);
-    // A node with unsplit axes: its split point is not its middle, which the carried
-    // parameters hold; its visits and its children's parameters come from boxes.
+    // (On a node's unsplit axes the line crosses nothing: it stays in the upper half,
+    // which spans the node there.)
     const Integer Unsplit = FlatUnsplitAxes(Frame.Node.Extra);
     const bool Ahead = Carried && Frame.VisitsKnown;
     if (Ahead)
       Visits = Frame.Visits;
-    else if (!Carried || FlatAxes != 0 || Unsplit != 0 ||
-             !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
+    else if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Unsplit, Q.Line4, Visits)) {
       const TOctreeBox4 &Box = Frame.NodeBox();
-      Visits = OctreeOtherLineVisits(Box, BoxSplit(Box, Unsplit), FlatAxes, Q.Line4);
+      Visits = OctreeOtherLineVisits(Box, BoxSplit(Box, Unsplit), FlatAxes, Q.Line4, Unsplit);
     }
     const TFlatGroup &Group = *Frame.Group;
     // The groups of this node's non-leaf children.
@@ -2341,7 +2341,7 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
         // for its test.)
         Child.Node.Link = FlatLeafLink(Frame.Node.Link, C);
         Child.Mask = (Ahead ? (Frame.Mask >> (Last - Entry)) & 1
-                            : Unsplit != 0 || FlatLeafMayPass<Carried>(C, Frame.Parameters, Flat, Q))
+                            : FlatLeafMayPass<Carried>(C, Frame.Parameters, Flat, Unsplit, Q))
                          ? FetchFlatLeafRecords<IsSegment>(Items + Child.Node.Link, FlatLeafCount(C.Extra), Q)
                          : 0;
         continue;
@@ -2357,12 +2357,13 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
         const TOctreeBox4 &Box = Frame.NodeBox();
         Child.Box = ChildBox4(Box, BoxSplit(Box, Unsplit), Flat);
         Child.BoxKnown = true;
-      } else if (Frame.Carried < OctreeLineMaxCarriedLevels && Unsplit == 0) {
+      } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
         Child.BoxKnown = false;
-        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Unsplit, Q.Line4);
         Child.Carried = std::uint8_t(Frame.Carried + 1);
-        if ((C.Extra & TFlatExtra::FlatAxes) == 0 && FlatUnsplitAxes(C.Extra) == 0 &&
-            OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
+        const Integer ChildUnsplit = FlatUnsplitAxes(C.Extra);
+        if ((C.Extra & TFlatExtra::FlatAxes) == 0 &&
+            OctreeWalkVisits(Child.Parameters, ChildUnsplit, Q.Line4, Child.Visits)) {
           Child.VisitsKnown = true;
           const TFlatGroup &G = *Child.Group;
           std::uint32_t Passes = ~0u;
@@ -2372,7 +2373,7 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
             const TFlatNode &D = G.Child[DFlat];
             if (!(D.Extra & FlatLeafBit))
               FetchGroups(D);
-            else if (FlatLeafMayPass<true>(D, Child.Parameters, DFlat, Q))
+            else if (FlatLeafMayPass<true>(D, Child.Parameters, DFlat, ChildUnsplit, Q))
               FetchLeafBlock(C.Link, D);
             else
               Passes &= ~(1u << K);
@@ -2425,9 +2426,9 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
       Integer Inside = -1;
       const Integer CurrentUnsplit = FlatUnsplitAxes(Current->Node.Extra);
       if constexpr (Carried)
-        if (CurrentUnsplit == 0)
-          Inside = OctreeWalkHitInside(OctreeWalkChildParameters(Current->Parameters, Flat, Q.Line4),
-                                       Q.IntersectionDistance, Q.Line4);
+        Inside =
+            OctreeWalkHitInside(OctreeWalkChildParameters(Current->Parameters, Flat, CurrentUnsplit, Q.Line4),
+                                Q.IntersectionDistance, Q.Line4);
       if (Inside < 0) {
         const TOctreeBox4 &Box = Current->NodeBox();
         Inside = OctreeHitInsideChild(Box3DOf(ChildBox4(Box, BoxSplit(Box, CurrentUnsplit), Flat)),

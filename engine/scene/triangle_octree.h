@@ -404,11 +404,12 @@ private:
   [[gnu::always_inline]] inline std::uint32_t FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
                                                                    const TLineQuery &Q) const;
   /* Whether the walk tests the leaf Leaf, child Flat of a node of Parameters (a
-     TLineFrame's): false when a carried ray (Carried) with the box filter does not cross
-     the leaf's coarse box (it then tests none of its items). */
+     TLineFrame's) and UnsplitAxes: false when a carried ray (Carried) with the box filter
+     does not cross the leaf's coarse box (it then tests none of its items). */
   template <bool Carried, class TParameters>
   [[gnu::always_inline]] static inline bool FlatLeafMayPass(TFlatNode Leaf, const TParameters &Parameters,
-                                                            Integer Flat, const TLineQuery &Q);
+                                                            Integer Flat, Integer UnsplitAxes,
+                                                            const TLineQuery &Q);
   /* The flat copy's leaf block of node items (its box codes made by MakeFlatLeafCodes). */
   void AppendFlatItems(const std::int32_t *Items, std::size_t Count);
   /* The box codes of every leaf block of the flat copy. */
