@@ -2273,6 +2273,23 @@ TEST(TriangleOctree, SplittingOnlyWorthwhileAxesKeepsTheAnswers)
                                           nullptr)
                   : Tree.RayCollision(Point, Distance, Origin, Direction, true, nullptr, false, nullptr);
       ASSERT_EQ(Found, Closest != nullptr) << Case.Name << ", query " << Query;
+      // The flat copy made from the node objects (triangles added one by one) answers as
+      // the one the bulk build made, to the bit.
+      {
+        TTriangleOctree &OneTree = *OneByOne.Tree;
+        Single OneDistance = -1;
+        const PTriangle One =
+            Segment ? OneTree.SegmentCollision(OneDistance, Origin, Origin + Direction, true, nullptr, false,
+                                               nullptr)
+                    : OneTree.RayCollision(OneDistance, Origin, Direction, true, nullptr, false, nullptr);
+        ASSERT_EQ(Closest != nullptr, One != nullptr) << Case.Name << ", query " << Query;
+        if (One) {
+          EXPECT_EQ(Closest - Tree.Triangles().data(), One - OneTree.Triangles().data())
+              << Case.Name << ", query " << Query;
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(Distance), std::bit_cast<std::uint32_t>(OneDistance))
+              << Case.Name << ", query " << Query;
+        }
+      }
       const PTriangle Other =
           Segment ? EveryAxis.Tree->SegmentCollision(EveryAxisDistance, Origin, Origin + Direction, true,
                                                      nullptr, false, nullptr)
