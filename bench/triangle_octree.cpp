@@ -46,6 +46,10 @@ std::unique_ptr<TTriangleOctree> BuildOctree(const std::vector<TTriangle3> &Tria
                                              const TOctreeLimits &Limits = TOctreeLimits{10, 32})
 {
   auto Tree = std::make_unique<TTriangleOctree>(Limits, Box);
+  // As a shape builds it; ZELMAR_BENCH_OCTREE_SPLIT_ALL=1 halves every axis of every node
+  // (the tree before, for side-by-side figures in one binary).
+  const char *SplitAll = std::getenv("ZELMAR_BENCH_OCTREE_SPLIT_ALL");
+  Tree->SetSplitsOnlyWorthwhileAxes(!(SplitAll && std::string(SplitAll) == "1"));
   Tree->Triangles().reserve(Triangles.size());
   Tree->BeginAddingTriangles();
   for (const TTriangle3 &T : Triangles)
@@ -654,7 +658,8 @@ void BM_Compare_Embree(benchmark::State &State)
 BENCHMARK(BM_RayClosest_Octree)->Arg(32)->Arg(128);
 BENCHMARK(BM_RayClosest_BruteForce)->Arg(32)->Arg(128);
 BENCHMARK(BM_Build_Octree)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Build_OctreeOnly)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 10k, 100k and 1M triangles: the build time per triangle and the leaves per triangle.
+BENCHMARK(BM_Build_OctreeOnly)->Arg(71)->Arg(224)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);
 // A fixed count of rays, for instruction counts under callgrind (which cannot time them).
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708)->Iterations(4096);

@@ -305,12 +305,17 @@ inline bool BoxRayHit(const TBox3D &Box, const TWidenedBox &Widened, TVector3 &E
 /* Where the line from Entrance along Along meets the middle plane of Axis, and what that
    means for the visit (see OctreeLineChildren). */
 template <Integer Axis>
-[[gnu::always_inline]] inline void MiddlePlaneCrossing(const TWidenedBox &Widened, const TVector3 &Middle,
-                                                       Integer FlatAxes, const TVector3 &Entrance,
-                                                       const TVector3 &Along, const TVector3 &Direction,
-                                                       bool IsSegment, TOctreeSubnodeIndex &First,
-                                                       bool *Crossed, Single *T, Integer &OnPlaneAtStart)
+[[gnu::always_inline]] inline void
+MiddlePlaneCrossing(const TWidenedBox &Widened, const TVector3 &Middle, Integer FlatAxes,
+                    const TVector3 &Entrance, const TVector3 &Along, const TVector3 &Direction,
+                    bool IsSegment, TOctreeSubnodeIndex &First, bool *Crossed, Single *T,
+                    Integer &OnPlaneAtStart, Integer UnsplitAxes)
 {
+  if (UnsplitAxes & (1 << Axis)) {
+    // Everything lies in the upper half, which spans the box there.
+    First[Axis] = true;
+    return;
+  }
   // TrySimplePlaneSegmentIntersection or TrySimplePlaneRayIntersection, the point made
   // only where it is used.
   Single Ti = 0;
@@ -342,10 +347,11 @@ template <Integer Axis>
 
 bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
                         const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
-                        const TVector3 &SegmentEnd, TOctreeLineChildren &Result)
+                        const TVector3 &SegmentEnd, TOctreeLineChildren &Result, Integer UnsplitAxes)
 {
   const TWidenedBox Widened = WidenedBox(NodeBox);
-  TVector3 Entrance;
+  // (Set by BoxRayHit when it answers true; zero only to quiet GCC's may-be-uninitialized.)
+  TVector3 Entrance(0, 0, 0);
   // A start inside the box is its own entrance. A segment's line is not cut at its end here.
   if (!BoxRayHit(NodeBox, Widened, Entrance, Start, Direction))
     return false;
@@ -358,11 +364,11 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
   // For a segment: the plane crossings along Pos2 - Entrance (TrySimplePlaneSegmentIntersection).
   const TVector3 Along = IsSegment ? SegmentEnd - Entrance : Direction;
   MiddlePlaneCrossing<0>(Widened, Middle, FlatAxes, Entrance, Along, Direction, IsSegment, First, Crossed, T,
-                         OnPlaneAtStart);
+                         OnPlaneAtStart, UnsplitAxes);
   MiddlePlaneCrossing<1>(Widened, Middle, FlatAxes, Entrance, Along, Direction, IsSegment, First, Crossed, T,
-                         OnPlaneAtStart);
+                         OnPlaneAtStart, UnsplitAxes);
   MiddlePlaneCrossing<2>(Widened, Middle, FlatAxes, Entrance, Along, Direction, IsSegment, First, Crossed, T,
-                         OnPlaneAtStart);
+                         OnPlaneAtStart, UnsplitAxes);
 
   Integer Count = 0;
   Integer Rest[3];
@@ -474,10 +480,11 @@ namespace {
 
 TOctreeLineVisits GeneralLineVisits(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
                                     const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
-                                    const TVector3 &SegmentEnd)
+                                    const TVector3 &SegmentEnd, Integer UnsplitAxes)
 {
   TOctreeLineChildren Children;
-  if (!OctreeLineChildren(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd, Children))
+  if (!OctreeLineChildren(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd, Children,
+                          UnsplitAxes))
     return {0, 0};
   TOctreeLineVisits Result{0, Children.VisitCount};
   for (Integer K = 0; K < Children.VisitCount; ++K)
@@ -785,7 +792,7 @@ namespace {
    asks it only for the rare near ties of the parametric form. */
 [[gnu::noinline]] TOctreeLineVisits VectorLineVisits(const TOctreeBox4 &NodeBox4,
                                                      const TOctreeFloats4 &Middle4, Integer FlatAxes,
-                                                     const TOctreeLine4 &Line)
+                                                     const TOctreeLine4 &Line, Integer UnsplitAxes)
 {
   using OctreeLineDetail::Rotate1, OctreeLineDetail::Rotate2, OctreeLineDetail::SplatLane;
   const __m128 Min = _mm_load_ps(NodeBox4.Min.Data), Max = _mm_load_ps(NodeBox4.Max.Data);
@@ -794,7 +801,7 @@ namespace {
     auto Vector = [](const TOctreeFloats4 &F) { return TVector3(F.Data[0], F.Data[1], F.Data[2]); };
     return GeneralLineVisits(TBox3D{{Vector(NodeBox4.Min), Vector(NodeBox4.Max)}}, Vector(Middle4), FlatAxes,
                              Vector(Line.Start), Vector(Line.Direction), Line.IsSegment,
-                             Vector(Line.SegmentEnd));
+                             Vector(Line.SegmentEnd), UnsplitAxes);
   };
   // TBox3D::IsEmpty.
   if (NodeBox4.Min.Data[0] > NodeBox4.Max.Data[0])
@@ -880,7 +887,9 @@ namespace {
   const __m128 Crossings[3] = {SplatLane<0>(Ti), SplatLane<1>(Ti), SplatLane<2>(Ti)};
   for (Integer Axis = 0; Axis < 3; ++Axis) {
     const int Bit = 1 << Axis;
-    if (FlatAxes & Bit) {
+    if (UnsplitAxes & Bit)
+      First |= Bit;
+    else if (FlatAxes & Bit) {
       Crossed |= Bit;
       T[Axis] = (Meets & Bit) ? TA[Axis] : 0;
       First = DA[Axis] <= 0 ? First | Bit : First & ~Bit;
@@ -938,20 +947,20 @@ namespace {
 } // namespace
 
 TOctreeLineVisits OctreeOtherLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
-                                        Integer FlatAxes, const TOctreeLine4 &Line)
+                                        Integer FlatAxes, const TOctreeLine4 &Line, Integer UnsplitAxes)
 {
-  return VectorLineVisits(NodeBox4, Middle4, FlatAxes, Line);
+  return VectorLineVisits(NodeBox4, Middle4, FlatAxes, Line, UnsplitAxes);
 }
 
 #else
 
 TOctreeLineVisits OctreeOtherLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
-                                        Integer FlatAxes, const TOctreeLine4 &Line)
+                                        Integer FlatAxes, const TOctreeLine4 &Line, Integer UnsplitAxes)
 {
   auto Vector = [](const TOctreeFloats4 &F) { return TVector3(F.Data[0], F.Data[1], F.Data[2]); };
   return GeneralLineVisits(TBox3D{{Vector(NodeBox4.Min), Vector(NodeBox4.Max)}}, Vector(Middle4), FlatAxes,
                            Vector(Line.Start), Vector(Line.Direction), Line.IsSegment,
-                           Vector(Line.SegmentEnd));
+                           Vector(Line.SegmentEnd), UnsplitAxes);
 }
 
 #endif
@@ -985,7 +994,7 @@ PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const T
 {
   TOctreeLineChildren Children;
   if (!OctreeLineChildren(Box(), SplitPoint(), OctreeFlatAxes(Box()), Start, Direction, IsSegment, SegmentEnd,
-                          Children))
+                          Children, UnsplitAxes()))
     return nullptr;
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Children.VisitCount; ++Step) {

@@ -50,10 +50,13 @@ Integer OctreeFlatAxes(const TBox3D &NodeBox);
 
 /* The visiting sequence of a segment (IsSegment, ending at SegmentEnd) or ray from Start
    along Direction in a non-leaf node of NodeBox and Middle, whose flat axes are
-   FlatAxes (OctreeFlatAxes); false when the line misses the box. */
+   FlatAxes (OctreeFlatAxes); false when the line misses the box. On the node's unsplit
+   axes (TOctreeNode::UnsplitAxes, bit i for axis i: their lower children are empty and
+   flat at the box's minimum) the line crosses nothing and visits the upper children
+   only. */
 bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
                         const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
-                        const TVector3 &SegmentEnd, TOctreeLineChildren &Result);
+                        const TVector3 &SegmentEnd, TOctreeLineChildren &Result, Integer UnsplitAxes = 0);
 
 /* The Visit list of OctreeLineChildren packed: visit k (a flat child position) in bits
    4k to 4k + 2; Count 0 when the line misses the box. */

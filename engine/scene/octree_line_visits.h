@@ -3,6 +3,8 @@
 // the triangle octree (which asks one at every node) and OctreeLineVisits. Included by
 // the octree sources only: it brings the SSE intrinsics.
 
+#include <limits>
+
 #include "engine/scene/base_triangle_octree.h"
 
 #if defined(__SSE2__)
@@ -12,9 +14,10 @@
 namespace zelmar {
 
 /* OctreeLineVisits where the parametric form does not answer (segments, flat nodes,
-   near ties). */
+   near ties); with UnsplitAxes, OctreeLineChildren's visits of a node with those unsplit
+   axes. */
 TOctreeLineVisits OctreeOtherLineVisits(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle,
-                                        Integer FlatAxes, const TOctreeLine4 &Line);
+                                        Integer FlatAxes, const TOctreeLine4 &Line, Integer UnsplitAxes = 0);
 
 #if defined(__SSE2__)
 
@@ -241,6 +244,42 @@ constexpr TOctreeAheadSpreads AheadSpreads = MakeAheadSpreads();
   return true;
 }
 
+/* The lanes of a node's unsplit axes (bit i for axis i) all ones. */
+inline __m128 UnsplitLanes(Integer UnsplitAxes)
+{
+  return ChildMask(Integer(FlatOfHalves[UnsplitAxes & 7]));
+}
+
+/* ParametricLineVisits of a node with unsplit axes (Unsplit, their lanes): there the
+   middle plane's parameter is put beyond the line's whole range on the side that leaves
+   the line in the upper half (before it for a positive direction, after it for a
+   negative one), so nothing is crossed there and the visits are OctreeLineChildren's. */
+[[gnu::always_inline]] inline bool UnsplitParametricLineVisits(const TLineParameters &P, __m128 Unsplit,
+                                                               const TOctreeLine4 &Line,
+                                                               TOctreeLineVisits &Result)
+{
+  const __m128 Infinity = _mm_set1_ps(std::numeric_limits<Single>::infinity());
+  const __m128 Negative = _mm_cmplt_ps(_mm_load_ps(Line.InvDirection.Data), _mm_setzero_ps());
+  const __m128 Beyond = _mm_or_ps(_mm_and_ps(Negative, Infinity),
+                                  _mm_andnot_ps(Negative, _mm_sub_ps(_mm_setzero_ps(), Infinity)));
+  return ParametricLineVisits(
+      {P.Near, P.Far, _mm_or_ps(_mm_and_ps(Unsplit, Beyond), _mm_andnot_ps(Unsplit, P.Middle))}, Line,
+      Result);
+}
+
+/* ChildLineParameters of a node with unsplit axes (Unsplit, their lanes): there a child
+   (an upper one: the lower ones hold nothing) spans the node's faces. */
+[[gnu::always_inline]] inline TLineParameters
+UnsplitChildLineParameters(const TLineParameters &P, Integer Flat, __m128 Unsplit, const TOctreeLine4 &Line)
+{
+  const __m128 Last = ChildMask(Flat ^ Line.NegativeFlat);
+  const __m128 NearMid = _mm_andnot_ps(Unsplit, Last),
+               FarMid = _mm_andnot_ps(Unsplit, _mm_andnot_ps(Last, _mm_castsi128_ps(_mm_set1_epi32(-1))));
+  const __m128 Near = _mm_or_ps(_mm_and_ps(NearMid, P.Middle), _mm_andnot_ps(NearMid, P.Near)),
+               Far = _mm_or_ps(_mm_and_ps(FarMid, P.Middle), _mm_andnot_ps(FarMid, P.Far));
+  return {Near, Far, _mm_mul_ps(_mm_add_ps(Near, Far), _mm_set1_ps(0.5f))};
+}
+
 /* OctreeParametricLineVisits inline. */
 [[gnu::always_inline]] inline bool ParametricLineVisits(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle,
                                                         const TOctreeLine4 &Line, TOctreeLineVisits &Result)
@@ -273,6 +312,27 @@ OctreeWalkChildParameters(const TOctreeWalkParameters &Parameters, Integer Flat,
                                                     const TOctreeLine4 &Line, TOctreeLineVisits &Result)
 {
   return OctreeLineDetail::ParametricLineVisits(Parameters, Line, Result);
+}
+
+/* The same of a node whose unsplit axes (TOctreeNode::UnsplitAxes) are UnsplitAxes. */
+[[gnu::always_inline]] inline TOctreeWalkParameters
+OctreeWalkChildParameters(const TOctreeWalkParameters &Parameters, Integer Flat, Integer UnsplitAxes,
+                          const TOctreeLine4 &Line)
+{
+  if (UnsplitAxes == 0)
+    return OctreeLineDetail::ChildLineParameters(Parameters, Flat, Line);
+  return OctreeLineDetail::UnsplitChildLineParameters(Parameters, Flat,
+                                                      OctreeLineDetail::UnsplitLanes(UnsplitAxes), Line);
+}
+
+[[gnu::always_inline]] inline bool OctreeWalkVisits(const TOctreeWalkParameters &Parameters,
+                                                    Integer UnsplitAxes, const TOctreeLine4 &Line,
+                                                    TOctreeLineVisits &Result)
+{
+  if (UnsplitAxes == 0)
+    return OctreeLineDetail::ParametricLineVisits(Parameters, Line, Result);
+  return OctreeLineDetail::UnsplitParametricLineVisits(
+      Parameters, OctreeLineDetail::UnsplitLanes(UnsplitAxes), Line, Result);
 }
 
 [[gnu::always_inline]] inline Integer OctreeWalkHitInside(const TOctreeWalkParameters &Parameters,
@@ -310,6 +370,26 @@ inline bool OctreeWalkVisits(const TOctreeWalkParameters &Parameters, const TOct
                              TOctreeLineVisits &Result)
 {
   return OctreeParametricLineVisits(Parameters, Line, Result);
+}
+
+inline TOctreeWalkParameters OctreeWalkChildParameters(const TOctreeWalkParameters &Parameters, Integer Flat,
+                                                       Integer UnsplitAxes, const TOctreeLine4 &Line)
+{
+  TOctreeWalkParameters Result = OctreeChildLineParameters(Parameters, Flat, Line);
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (UnsplitAxes & (1 << Axis)) {
+      Result.Near.Data[Axis] = Parameters.Near.Data[Axis];
+      Result.Far.Data[Axis] = Parameters.Far.Data[Axis];
+      Result.Middle.Data[Axis] = (Result.Near.Data[Axis] + Result.Far.Data[Axis]) * 0.5f;
+    }
+  return Result;
+}
+
+/* (Without vectors a node with unsplit axes takes the other forms.) */
+inline bool OctreeWalkVisits(const TOctreeWalkParameters &Parameters, Integer UnsplitAxes,
+                             const TOctreeLine4 &Line, TOctreeLineVisits &Result)
+{
+  return UnsplitAxes == 0 && OctreeParametricLineVisits(Parameters, Line, Result);
 }
 
 inline Integer OctreeWalkHitInside(const TOctreeWalkParameters &Parameters, Single Distance,

@@ -372,6 +372,7 @@ void TShape::AddBoxTriangles(TTriangleOctree &Octree)
 std::unique_ptr<TTriangleOctree> TShape::CreateTriangleOctree()
 {
   auto Octree = std::make_unique<TTriangleOctree>(FTriangleOctreeLimits, LocalBoundingBox());
+  Octree->SetSplitsOnlyWorthwhileAxes(true);
   if (CollisionByBox()) {
     AddBoxTriangles(*Octree);
     return Octree;

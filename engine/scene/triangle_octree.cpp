@@ -495,10 +495,11 @@ void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
       }
   bool Collided[8];
   bool AnyCollided = false;
+  const TVector3 Split = SplitPoint();
   for (Integer I = 0; I < Count; ++I) {
     TBox3D ChildBox = Box();
     for (Integer Axis = 0; Axis < 3; ++Axis)
-      ChildBox.Data[(Children[I] >> (2 - Axis)) & 1 ? 0 : 1][Axis] = MiddlePoint()[Axis];
+      ChildBox.Data[(Children[I] >> (2 - Axis)) & 1 ? 0 : 1][Axis] = Split[Axis];
     Collided[I] = OctreePlacementOverlapsTriangle(ChildBox, Position);
     AnyCollided = AnyCollided || Collided[I];
   }
@@ -506,6 +507,15 @@ void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
   for (Integer I = 0; I < Count; ++I)
     if (Collided[I] || !AnyCollided)
       TreeSubNodesFlat(Children[I])->AddItem(ItemIndex);
+}
+
+bool TTriangleOctreeNode::SubdivisionWorthwhile()
+{
+  const TInt32List *Items = ItemsIndices();
+  const Integer Unsplit =
+      Tree().WorthwhileUnsplitAxes(MiddlePoint(), Items->begin(), std::size_t(Items->Count()));
+  SetUnsplitAxes(Unsplit == 7 ? 0 : Unsplit);
+  return Unsplit != 7;
 }
 
 bool TTriangleOctreeNode::Accepted(PTriangle Triangle, PTriangle TriangleToIgnore,
@@ -655,6 +665,27 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
     TreeRoot()->AddItem(Integer(FTriangles.size() - 1));
 }
 
+Integer TTriangleOctree::WorthwhileUnsplitAxes(const TVector3 &Middle, const std::int32_t *Items,
+                                               std::size_t Count) const
+{
+  if (!FSplitsOnlyWorthwhileAxes || Count == 0)
+    return 0;
+  // An axis along which most items' boxes straddle the middle (SubnodesWithBox gives both
+  // halves: a thin slab's thickness) is not split: its halves would hold nearly the same
+  // items.
+  std::size_t Straddling[3] = {0, 0, 0};
+  for (std::size_t I = 0; I < Count; ++I) {
+    const TBox3D ItemBox = TriangleBoundingBox(FFlatTriangles[std::size_t(Items[I])].Position);
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      Straddling[Axis] += !(ItemBox.Data[0][Axis] >= Middle[Axis]) && !(ItemBox.Data[1][Axis] < Middle[Axis]);
+  }
+  Integer Unsplit = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (2 * Straddling[Axis] > Count)
+      Unsplit |= 1 << Axis;
+  return Unsplit;
+}
+
 void TTriangleOctree::BeginAddingTriangles()
 {
   FAdding = true;
@@ -714,12 +745,13 @@ struct TTriangleOctree::TBulkScratch {
 };
 
 /* The shape of a subtree placed by BulkPlace, in the order BulkEmit makes it: per
-   subdivided node a word of its subdivided children (bit C for child C), then per other
+   subdivided node a word of its subdivided children (bit C for child C; its unsplit axes
+   from bit UnsplitShift), then per other
    child a word, its item count (with RecordFutile when its subdivision is futile), then
    the records of its subdivided children in child order. Items holds the leaves' items in
    the same order. */
 struct TTriangleOctree::TBulkRecord {
-  static constexpr std::uint32_t RecordFutile = 0x80000000u;
+  static constexpr std::uint32_t RecordFutile = 0x80000000u, UnsplitShift = 8;
   std::vector<std::uint32_t> Words;
   std::vector<std::int32_t> Items;
   void Clear()
@@ -755,6 +787,7 @@ unsigned UsableCores()
 struct TTriangleOctree::TBulkTasks {
   struct TTask {
     TBox3D Box;
+    Integer UnsplitAxes;
     std::vector<std::int32_t> Items;
     TBulkRecord Record;
   };
@@ -788,13 +821,14 @@ struct TTriangleOctree::TBulkTasks {
   TBulkTasks(const TBulkTasks &) = delete;
   TBulkTasks &operator=(const TBulkTasks &) = delete;
 
-  void Add(const TBox3D &Box, const std::int32_t *Items, std::size_t Count)
+  void Add(const TBox3D &Box, Integer UnsplitAxes, const std::int32_t *Items, std::size_t Count)
   {
-    Tasks.push_back({Box, std::vector<std::int32_t>(Items, Items + Count), {}});
+    Tasks.push_back({Box, UnsplitAxes, std::vector<std::int32_t>(Items, Items + Count), {}});
   }
   void Place(TTask &Task, TBulkScratch &Into, TBulkRecord &Record) const
   {
-    Tree.BulkPlace(Task.Box, Depth, Task.Items.data(), Task.Items.size(), Into, Record, nullptr);
+    Tree.BulkPlace(Task.Box, Task.UnsplitAxes, Depth, Task.Items.data(), Task.Items.size(), Into, Record,
+                   nullptr);
     Task.Items = std::vector<std::int32_t>();
   }
   bool Take(std::size_t Task) { return !Taken[Task].exchange(true); }
@@ -914,7 +948,8 @@ bool TTriangleOctree::BulkBuildWithinBudget()
   FFlatItems.resize(FlatGroupWords);
   TOctreeNode &Root = *TOctree::TreeRoot();
   bool Futile;
-  if (!BulkSplits(Root.MiddlePoint(), Root.Depth(), FPending.data(), FPending.size(), Futile))
+  Integer RootUnsplit;
+  if (!BulkSplits(Root.MiddlePoint(), Root.Depth(), FPending.data(), FPending.size(), Futile, RootUnsplit))
     BulkEmitLeaf(Root, FPending.data(), FPending.size(), Futile, Leaves, NoFlatGroup, 0);
   else {
     // The nodes down to depth 1 here; the subtrees of the subdivided nodes of depth 2, each
@@ -925,7 +960,7 @@ bool TTriangleOctree::BulkBuildWithinBudget()
     Scratch.Items.resize(Depths);
     TBulkTasks Tasks(*this, Scratch, 2);
     TBulkRecord Top;
-    BulkPlace(Root.Box(), 0, FPending.data(), FPending.size(), Scratch, Top, &Tasks);
+    BulkPlace(Root.Box(), RootUnsplit, 0, FPending.data(), FPending.size(), Scratch, Top, &Tasks);
     if (Tasks.Tasks.size() >= 2 && FPending.size() >= FBulkThreadMinimum && UsableCores() >= 2)
       Tasks.Start(Depths);
     const std::uint32_t *Words = Top.Words.data();
@@ -953,26 +988,52 @@ bool TTriangleOctree::BulkBuildWithinBudget()
 }
 
 bool TTriangleOctree::BulkSplits(const TVector3 &Middle, Integer Depth, const std::int32_t *Items,
-                                 std::size_t Count, bool &Futile) const
+                                 std::size_t Count, bool &Futile, Integer &UnsplitAxes) const
 {
   const Integer Capacity = LeafCapacity();
   bool Split = false;
   Futile = false;
+  UnsplitAxes = 0;
   if (Capacity >= 0 && Count > std::size_t(Capacity) && Depth < MaxDepth()) {
     for (std::size_t I = 0; I < std::size_t(Capacity) && !Split; ++I)
       Split = !TriangleBoundingBox(FFlatTriangles[std::size_t(Items[I])].Position).Contains(Middle);
     Futile = !Split;
+    // Then SubdivisionWorthwhile, on the same items.
+    if (Split) {
+      UnsplitAxes = WorthwhileUnsplitAxes(Middle, Items, std::size_t(Capacity));
+      Split = UnsplitAxes != 7;
+      if (!Split)
+        UnsplitAxes = 0;
+    }
   }
   return Split;
 }
 
-void TTriangleOctree::BulkPlaceItems(const TBox3D &Box, const std::int32_t *Items, std::size_t Count,
-                                     std::int32_t *const (&Lists)[8], std::size_t (&ChildCount)[8]) const
+namespace {
+
+/* TOctreeNode::SplitPoint of a node of Box: its middle point, the box's minimum on the
+   unsplit axes. */
+TVector3 BoxSplitPoint(const TBox3D &Box, Integer UnsplitAxes)
+{
+  TVector3 Result = OctreeMiddle(Box);
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (UnsplitAxes & (1 << Axis))
+      Result[Axis] = Box.Data[0][Axis];
+  return Result;
+}
+
+} // namespace
+
+void TTriangleOctree::BulkPlaceItems(const TBox3D &Box, Integer UnsplitAxes, const std::int32_t *Items,
+                                     std::size_t Count, std::int32_t *const (&Lists)[8],
+                                     std::size_t (&ChildCount)[8]) const
 {
   std::int32_t *ChildEnd[8];
   for (Integer C = 0; C < 8; ++C)
     ChildEnd[C] = Lists[C];
-  const TVector3 Middle = OctreeMiddle(Box);
+  // (On the unsplit axes every item goes to the upper half, as SubnodesWithBox gives it.)
+  const TVector3 Middle = BoxSplitPoint(Box, UnsplitAxes);
+  const unsigned Unsplit = unsigned(UnsplitAxes);
   TBox3D Boxes[8];
   TPlacementBox ChildBoxes[8];
   for (Integer C = 0; C < 8; ++C) {
@@ -1023,14 +1084,14 @@ void TTriangleOctree::BulkPlaceItems(const TBox3D &Box, const std::int32_t *Item
     const __m128 V0 = _mm_loadu_ps(P), V1 = _mm_loadu_ps(P + 3), V2Shifted = _mm_loadu_ps(P + 5);
     const __m128 V2 = _mm_shuffle_ps(V2Shifted, V2Shifted, _MM_SHUFFLE(0, 3, 2, 1));
     const __m128 BoxMin = _mm_min_ps(V2, _mm_min_ps(V1, V0)), BoxMax = _mm_max_ps(V2, _mm_max_ps(V1, V0));
-    const unsigned Low = unsigned(_mm_movemask_ps(_mm_cmpge_ps(BoxMin, Middle4))) & 7;
-    const unsigned Below = unsigned(_mm_movemask_ps(_mm_cmplt_ps(BoxMax, Middle4))) & 7;
+    const unsigned Low = (unsigned(_mm_movemask_ps(_mm_cmpge_ps(BoxMin, Middle4))) | Unsplit) & 7;
+    const unsigned Below = unsigned(_mm_movemask_ps(_mm_cmplt_ps(BoxMax, Middle4))) & ~Unsplit & 7;
     const unsigned Range = RangeOfAxes[Low | ((Low | (~Below & 7)) << 3)];
 #else
     const TBox3D ItemBox = TriangleBoundingBox(Position);
     unsigned Range = 0xFF;
     for (Integer Axis = 0; Axis < 3; ++Axis) {
-      const bool Low = ItemBox.Data[0][Axis] >= Middle[Axis];
+      const bool Low = ItemBox.Data[0][Axis] >= Middle[Axis] || (Unsplit & (1u << Axis));
       const bool High = Low || !(ItemBox.Data[1][Axis] < Middle[Axis]);
       Range &= AxisRangeChildren[Axis][Low][High];
     }
@@ -1065,9 +1126,9 @@ void TTriangleOctree::BulkPlaceItems(const TBox3D &Box, const std::int32_t *Item
     ChildCount[C] = std::size_t(ChildEnd[C] - Lists[C]);
 }
 
-void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int32_t *Items,
-                                std::size_t Count, TBulkScratch &Scratch, TBulkRecord &Record,
-                                TBulkTasks *Tasks) const
+void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer UnsplitAxes, Integer Depth,
+                                const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch,
+                                TBulkRecord &Record, TBulkTasks *Tasks) const
 {
   // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
   // subdivided then, unless at the deepest depth or futile (every one of those items'
@@ -1078,14 +1139,16 @@ void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int
                                   ChildLists.Begin(3), ChildLists.Begin(4), ChildLists.Begin(5),
                                   ChildLists.Begin(6), ChildLists.Begin(7)};
   std::size_t ChildCount[8];
-  BulkPlaceItems(Box, Items, Count, Lists, ChildCount);
-  const TVector3 Middle = OctreeMiddle(Box);
+  BulkPlaceItems(Box, UnsplitAxes, Items, Count, Lists, ChildCount);
+  const TVector3 Middle = BoxSplitPoint(Box, UnsplitAxes);
   const std::size_t MaskWord = Record.Words.size();
   Record.Words.push_back(0);
   std::uint32_t Mask = 0;
+  Integer ChildUnsplit[8];
   for (Integer C = 0; C < 8; ++C) {
     bool Futile;
-    if (BulkSplits(OctreeMiddle(OctreeChildBox(Box, Middle, C)), Depth + 1, Lists[C], ChildCount[C], Futile))
+    if (BulkSplits(OctreeMiddle(OctreeChildBox(Box, Middle, C)), Depth + 1, Lists[C], ChildCount[C], Futile,
+                   ChildUnsplit[C]))
       Mask |= 1u << C;
     else {
       Record.Words.push_back(std::uint32_t(ChildCount[C]) | (Futile ? TBulkRecord::RecordFutile : 0));
@@ -1095,13 +1158,14 @@ void TTriangleOctree::BulkPlace(const TBox3D &Box, Integer Depth, const std::int
         throw TBulkOverBudget();
     }
   }
-  Record.Words[MaskWord] = Mask;
+  Record.Words[MaskWord] = Mask | std::uint32_t(UnsplitAxes) << TBulkRecord::UnsplitShift;
   for (Integer C = 0; C < 8; ++C)
     if (Mask & (1u << C)) {
       if (Tasks && Depth + 1 == Tasks->Depth)
-        Tasks->Add(OctreeChildBox(Box, Middle, C), Lists[C], ChildCount[C]);
+        Tasks->Add(OctreeChildBox(Box, Middle, C), ChildUnsplit[C], Lists[C], ChildCount[C]);
       else
-        BulkPlace(OctreeChildBox(Box, Middle, C), Depth + 1, Lists[C], ChildCount[C], Scratch, Record, Tasks);
+        BulkPlace(OctreeChildBox(Box, Middle, C), ChildUnsplit[C], Depth + 1, Lists[C], ChildCount[C],
+                  Scratch, Record, Tasks);
     }
 }
 
@@ -1123,7 +1187,10 @@ void TTriangleOctree::BulkEmit(TOctreeNode &Node, const std::uint32_t *&Words, c
                                std::vector<std::int32_t> &Leaves, std::size_t FlatGroup, Integer FlatChild,
                                std::size_t OwnGroup, Integer Rank, TBulkTasks *Tasks)
 {
-  const std::uint32_t Mask = *Words++;
+  const std::uint32_t Word = *Words++;
+  const std::uint32_t Mask = Word & 0xFF;
+  const Integer Unsplit = Integer(Word >> TBulkRecord::UnsplitShift) & 7;
+  Node.SetUnsplitAxes(Unsplit);
   Node.SplitEmptyLeafForBulk();
   // This node's block: the groups of the subdivided children, then the leaf blocks of
   // the others side by side (the walk fetches them together); their subtrees after it.
@@ -1138,7 +1205,7 @@ void TTriangleOctree::BulkEmit(TOctreeNode &Node, const std::uint32_t *&Words, c
                    OwnGroup, C);
       Items += Count;
     }
-  const std::uint32_t Extra = FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Node.Box()), Rank);
+  const std::uint32_t Extra = FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Node.Box()), Rank, Unsplit);
   (FlatGroup == NoFlatGroup ? FFlatRoot : FlatGroupAt(FlatGroup).Child[FlatChild]) = {std::uint32_t(Block),
                                                                                       Extra};
   Integer ChildRank = 0;
@@ -1674,7 +1741,7 @@ inline std::uint32_t TTriangleOctree::FetchFlatLeafRecords(const TFlatItem *Leaf
 
 template <bool Carried, class TParameters>
 inline bool TTriangleOctree::FlatLeafMayPass(TFlatNode Leaf, const TParameters &Parameters, Integer Flat,
-                                             const TLineQuery &Q)
+                                             Integer UnsplitAxes, const TLineQuery &Q)
 {
 #if defined(__SSE2__)
   if constexpr (Carried)
@@ -1684,13 +1751,14 @@ inline bool TTriangleOctree::FlatLeafMayPass(TFlatNode Leaf, const TParameters &
       const __m128i Codes = _mm_and_si128(
           _mm_setr_epi32(int(Leaf.Extra >> Shift), int(Leaf.Extra >> (Shift + Bits)), int(Leaf.Link), 0),
           _mm_set1_epi32((1 << Bits) - 1));
-      return FlatLeafBoxCrossed(Codes, OctreeWalkChildParameters(Parameters, Flat, Q.Line4),
+      return FlatLeafBoxCrossed(Codes, OctreeWalkChildParameters(Parameters, Flat, UnsplitAxes, Q.Line4),
                                 Q.LeafBoxNegative, Q.LeafBoxNearSlack, Q.LeafBoxSpanSlack);
     }
 #endif
   (void)Leaf;
   (void)Parameters;
   (void)Flat;
+  (void)UnsplitAxes;
   (void)Q;
   return true;
 }
@@ -1740,6 +1808,18 @@ inline TOctreeFloats4 BoxMiddle(const TOctreeBox4 &Box)
     Middle.Data[Axis] = (Box.Min.Data[Axis] + Box.Max.Data[Axis]) * 0.5f;
 #endif
   return Middle;
+}
+
+/* TOctreeNode::SplitPoint lane by lane: BoxMiddle, but the box's minimum on the unsplit
+   axes (bit i for axis i). */
+inline TOctreeFloats4 BoxSplit(const TOctreeBox4 &Box, Integer UnsplitAxes)
+{
+  TOctreeFloats4 Split = BoxMiddle(Box);
+  if (UnsplitAxes != 0)
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      if (UnsplitAxes & (1 << Axis))
+        Split.Data[Axis] = Box.Min.Data[Axis];
+  return Split;
 }
 
 /* ChildBox on vectors, the same values (lane 3 of the box stays as it is). */
@@ -1853,14 +1933,15 @@ void TTriangleOctree::MakeFlatLeafCodes()
     struct TPendingGroup {
       std::size_t Group, Block;
       TOctreeBox4 Box;
+      Integer Unsplit;
     };
     const bool Coded = !RootBox.IsEmpty() && FFlatItems.size() < NoEntry;
-    std::vector<TPendingGroup> Pending{{0, FFlatRoot.Link, Root}};
+    std::vector<TPendingGroup> Pending{{0, FFlatRoot.Link, Root, FlatUnsplitAxes(FFlatRoot.Extra)}};
     while (!Pending.empty()) {
       const TPendingGroup Next = Pending.back();
       Pending.pop_back();
       const TFlatGroup &Group = FlatGroupAt(Next.Group);
-      const TOctreeFloats4 Middle = BoxMiddle(Next.Box);
+      const TOctreeFloats4 Middle = BoxSplit(Next.Box, Next.Unsplit);
       for (Integer C = 0; C < 8; ++C) {
         const TFlatNode &Child = Group.Child[C];
         if ((Child.Extra & FlatLeafBit) && FlatLeafCount(Child.Extra) != 0)
@@ -1872,7 +1953,7 @@ void TTriangleOctree::MakeFlatLeafCodes()
         const TFlatNode &Child = Group.Child[C];
         if (!(Child.Extra & FlatLeafBit))
           Pending.push_back({Next.Block + FlatGroupWords * ((Child.Extra >> TFlatExtra::GroupShift) & 7),
-                             Child.Link, ChildBox4(Next.Box, Middle, C)});
+                             Child.Link, ChildBox4(Next.Box, Middle, C), FlatUnsplitAxes(Child.Extra)});
       }
     }
   }
@@ -2089,14 +2170,15 @@ void TTriangleOctree::MakeFlat()
 }
 
 std::uint32_t TTriangleOctree::FinishFlatBlock(std::size_t Block, std::uint32_t Nodes, Integer FlatAxes,
-                                               Integer Rank)
+                                               Integer Rank, Integer UnsplitAxes)
 {
   const std::size_t LeafWords = FFlatItems.size() - Block - FlatGroupWords * Nodes;
   FFlatItems.resize((FFlatItems.size() + FlatGroupWords - 1) / FlatGroupWords * FlatGroupWords);
   const std::size_t LeafLines =
       std::min<std::size_t>((LeafWords * sizeof(TFlatItem) + 63) / 64, MaxFlatFetchLines);
   return std::uint32_t(FlatAxes) | std::uint32_t(Rank) << TFlatExtra::GroupShift |
-         Nodes << TFlatExtra::NodesShift | (Nodes + std::uint32_t(LeafLines)) << TFlatExtra::LinesShift;
+         Nodes << TFlatExtra::NodesShift | (Nodes + std::uint32_t(LeafLines)) << TFlatExtra::LinesShift |
+         std::uint32_t(UnsplitAxes) << TFlatExtra::UnsplitShift;
 }
 
 TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source, std::size_t Group,
@@ -2121,7 +2203,8 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
       const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C), 0, 0);
       FlatGroupAt(Group).Child[C] = Child;
     }
-  const std::uint32_t Extra = FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Source.Box()), Rank);
+  const std::uint32_t Extra =
+      FinishFlatBlock(Block, Nodes, OctreeFlatAxes(Source.Box()), Rank, Source.UnsplitAxes());
   Integer ChildRank = 0;
   for (Integer C = 0; C < 8; ++C)
     if (!Source.TreeSubNodesFlat(C)->IsLeaf()) {
@@ -2172,7 +2255,7 @@ struct TTriangleOctree::TLineFrame {
   [[gnu::noinline]] void MakeBox()
   {
     const TOctreeBox4 &ParentBox = Parent->NodeBox();
-    Box = ChildBox4(ParentBox, BoxMiddle(ParentBox), Flat);
+    Box = ChildBox4(ParentBox, BoxSplit(ParentBox, FlatUnsplitAxes(Parent->Node.Extra)), Flat);
     BoxKnown = true;
   }
 };
@@ -2183,7 +2266,8 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
   const TFlatItem *const Items = FFlatItems.data();
   auto FetchBlock = [Items](const TFlatNode &C) {
     const char *P = reinterpret_cast<const char *>(Items + C.Link);
-    for (const char *End = P + 64 * (C.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
+    for (const char *End = P + 64 * ((C.Extra >> TFlatExtra::LinesShift) & TFlatExtra::LinesMask); P != End;
+         P += 64)
       FetchLine(P);
   };
   auto FetchGroups = [Items](const TFlatNode &C) {
@@ -2220,12 +2304,15 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
     TLineFrame &Frame = *Node;
     TOctreeLineVisits Visits;
     const Integer FlatAxes = Integer(Frame.Node.Extra & TFlatExtra::FlatAxes);
+    // (On a node's unsplit axes the line crosses nothing: it stays in the upper half,
+    // which spans the node there.)
+    const Integer Unsplit = FlatUnsplitAxes(Frame.Node.Extra);
     const bool Ahead = Carried && Frame.VisitsKnown;
     if (Ahead)
       Visits = Frame.Visits;
-    else if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Q.Line4, Visits)) {
+    else if (!Carried || FlatAxes != 0 || !OctreeWalkVisits(Frame.Parameters, Unsplit, Q.Line4, Visits)) {
       const TOctreeBox4 &Box = Frame.NodeBox();
-      Visits = OctreeOtherLineVisits(Box, BoxMiddle(Box), FlatAxes, Q.Line4);
+      Visits = OctreeOtherLineVisits(Box, BoxSplit(Box, Unsplit), FlatAxes, Q.Line4, Unsplit);
     }
     const TFlatGroup &Group = *Frame.Group;
     // The groups of this node's non-leaf children.
@@ -2254,7 +2341,7 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
         // for its test.)
         Child.Node.Link = FlatLeafLink(Frame.Node.Link, C);
         Child.Mask = (Ahead ? (Frame.Mask >> (Last - Entry)) & 1
-                            : FlatLeafMayPass<Carried>(C, Frame.Parameters, Flat, Q))
+                            : FlatLeafMayPass<Carried>(C, Frame.Parameters, Flat, Unsplit, Q))
                          ? FetchFlatLeafRecords<IsSegment>(Items + Child.Node.Link, FlatLeafCount(C.Extra), Q)
                          : 0;
         continue;
@@ -2268,14 +2355,15 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
       if constexpr (!Carried) {
         // Every node's box is asked for: made at once.
         const TOctreeBox4 &Box = Frame.NodeBox();
-        Child.Box = ChildBox4(Box, BoxMiddle(Box), Flat);
+        Child.Box = ChildBox4(Box, BoxSplit(Box, Unsplit), Flat);
         Child.BoxKnown = true;
       } else if (Frame.Carried < OctreeLineMaxCarriedLevels) {
         Child.BoxKnown = false;
-        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Q.Line4);
+        Child.Parameters = OctreeWalkChildParameters(Frame.Parameters, Flat, Unsplit, Q.Line4);
         Child.Carried = std::uint8_t(Frame.Carried + 1);
+        const Integer ChildUnsplit = FlatUnsplitAxes(C.Extra);
         if ((C.Extra & TFlatExtra::FlatAxes) == 0 &&
-            OctreeWalkVisits(Child.Parameters, Q.Line4, Child.Visits)) {
+            OctreeWalkVisits(Child.Parameters, ChildUnsplit, Q.Line4, Child.Visits)) {
           Child.VisitsKnown = true;
           const TFlatGroup &G = *Child.Group;
           std::uint32_t Passes = ~0u;
@@ -2285,7 +2373,7 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
             const TFlatNode &D = G.Child[DFlat];
             if (!(D.Extra & FlatLeafBit))
               FetchGroups(D);
-            else if (FlatLeafMayPass<true>(D, Child.Parameters, DFlat, Q))
+            else if (FlatLeafMayPass<true>(D, Child.Parameters, DFlat, ChildUnsplit, Q))
               FetchLeafBlock(C.Link, D);
             else
               Passes &= ~(1u << K);
@@ -2336,12 +2424,15 @@ template <bool IsSegment, bool Carried> PTriangle TTriangleOctree::FlatLine(TLin
         return Result;
       // Where the child's parameters tell it, without its box.
       Integer Inside = -1;
+      const Integer CurrentUnsplit = FlatUnsplitAxes(Current->Node.Extra);
       if constexpr (Carried)
-        Inside = OctreeWalkHitInside(OctreeWalkChildParameters(Current->Parameters, Flat, Q.Line4),
-                                     Q.IntersectionDistance, Q.Line4);
+        Inside =
+            OctreeWalkHitInside(OctreeWalkChildParameters(Current->Parameters, Flat, CurrentUnsplit, Q.Line4),
+                                Q.IntersectionDistance, Q.Line4);
       if (Inside < 0) {
         const TOctreeBox4 &Box = Current->NodeBox();
-        Inside = OctreeHitInsideChild(Box3DOf(ChildBox4(Box, BoxMiddle(Box), Flat)), Q.Intersection);
+        Inside = OctreeHitInsideChild(Box3DOf(ChildBox4(Box, BoxSplit(Box, CurrentUnsplit), Flat)),
+                                      Q.Intersection);
       }
       // A hit inside the child: Current answers it, its other children unvisited.
       if (Inside)
@@ -2373,7 +2464,8 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   // root's node block, the groups of the non-leaf children and the leaf blocks.
   {
     const char *P = reinterpret_cast<const char *>(FFlatItems.data() + FFlatRoot.Link);
-    for (const char *End = P + 64 * (FFlatRoot.Extra >> TFlatExtra::LinesShift); P != End; P += 64)
+    for (const char *End = P + 64 * ((FFlatRoot.Extra >> TFlatExtra::LinesShift) & TFlatExtra::LinesMask);
+         P != End; P += 64)
       FetchLine(P);
   }
   // The walk's stack: at most as many visits a node as the visits' fields hold, per level

@@ -78,6 +78,10 @@ public:
   /* Into each child of the box's range that the triangle itself touches; into every
      child of the range when it touches none of them. */
   void PutItemIntoSubNodes(Integer ItemIndex) override;
+  /* When the tree splits only the axes worth splitting, the axes that
+     TTriangleOctree::WorthwhileUnsplitAxes gives for the leaf's items stay unsplit; false
+     when no axis is worth splitting. */
+  bool SubdivisionWorthwhile() override;
 
   PTriangle CommonSphereLeaf(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) override;
@@ -156,6 +160,17 @@ public:
      is the same either way. */
   std::size_t BulkThreadMinimum() const { return FBulkThreadMinimum; }
   void SetBulkThreadMinimum(std::size_t Value) { FBulkThreadMinimum = Value; }
+  /* Whether a full leaf leaves unsplit the axes along which more than half of its items'
+     boxes straddle its middle point (SetUnsplitAxes: a thin slab is not halved across its
+     thickness), and stays a leaf when that is every axis; false at creation (every axis
+     halved). Set it before adding triangles. The tree is smaller (a thin slab's triangles
+     in fewer leaves); a closest hit is the nearest one either way. */
+  bool SplitsOnlyWorthwhileAxes() const { return FSplitsOnlyWorthwhileAxes; }
+  void SetSplitsOnlyWorthwhileAxes(bool Value) { FSplitsOnlyWorthwhileAxes = Value; }
+  /* The axes (bit i for axis i) a node of Middle holding Items (the first Count of them
+     decide) leaves unsplit: 7 when subdividing it is not worth it, 0 unless
+     SplitsOnlyWorthwhileAxes. */
+  Integer WorthwhileUnsplitAxes(const TVector3 &Middle, const std::int32_t *Items, std::size_t Count) const;
   /* Item i of the tree is Triangles()[i]. */
   TTriangleList &Triangles() { return FTriangles; }
   const TTriangleList &Triangles() const { return FTriangles; }
@@ -216,10 +231,16 @@ private:
   /* A non-leaf node's Extra: bits 0 to 2 the flat axes; bits 3 to 5 its group's position
      among the groups of its parent's node block; bits 6 to 9 the count of its non-leaf
      children; bits 10 to 15 the count of cache lines of its own node block to fetch (its
-     children's groups and at most MaxFlatFetchLines of its leaf children's blocks). */
+     children's groups and at most MaxFlatFetchLines of its leaf children's blocks); bits
+     16 to 18 its unsplit axes (TOctreeNode::UnsplitAxes). */
   struct TFlatExtra {
-    static constexpr std::uint32_t FlatAxes = 7, GroupShift = 3, NodesShift = 6, LinesShift = 10;
+    static constexpr std::uint32_t FlatAxes = 7, GroupShift = 3, NodesShift = 6, LinesShift = 10,
+                                   LinesMask = 63, UnsplitShift = 16;
   };
+  static constexpr Integer FlatUnsplitAxes(std::uint32_t Extra)
+  {
+    return Integer((Extra >> TFlatExtra::UnsplitShift) & 7);
+  }
   static constexpr std::uint32_t MaxFlatFetchLines = 32;
   /* The group at word Position of the flat copy. */
   TFlatGroup &FlatGroupAt(std::size_t Position)
@@ -227,9 +248,10 @@ private:
     return *reinterpret_cast<TFlatGroup *>(FFlatItems.data() + Position);
   }
   /* Ends the node block at word Block with Nodes groups and the leaf blocks after them
-     (padded to a cache line): the Extra of its node, of FlatAxes, whose group is the
-     Rank-th of its parent's node block. */
-  std::uint32_t FinishFlatBlock(std::size_t Block, std::uint32_t Nodes, Integer FlatAxes, Integer Rank);
+     (padded to a cache line): the Extra of its node, of FlatAxes and UnsplitAxes, whose
+     group is the Rank-th of its parent's node block. */
+  std::uint32_t FinishFlatBlock(std::size_t Block, std::uint32_t Nodes, Integer FlatAxes, Integer Rank,
+                                Integer UnsplitAxes);
   /* A word of the flat copy's leaf blocks. A leaf item is the byte offset of its
      triangle's line record (the triangle's position times 64), so that the walk reads a
      record without scaling. A leaf block of Count items (none for no items): its frame,
@@ -319,16 +341,16 @@ private:
   /* Whether a node of Middle at Depth holding Items is subdivided (as AddItem would decide
      it); Futile tells when it is not because its subdivision is futile. */
   bool BulkSplits(const TVector3 &Middle, Integer Depth, const std::int32_t *Items, std::size_t Count,
-                  bool &Futile) const;
+                  bool &Futile, Integer &UnsplitAxes) const;
   /* The items of a subdivided node of Box into its children's lists (Lists, ChildCount), as
      PutItemIntoSubNodes chooses them. */
-  void BulkPlaceItems(const TBox3D &Box, const std::int32_t *Items, std::size_t Count,
+  void BulkPlaceItems(const TBox3D &Box, Integer UnsplitAxes, const std::int32_t *Items, std::size_t Count,
                       std::int32_t *const (&Lists)[8], std::size_t (&ChildCount)[8]) const;
   /* The shape of the subtree below the subdivided node of Box at Depth holding Items,
      appended to Record; with Tasks, the subdivided nodes of its depth become tasks (their
      records made apart). Reads only the triangles' positions and the limits. */
-  void BulkPlace(const TBox3D &Box, Integer Depth, const std::int32_t *Items, std::size_t Count,
-                 TBulkScratch &Scratch, TBulkRecord &Record, TBulkTasks *Tasks) const;
+  void BulkPlace(const TBox3D &Box, Integer UnsplitAxes, Integer Depth, const std::int32_t *Items,
+                 std::size_t Count, TBulkScratch &Scratch, TBulkRecord &Record, TBulkTasks *Tasks) const;
   /* Node's subtree made from its record (Node subdivided, its record read from Words and
      Items); its flat copy goes to child FlatChild of the group at word FlatGroup (the flat
      root when FlatGroup is NoFlatGroup), its children to the group at word OwnGroup (made
@@ -382,11 +404,12 @@ private:
   [[gnu::always_inline]] inline std::uint32_t FetchFlatLeafRecords(const TFlatItem *Leaf, std::uint32_t Count,
                                                                    const TLineQuery &Q) const;
   /* Whether the walk tests the leaf Leaf, child Flat of a node of Parameters (a
-     TLineFrame's): false when a carried ray (Carried) with the box filter does not cross
-     the leaf's coarse box (it then tests none of its items). */
+     TLineFrame's) and UnsplitAxes: false when a carried ray (Carried) with the box filter
+     does not cross the leaf's coarse box (it then tests none of its items). */
   template <bool Carried, class TParameters>
   [[gnu::always_inline]] static inline bool FlatLeafMayPass(TFlatNode Leaf, const TParameters &Parameters,
-                                                            Integer Flat, const TLineQuery &Q);
+                                                            Integer Flat, Integer UnsplitAxes,
+                                                            const TLineQuery &Q);
   /* The flat copy's leaf block of node items (its box codes made by MakeFlatLeafCodes). */
   void AppendFlatItems(const std::int32_t *Items, std::size_t Count);
   /* The box codes of every leaf block of the flat copy. */
@@ -436,6 +459,7 @@ private:
   bool FFlatCodesValid = false;
   Single FFilterScale = 1;
   bool FLineLeafFilter = true;
+  bool FSplitsOnlyWorthwhileAxes = false;
 };
 
 } // namespace zelmar

@@ -670,13 +670,14 @@ struct TBuilt {
    first in both cases. TwoThreads: the bulk build places the subtrees on a second thread
    however few the triangles (when the process may run on two cores). */
 TBuilt Build(const std::vector<TTriangle3> &Triangles, const TOctreeLimits &Limits, Single MaxDuplication,
-             bool AllAtOnce, std::size_t Before = 0, bool TwoThreads = false)
+             bool AllAtOnce, std::size_t Before = 0, bool TwoThreads = false, bool WorthwhileAxes = false)
 {
   TBox3D Box = TBox3D::Empty();
   for (const TTriangle3 &T : Triangles)
     Box.Include(TriangleBoundingBox(T));
   TBuilt Result;
   Result.Tree = std::make_unique<TTriangleOctree>(Limits, Box);
+  Result.Tree->SetSplitsOnlyWorthwhileAxes(WorthwhileAxes);
   Result.Tree->SetMaxLeafItemsDuplication(MaxDuplication);
   if (TwoThreads)
     Result.Tree->SetBulkThreadMinimum(0);
@@ -2106,4 +2107,272 @@ TEST(TriangleOctree, LeavesFarIntoTheirNodeBlockAreFound)
     }
   }
   EXPECT_GT(Hits, 60);
+}
+
+namespace {
+
+/* Node by node: the same unsplit axes; on them the lower children hold nothing. Counts
+   the nodes with unsplit axes. */
+void ExpectSameSplits(const TOctreeNode &A, const TOctreeNode &B, const char *Name, int &Unsplit)
+{
+  ASSERT_EQ(A.IsLeaf(), B.IsLeaf()) << Name;
+  if (A.IsLeaf())
+    return;
+  ASSERT_EQ(A.UnsplitAxes(), B.UnsplitAxes()) << Name << " at depth " << A.Depth();
+  Unsplit += A.UnsplitAxes() != 0;
+  for (int C = 0; C < 8; ++C) {
+    for (int Axis = 0; Axis < 3; ++Axis)
+      if ((A.UnsplitAxes() & (1 << Axis)) && !(C & (4 >> Axis))) {
+        const TOctreeNode &Lower = *A.TreeSubNodesFlat(C);
+        ASSERT_TRUE(Lower.IsLeaf()) << Name;
+        EXPECT_EQ(0, Lower.ItemsCount()) << Name;
+        EXPECT_EQ(Lower.Box().Data[0][Axis], Lower.Box().Data[1][Axis]) << Name;
+      }
+    ExpectSameSplits(*A.TreeSubNodesFlat(C), *B.TreeSubNodesFlat(C), Name, Unsplit);
+  }
+}
+
+/* The non-leaf nodes of a tree. */
+void NonLeafNodes(const TOctreeNode &Node, std::vector<const TOctreeNode *> &Result)
+{
+  if (Node.IsLeaf())
+    return;
+  Result.push_back(&Node);
+  for (int C = 0; C < 8; ++C)
+    NonLeafNodes(*Node.TreeSubNodesFlat(C), Result);
+}
+
+} // namespace
+
+TEST(TriangleOctree, SplittingOnlyWorthwhileAxesKeepsTheAnswers)
+{
+  // Thin slabs (a height field, a long flat strip), triangles on the nodes' planes, slivers
+  // and scattered triangles: with only the axes worth splitting split, the tree is the
+  // same built one by one and all at once (on one or two threads), smaller, and every
+  // query answers as a loop over every triangle and as the tree with every axis split.
+  std::vector<TTriangle3> HeightField, Strip, OnPlanes, Slivers;
+  auto Height = [](float X, float Z) { return std::sin(X * 0.45f) * std::cos(Z * 0.3f) * 0.3f; };
+  for (int X = 0; X < 40; ++X)
+    for (int Z = 0; Z < 40; ++Z) {
+      auto P = [&](int DX, int DZ) {
+        return TVector3(float(X + DX), Height(float(X + DX), float(Z + DZ)), float(Z + DZ));
+      };
+      HeightField.push_back(Triangle3(P(0, 0), P(1, 0), P(0, 1)));
+      HeightField.push_back(Triangle3(P(1, 0), P(1, 1), P(0, 1)));
+    }
+  for (int I = 0; I < 1500; ++I) {
+    const float X = float(I);
+    Strip.push_back(Triangle3(TVector3(X, 0, 0), TVector3(X + 1, 0, 0), TVector3(X + 1, 1, 0)));
+    Strip.push_back(Triangle3(TVector3(X, 0, 0), TVector3(X + 1, 1, 0), TVector3(X, 1, 0)));
+  }
+  // A floor at y = 0 and upright walls on whole x, in a box 16 x 4 x 16: faces and
+  // edges on the nodes' middle planes and split points.
+  for (int X = 0; X < 16; ++X)
+    for (int Z = 0; Z < 16; ++Z) {
+      const TVector3 A(float(X), 0, float(Z)), B(float(X + 1), 0, float(Z)), C(float(X), 0, float(Z + 1)),
+          D(float(X + 1), 0, float(Z + 1));
+      OnPlanes.push_back(Triangle3(A, B, C));
+      OnPlanes.push_back(Triangle3(B, D, C));
+      if ((X * 5 + Z) % 4 == 0) {
+        OnPlanes.push_back(Triangle3(A, C, TVector3(float(X), 4, float(Z))));
+        OnPlanes.push_back(
+            Triangle3(C, TVector3(float(X), 4, float(Z + 1)), TVector3(float(X), 4, float(Z))));
+      }
+    }
+  std::mt19937 SliverRandom(21);
+  std::uniform_real_distribution<float> SliverPos(0, 30), SliverY(0, 0.2f), Thin(-0.02f, 0.02f);
+  for (int I = 0; I < 900; ++I) {
+    const TVector3 A(SliverPos(SliverRandom), SliverY(SliverRandom), SliverPos(SliverRandom));
+    Slivers.push_back(Triangle3(A, A + TVector3(8, Thin(SliverRandom), Thin(SliverRandom)),
+                                A + TVector3(Thin(SliverRandom), Thin(SliverRandom), 0.05f)));
+  }
+  const std::vector<TTriangle3> Scattered = TRandomScene(23, 700, {6, 4}).Triangles;
+
+  struct TCase {
+    const char *Name;
+    const std::vector<TTriangle3> &Triangles;
+    TOctreeLimits Limits;
+    bool Thin;
+  };
+  for (const TCase &Case :
+       {TCase{"height field", HeightField, {10, 8}, true}, TCase{"long flat strip", Strip, {10, 32}, true},
+        TCase{"on the planes", OnPlanes, {8, 4}, true}, TCase{"slivers", Slivers, {10, 6}, true},
+        TCase{"scattered", Scattered, {6, 4}, false}}) {
+    const TBuilt OneByOne = Build(Case.Triangles, Case.Limits, 64, false, 0, false, true);
+    const TBuilt AtOnce = Build(Case.Triangles, Case.Limits, 64, true, 0, false, true);
+    const TBuilt OnTwoThreads = Build(Case.Triangles, Case.Limits, 64, true, 0, true, true);
+    const TBuilt EveryAxis = Build(Case.Triangles, Case.Limits, 1e6f, true);
+    ASSERT_EQ("", OneByOne.Error) << Case.Name;
+    ASSERT_EQ("", AtOnce.Error) << Case.Name;
+    ASSERT_EQ("", OnTwoThreads.Error) << Case.Name;
+    ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), Case.Name);
+    ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *OnTwoThreads.Tree->TreeRoot(), Case.Name);
+    int Unsplit = 0, UnsplitTwo = 0;
+    ExpectSameSplits(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), Case.Name, Unsplit);
+    ExpectSameSplits(*OneByOne.Tree->TreeRoot(), *OnTwoThreads.Tree->TreeRoot(), Case.Name, UnsplitTwo);
+    EXPECT_EQ(OneByOne.Tree->Statistics(), AtOnce.Tree->Statistics()) << Case.Name;
+    EXPECT_EQ(AtOnce.Tree->Statistics(), OnTwoThreads.Tree->Statistics()) << Case.Name;
+    int LeavesChecked = 0;
+    std::vector<std::int32_t> All(AtOnce.Tree->Triangles().size());
+    for (std::size_t I = 0; I < All.size(); ++I)
+      All[I] = std::int32_t(I);
+    CheckPlacement(*AtOnce.Tree->TreeRoot(), All, AtOnce.Tree->Triangles(), LeavesChecked);
+    if (Case.Thin) {
+      EXPECT_GT(Unsplit, 0) << Case.Name;
+      EXPECT_LT(AtOnce.Tree->TotalItemsInLeafs(), EveryAxis.Tree->TotalItemsInLeafs()) << Case.Name;
+    }
+
+    // Rays and segments: from above, from inside the box, along a node's split planes,
+    // along the axes, and segments between random points.
+    TTriangleOctree &Tree = *AtOnce.Tree;
+    const TBox3D Box = Tree.TreeRoot()->Box();
+    std::vector<const TOctreeNode *> Nodes;
+    NonLeafNodes(*Tree.TreeRoot(), Nodes);
+    ASSERT_FALSE(Nodes.empty()) << Case.Name;
+    std::mt19937 Random(31);
+    std::uniform_real_distribution<float> Unit(0, 1), Dir(-1, 1);
+    auto InBox = [&](float Grow) {
+      TVector3 P;
+      for (int Axis = 0; Axis < 3; ++Axis) {
+        const float Size = Box.Data[1][Axis] - Box.Data[0][Axis];
+        P[Axis] = Box.Data[0][Axis] - Grow * Size + (1 + 2 * Grow) * Size * Unit(Random);
+      }
+      return P;
+    };
+    int Hits = 0;
+    for (int Query = 0; Query < 1200; ++Query) {
+      const int Kind = Query % 5;
+      TVector3 Origin = InBox(0.1f), Direction(Dir(Random), Dir(Random), Dir(Random));
+      bool Segment = false;
+      if (Kind == 0) {
+        Origin.Y = Box.Data[1].Y + 1;
+        Direction.Y = -std::fabs(Direction.Y) - 0.05f;
+      } else if (Kind == 2) {
+        // In a split plane of a node (the box's minimum on an unsplit axis).
+        const TOctreeNode &Node = *Nodes[std::size_t(Random() % Nodes.size())];
+        const int Axis = int(Random() % 3);
+        Origin[Axis] = Node.SplitPoint()[Axis];
+        Direction[Axis] = 0;
+      } else if (Kind == 3) {
+        Direction = TVector3(0, 0, 0);
+        Direction[int(Random() % 3)] = Random() % 2 ? 1.0f : -1.0f;
+      } else if (Kind == 4) {
+        Segment = true;
+        Direction = InBox(0.1f) - Origin;
+      }
+      Single Expected = 0;
+      const bool Found = BruteRay(Case.Triangles, Origin, Direction, Segment, Expected);
+      // (The triangle test takes a point a little outside a triangle as on it; a tree finds
+      // hits in its box, which is the triangles' box here.)
+      if (Found && !Box.Contains(Origin + Direction * Expected))
+        continue;
+      TVector3 Point;
+      Single Distance = -1, EveryAxisDistance = -1;
+      const PTriangle Closest =
+          Segment ? Tree.SegmentCollision(Point, Distance, Origin, Origin + Direction, true, nullptr, false,
+                                          nullptr)
+                  : Tree.RayCollision(Point, Distance, Origin, Direction, true, nullptr, false, nullptr);
+      ASSERT_EQ(Found, Closest != nullptr) << Case.Name << ", query " << Query;
+      // The flat copy made from the node objects (triangles added one by one) answers as
+      // the one the bulk build made, to the bit.
+      {
+        TTriangleOctree &OneTree = *OneByOne.Tree;
+        Single OneDistance = -1;
+        const PTriangle One =
+            Segment ? OneTree.SegmentCollision(OneDistance, Origin, Origin + Direction, true, nullptr, false,
+                                               nullptr)
+                    : OneTree.RayCollision(OneDistance, Origin, Direction, true, nullptr, false, nullptr);
+        ASSERT_EQ(Closest != nullptr, One != nullptr) << Case.Name << ", query " << Query;
+        if (One) {
+          EXPECT_EQ(Closest - Tree.Triangles().data(), One - OneTree.Triangles().data())
+              << Case.Name << ", query " << Query;
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(Distance), std::bit_cast<std::uint32_t>(OneDistance))
+              << Case.Name << ", query " << Query;
+        }
+      }
+      const PTriangle Other =
+          Segment ? EveryAxis.Tree->SegmentCollision(EveryAxisDistance, Origin, Origin + Direction, true,
+                                                     nullptr, false, nullptr)
+                  : EveryAxis.Tree->RayCollision(EveryAxisDistance, Origin, Direction, true, nullptr, false,
+                                                 nullptr);
+      if (Found) {
+        ++Hits;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(Expected), std::bit_cast<std::uint32_t>(Distance))
+            << Case.Name << ", query " << Query;
+        // (The tree with every axis split misses now and then a hit at the very start of a
+        // ray on a flat box's plane; where it answers, it answers the same.)
+        if (Other) {
+          EXPECT_EQ(std::bit_cast<std::uint32_t>(EveryAxisDistance), std::bit_cast<std::uint32_t>(Distance))
+              << Case.Name << ", query " << Query;
+        }
+      }
+      // The flat copy's walk and the node walk, in every mode, with the leaf box filter
+      // on and off.
+      for (const bool Filter : {true, false}) {
+        Tree.SetLineLeafFilter(Filter);
+        for (const bool ClosestMode : {true, false})
+          for (const bool NotAtStart : {false, true}) {
+            TVector3 FlatPoint(0, 0, 0), NodePoint(0, 0, 0);
+            Single FlatDistance = -1, NodeDistance = -1;
+            TTriangleOctreeNode *Root = Tree.TreeRoot();
+            const TVector3 End = Origin + Direction;
+            const PTriangle Flat =
+                Segment ? Root->SegmentCollision(FlatPoint, FlatDistance, Origin, End, NextOctreeQueryTag(),
+                                                 ClosestMode, nullptr, NotAtStart, nullptr)
+                        : Root->RayCollision(FlatPoint, FlatDistance, Origin, Direction, NextOctreeQueryTag(),
+                                             ClosestMode, nullptr, NotAtStart, nullptr);
+            const PTriangle Node =
+                Segment ? Root->CommonSegment(NodePoint, NodeDistance, Origin, End, NextOctreeQueryTag(),
+                                              ClosestMode, nullptr, NotAtStart, nullptr)
+                        : Root->CommonRay(NodePoint, NodeDistance, Origin, Direction, NextOctreeQueryTag(),
+                                          ClosestMode, nullptr, NotAtStart, nullptr);
+            ASSERT_EQ(Node, Flat) << Case.Name << ", query " << Query;
+            EXPECT_EQ(NodeDistance, FlatDistance) << Case.Name << ", query " << Query;
+            EXPECT_TRUE(TVector3::PerfectlyEquals(NodePoint, FlatPoint)) << Case.Name << ", query " << Query;
+            if (!NotAtStart) {
+              EXPECT_EQ(Found, Flat != nullptr) << Case.Name << ", query " << Query;
+            }
+          }
+      }
+    }
+    EXPECT_GT(Hits, 150) << Case.Name;
+
+    // Volume queries against the loop over every triangle.
+    for (int Query = 0; Query < 300; ++Query) {
+      const TVector3 P = InBox(0.05f);
+      const Single Radius = 0.05f + Unit(Random) * 1.5f;
+      const bool Sphere = BruteAny(Case.Triangles, [&](const TTriangle3 &T) {
+        return IsTriangleSphereCollision(T, T.Plane(), P, Radius);
+      });
+      EXPECT_EQ(Sphere, Tree.IsSphereCollision(P, Radius, nullptr, nullptr)) << Case.Name << ", " << Query;
+      const TBox3D QueryBox =
+          Box3D(P - TVector3(Radius, Radius * 0.1f, Radius), P + TVector3(Radius, 0, Radius));
+      const bool BoxHit =
+          BruteAny(Case.Triangles, [&](const TTriangle3 &T) { return QueryBox.OverlapsTriangle(T); });
+      EXPECT_EQ(BoxHit, Tree.IsBoxCollision(QueryBox, nullptr, nullptr)) << Case.Name << ", " << Query;
+      const TVector2 P2(P.X, P.Y);
+      const bool Point =
+          BruteAny(Case.Triangles, [&](const TTriangle3 &T) { return PointInTriangle2D(P2, T); });
+      EXPECT_EQ(Point, Tree.IsPointCollision2D(P2, nullptr, nullptr)) << Case.Name << ", " << Query;
+    }
+  }
+}
+
+TEST(TriangleOctree, LongFlatStripBuildsWhenOnlyWorthwhileAxesSplit)
+{
+  // The strip that meets the duplication limit with every axis split (every triangle
+  // spans its height): not halved across its height, each triangle lands in few leaves.
+  std::vector<TTriangle3> Strip;
+  for (int I = 0; I < 6000; ++I) {
+    const float X = float(I);
+    Strip.push_back(Triangle3(TVector3(X, 0, 0), TVector3(X + 1, 0, 0), TVector3(X + 1, 1, 0)));
+    Strip.push_back(Triangle3(TVector3(X, 0, 0), TVector3(X + 1, 1, 0), TVector3(X, 1, 0)));
+  }
+  const TBuilt OneByOne = Build(Strip, {10, 32}, 64, false, 0, false, true);
+  const TBuilt AtOnce = Build(Strip, {10, 32}, 64, true, 0, false, true);
+  ASSERT_EQ(std::string(), OneByOne.Error);
+  ASSERT_EQ(std::string(), AtOnce.Error);
+  ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), "strip");
+  EXPECT_LT(double(AtOnce.Tree->TotalItemsInLeafs()), 3.0 * double(Strip.size()));
+  EXPECT_NE(std::string(), Build(Strip, {10, 32}, 64, true).Error);
 }
