@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/base/application_properties.h"
 #include "engine/base/streams.h"
 #include "engine/files/user_config.h"
@@ -68,15 +70,22 @@ void CheckResumed(const TGameModel &Model)
   ZELMAR_FUZZ_CHECK(Placed == static_cast<Integer>(Model.Towers.size()));
 }
 
+char GHome[] = "/tmp/zelmar-fuzz-save-XXXXXX";
+
+void RemoveHome()
+{
+  rmdir(GHome);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   // The configuration is read from memory, but keep the user's own files out of reach.
-  char Template[] = "/tmp/zelmar-fuzz-save-XXXXXX";
-  if (const char *Dir = mkdtemp(Template)) {
-    setenv("HOME", Dir, 1);
-    setenv("XDG_CONFIG_HOME", Dir, 1);
+  if (mkdtemp(GHome)) {
+    setenv("HOME", GHome, 1);
+    setenv("XDG_CONFIG_HOME", GHome, 1);
+    std::atexit(RemoveHome);
   }
   fuzz::InitializeEngine();
   SetApplicationName("admiral_fudge");
