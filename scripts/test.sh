@@ -44,8 +44,9 @@ fi
 # The build most users make by hand, CMAKE_BUILD_TYPE=Release with CMake's own -O3:
 # optimiser-dependent faults (undefined behaviour, code layout) that neither -O1 nor
 # the release preset's -O2 shows. Only a few unit test executables of the lower
-# layers are built and run; ZELMAR_O3=0 skips it.
-o3_tests=(test_base test_images)
+# layers are built and run (test_math adds about 70 s of compiling, 1 s of running);
+# ZELMAR_O3=0 skips it.
+o3_tests=(test_base test_images test_math)
 o3_pid=""
 if [ "${ZELMAR_O3:-1}" != 0 ]; then
   (cmake --preset release-o3 >/dev/null &&

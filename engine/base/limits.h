@@ -165,10 +165,12 @@ struct TZelmarLimits {
 
   // Geometry -----------------------------------------------------------------
 
-  /* Vertex tests the ear cutter may spend on one concave polygon (about a second's work); past
-     them it warns and cuts the rest as a fan. Ear cutting is quadratic in the polygon's size,
-     and worse on self-intersecting polygons. */
-  Int64 TriangulationMaxVertexTests = Int64(1) << 30;
+  /* Vertex tests the ear cutter may spend on one concave polygon (about a second's work: 2^30
+     took 3.7 s on a 200000-corner polygon at -O2); past them it warns and cuts the rest as a
+     fan, and the same polygon cut again (a scene cuts each shape's polygons for every array it
+     makes) is a fan at once. Ear cutting is quadratic in the polygon's size, and worse on
+     self-intersecting polygons. */
+  Int64 TriangulationMaxVertexTests = Int64(1) << 28;
   /* Item references all the leaves of one octree may hold together (a triangle in three
      leaves counts three times): 256 Mi, about 1 GiB of indexes. Past it (or past the
      octree's duplication factor) the octree stops growing with EOctreeMaxDuplicationError. */

@@ -96,7 +96,7 @@ public:
   /* The state shown: pressed, else disabled, else focused, else normal. */
   TState State() const;
   std::string MainText() const { return FCaption; }
-  void SetMainText(const std::string &Value) { SetCaption(Value); }
+  void SetMainText(const std::string &Value) override { SetCaption(Value); }
 
   void ComputePreferredSize(Single &PreferredWidth, Single &PreferredHeight) override;
   void Render() override;

@@ -67,7 +67,7 @@ public:
   void DesignTimeResizeAllowed(bool &ResizeWidth, bool &ResizeHeight, std::string &Reason) override;
   TPropertySections PropertySections(const std::string &PropertyName) const override;
   std::string MainText() const { return Caption(); }
-  void SetMainText(const std::string &Value) { SetCaption(Value); }
+  void SetMainText(const std::string &Value) override { SetCaption(Value); }
 
   /* Times the plain text was measured (each measures every line once). */
   static QWord MeasureCount();

@@ -235,7 +235,8 @@ void TXMLConfig::DeleteValue(const std::string &APath)
     return;
   const size_t slash = APath.rfind('/');
   const std::string name = Escape(slash == std::string::npos ? APath : APath.substr(slash + 1));
-  if (node.RemoveAttribute(name))
+  // Every attribute of the name: a damaged file may repeat one, which would read next.
+  while (node.RemoveAttribute(name))
     FModified = true;
 }
 

@@ -1,6 +1,11 @@
 #include "engine/math/triangulation.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -50,6 +55,59 @@ bool DirectionIsZero(const TVector3 &Direction, const TVector3 &P0, const TVecto
 }
 
 const char *const LogCategory = "Triangulator";
+
+/* Polygons whose ear cutting ran out of its budget lately, by a hash of their vertices: a
+   scene triangulates a shape's polygons again for each of its arrays (edges, collisions,
+   rendering), and each would spend the whole budget again. Another polygon that happens to
+   hash alike is cut as a fan too: still a triangulation, only a poorer one. */
+class TOverBudgetPolygons {
+public:
+  bool Contains(QWord Hash)
+  {
+    std::lock_guard Lock(FMutex);
+    return std::find(FHashes.begin(), FHashes.end(), Hash) != FHashes.end();
+  }
+  void Add(QWord Hash)
+  {
+    std::lock_guard Lock(FMutex);
+    FHashes[FNext] = Hash;
+    FNext = (FNext + 1) % FHashes.size();
+  }
+
+private:
+  std::mutex FMutex;
+  std::array<QWord, 16> FHashes{};
+  std::size_t FNext = 0;
+};
+
+TOverBudgetPolygons &OverBudgetPolygons()
+{
+  static TOverBudgetPolygons Polygons;
+  return Polygons;
+}
+
+/* FNV-1a over the budget, the count and the bits of each vertex, never 0 (the memo's empty
+   entry): under another budget a polygon is cut anew. */
+template <class TVertexAt> QWord PolygonHash(Int64 Budget, Integer Count, const TVertexAt &Vertex)
+{
+  QWord Hash = 14695981039346656037ull;
+  const auto Mix = [&Hash](std::uint32_t Word) {
+    for (int b = 0; b < 4; ++b) {
+      Hash ^= (Word >> (8 * b)) & 0xFF;
+      Hash *= 1099511628211ull;
+    }
+  };
+  Mix(std::uint32_t(QWord(Budget)));
+  Mix(std::uint32_t(QWord(Budget) >> 32));
+  Mix(std::uint32_t(Count));
+  for (Integer i = 0; i < Count; ++i) {
+    const TVector3 V = Vertex(i);
+    Mix(std::bit_cast<std::uint32_t>(V.X));
+    Mix(std::bit_cast<std::uint32_t>(V.Y));
+    Mix(std::bit_cast<std::uint32_t>(V.Z));
+  }
+  return Hash == 0 ? 1 : Hash;
+}
 
 /* Two vertices are equal within max(1e-4 * the smaller absolute value, 1e-4) per coordinate. */
 bool VerticesEqual(const TVector3 &A, const TVector3 &B)
@@ -274,8 +332,18 @@ public:
     bool Failed = false;
     const Int64 MaxVertexTests = Limits().TriangulationMaxVertexTests;
     Int64 VertexTests = 0;
+    const QWord Hash = PolygonHash(MaxVertexTests, FCount, [this](Integer i) { return Vertex(i); });
+    if (OverBudgetPolygons().Contains(Hash)) {
+      WriteWarning(LogCategory, Format("Triangulation of concave polygon with %d vertexes took too long "
+                                       "before (more than %d vertex tests), it is cut as a convex fan.",
+                                       {FCount, MaxVertexTests}));
+      for (Integer A = 1, B = 2; B < FCount; A = B, ++B)
+        Report(0, A, B);
+      return;
+    }
     while (Remaining >= 3) {
       if (VertexTests > MaxVertexTests) {
+        OverBudgetPolygons().Add(Hash);
         WriteWarning(LogCategory,
                      Format("Triangulation of concave polygon with %d vertexes takes too long (more "
                             "than %d vertex tests), the rest is cut as a convex fan.",

@@ -44,7 +44,7 @@ class TSkinNode;
 class TShapeOctree;
 class TAbstractTextureNode;
 class TGeneratedTextureUpdate;
-class TFrustum;
+struct TFrustum;
 class TVisibilitySensorNode;
 class TX3DField;
 class TX3DEvent;

@@ -48,7 +48,7 @@ public:
   /* Factor: how far it is pressed, 0..1. */
   virtual bool IsPressed(const TZelmarContainer &Container, Single &Factor) const;
   virtual bool IsEvent(const TInputPressRelease &Event) const;
-  virtual std::string ToString() const { return ""; }
+  std::string ToString() const override { return ""; }
 };
 
 /* Pressed when the axis coordinate passes DeadZone in the Positive (or negative)
@@ -201,6 +201,7 @@ public:
   void AssignDefault(TKey Key1, TKey Key2 = keyNone, const std::string &KeyString = "",
                      bool MouseButtonUse = false, TZelmarMouseButton MouseButton = buttonLeft,
                      TMouseWheelDirection MouseWheel = mwNone);
+  using TZelmarComponent::Assign;
   /* The current binding, the same way; clears Bindings. */
   void Assign(TKey Key1, TKey Key2 = keyNone, const std::string &KeyString = "", bool MouseButtonUse = false,
               TZelmarMouseButton MouseButton = buttonLeft, TMouseWheelDirection MouseWheel = mwNone);

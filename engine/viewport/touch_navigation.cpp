@@ -194,7 +194,7 @@ void TZelmarTouchNavigation::TZelmarTouchControl::Render()
   const Single S = TotalScale();
   const Single W = ThemeImageWidth(InnerKind) * S, H = ThemeImageHeight(InnerKind) * S;
   const TVector2 Middle = R.Center();
-  T.Draw(TFloatRectangle(Middle.X - W / 2 + Offset.X, Middle.Y - H / 2 + Offset.Y, W, H), InnerKind,
+  T.Draw(TFloatRectangle{Middle.X - W / 2 + Offset.X, Middle.Y - H / 2 + Offset.Y, W, H}, InnerKind,
          UIScale());
 }
 

@@ -208,6 +208,22 @@ TEST(XmlConfig, UrlReadsFlushesAndDestructionWrites)
   EXPECT_EQ(empty.GetValue("display/width", "none"), "2");
 }
 
+TEST(XmlConfig, DeleteValueRemovesARepeatedAttributeWhole)
+{
+  // A damaged file may repeat an attribute: the first is read, and once deleted (a value
+  // stored at its default) the next must not be read in its place.
+  TTempDir dir;
+  WriteFile(dir.File("c.xml"), "<CONFIG costume=\"31\" costume=\"1\"><p n=\"2\" n=\"3\" m=\"4\"/></CONFIG>");
+  TXMLConfig c(nullptr);
+  c.SetUrl(FilenameToUriSafe(dir.File("c.xml")));
+  EXPECT_EQ(c.GetValueInteger("costume", 0), 31);
+  c.SetDeleteValueInteger("costume", 0, 0);
+  EXPECT_EQ(c.GetValueInteger("costume", 0), 0);
+  c.DeleteValue("p/n");
+  EXPECT_EQ(c.GetValue("p/n", "d"), "d");
+  EXPECT_EQ(c.GetValue("p/m", "d"), "4");
+}
+
 TEST(XmlConfig, WrongRootAndMalformedFiles)
 {
   TTempDir dir;

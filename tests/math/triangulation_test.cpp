@@ -404,3 +404,40 @@ TEST(Triangulation, WorkBudgetEndsInAFan)
   for (int p = 0; p < 64; ++p)
     EXPECT_GT(Uses[std::size_t(p)], 0) << p;
 }
+
+TEST(Triangulation, PolygonOverBudgetIsAFanAtOnceWhenCutAgain)
+{
+  // A scene cuts a shape's polygons for each array it makes: the budget holds for all of them.
+  std::vector<TVector3> Star;
+  for (int i = 0; i < 80; ++i) {
+    const float Angle = 2 * std::numbers::pi_v<float> * float(i) / 80;
+    Star.push_back(
+        Vector3((i % 2 ? 0.5f : 1.0f) * std::cos(Angle), (i % 2 ? 0.5f : 1.0f) * std::sin(Angle), 0));
+  }
+  const Int64 Saved = Limits().TriangulationMaxVertexTests;
+  Limits().TriangulationMaxVertexTests = 80 * 10;
+  test::TLogCapture Log;
+  const auto First = Triangulate(Star);
+  const auto Again = Triangulate(Star);
+  std::vector<TVector3> Moved = Star;
+  Moved[5].X += 0.01f; // another polygon: cut anew
+  const auto Other = Triangulate(Moved);
+  Limits().TriangulationMaxVertexTests = Saved;
+  const auto Unbounded = Triangulate(Star); // another budget: cut anew, whole
+  EXPECT_EQ(First.size(), 78u);
+  EXPECT_EQ(Again.size(), 78u);
+  EXPECT_EQ(Other.size(), 78u);
+  ExpectCoversPolygon(Star, Unbounded);
+  const std::string TooLong =
+      "Triangulator: Triangulation of concave polygon with 80 vertexes takes too long "
+      "(more than 800 vertex tests), the rest is cut as a convex fan.";
+  EXPECT_EQ(Log.Warnings(),
+            (std::vector<std::string>{
+                TooLong,
+                "Triangulator: Triangulation of concave polygon with 80 vertexes took too long before "
+                "(more than 800 vertex tests), it is cut as a convex fan.",
+                TooLong}));
+  // The fan at once starts at the first vertex.
+  for (std::size_t t = 0; t < Again.size(); ++t)
+    EXPECT_EQ(Again[t], TVector3Integer(0, Integer(t + 1), Integer(t + 2))) << t;
+}

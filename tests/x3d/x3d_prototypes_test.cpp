@@ -138,6 +138,29 @@ TEST(X3DPrototypes, ExpansionFailuresKeepTheInstance)
   }
 }
 
+TEST(X3DPrototypes, DeclarationFreedWithItsNodeIsUnbound)
+{
+  // A declaration in a node body belongs to the node; the Box is freed when the second
+  // geometry replaces it, and P must then read as an unknown name, not as the freed PROTO.
+  const std::string Classic[] = {
+      "#VRML V2.0 utf8\nShape { geometry Box { PROTO P [] { Group {} } } geometry Sphere {} }\nP {}\n",
+      "#VRML V2.0 utf8\nShape { geometry Box { EXTERNPROTO P [] \"none.wrl\" } geometry Sphere {} }\nP {}\n"};
+  for (const std::string &Text : Classic) {
+    SCOPED_TRACE(Text);
+    TLogCapture Log;
+    TRoot Root = ReadClassic(Text);
+    ASSERT_EQ(Root->FdChildren->Count(), 2);
+    EXPECT_EQ(Root->FdChildren->Items(1)->X3DType(), "P");
+    EXPECT_EQ(dynamic_cast<TX3DPrototypeNode *>(Root->FdChildren->Items(1)), nullptr);
+  }
+  // The XML reader ends at an instance of an unknown name.
+  EXPECT_EQ(MessageOf<Exception>([] {
+              ReadXml(XmlFile("<Shape><Box><ProtoDeclare name=\"P\"><ProtoBody><Group/></ProtoBody>"
+                              "</ProtoDeclare></Box><Sphere/></Shape><ProtoInstance name=\"P\"/>"));
+            }),
+            "<ProtoInstance> specifies unknown prototype name \"P\"");
+}
+
 TEST(X3DPrototypes, PrototypeBombEndsAtTheNodeBudget)
 {
   // Ten prototypes, each holding ten instances of the previous one: 10^10 nodes.

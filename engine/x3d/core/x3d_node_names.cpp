@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/files/xml_utils.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_writer.h"
 #include "engine/x3d/fields/x3d_names.h"
 
@@ -501,19 +502,22 @@ void TX3DNodeNames::Reindex()
 
 void TX3DPrototypeNames::Bind(const std::string &Name, TX3DPrototypeBase *Proto)
 {
+  std::weak_ptr<TX3DPrototypeBase> Handle;
+  if (Proto)
+    Handle = Proto->AliveHandle();
   for (auto &Item : FItems)
     if (Item.first == Name) {
-      Item.second = Proto;
+      Item.second = std::move(Handle);
       return;
     }
-  FItems.emplace_back(Name, Proto);
+  FItems.emplace_back(Name, std::move(Handle));
 }
 
 TX3DPrototypeBase *TX3DPrototypeNames::Bound(const std::string &Name) const
 {
   for (const auto &Item : FItems)
     if (Item.first == Name)
-      return Item.second;
+      return Item.second.lock().get(); // the handle does not own: the pointer stays valid
   return nullptr;
 }
 

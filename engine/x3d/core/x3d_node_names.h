@@ -197,20 +197,20 @@ private:
 };
 
 /* A prototype-name scope (case-sensitive, in binding order); the declarations are
-   not owned. */
+   not owned, and a freed one is bound no more. */
 class TX3DPrototypeNames : public TObject {
   ZELMAR_CLASS_NAME(TX3DPrototypeNames)
 public:
   /* Replaces the declaration of an existing name (keeping its position), else appends. */
   void Bind(const std::string &Name, TX3DPrototypeBase *Proto);
-  /* The declaration of the first entry named Name; null when none. */
+  /* The declaration of the first entry named Name; null when none or freed. */
   TX3DPrototypeBase *Bound(const std::string &Name) const;
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   const std::string &Names(Integer Index) const { return FItems.at(static_cast<size_t>(Index)).first; }
   void Assign(const TX3DPrototypeNames &Source) { FItems = Source.FItems; }
 
 private:
-  std::vector<std::pair<std::string, TX3DPrototypeBase *>> FItems;
+  std::vector<std::pair<std::string, std::weak_ptr<TX3DPrototypeBase>>> FItems;
 };
 
 /* For each Inline DEF name, the names its file EXPORTs (tables owned). */

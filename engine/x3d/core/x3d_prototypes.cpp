@@ -355,7 +355,8 @@ TX3DEvent *TX3DInterfaceDeclarationList::TryFindEventName(const std::string &Nam
 // --------------------------------------------------------------------------------------------
 
 TX3DPrototypeBase::TX3DPrototypeBase()
-    : FInterfaceDeclarations(std::make_unique<TX3DInterfaceDeclarationList>())
+    : FInterfaceDeclarations(std::make_unique<TX3DInterfaceDeclarationList>()),
+      FAlive(this, [](TX3DPrototypeBase *) {})
 {
 }
 

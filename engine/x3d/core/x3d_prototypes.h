@@ -125,6 +125,10 @@ public:
   /* Reads a <ProtoDeclare> or <ExternProtoDeclare> element; raises EX3DXmlError. */
   virtual void ParseXML(const TDOMElement &Element, TX3DReaderNames &Reader) = 0;
   virtual std::unique_ptr<TX3DPrototypeBase> DeepCopy(TX3DNodeDeepCopyState &CopyState) const = 0;
+  /* Expires when the prototype is freed: a name scope binds the declaration by it, as the
+     node that owns the declaration may be freed while the scope lives (a field value
+     replaced while the file is read). */
+  std::weak_ptr<TX3DPrototypeBase> AliveHandle() const { return FAlive; }
 
 protected:
   /* After "[": declarations up to "]" (consumed). */
@@ -135,6 +139,7 @@ protected:
 
 private:
   std::unique_ptr<TX3DInterfaceDeclarationList> FInterfaceDeclarations;
+  std::shared_ptr<TX3DPrototypeBase> FAlive; // not owning: only for AliveHandle
 };
 
 /* PROTO: an interface and a body. */
