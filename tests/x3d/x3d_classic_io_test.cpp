@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/nodes/x3d_nodes_core.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
+#include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_writer.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -498,15 +500,18 @@ TEST_F(X3DClassicIo, NodeNamesTable)
   EXPECT_EQ(Kept.Count(), 1);
 
   TX3DPrototypeNames Protos;
-  auto *P1 = reinterpret_cast<TX3DPrototypeBase *>(&Auto);
-  auto *P2 = reinterpret_cast<TX3DPrototypeBase *>(&Kept);
-  Protos.Bind("P", P1);
-  Protos.Bind("Q", P1);
-  Protos.Bind("P", P2);
+  auto P1 = std::make_unique<TX3DPrototype>();
+  auto P2 = std::make_unique<TX3DPrototype>();
+  Protos.Bind("P", P1.get());
+  Protos.Bind("Q", P1.get());
+  Protos.Bind("P", P2.get());
   EXPECT_EQ(Protos.Count(), 2);
   EXPECT_EQ(Protos.Names(0), "P");
-  EXPECT_EQ(Protos.Bound("P"), P2);
+  EXPECT_EQ(Protos.Bound("P"), P2.get());
   EXPECT_EQ(Protos.Bound("p"), nullptr);
+  P2.reset(); // a freed declaration is found under no name
+  EXPECT_EQ(Protos.Bound("P"), nullptr);
+  EXPECT_EQ(Protos.Bound("Q"), P1.get());
 }
 
 /* The name table's hashed indexes against a plain map, through rebinding, nodes under
