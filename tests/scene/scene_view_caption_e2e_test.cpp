@@ -32,10 +32,9 @@ TEST(SceneViewCaption, WindowTitleIsTheWorldInfoTitle)
     _exit(127);
   }
   ASSERT_GT(Child, 0);
-  const TProcessResult Found =
-      RunProcess("timeout", {"60", "xdotool", "search", "--sync", "--name", "^Zelmar view - Crumb Hall 7 "});
+  const std::string Found = FindWindowByName("^Zelmar view - Crumb Hall 7 ");
   kill(Child, SIGKILL);
   int Status = 0;
   waitpid(Child, &Status, 0);
-  EXPECT_EQ(Found.ExitStatus, 0) << "no window titled by the WorldInfo: " << Found.Error;
+  EXPECT_NE(Found, "") << "no window titled by the WorldInfo";
 }

@@ -1,12 +1,14 @@
 #include "support/test_env.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -240,6 +242,18 @@ TProcessResult RunProcess(const std::string &Program, const std::vector<std::str
   }
   result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+std::string FindWindowByName(const std::string &Regex, double Seconds)
+{
+  for (int Try = 0; Try < static_cast<int>(Seconds * 5); ++Try) {
+    const TProcessResult R = RunProcess("xdotool", {"search", "--name", Regex});
+    const std::size_t End = R.Output.find('\n');
+    if (R.ExitStatus == 0 && End != std::string::npos && End > 0)
+      return R.Output.substr(0, End);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return "";
 }
 
 } // namespace zelmar::test

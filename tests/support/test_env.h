@@ -87,6 +87,12 @@ TProcessResult RunProcess(const std::string &Program, const std::vector<std::str
                           const std::string &Input = "", const std::vector<std::string> &Env = {},
                           const std::string &WorkingDirectory = "");
 
+/* The id of the first window whose title matches Regex (xdotool search --name), asked
+   every 0.2 s for at most Seconds; "" when none appears. Windows of other tests come and
+   go on a shared display, which makes a single search fail now and then (BadWindow), and
+   a plain title may be another test's window: give a title only this test's window has. */
+std::string FindWindowByName(const std::string &Regex, double Seconds = 60);
+
 /* The zelmar tool built with the tests. */
 inline const char *ZelmarToolPath()
 {

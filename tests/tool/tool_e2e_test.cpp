@@ -355,10 +355,9 @@ TEST(ToolView, PageKeysStepThroughTheViewpoints)
       "Transform { translation 100 0 0 children Shape { appearance Appearance {\n"
       "  material Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } } geometry Box { size 6 6 6 } } }\n");
   TBackground View({ZelmarToolPath(), "view", Dir.File("two.x3dv"), "--quiet"});
-  const TProcessResult Search =
-      RunProcess("timeout", {"30", "xdotool", "search", "--sync", "--name", "Zelmar view"});
-  ASSERT_EQ(Search.ExitStatus, 0) << Search.Error;
-  const std::string Window = SplitLines(Search.Output).at(0);
+  // The title names the file, which no other test's window has.
+  const std::string Window = FindWindowByName("^Zelmar view - .*" + Dir.File("two") + "\\.x3dv");
+  ASSERT_NE(Window, "") << "no view window";
   // The middle of the window, asked until it shows Colour (a loaded machine may take a
   // while to draw the frame after a key) or for at most 15 s.
   const auto Shows = [&](const char *Colour) {
