@@ -99,30 +99,6 @@ private:
   std::vector<TX3DNode *> FChildren;
 };
 
-/* Calls Proc once for every distinct node of the graph under Root (EnumerateNodes
-   calls it for every occurrence, 2^n times for n levels of nested USE). */
-void EnumerateDistinctNodes(TX3DNode *Root, const TX3DNodeProc &Proc)
-{
-  struct TWalk {
-    std::vector<TX3DNode *> Pending;
-    std::unordered_set<TX3DNode *> Seen;
-    void *Push(TX3DNode *, TX3DNode *Child)
-    {
-      if (Child != nullptr && Seen.insert(Child).second)
-        Pending.push_back(Child);
-      return nullptr;
-    }
-  } Walk;
-  Walk.Seen.insert(Root);
-  Walk.Pending.push_back(Root);
-  while (!Walk.Pending.empty()) {
-    TX3DNode *Node = Walk.Pending.back();
-    Walk.Pending.pop_back();
-    Proc(Node);
-    Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TWalk::Push>(&Walk));
-  }
-}
-
 } // namespace
 
 void TZelmarSceneCore::CheckInstanceBudget() const

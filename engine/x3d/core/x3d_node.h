@@ -1584,4 +1584,9 @@ private:
     return &Info;                                                                                            \
   }
 
+/* Calls Proc once for every distinct node of the graph under Root, Root included, in no
+   fixed order (EnumerateNodes calls it once per path: 2^n times for n levels of nested
+   USE). Without recursion. */
+void EnumerateDistinctNodes(TX3DNode *Root, const TX3DNodeProc &Proc);
+
 } // namespace zelmar

@@ -1,6 +1,7 @@
 // Graph traversal with state, enumeration without state, and search (TX3DNode).
 
 #include <unordered_set>
+#include <vector>
 
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node.h"
@@ -580,6 +581,30 @@ Integer TX3DNode::RemoveChildrenWithMatchingName(const std::string &Wildcard, bo
   TRemoveMatchingName Remover{&Wildcard, IgnoreCase};
   return EnumerateReplaceChildren(
       TEnumerateReplaceNodesFunction::Method<&TRemoveMatchingName::Offer>(&Remover));
+}
+
+void EnumerateDistinctNodes(TX3DNode *Root, const TX3DNodeProc &Proc)
+{
+  if (Root == nullptr)
+    return;
+  struct TWalk {
+    std::vector<TX3DNode *> Pending;
+    std::unordered_set<TX3DNode *> Seen;
+    void *Push(TX3DNode *, TX3DNode *Child)
+    {
+      if (Child != nullptr && Seen.insert(Child).second)
+        Pending.push_back(Child);
+      return nullptr;
+    }
+  } Walk;
+  Walk.Seen.insert(Root);
+  Walk.Pending.push_back(Root);
+  while (!Walk.Pending.empty()) {
+    TX3DNode *Node = Walk.Pending.back();
+    Walk.Pending.pop_back();
+    Proc(Node);
+    Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TWalk::Push>(&Walk));
+  }
 }
 
 } // namespace zelmar

@@ -67,6 +67,24 @@ private:
   const Single FOldSize;
 };
 
+/* What a Text's FontStyle (or its absence) says of the size, spacing and justification. */
+struct TTextLayout {
+  Single Size = 1, Spacing = 1;
+  TX3DFontJustify Justify = fjBegin, JustifyMinor = fjFirst;
+};
+
+TTextLayout TextLayoutOf(TX3DNode *FontStyle)
+{
+  TTextLayout Result;
+  if (auto *Style = dynamic_cast<TFontStyleNode *>(FontStyle)) {
+    Result.Size = Style->Size();
+    Result.Spacing = Style->Spacing();
+    Result.Justify = Style->GetJustify();
+    Result.JustifyMinor = Style->GetJustifyMinor();
+  }
+  return Result;
+}
+
 } // namespace
 
 void FreeDefaultFonts()
@@ -520,14 +538,7 @@ void TTextNode::SetText(std::span<const std::string> Lines)
 
 TAbstractGeometryNode *TTextNode::Proxy(TX3DGraphTraverseState *&)
 {
-  Single Size = 1, Spacing = 1;
-  TX3DFontJustify Justify = fjBegin, JustifyMinor = fjFirst;
-  if (auto *Style = dynamic_cast<TFontStyleNode *>(FdFontStyle->Value())) {
-    Size = Style->Size();
-    Spacing = Style->Spacing();
-    Justify = Style->GetJustify();
-    JustifyMinor = Style->GetJustifyMinor();
-  }
+  const TTextLayout Layout = TextLayoutOf(FdFontStyle->Value());
 
   TQuadSetNode *Result = TQuadSetNode::Create(X3DName(), BaseUrl());
   try {
@@ -555,9 +566,9 @@ TAbstractGeometryNode *TTextNode::Proxy(TX3DGraphTraverseState *&)
     const TZelmarStringList &Items = FdString->Items();
     for (Integer I = 0; I < Items.Count(); ++I)
       Lines.push_back(Items[I]);
-    BuildTextGeometry(this, Justify, JustifyMinor, Lines, MaxDisplayChars(), Font(), Size, Spacing,
-                      FdSolid->Value(), EventLineBounds, EventOrigin, EventTextBounds,
-                      Coord->FdPoint->Items(), FontTexCoord->FdPoint->Items(),
+    BuildTextGeometry(this, Layout.Justify, Layout.JustifyMinor, Lines, MaxDisplayChars(), Font(),
+                      Layout.Size, Layout.Spacing, FdSolid->Value(), EventLineBounds, EventOrigin,
+                      EventTextBounds, Coord->FdPoint->Items(), FontTexCoord->FdPoint->Items(),
                       BoundsTexCoord ? &BoundsTexCoord->FdPoint->Items() : nullptr);
   } catch (...) {
     TX3DNode *R = Result;
@@ -575,15 +586,9 @@ TBox3D TTextNode::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeome
     if (!Explicit.IsEmpty())
       return Explicit;
   }
-  Single Size = 1, Spacing = 1;
-  TX3DFontJustify Justify = fjBegin, JustifyMinor = fjFirst;
-  if (auto *Style = dynamic_cast<TFontStyleNode *>(FdFontStyle->Value())) {
-    Size = Style->Size();
-    Spacing = Style->Spacing();
-    Justify = Style->GetJustify();
-    JustifyMinor = Style->GetJustifyMinor();
-  }
-  return TextLocalBoundingBox(Font(), FdString->Items(), Size, Spacing, Justify, JustifyMinor);
+  const TTextLayout Layout = TextLayoutOf(FdFontStyle->Value());
+  return TextLocalBoundingBox(Font(), FdString->Items(), Layout.Size, Layout.Spacing, Layout.Justify,
+                              Layout.JustifyMinor);
 }
 
 TBox3D TTextNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
