@@ -159,8 +159,18 @@ inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTria
 #endif
 
 /* The line tests also in AVX encoding where the processor has it (chosen once, at load): the
-   same operations, so the same bits, with fewer register copies. */
-#if defined(__SSE2__) && defined(__x86_64__) && !defined(__AVX__)
+   same operations, so the same bits, with fewer register copies. Not under ThreadSanitizer:
+   the loader runs the choice (an ifunc resolver) before the sanitizer's runtime is up, and
+   the instrumented resolver crashes the program at start. */
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZELMAR_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ZELMAR_THREAD_SANITIZER 1
+#endif
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(__AVX__) && !defined(ZELMAR_THREAD_SANITIZER)
 #define ZELMAR_LINE_TRIANGLE_CLONES [[gnu::target_clones("avx", "default")]]
 #else
 #define ZELMAR_LINE_TRIANGLE_CLONES

@@ -58,6 +58,8 @@ TEST_F(CarvedPool, SlicesComeFromAlignedRegionsAndKeepTheirBytes)
 {
   constexpr std::size_t Bytes = 1000;
   const std::size_t Count = 3 * CarvedRegionSize / Bytes;
+  // Blocks that other tests of the program hold (a thread's cursor keeps its block).
+  const std::size_t Others = CarvedPoolState().BlocksInUse();
   const std::vector<char *> Slices = CarveOnThread(Count, Bytes);
   // Every block holding them is the pool's.
   const TCarvedPoolState During = CarvedPoolState();
@@ -70,7 +72,7 @@ TEST_F(CarvedPool, SlicesComeFromAlignedRegionsAndKeepTheirBytes)
   }
   ReleaseOnThread(Slices, Bytes);
   const TCarvedPoolState After = CarvedPoolState();
-  EXPECT_EQ(After.BlocksInUse(), 0u);
+  EXPECT_EQ(After.BlocksInUse(), Others);
 }
 
 TEST_F(CarvedPool, FreedRegionsAreReusedAndOnlyAFewStayMapped)
@@ -79,16 +81,19 @@ TEST_F(CarvedPool, FreedRegionsAreReusedAndOnlyAFewStayMapped)
   constexpr std::size_t Bytes = MaxCarvedSlice;
   const std::size_t PerRegion =
       (CarvedRegionSize / CarvedBlockSize) * ((CarvedBlockSize - CarvedBlockHeader) / CarvedRoom(Bytes));
+  // Blocks that other tests of the program hold keep their regions mapped too.
+  const std::size_t Others = CarvedPoolState().BlocksInUse();
   const std::vector<char *> Many = CarveOnThread((CarvedKeptRegions + 6) * PerRegion, Bytes);
   EXPECT_GE(CarvedPoolState().Regions, CarvedKeptRegions + 5);
   ReleaseOnThread(Many, Bytes);
   const TCarvedPoolState Kept = CarvedPoolState();
-  EXPECT_EQ(Kept.Regions, CarvedKeptRegions);
-  EXPECT_EQ(Kept.FreeBlocks, CarvedKeptRegions * (CarvedRegionSize / CarvedBlockSize));
+  EXPECT_GE(Kept.Regions, CarvedKeptRegions);
+  EXPECT_LE(Kept.Regions, CarvedKeptRegions + Others);
+  EXPECT_EQ(Kept.BlocksInUse(), Others);
 
   // A smaller graph after it takes the memory still mapped.
   const std::vector<char *> Again = CarveOnThread(4 * PerRegion, Bytes);
-  EXPECT_EQ(CarvedPoolState().Regions, CarvedKeptRegions);
+  EXPECT_EQ(CarvedPoolState().Regions, Kept.Regions);
   ReleaseOnThread(Again, Bytes);
   EXPECT_EQ(CarvedPoolState().FreeBlocks, Kept.FreeBlocks);
 }
